@@ -453,6 +453,21 @@ void TMDIChild::FormCreate()
     SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
     InstallWindowCommands(*commands_);
+    // The automatic save runs while the window lives. A close that asks to
+    // save runs the file commands' Save, and a new score offers their
+    // template chooser, unless the program put in its own.
+    auto* backupTimer = new TBackupTimer(Context());
+    backupTimer->ApplySettings();
+    if (ScoreWindowHooks hooks = GetScoreWindowHooks(); !hooks.save || !hooks.chooseTemplate) {
+        if (!hooks.save)
+            hooks.save = [](TMDIChild& window) {
+                CommandContext context = window.Context();
+                SaveScore(context);
+            };
+        if (!hooks.chooseTemplate)
+            hooks.chooseTemplate = [](TMDIChild& window) { return ChooseTemplate(window.Context()); };
+        SetScoreWindowHooks(hooks);
+    }
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
@@ -1286,7 +1301,11 @@ bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().ch
 FileCommandWindow& TMDIChild::FileCommands()
 {
     if (!fileCommands_)
-        fileCommands_ = std::make_unique<QtFileCommandWindow>(*this);
+        fileCommands_ = std::make_unique<QtFileCommandWindow>(Context(), [this](const std::string& name) {
+            // The name the window's dialogs give the score follows it too.
+            SetFileName(name);
+            SetCaption(name);
+        });
     return *fileCommands_;
 }
 
