@@ -638,7 +638,7 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     SetPrintPageObserver([&](int) {
         printed = (PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage()).copy();
     });
-    acPrintExecute(*window_);
+    acPrintExecute(window_->Context(), *window_);
     ASSERT_FALSE(printed.isNull());
     delete window_.data();
 
@@ -663,7 +663,7 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
     FrameSettings& settings = window_->ChangeSettings();
     const std::uint8_t resets = settings.PrinterResets;
     settings.PrinterResets = 1;
-    acPrintExecute(*window_);
+    acPrintExecute(window_->Context(), *window_);
     EXPECT_EQ(settings.PrinterResets, 1);
     settings.PrinterResets = resets;
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
@@ -674,12 +674,12 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
 TEST_F(PrintCommandTest, CancelledDialogOrNoPrinterPrintsNothing)
 {
     SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return false; });
-    acPrintExecute(*window_);
+    acPrintExecute(window_->Context(), *window_);
     EXPECT_FALSE(fs::exists(pdf_));
     EXPECT_TRUE(boxes_.messages().empty());
 
     SetPrintingPrinters(nullptr, nullptr);
-    acPrintExecute(*window_);
+    acPrintExecute(window_->Context(), *window_);
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               std::vector<std::string>{"There is no printer driver defined on this computer.\n\nUnable to print."});
 }
@@ -688,7 +688,7 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
 {
     EditSession& session = window_->Session();
     // One page: page 1 alone, centred, both navigation buttons off.
-    acPreviewExecute(*window_);
+    acPreviewExecute(window_->Context());
     EXPECT_EQ(session.EditMode, emPreview);
     QWidget* preview = PreviewPanel(*window_);
     ASSERT_NE(preview, nullptr);
@@ -705,7 +705,7 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
     const QRect left = child("previewimageleft")->geometry();
     EXPECT_NEAR(left.center().x(), preview->width() / 2, 2);
 
-    acPreviewExecute(*window_);
+    acPreviewExecute(window_->Context());
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(window_->MainImage()->isVisible() || !window_->isVisible());
@@ -728,7 +728,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     FrameSettings& settings = window_->ChangeSettings();
     const bool details = settings.PreviewDetails;
 
-    acPreviewExecute(*window_);
+    acPreviewExecute(window_->Context());
     ASSERT_EQ(session.EditMode, emPreview);
     QWidget* preview = PreviewPanel(*window_);
     ASSERT_NE(preview, nullptr);

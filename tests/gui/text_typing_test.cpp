@@ -297,7 +297,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     TMDIChild& window = Open();
     window.Commands().Run("actextmode");
     Type("Allegro");
-    QtFileCommandWindow files(window);
+    FileCommandWindow& files = window.FileCommands();
     ASSERT_TRUE(SaveCommand(window.EditedScore(), window.Session(), files));
     EXPECT_EQ(TextsOf(window.EditedScore(), 1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.

@@ -563,7 +563,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowModeHint(BlockCopyTargetHint);
         break;
     case emPreview:
-        ShowPreview(*this, Frame().CurrentPage());
+        ShowPreview(Context(), Frame().CurrentPage());
         break;
     case emHeader:
     case emFooter:

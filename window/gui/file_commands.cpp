@@ -6,10 +6,8 @@
 #include "model/frame.h"
 #include "model/score.h"
 #include "window/edit_state.h"
-#include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileDialog>
 
@@ -36,16 +34,6 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
     return true;
 }
 
-// The template chooser of a new score: the chosen line of the template
-// list, or -1 (its wizard button may have built the score instead).
-int ChooseTemplate(TMDIChild& window)
-{
-    TTemplateSelect chooser(window.EditedScore(), window.Session(), window.ChangeSettings(), &window);
-    if (chooser.exec() != QDialog::Accepted)
-        return -1;
-    return chooser.SelectedIndex();
-}
-
 // Runs a command on the window's score and session, with the window as
 // the commands see it.
 template <typename Command>
@@ -57,28 +45,25 @@ std::function<void(CommandContext&)> OnWindow(Command command)
 } // namespace file_commands_detail
 } // namespace
 
-void QtFileCommandWindow::SetCaption(const std::string& caption)
-{
-    // The name the window's dialogs give the score follows it too.
-    window_.SetFileName(caption);
-    window_.SetCaption(caption);
-}
+void QtFileCommandWindow::SetCaption(const std::string& caption) { rename_(caption); }
 
 bool QtFileCommandWindow::ChooseSystemRange(int& firstSystem, int& lastSystem)
 {
+    QWidget* parent = context_.view.DialogParent();
     if (file_commands_detail::g_systemRange)
-        return file_commands_detail::g_systemRange(&window_, firstSystem, lastSystem);
-    return ChooseSystemsToSave(window_.EditedScore(), window_.Session(), &window_, firstSystem, lastSystem);
+        return file_commands_detail::g_systemRange(parent, firstSystem, lastSystem);
+    return ChooseSystemsToSave(context_.score, context_.session, parent, firstSystem, lastSystem);
 }
 
 bool QtFileCommandWindow::ChooseMergeFile(const std::string& folder, std::string& chosen)
 {
+    QWidget* parent = context_.view.DialogParent();
     if (file_commands_detail::g_mergeFile)
-        return file_commands_detail::g_mergeFile(&window_, folder, chosen);
-    return file_commands_detail::RealMergeFileDialog(&window_, folder, chosen);
+        return file_commands_detail::g_mergeFile(parent, folder, chosen);
+    return file_commands_detail::RealMergeFileDialog(parent, folder, chosen);
 }
 
-FrameSettings& QtFileCommandWindow::Settings() { return window_.ChangeSettings(); }
+FrameSettings& QtFileCommandWindow::Settings() { return context_.view.ChangeSettings(); }
 
 void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeFile)
 {
@@ -89,7 +74,7 @@ void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeF
 // ---------------------------------------------------------------------------
 // The backup timer
 
-TBackupTimer::TBackupTimer(TMDIChild& window) : QTimer(&window), window_(window)
+TBackupTimer::TBackupTimer(const CommandContext& context) : QTimer(context.view.DialogParent()), context_(context)
 {
     setObjectName("timerbackup");
     connect(this, &QTimer::timeout, this, &TBackupTimer::timerbackupTimer);
@@ -102,11 +87,11 @@ void TBackupTimer::Rearm(int milliseconds)
     start();
 }
 
-void TBackupTimer::ShowStatus(const std::string& text) { window_.FlashMessage(text); }
+void TBackupTimer::ShowStatus(const std::string& text) { context_.view.FlashMessage(text); }
 
 void TBackupTimer::ApplySettings()
 {
-    const FrameSettings& settings = window_.Settings();
+    const FrameSettings& settings = context_.view.Settings();
     if (settings.AutoBackupOn)
         Rearm(BackupIntervalMs(settings.BackupInterval));
     else
@@ -116,10 +101,10 @@ void TBackupTimer::ApplySettings()
 void TBackupTimer::timerbackupTimer()
 {
     // Without a writable data folder there is nowhere to save to.
-    FrameSettings& settings = window_.ChangeSettings();
+    FrameSettings& settings = context_.view.ChangeSettings();
     if (settings.FolderNotWritable || !settings.AutoBackupOn)
         return;
-    AutoSave(window_.EditedScore(), window_.Session(), settings, *this);
+    AutoSave(context_.score, context_.session, settings, *this);
 }
 
 TBackupTimer* BackupTimerOf(QWidget* window)
@@ -127,15 +112,25 @@ TBackupTimer* BackupTimerOf(QWidget* window)
     return window ? window->findChild<TBackupTimer*>("timerbackup", Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void SaveScore(CommandContext& context) { file_commands_detail::OnWindow(&SaveCommand)(context); }
+
+int ChooseTemplate(const CommandContext& context)
+{
+    TTemplateSelect chooser(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
+    if (chooser.exec() != QDialog::Accepted)
+        return -1;
+    return chooser.SelectedIndex();
+}
+
 // ---------------------------------------------------------------------------
 
 void InstallFileCommands(ScoreCommands& commands)
 {
     using namespace file_commands_detail;
-    const auto save = OnWindow(&SaveCommand);
+    const std::function<void(CommandContext&)> save = SaveScore;
     // The menu item carries Ctrl+S, which text entry takes over while it
     // runs; the tool button's action shares the command.
-    QAction* saveItem = commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, {}, false, SaveHint});
+    commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, {}, false, SaveHint});
     commands.Add({"acSave", "&Save", "", "", save, {}, false, SaveHint});
     commands.Add({"FileSaveAsItem", "Save &As...", "", FileMenu,
                   OnWindow(&SaveAsCommand), {}, false,
@@ -168,26 +163,4 @@ void InstallFileCommands(ScoreCommands& commands)
     // the score first.
     commands.Add({"FileExitItem", "E&xit", "", FileMenu, [](CommandContext& context) { context.view.DialogParent()->window()->close(); }, {}, false,
                   "Close the score and end the program"});
-
-    // The actions belong to the window.
-    auto* window = qobject_cast<TMDIChild*>(saveItem->parent());
-    if (!window)
-        return;
-    if (!BackupTimerOf(window)) {
-        auto* timer = new TBackupTimer(*window);
-        timer->ApplySettings();
-    }
-    // A close that asks to save runs this Save, and a new score offers the
-    // template chooser, unless the program put in its own.
-    ScoreWindowHooks hooks = GetScoreWindowHooks();
-    if (!hooks.save || !hooks.chooseTemplate) {
-        if (!hooks.save)
-            hooks.save = [save](TMDIChild& window) {
-                CommandContext context = window.Context();
-                save(context);
-            };
-        if (!hooks.chooseTemplate)
-            hooks.chooseTemplate = file_commands_detail::ChooseTemplate;
-        SetScoreWindowHooks(hooks);
-    }
 }

@@ -8,27 +8,33 @@
 // commands themselves are window/file_commands.h.
 
 #include "window/file_commands.h"
+#include "window/gui/command_context.h"
 
 #include <QTimer>
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class QWidget;
-class TMDIChild;
 
 // The commands' view of a score window: its caption, the "Save Part of
-// Score" dialog and the open dialog of the merges.
+// Score" dialog and the open dialog of the merges. The dialogs open over
+// the context's view; rename gives the score its new name in the window.
 class QtFileCommandWindow : public FileCommandWindow {
 public:
-    explicit QtFileCommandWindow(TMDIChild& window) : window_(window) {}
+    QtFileCommandWindow(const CommandContext& context, std::function<void(const std::string& name)> rename)
+        : context_(context), rename_(std::move(rename))
+    {
+    }
     void SetCaption(const std::string& caption) override;
     bool ChooseSystemRange(int& firstSystem, int& lastSystem) override;
     bool ChooseMergeFile(const std::string& folder, std::string& chosen) override;
     FrameSettings& Settings() override;
 
 private:
-    TMDIChild& window_;
+    CommandContext context_;
+    std::function<void(const std::string& name)> rename_;
 };
 
 // Tests answer the two dialogs in place of the user; empty functions put
@@ -37,13 +43,14 @@ using SystemRangeDialog = std::function<bool(QWidget* parent, int& firstSystem, 
 using MergeFileDialog = std::function<bool(QWidget* parent, const std::string& folder, std::string& chosen)>;
 void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeFile);
 
-// The backup timer ("timerbackup", a child of the score window, so it stops
-// when the window goes): each tick runs the automatic save unless the
-// program's data folder cannot be written or automatic save is switched off.
+// The backup timer ("timerbackup", a child of the view's widget, so it
+// stops when the window goes): each tick runs the automatic save of the
+// context's score unless the program's data folder cannot be written or
+// automatic save is switched off.
 class TBackupTimer : public QTimer, public BackupTimer {
     Q_OBJECT
 public:
-    explicit TBackupTimer(TMDIChild& window);
+    explicit TBackupTimer(const CommandContext& context);
     void Rearm(int milliseconds) override;
     // A flashed message on the frame's status line.
     void ShowStatus(const std::string& text) override;
@@ -54,8 +61,15 @@ public:
     void timerbackupTimer();
 
 private:
-    TMDIChild& window_;
+    CommandContext context_;
 };
 
 // The backup timer of a score window, or nullptr.
 TBackupTimer* BackupTimerOf(QWidget* window);
+
+// What the score window takes from the file commands: Save, which a close
+// that asks to save runs, and the template chooser of a new score (the
+// chosen line of the template list, or -1; its wizard button may have
+// built the score instead).
+void SaveScore(CommandContext& context);
+int ChooseTemplate(const CommandContext& context);

@@ -33,7 +33,9 @@
 #include "window/edit_state.h"
 #include "window/note_editing.h"
 #include "window/placing.h"
-#include "window/gui/score_window.h"
+#include "render/gui/page_image.h"
+#include "window/gui/command_context.h"
+#include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/score_commands.h"
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -57,9 +60,28 @@ void DrawToolGhost(Score& score, EditSession& session, bool show)
 
 namespace pending_detail {
 
-TMDIChild* Window(const EditSession& session)
+// The view of the score window that shows the session, when that window is
+// on screen (a window without a screen has none), and the window's page
+// image.
+ScoreView* View(const EditSession& session)
 {
-    return dynamic_cast<TMDIChild*>(&session.Window());
+    return dynamic_cast<ScoreView*>(&session.Window());
+}
+
+TPageImageWindow* ShownPages(const EditSession& session)
+{
+    return View(session) ? dynamic_cast<TPageImageWindow*>(&session.Window()) : nullptr;
+}
+
+// What a command run in that window works on: its score, its session and
+// its view.
+std::optional<CommandContext> ViewContext(const EditSession& session)
+{
+    TPageImageWindow* pages = ShownPages(session);
+    if (!pages)
+        return std::nullopt;
+    ScoreView& view = *View(session);
+    return CommandContext{pages->EditedScore(), pages->Session(), view, view.Settings()};
 }
 
 TStave& Current(Score& score, const EditSession& session)
@@ -79,8 +101,8 @@ void Ghost(Score& score, EditSession& session, bool show)
 
 void Marker(const EditSession& session, bool show)
 {
-    if (TMDIChild* window = Window(session))
-        window->DrawInsertMarker(show);
+    if (TPageImageWindow* pages = ShownPages(session))
+        pages->DrawInsertMarker(show);
 }
 
 bool PendingIs(const EditSession& session, TObjectType type)
@@ -316,8 +338,8 @@ void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 // The page image shows what was drawn into it.
 void RepaintPage(const EditSession& session)
 {
-    if (TMDIChild* window = Window(session))
-        if (QWidget* image = window->MainImage())
+    if (ScoreView* view = View(session))
+        if (QWidget* image = view->MainImage())
             image->update();
 }
 
@@ -545,10 +567,10 @@ void AbandonPendingObject(Score& score, EditSession& session)
 
 void AbandonCurrentAction(Score& score, EditSession& session)
 {
-    TMDIChild* window = pending_detail::Window(session);
+    const std::optional<CommandContext> window = pending_detail::ViewContext(session);
     // While the score plays, Esc only stops the playing.
     if (window)
-        if (TPlayForm* form = FindPlayForm(window->Context()); form && form->IsPlaying()) {
+        if (TPlayForm* form = FindPlayForm(*window); form && form->IsPlaying()) {
             form->StopPlaying();
             return;
         }
@@ -562,20 +584,20 @@ void AbandonCurrentAction(Score& score, EditSession& session)
     case emMultiSelect:
         // "Abandon selecting" of the block commands, when it is there;
         // leaving the mode draws the selection back in ink.
-        if (!window || !window->Commands().Run("tbAbort2"))
+        if (!window || !window->view.Commands().Run("tbAbort2"))
             session.Window().SetMode(emMusic);
         break;
     case emText:
         if (window)
-            window->AbandonTextEntry();
+            AbandonTextEntry(*window);
         break;
     case emLine:
         if (window)
-            endlinemode(window->Context());
+            endlinemode(*window);
         break;
     case emHairpin:
         if (window)
-            AbandonHairpin(window->Context());
+            AbandonHairpin(*window);
         else
             session.Window().SetMode(emMusic);
         break;
@@ -583,7 +605,7 @@ void AbandonCurrentAction(Score& score, EditSession& session)
     case emFooter:
         // Back to the music the header or footer was defined from.
         if (window)
-            LeaveHeaderFooterEditing(window->Context());
+            LeaveHeaderFooterEditing(*window);
         break;
     default:
         break;

@@ -21,7 +21,7 @@
 #include "render/gui/pdf_sheet.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
-#include "window/gui/score_window.h"
+#include "window/gui/command_context.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 
@@ -161,7 +161,7 @@ QtPrinterDriver* PrintersFor(QWidget& window)
     return nullptr;
 }
 
-Tpagedata* MetricsFor(TMDIChild& window)
+Tpagedata* MetricsFor(QWidget& window)
 {
     if (g_metrics)
         return g_metrics;
@@ -170,7 +170,7 @@ Tpagedata* MetricsFor(TMDIChild& window)
     return PrinterMetrics;
 }
 
-bool RunQtPrintDialog(TMDIChild& window, QPrinter& printer, int pageCount, TPrintChoices& choices)
+bool RunQtPrintDialog(QWidget& window, QPrinter& printer, int pageCount, TPrintChoices& choices)
 {
     QPrintDialog dialog(&printer, &window);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
@@ -495,10 +495,12 @@ void SetPrintPageObserver(std::function<void(int page)> observer)
     print_detail::g_pageObserver = std::move(observer);
 }
 
-void acPrintExecute(TMDIChild& window)
+void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
 {
-    Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    Score& score = context.score;
+    const EditSession& session = context.session;
+    ScoreView& view = context.view;
+    QWidget& window = *view.DialogParent();
     using namespace print_detail;
     if (session.EditMode == emPrinting)
         return;
@@ -509,10 +511,10 @@ void acPrintExecute(TMDIChild& window)
         return;
     }
     if (!DebugOption('X')) {
-        if (window.Settings().PrinterResets)
+        if (context.settings.PrinterResets)
             printers->ResetPrinter();
-        if (!window.Settings().ChosenPrinter.empty())
-            printers->SelectPrinter(QString::fromStdString(window.Settings().ChosenPrinter));
+        if (!context.settings.ChosenPrinter.empty())
+            printers->SelectPrinter(QString::fromStdString(context.settings.ChosenPrinter));
     }
     metrics->SetLandscape(score.PageLayout.landscape ? 1 : 0);
     QPrinter* printer = printers->Printer();
@@ -534,20 +536,24 @@ void acPrintExecute(TMDIChild& window)
         return;
     // The printer was selected afresh before the dialog; a reset now would
     // make a new printer object and lose what the user chose there.
-    KeepPrinter keep(window.ChangeSettings());
-    if (!CheckPrinterPage(window.EditedScore(), *metrics, window.Settings().MeasureUnits))
+    KeepPrinter keep(view.ChangeSettings());
+    if (!CheckPrinterPage(score, *metrics, context.settings.MeasureUnits))
         return;
 
-    std::string title = std::filesystem::path(window.Caption()).filename().string();
+    // The window's caption as it shows (the modified mark too), else the
+    // file's name.
+    std::string title = std::filesystem::path(window.windowTitle().toStdString()).filename().string();
     if (title.empty())
-        title = std::filesystem::path(window.FileName()).filename().string();
-    PrintScore(score, window, window.Settings(), *printer, *metrics, plan, title);
+        title = std::filesystem::path(view.FileName()).filename().string();
+    PrintScore(score, pages, context.settings, *printer, *metrics, plan, title);
 }
 
-void PrintOptionsClick(TMDIChild& window)
+void PrintOptionsClick(const CommandContext& context)
 {
-    const Score& score = window.EditedScore();
-    const EditSession& session = window.Session();
+    const Score& score = context.score;
+    const EditSession& session = context.session;
+    ScoreView& view = context.view;
+    QWidget& window = *view.DialogParent();
     using namespace print_detail;
     if (session.EditMode == emPrinting)
         return;
@@ -564,7 +570,7 @@ void PrintOptionsClick(TMDIChild& window)
         QPageSetupDialog dialog(printers->Printer(), &window);
         dialog.exec();
     }
-    KeepPrinter keep(window.ChangeSettings());
+    KeepPrinter keep(view.ChangeSettings());
     if (metrics)
         metrics->Refresh();
 }

@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct FrameSettings;
 class QPrinter;
 class QtPrinterDriver;
 class ScoreCommands;
-class TMDIChild;
+struct CommandContext;
 struct Score;
 class TPageImageWindow;
 class Tpagedata;
@@ -107,6 +108,12 @@ public:
     virtual Tpagedata& PageMetrics() = 0;
 };
 
+// A score window for a print run that shows nothing (the command-line
+// tool's): it loads the file as the score window does, with its page image
+// left unpainted, so that the run's memory beyond the score is the print
+// run's own. Null when the score could not be loaded.
+std::unique_ptr<TPageImageWindow> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName);
+
 // The printers and page metrics printing uses; null: the host's.
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics);
 // The printers the window prints on (those set above, else its host's);
@@ -116,9 +123,10 @@ QtPrinterDriver* WindowPrinters(QWidget& window);
 // inside).
 void SetPrintPageObserver(std::function<void(int page)> observer);
 
-// The commands.
-void acPrintExecute(TMDIChild& window);
-void PrintOptionsClick(TMDIChild& window);
+// The commands, on the context's score in its view; a print run draws its
+// pages with the view's page image window.
+void acPrintExecute(const CommandContext& context, TPageImageWindow& pages);
+void PrintOptionsClick(const CommandContext& context);
 
 // Registers acPrint, PrintOptions and acPreview with the window.
 void InstallPrintCommands(ScoreCommands& commands);

@@ -4,7 +4,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "render/gui/feedback.h"
-#include "window/gui/score_window.h"
+#include "window/gui/command_context.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -62,11 +62,22 @@ protected:
     }
 };
 
+// The scroll box the page image lies in: it has the keys while the page
+// shows.
+QScrollArea* ImageBox(QWidget* image)
+{
+    for (QWidget* w = image; w; w = w->parentWidget())
+        if (auto* box = qobject_cast<QScrollArea*>(w))
+            return box;
+    return nullptr;
+}
+
 // The preview over the score window: the button panel at the top and the
 // two miniatures below. It follows the window's size.
 class PreviewOverlay : public QWidget {
 public:
-    explicit PreviewOverlay(TMDIChild& window) : QWidget(&window), window_(window)
+    explicit PreviewOverlay(const CommandContext& context)
+        : QWidget(context.view.DialogParent()), context_(context), host_(*context.view.DialogParent())
     {
         setObjectName("PrintPreview");
         setAutoFillBackground(true);
@@ -108,16 +119,18 @@ public:
         right = new Miniature(this);
         right->setObjectName("previewimageright");
 
-        connect(sbprevious, &QPushButton::clicked, this, [this] { ShowPreviewPages(window_, -2); });
-        connect(sbNext, &QPushButton::clicked, this, [this] { ShowPreviewPages(window_, 2); });
+        connect(sbprevious, &QPushButton::clicked, this, [this] { ShowPreviewPages(context_.view, -2); });
+        connect(sbNext, &QPushButton::clicked, this, [this] { ShowPreviewPages(context_.view, 2); });
         connect(bbCancel, &QPushButton::clicked, this, [this] { CloseClick(); });
         connect(cbbareoutline, &QCheckBox::clicked, this, [this] { BareOutlineClick(); });
         connect(cbPreviewmargins, &QCheckBox::clicked, this, [this] { MarginsClick(); });
-        window.installEventFilter(this);
-        setGeometry(window.rect());
+        host_.installEventFilter(this);
+        setGeometry(host_.rect());
     }
 
-    TMDIChild& window_;
+    CommandContext context_;
+    // The view's widget the preview covers.
+    QWidget& host_;
     TPreviewPages shown;
     double scale = 1;
     QWidget* panel = nullptr;
@@ -134,8 +147,8 @@ public:
     // Sizes and places the miniatures for the window's size.
     void Layout()
     {
-        const Score& score = window_.EditedScore();
-        setGeometry(window_.rect());
+        const Score& score = context_.score;
+        setGeometry(host_.rect());
         panel->setGeometry(0, 0, width(), PanelHeight);
         const int W = width();
         const int H = height() - PanelHeight;
@@ -159,21 +172,22 @@ public:
     // buttons and the label.
     void Draw()
     {
-        const Score& score = window_.EditedScore();
-        const bool details = window_.Settings().PreviewDetails;
+        const Score& score = context_.score;
+        const FrameSettings& settings = context_.view.Settings();
+        const bool details = settings.PreviewDetails;
         const bool facing = score.PageLayout.facing != 0;
         left->setVisible(shown.leftShown);
         right->setVisible(shown.rightShown);
         if (shown.leftShown) {
             const int page = shown.twoPages ? shown.first : std::max(shown.first, 1);
-            DrawPagePreview(score, window_.Settings(), page, left->image, !facing, details);
-            if (window_.Settings().PreviewMargins)
+            DrawPagePreview(score, settings, page, left->image, !facing, details);
+            if (settings.PreviewMargins)
                 DrawPreviewMargins(score, left->image, scale, facing, false);
             left->update();
         }
         if (shown.rightShown) {
-            DrawPagePreview(score, window_.Settings(), shown.first + 1, right->image, true, details);
-            if (window_.Settings().PreviewMargins)
+            DrawPagePreview(score, settings, shown.first + 1, right->image, true, details);
+            if (settings.PreviewMargins)
                 DrawPreviewMargins(score, right->image, scale, false, false);
             right->update();
         }
@@ -185,7 +199,7 @@ public:
 
     void ShowHint()
     {
-        if (!window_.Settings().PreviewDetails) {
+        if (!context_.view.Settings().PreviewDetails) {
             labHint->setText(DetailsHintText);
             QFont font = labHint->font();
             font.setItalic(true);
@@ -201,25 +215,25 @@ public:
 
     void CloseClick()
     {
-        if (window_.Session().EditMode == emPreview)
-            window_.SetMode(emMusic);
+        if (context_.session.EditMode == emPreview)
+            context_.view.SetMode(emMusic);
         if (isVisible())
-            LeavePreview(window_);
-        if (window_.ScrollBox())
-            window_.ScrollBox()->setFocus();
+            LeavePreview(context_.view);
+        if (QScrollArea* box = ImageBox(context_.view.MainImage()))
+            box->setFocus();
     }
 
     void BareOutlineClick()
     {
-        window_.ChangeSettings().PreviewDetails = !cbbareoutline->isChecked();
+        context_.view.ChangeSettings().PreviewDetails = !cbbareoutline->isChecked();
         Draw();
     }
 
     void MarginsClick()
     {
-        const Score& score = window_.EditedScore();
+        const Score& score = context_.score;
         const bool margins = cbPreviewmargins->isChecked();
-        window_.ChangeSettings().PreviewMargins = margins;
+        context_.view.ChangeSettings().PreviewMargins = margins;
         const bool facing = score.PageLayout.facing != 0;
         if (shown.leftShown) {
             DrawPreviewMargins(score, left->image, scale, facing, !margins);
@@ -234,7 +248,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Resize && isVisible()) {
+        if (watched == &host_ && event->type() == QEvent::Resize && isVisible()) {
             Layout();
             Draw();
         }
@@ -242,9 +256,9 @@ protected:
     }
 };
 
-PreviewOverlay* OverlayOf(const TMDIChild& window)
+PreviewOverlay* OverlayOf(ScoreView& view)
 {
-    return window.findChild<PreviewOverlay*>("PrintPreview", Qt::FindDirectChildrenOnly);
+    return view.DialogParent()->findChild<PreviewOverlay*>("PrintPreview", Qt::FindDirectChildrenOnly);
 }
 
 } // namespace preview_detail
@@ -315,31 +329,32 @@ void DrawPreviewMargins(const Score& score, QImage& image, double scale, bool gu
     }
 }
 
-void ShowPreview(TMDIChild& window, int page)
+void ShowPreview(const CommandContext& context, int page)
 {
-    const Score& score = window.EditedScore();
+    const Score& score = context.score;
+    ScoreView& view = context.view;
     using namespace preview_detail;
-    PreviewOverlay* overlay = OverlayOf(window);
+    PreviewOverlay* overlay = OverlayOf(view);
     if (!overlay)
-        overlay = new PreviewOverlay(window);
-    if (window.MainImage())
-        window.MainImage()->hide();
+        overlay = new PreviewOverlay(context);
+    if (view.MainImage())
+        view.MainImage()->hide();
     overlay->shown = PreviewPagesFor(page, score.PageCount);
-    overlay->cbbareoutline->setChecked(!window.Settings().PreviewDetails);
-    overlay->cbPreviewmargins->setChecked(window.Settings().PreviewMargins);
+    overlay->cbbareoutline->setChecked(!view.Settings().PreviewDetails);
+    overlay->cbPreviewmargins->setChecked(view.Settings().PreviewMargins);
     overlay->Layout();
     overlay->show();
     overlay->raise();
     overlay->Draw();
 }
 
-void ShowPreviewPages(TMDIChild& window, int delta)
+void ShowPreviewPages(ScoreView& view, int delta)
 {
-    const Score& score = window.EditedScore();
     using namespace preview_detail;
-    PreviewOverlay* overlay = OverlayOf(window);
+    PreviewOverlay* overlay = OverlayOf(view);
     if (!overlay || !overlay->isVisible())
         return;
+    const Score& score = overlay->context_.score;
     const TPreviewPages moved = MovePreviewPages(overlay->shown, delta, score.PageCount);
     if (delta != 0 && moved.first == overlay->shown.first)
         return;
@@ -347,43 +362,44 @@ void ShowPreviewPages(TMDIChild& window, int delta)
     overlay->Draw();
 }
 
-void LeavePreview(TMDIChild& window)
+void LeavePreview(ScoreView& view)
 {
     using namespace preview_detail;
-    PreviewOverlay* overlay = OverlayOf(window);
+    PreviewOverlay* overlay = OverlayOf(view);
     if (!overlay || !overlay->isVisible())
         return;
     overlay->hide();
-    if (window.MainImage())
-        window.MainImage()->show();
-    window.drawall(Frame().CurrentPage());
-    window.ShowStaveCursor(true);
+    if (view.MainImage())
+        view.MainImage()->show();
+    view.drawall(Frame().CurrentPage());
+    view.ShowStaveCursor(true);
 }
 
-TPreviewPages ShownPreviewPages(const TMDIChild& window)
+TPreviewPages ShownPreviewPages(ScoreView& view)
 {
-    preview_detail::PreviewOverlay* overlay = preview_detail::OverlayOf(window);
+    preview_detail::PreviewOverlay* overlay = preview_detail::OverlayOf(view);
     return overlay && overlay->isVisible() ? overlay->shown : TPreviewPages{};
 }
 
-QWidget* PreviewPanel(const TMDIChild& window)
+QWidget* PreviewPanel(ScoreView& view)
 {
-    return preview_detail::OverlayOf(window);
+    return preview_detail::OverlayOf(view);
 }
 
-void acPreviewExecute(TMDIChild& window)
+void acPreviewExecute(const CommandContext& context)
 {
-    const EditSession& session = window.Session();
-    QWidget* overlay = PreviewPanel(window);
+    const EditSession& session = context.session;
+    ScoreView& view = context.view;
+    QWidget* overlay = PreviewPanel(view);
     if (session.EditMode == emMusic) {
-        window.SetMode(emPreview);
+        view.SetMode(emPreview);
         // Mode 19 shows the preview; shown here too should the mode switch
         // not have done it.
-        if (session.EditMode == emPreview && !(overlay = PreviewPanel(window), overlay && overlay->isVisible()))
-            ShowPreview(window, Frame().CurrentPage());
+        if (session.EditMode == emPreview && !(overlay = PreviewPanel(view), overlay && overlay->isVisible()))
+            ShowPreview(context, Frame().CurrentPage());
     } else if (session.EditMode == emPreview) {
-        window.SetMode(emMusic);
+        view.SetMode(emMusic);
         if (session.EditMode != emPreview)
-            LeavePreview(window);
+            LeavePreview(view);
     }
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 class QImage;
-class TMDIChild;
+class QWidget;
+class ScoreView;
+struct CommandContext;
 struct Score;
 
 // Which pages a preview shows and which buttons act.
@@ -38,15 +40,16 @@ double PreviewScaleFor(int width, int height, double paperWidth, double paperHei
 // layout.
 void DrawPreviewMargins(const Score& score, QImage& image, double scale, bool gutterRight, bool erase);
 
-// Mode 19 entered at page / left.
-void ShowPreview(TMDIChild& window, int page);
-void LeavePreview(TMDIChild& window);
+// Mode 19 entered at page / left. The preview lies over the view's
+// widget and shows the context's score.
+void ShowPreview(const CommandContext& context, int page);
+void LeavePreview(ScoreView& view);
 // Previous (-2), Next (+2) or a redraw (0).
-void ShowPreviewPages(TMDIChild& window, int delta);
-// The pages the window's preview shows now (all false without a preview).
-TPreviewPages ShownPreviewPages(const TMDIChild& window);
-// The window's preview panel, its images and controls, or null.
-class QWidget* PreviewPanel(const TMDIChild& window);
+void ShowPreviewPages(ScoreView& view, int delta);
+// The pages the view's preview shows now (all false without a preview).
+TPreviewPages ShownPreviewPages(ScoreView& view);
+// The view's preview panel, its images and controls, or null.
+QWidget* PreviewPanel(ScoreView& view);
 
 // The preview commands' handlers.
-void acPreviewExecute(TMDIChild& window);
+void acPreviewExecute(const CommandContext& context);

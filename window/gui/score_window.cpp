@@ -453,6 +453,21 @@ void TMDIChild::FormCreate()
     SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
     InstallWindowCommands(*commands_);
+    // The automatic save runs while the window lives. A close that asks to
+    // save runs the file commands' Save, and a new score offers their
+    // template chooser, unless the program put in its own.
+    auto* backupTimer = new TBackupTimer(Context());
+    backupTimer->ApplySettings();
+    if (ScoreWindowHooks hooks = GetScoreWindowHooks(); !hooks.save || !hooks.chooseTemplate) {
+        if (!hooks.save)
+            hooks.save = [](TMDIChild& window) {
+                CommandContext context = window.Context();
+                SaveScore(context);
+            };
+        if (!hooks.chooseTemplate)
+            hooks.chooseTemplate = [](TMDIChild& window) { return ChooseTemplate(window.Context()); };
+        SetScoreWindowHooks(hooks);
+    }
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
@@ -1291,15 +1306,19 @@ bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().ch
 FileCommandWindow& TMDIChild::FileCommands()
 {
     if (!fileCommands_)
-        fileCommands_ = std::make_unique<QtFileCommandWindow>(*this);
+        fileCommands_ = std::make_unique<QtFileCommandWindow>(Context(), [this](const std::string& name) {
+            // The name the window's dialogs give the score follows it too.
+            SetFileName(name);
+            SetCaption(name);
+        });
     return *fileCommands_;
 }
 
-void TMDIChild::Print() { acPrintExecute(*this); }
+void TMDIChild::Print() { acPrintExecute(Context(), *this); }
 
-void TMDIChild::PrintSetup() { PrintOptionsClick(*this); }
+void TMDIChild::PrintSetup() { PrintOptionsClick(Context()); }
 
-void TMDIChild::Preview() { acPreviewExecute(*this); }
+void TMDIChild::Preview() { acPreviewExecute(Context()); }
 
 bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
 
@@ -1341,6 +1360,15 @@ void TMDIChild::FormDestroy()
 }
 
 // ---------------------------------------------------------------------------
+
+std::unique_ptr<TPageImageWindow> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName)
+{
+    auto window = std::make_unique<TMDIChild>(settings);
+    window->SetFileName(fileName);
+    if (!window->LoadScore(TMDIChild::FirstPage::Unpainted))
+        return nullptr;
+    return window;
+}
 
 TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::string& fileName,
                            const std::string& caption, ScoreWindowStart start)

@@ -14,10 +14,10 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/file_name_text.h"
+#include "render/gui/page_image.h"
 #include "render/gui/page_printing.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/score_window.h"
 #include "window/gui/print_commands.h"
 #include "model/undo_ring.h"
 
@@ -92,11 +92,10 @@ int RunPrint(FrameSettings& settings, const Args& args)
 
     int result = 0;
     {
-        auto window = std::make_unique<TMDIChild>(settings);
-        window->SetFileName(rest[0]);
         // Nothing is shown: the page image stays unpainted, so that the
         // run's memory beyond the score is the print run's own.
-        if (!window->LoadScore(TMDIChild::FirstPage::Unpainted)) {
+        const std::unique_ptr<TPageImageWindow> window = LoadScoreForPrinting(settings, rest[0]);
+        if (!window) {
             std::fprintf(stderr, "scvtool: %s: not loaded\n", rest[0].c_str());
             return 1;
         }
