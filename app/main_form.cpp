@@ -248,7 +248,6 @@ TMainForm::TMainForm(QWidget* parent)
     dataFolderFull_ = platform::NoRoomError(folderError);
     settings_.FolderNotWritable = folderError != 0 && !dataFolderFull_;
     ProgramFolderReadOnly = settings_.FolderNotWritable;
-    settings_.NotationGuidePresent = NotationGuideFound();
     closingFlag_ = false;
     setWindowTitle(FrameProductTitle);
     labcoords_->clear();

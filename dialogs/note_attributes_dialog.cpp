@@ -1,6 +1,7 @@
 #include "dialogs/note_attributes_dialog.h"
 
 #include "model/frame.h"
+#include "model/help.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/ratio.h"
@@ -392,7 +393,7 @@ void TNoteAttForm::Preset(const attrcmd::TNotePresets& p)
     SetModifyDuration(false);
     if (p.count == 1)
         RemoveNoChangeItems();
-    bbguide_->setVisible(settings::NotationGuidePresent);
+    bbguide_->setVisible(NotationGuideAvailable());
 }
 
 void TNoteAttForm::RemoveNoChangeItems()

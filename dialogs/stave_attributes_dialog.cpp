@@ -5,6 +5,7 @@
 #include "layout/bar_numbers.h"
 #include "model/curve_chains.h"
 #include "model/frame.h"
+#include "model/help.h"
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/strings.h"
@@ -400,7 +401,7 @@ void Tbindform::Activate()
     if (exists)
         cbinvisible_->setChecked(score_.Stave(current).invisible);
     UpdateConnEnabled();
-    bbGuide_->setVisible(settings_.NotationGuidePresent);
+    bbGuide_->setVisible(NotationGuideAvailable());
 
     setWindowTitle(american ? "Staff Attributes and System Construction" : "Stave Attributes and System Construction");
     labPerc_->setText(QString::fromStdString(Substitute("Drum kit allocations on this %s", StaveWordLower())));

@@ -35,7 +35,6 @@ std::vector<std::string>& TemplateList = g_shared.TemplateList;
 std::vector<std::string>& MacroCommandList = g_shared.MacroCommandList;
 std::uint8_t& Spacing = g_shared.Spacing;
 bool& FolderNotWritable = g_shared.FolderNotWritable;
-bool& NotationGuidePresent = g_shared.NotationGuidePresent;
 bool& GifWriterPresent = g_shared.GifWriterPresent;
 int& PictureFormats = g_shared.PictureFormats;
 int& SaveFormatCode = g_shared.SaveFormatCode;

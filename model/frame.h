@@ -116,7 +116,6 @@ struct FrameSettings {
     // The folder for the program's own files cannot be written: no automatic
     // save is made.
     bool FolderNotWritable = false;
-    bool NotationGuidePresent = false;             // the guide to good notation among the help (model/help.h)
     bool GifWriterPresent = false;                 // "DEVER.EXE" beside the program
     int PictureFormats = 14;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
     int SaveFormatCode = 2;                    // what Save As passes to the save dialog
@@ -291,7 +290,6 @@ extern std::vector<std::string>& TemplateList;
 extern std::vector<std::string>& MacroCommandList;
 extern std::uint8_t& Spacing;
 extern bool& FolderNotWritable;
-extern bool& NotationGuidePresent;
 extern bool& GifWriterPresent;
 extern int& PictureFormats;
 extern int& SaveFormatCode;

@@ -201,15 +201,21 @@ std::int32_t GuideTopicByType(int type)
     return ObjectKind(type).guideTopic;
 }
 
+bool NotationGuideAvailable()
+{
+    const HelpViewer* viewer = GetHelpViewer();
+    return viewer && viewer->HasNotationGuide();
+}
+
 void ShowHelpTopic(std::int32_t topic)
 {
-    if (!settings::NotationGuidePresent) {
-        ShowWarningOnce(GuideNotFoundWarning, WarnEveryone, false);
-        return;
-    }
     HelpViewer* viewer = GetHelpViewer();
     if (!viewer)
         return;
+    if (!viewer->HasNotationGuide()) {
+        ShowWarningOnce(GuideNotFoundWarning, WarnEveryone, false);
+        return;
+    }
     if (topic == 0)
         viewer->ShowContents(NotationGuideFile());
     else

@@ -46,6 +46,8 @@ public:
                                std::int32_t context) = 0;
     // Where the pointer is on the screen.
     virtual void PointerPosition(int& x, int& y) = 0;
+    // Whether the guide to good notation is there for it to show.
+    virtual bool HasNotationGuide() const = 0;
 };
 
 // Installs the viewer (nullptr: none); the caller keeps it alive while it is
@@ -119,12 +121,15 @@ private:
 
 // ---------------------------------------------------------------------------
 // The guide to good notation: the help file "NOTATION.chm" among the help of
-// the resource folder (NotationGuidePresent in model/frame.h says whether it
-// is there).
+// the resource folder. The installed viewer says whether it is there
+// (NotationGuideAvailable).
 
 std::string NotationGuideFile();
 // Whether the guide's pages are there (its table of contents).
 bool NotationGuideFound();
+// Whether a viewer is installed and has the guide to show: the guide's
+// buttons and menu items are offered only then.
+bool NotationGuideAvailable();
 
 // The guide's topic for an object type; 0 (the start page) for types it
 // has none for.

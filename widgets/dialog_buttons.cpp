@@ -1,6 +1,5 @@
 #include "widgets/dialog_buttons.h"
 
-#include "model/frame.h"
 #include "model/help.h"
 #include "widgets/popup_help.h"
 
@@ -48,7 +47,7 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
         QObject::connect(row.explain, &QPushButton::clicked, dialog, [dialog] { StartHelpMode(dialog); });
     }
     if (row.guide) {
-        row.guide->setVisible(settings::NotationGuidePresent);
+        row.guide->setVisible(NotationGuideAvailable());
         if (buttons.guideType >= 0)
             QObject::connect(row.guide, &QPushButton::clicked, dialog,
                              [type = buttons.guideType] { ShowHelpForDialog(type); });

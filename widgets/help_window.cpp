@@ -96,6 +96,8 @@ bool THelpWindow::ShowPage(const QString& page, const QString& find)
 
 QString THelpWindow::PageShown() const { return browser_->source().toLocalFile(); }
 
+QtHelpViewer::QtHelpViewer() : notationGuide_(NotationGuideFound()) {}
+
 QtHelpViewer::~QtHelpViewer() { CloseAll(); }
 
 THelpWindow* QtHelpViewer::Window(const std::string& file) const

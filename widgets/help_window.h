@@ -33,6 +33,7 @@ private:
 
 class QtHelpViewer : public HelpViewer {
 public:
+    QtHelpViewer();
     ~QtHelpViewer() override;
     bool ShowTopic(const std::string& file, std::int32_t context) override;
     bool ShowContents(const std::string& file) override;
@@ -41,6 +42,7 @@ public:
     bool ShowTextPopup(int x, int y, const std::string& text, const std::string& file,
                        std::int32_t context) override;
     void PointerPosition(int& x, int& y) override;
+    bool HasNotationGuide() const override { return notationGuide_; }
 
     // The window of a help file, when one was opened.
     THelpWindow* Window(const std::string& file) const;
@@ -48,6 +50,7 @@ public:
 private:
     bool Show(const std::string& file, const QString& page, const QString& find = {});
     std::map<std::string, QPointer<THelpWindow>> windows_;
+    bool notationGuide_ = false;   // looked for once, when the viewer is made
 };
 
 // The popup text of a context number in a popup-topics file: the lines

@@ -267,15 +267,13 @@ TEST(DialogHelp, F1InADialogOpensItsTopicOrTheTopicOfTheControlWithTheFocus)
 
 TEST(DialogHelp, TheGuideButtonOpensTheGuideAtItsKind)
 {
-    const bool saved = settings::NotationGuidePresent;
-    settings::NotationGuidePresent = true;
     RecordingHelpViewer viewer;
+    viewer.notationGuide = true;
     QDialog dialog;
     const DialogButtonRow row =
         MakeDialogButtonRow(&dialog, {.ok = {"OK", "OK"}, .guide = {"bbGuide", "Guide"}, .guideType = otClef});
     dialog.setLayout(row.layout);
     row.guide->click();
-    settings::NotationGuidePresent = saved;
     EXPECT_EQ(viewer.calls, std::vector<std::string>{"topic " + NotationGuideFile() + " 5000"});
 }
 
@@ -354,11 +352,10 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
     EraseAllSettings(SettingsKey);
     RecordingMessageBoxes boxes;
     RecordingHelpViewer viewer;
-    const bool savedGuide = settings::NotationGuidePresent;
     {
         TMainForm frame;
         EXPECT_EQ(frame.HelpRouter().HelpType, htHTMLhelp);
-        frame.Settings().NotationGuidePresent = false;
+        viewer.notationGuide = false;
         struct Case {
             const char* item;
             std::vector<std::string> calls;
@@ -389,7 +386,6 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
         ASSERT_FALSE(boxes.messages().empty());
         EXPECT_EQ(boxes.messages().back().text, "The guide to good notation is not found on your computer.");
     }
-    settings::NotationGuidePresent = savedGuide;
     EraseAllSettings(SettingsKey);
 }
 

@@ -145,24 +145,20 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        saved_ = settings::NotationGuidePresent;
         savedStave_ = session.CurStave;
     }
     void TearDown() override
     {
-        settings::NotationGuidePresent = saved_;
         session.CurStave = savedStave_;
         ScoreTest::TearDown();
     }
 
 private:
-    bool saved_ = false;
     std::uint16_t savedStave_ = 0;
 };
 
 TEST_F(NotationGuide, EachKindOpensItsTopicAndOthersTheStartPage)
 {
-    settings::NotationGuidePresent = true;
     struct Case {
         int type;
         std::string call;
@@ -187,10 +183,12 @@ TEST_F(NotationGuide, EachKindOpensItsTopicAndOthersTheStartPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         RecordingHelpViewer viewer;
+        viewer.notationGuide = true;
         ShowHelpForDialog(c.type);
         EXPECT_EQ(viewer.calls, std::vector<std::string>{c.call});
     }
     RecordingHelpViewer viewer;
+    viewer.notationGuide = true;
     ShowHelpTopic1000();
     ShowHelpTopic2000();
     ShowHelpTopic13000();
@@ -200,8 +198,7 @@ TEST_F(NotationGuide, EachKindOpensItsTopicAndOthersTheStartPage)
 
 TEST_F(NotationGuide, AMissingGuideIsReportedUntilTheWarningIsSwitchedOff)
 {
-    settings::NotationGuidePresent = false;
-    RecordingHelpViewer viewer;
+    RecordingHelpViewer viewer;   // without the guide
     RecordingMessageBoxes boxes;
     const std::uint8_t level = settings::UserLevel;
     settings::UserLevel = 4;   // the warning is for every level

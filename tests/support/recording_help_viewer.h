@@ -37,8 +37,11 @@ public:
         x = 40;
         y = 50;
     }
+    bool HasNotationGuide() const override { return notationGuide; }
 
     std::vector<std::string> calls;
+    // Whether the guide to good notation is there to show.
+    bool notationGuide = false;
 
 private:
     HelpViewer* previous_;
