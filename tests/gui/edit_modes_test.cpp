@@ -144,7 +144,7 @@ TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
     bool accept = false;
     int shown = 0;
     TModeHooks hooks;
-    hooks.startSymbolTool = [&](TMDIChild&) {
+    hooks.startSymbolTool = [&](const CommandContext&) {
         ++shown;
         return accept;
     };

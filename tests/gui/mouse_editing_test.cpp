@@ -1089,11 +1089,11 @@ TEST_F(MouseEditingTest, ArrowKeysMoveTheInsertionPoint)
     };
     for (const Case& c : cases) {
         QKeyEvent key(QEvent::KeyPress, c.key, c.mods);
-        EXPECT_TRUE(CMDialogKey(*window_, key));
+        EXPECT_TRUE(CMDialogKey(window_->Context(), key));
         EXPECT_EQ(session.InsertX, c.insertX);
     }
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    EXPECT_FALSE(CMDialogKey(*window_, other));
+    EXPECT_FALSE(CMDialogKey(window_->Context(), other));
 }
 
 TEST_F(MouseEditingTest, TabStepsToTheNextNoteOrClefOfTheSystem)

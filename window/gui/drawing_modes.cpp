@@ -495,7 +495,7 @@ void SetSymbolChooser(SymbolChooser chooser)
 {
     g_symbolChooser = std::move(chooser);
     TModeHooks hooks = ModeHooks();
-    hooks.startSymbolTool = g_symbolChooser ? StartSymbolToolHook : nullptr;
+    hooks.startSymbolTool = g_symbolChooser ? StartSymbolTool : nullptr;
     SetModeHooks(hooks);
 }
 
@@ -568,7 +568,7 @@ void SetShapeChooser(ShapeChooser chooser)
 {
     g_shapeChooser = std::move(chooser);
     TModeHooks hooks = ModeHooks();
-    hooks.chooseShape = g_shapeChooser ? ChooseShapeToolHook : nullptr;
+    hooks.chooseShape = g_shapeChooser ? ChooseShapeTool : nullptr;
     SetModeHooks(hooks);
 }
 

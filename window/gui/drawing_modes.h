@@ -18,7 +18,6 @@
 class DrawSurface;
 struct EditSession;
 class ScoreView;
-class TMDIChild;
 struct CommandContext;
 
 // The mouse in modes 8 to 12 (button: a Qt::MouseButton value; shift:
@@ -71,10 +70,6 @@ void SetShapeChooser(ShapeChooser chooser);
 bool ChooseShapeTool(const CommandContext& context);
 // Esc or the right button in shape mode: the outline goes, back to music.
 void AbandonShape(const CommandContext& context);
-// The two tools as the window's mode hooks call them: on the window's
-// context (defined with the window's modes, edit_modes.cpp).
-bool StartSymbolToolHook(TMDIChild& window);
-bool ChooseShapeToolHook(TMDIChild& window);
 
 // Page Up and Page Down in the text, symbol and drawing modes: the stave d
 // steps away, when it lies on the current page, becomes current with the

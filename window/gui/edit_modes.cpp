@@ -499,7 +499,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emSymbol:
         EditState.lastPoint = pointer;
         ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
-        if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(*this)) {
+        if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(Context())) {
             // Cancelled: the rest runs as for music mode.
             session.EditMode = emMusic;
             return EnterMode(emMusic, pointer);
@@ -852,13 +852,6 @@ void UserUndo(const CommandContext& context)
         ErrorBox(error.what());
     }
 }
-
-// ---------------------------------------------------------------------------
-// The drawing tools' mode hooks
-
-bool StartSymbolToolHook(TMDIChild& window) { return StartSymbolTool(window.Context()); }
-
-bool ChooseShapeToolHook(TMDIChild& window) { return ChooseShapeTool(window.Context()); }
 
 // ---------------------------------------------------------------------------
 // Mode hints

@@ -436,7 +436,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
             if ((d < 0 && session.BlockFirstStave > 1) || (d > 0 && session.BlockLastStave < score.NStaves))
                 MoveBlockToOtherPage(context, d);
         } else if (session.EditMode == emPreview) {
-            ShowPreviewPages(ScoreWindowOf(context.view), 2 * d);
+            ShowPreviewPages(context.view, 2 * d);
         }
         return;
     }
@@ -739,7 +739,7 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
         switch (key) {
         case VK_LEFT:
         case VK_RIGHT:
-            CMDialogKey(ScoreWindowOf(context.view), event);
+            CMDialogKey(context, event);
             break;
         case VK_UP:
         case VK_DOWN:
@@ -930,7 +930,7 @@ void ArrowUpDown(const CommandContext& context, bool up, bool ctrl)
         TextArrow(context, dy);
         return;
     default:
-        MoveInsertionVertically(ScoreWindowOf(context.view), up, dy);
+        MoveInsertionVertically(context, up, dy);
         return;
     }
 }

@@ -19,8 +19,6 @@ struct CommandContext;
 class DrawSurface;
 struct Score;
 class QKeyEvent;
-class ScoreView;
-class TMDIChild;
 
 // A key went down (also auto-repeats); true when the window used it.
 bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event);
@@ -29,11 +27,6 @@ bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event);
 // A key about to be taken by a shortcut (Ctrl+Z): the window sees only its
 // key-up, which must not act as the bare key, also when Ctrl is let go first.
 void ScoreShortcutKeyDown(QKeyEvent& event);
-
-// The score window that is the view (score_window.cpp): the keys that
-// draw, drag, move a block, page the preview or move the insertion point
-// of the other modes hand it to the handlers that still take it whole.
-TMDIChild& ScoreWindowOf(ScoreView& view);
 
 // The window itself acts on this key with Shift, Alt or Ctrl, when no
 // command's shortcut takes it first.

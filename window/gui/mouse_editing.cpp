@@ -35,7 +35,6 @@
 #include "window/edit_state.h"
 #include "window/gui/bar_check_commands.h"
 #include "window/gui/block_picture.h"
-#include "window/gui/score_window.h"
 #include "window/gui/command_context.h"
 #include "window/text_commands.h"
 #include "window/gui/mode_table.h"
@@ -1153,7 +1152,7 @@ void RunBlockAction(const CommandContext& context, int result)
         context.view.SetMode(emMusic);
         const Point& topLeft = session.BlockTopLeft;
         const Point& bottomRight = session.BlockBottomRight;
-        const QImage picture = BlockPicture(dynamic_cast<TMDIChild&>(context.view), Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
+        const QImage picture = BlockPicture(context.view, Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
         if (result == bmrPictureFile)
             SaveBlockPicture(picture);
         else

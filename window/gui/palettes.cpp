@@ -4,7 +4,6 @@
 #include "dialogs/symbol_palette.h"
 #include "model/frame.h"
 #include "window/gui/drawing_modes.h"
-#include "window/gui/score_window.h"
 
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings, const DialogExec& exec)
 {

@@ -14,7 +14,6 @@
 #include "model/strings.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
@@ -269,10 +268,10 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     RefreshImage(context);
 }
 
-void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
+void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
 {
-    Score& score = window.EditedScore();
-    EditSession& session = window.Session();
+    Score& score = context.score;
+    EditSession& session = context.session;
     using namespace pointer_focus_detail;
     switch (session.EditMode) {
     case emStaveEdit: {
@@ -280,11 +279,11 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
             || session.DragObject > score.Stave(session.CurStave).nobj)
             return;
         TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
-        DrawMovingObject(session.DragObject, window.Settings().PaperColour, false);
-        const bool moved = noteedit::StepStaveEditObject(window.EditedScore(), o, session.CurStave, up, dy);
-        DrawMovingObject(session.DragObject, window.Settings().EditColour, false);
+        DrawMovingObject(session.DragObject, context.settings.PaperColour, false);
+        const bool moved = noteedit::StepStaveEditObject(context.score, o, session.CurStave, up, dy);
+        DrawMovingObject(session.DragObject, context.settings.EditColour, false);
         if (moved && ObjectKind(o.typ).freelyPlaced)
-            MovePointerTo(window.Context(), o.x, o.y);
+            MovePointerTo(context, o.x, o.y);
         break;
     }
     case emBlockCopy:
@@ -293,14 +292,14 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
             return;
         // The target follows the pointer, as it does the mouse.
         const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
-        MovePointerToPoint(window.Context(), corner);
-        MouseMoveAt(window.Context(), 0, corner.x, corner.y);
+        MovePointerToPoint(context, corner);
+        MouseMoveAt(context, 0, corner.x, corner.y);
         return;
     }
     default:
         return;
     }
-    RefreshImage(window.Context());
+    RefreshImage(context);
 }
 
 void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave)
@@ -371,7 +370,7 @@ void StepSystem(const CommandContext& context, int direction)
     pointer_focus_detail::ScrollIntoView(context, session.InsertX, score.Stave(n).sy);
 }
 
-bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
+bool CMDialogKey(const CommandContext& context, QKeyEvent& event)
 {
     const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
     unsigned shift = 0;
@@ -383,14 +382,14 @@ bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
         shift |= ssCtrl;
     switch (event.key()) {
     case Qt::Key_Left:
-        MoveInsertionBy(window.Context(), ctrl ? -10 : -1, shift);
+        MoveInsertionBy(context, ctrl ? -10 : -1, shift);
         return true;
     case Qt::Key_Right:
-        MoveInsertionBy(window.Context(), ctrl ? 10 : 1, shift);
+        MoveInsertionBy(context, ctrl ? 10 : 1, shift);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        ArrowUpDown(window.Context(), event.key() == Qt::Key_Up, ctrl);
+        ArrowUpDown(context, event.key() == Qt::Key_Up, ctrl);
         return true;
     default:
         return false;

@@ -18,7 +18,6 @@
 
 class QKeyEvent;
 class QMouseEvent;
-class TMDIChild;
 struct CommandContext;
 
 // The pointer's point on the page image: the position of the last mouse
@@ -61,7 +60,7 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift);
 // stave edit moves steps up or down (an object of the freely placed kinds
 // dy pixels, the pointer with it); a block holding freely placed objects
 // has its target follow the pointer dy pixels up or down.
-void MoveInsertionVertically(TMDIChild& window, bool up, int dy);
+void MoveInsertionVertically(const CommandContext& context, bool up, int dy);
 // Tab / Shift+Tab / Backspace: to the nearest clef or note x strictly on
 // the side of x given by direction, over the system of the current stave
 // (or of the focus stave).
@@ -72,7 +71,7 @@ void StepSystem(const CommandContext& context, int direction);
 
 // The window's dialog keys: Left, Right, Up and Down are handled here (true);
 // every other key is left to the default handling (false).
-bool CMDialogKey(TMDIChild& window, QKeyEvent& event);
+bool CMDialogKey(const CommandContext& context, QKeyEvent& event);
 
 
 // Whether the pointer lies over the page image.

@@ -949,11 +949,6 @@ void TMDIChild::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
 }
 
-TMDIChild& ScoreWindowOf(ScoreView& view)
-{
-    return dynamic_cast<TMDIChild&>(view);
-}
-
 bool TMDIChild::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride)
@@ -1301,7 +1296,7 @@ TextEntryView& TMDIChild::TextEntry()
 
 void TMDIChild::ToggleBeam() { ::ToggleBeam(Context()); }
 
-bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().chooseShape(*this); }
+bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().chooseShape(Context()); }
 
 FileCommandWindow& TMDIChild::FileCommands()
 {
