@@ -12,7 +12,6 @@
 #include <cstdint>
 
 struct Score;
-class TMDIChild;
 struct CommandContext;
 
 // The tool bar each mode shows besides none: "ToolBar1" (the main bar),

@@ -26,7 +26,6 @@ class QTimer;
 class QToolButton;
 class QWidget;
 class ScoreCommands;
-class TMDIChild;
 class TRadioGroup;
 
 class TPlayForm : public QDialog {

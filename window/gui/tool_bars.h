@@ -8,7 +8,6 @@
 
 #include <string>
 
-class TMDIChild;
 struct CommandContext;
 
 // Turns the main bar to the next side, top, right, bottom, left, and top
