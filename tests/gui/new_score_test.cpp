@@ -91,7 +91,7 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         ASSERT_EQ(expected.count(description), 1u);
         const std::vector<Expected>& staves = expected.at(description);
         ScoreWindowHooks hooks;
-        hooks.chooseTemplate = [index](TMDIChild&) { return int(index); };
+        hooks.chooseTemplate = [index](const CommandContext&) { return int(index); };
         SetScoreWindowHooks(hooks);
         window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitLoaded());

@@ -212,10 +212,10 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
         SCOPED_TRACE(c.name);
         int saves = 0;
         ScoreWindowHooks hooks;
-        hooks.save = [&](TMDIChild& w) {
+        hooks.save = [&](CommandContext& context) {
             ++saves;
             if (c.saveClearsModified)
-                w.SetModified(false);
+                context.view.SetModified(false);
         };
         SetScoreWindowHooks(hooks);
         TMDIChild* window = Open(file, file);
@@ -287,7 +287,7 @@ TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
             WriteScore(autoSave);
         }
         ScoreWindowHooks hooks;
-        hooks.save = [](TMDIChild& w) { w.SetModified(false); };
+        hooks.save = [](CommandContext& context) { context.view.SetModified(false); };
         SetScoreWindowHooks(hooks);
         TMDIChild* window = c.recover ? Open(autoSave, "NoName1", {.recovered = true}) : Open(other, other);
         FrameSettings& settings = window->ChangeSettings();
@@ -346,9 +346,9 @@ TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
     settings::UserLevel = 2;
     ScoreWindowHooks hooks;
     int loadedWhileChoosing = -1;
-    hooks.chooseTemplate = [&loadedWhileChoosing](TMDIChild& w) {
+    hooks.chooseTemplate = [&loadedWhileChoosing](const CommandContext& context) {
         QTest::qWait(400);
-        loadedWhileChoosing = w.EditedScore().NStaves;
+        loadedWhileChoosing = context.score.NStaves;
         return -1;
     };
     SetScoreWindowHooks(hooks);
@@ -368,7 +368,7 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
     settings_.TemplatesOn = true;
     settings::UserLevel = 2;
     ScoreWindowHooks hooks;
-    hooks.chooseTemplate = [](TMDIChild&) { return 0; };
+    hooks.chooseTemplate = [](const CommandContext&) { return 0; };
     SetScoreWindowHooks(hooks);
     TMDIChild* window = Open("", "NoName1", {.newScore = true});
     EXPECT_EQ(window->TemplateIndex(), 0);

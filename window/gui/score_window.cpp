@@ -460,12 +460,9 @@ void TMDIChild::FormCreate()
     backupTimer->ApplySettings();
     if (ScoreWindowHooks hooks = GetScoreWindowHooks(); !hooks.save || !hooks.chooseTemplate) {
         if (!hooks.save)
-            hooks.save = [](TMDIChild& window) {
-                CommandContext context = window.Context();
-                SaveScore(context);
-            };
+            hooks.save = [](CommandContext& context) { SaveScore(context); };
         if (!hooks.chooseTemplate)
-            hooks.chooseTemplate = [](TMDIChild& window) { return ChooseTemplate(window.Context()); };
+            hooks.chooseTemplate = [](const CommandContext& context) { return ChooseTemplate(context); };
         SetScoreWindowHooks(hooks);
     }
     // Every command's shortcut acts while the window has the focus, whether
@@ -499,7 +496,7 @@ void TMDIChild::FormCreate()
         // The chooser is a dialog of its own: the load waits for its answer
         // and then the whole delay again.
         activatetimer_->stop();
-        templateIndex_ = GetScoreWindowHooks().chooseTemplate(*this);
+        templateIndex_ = GetScoreWindowHooks().chooseTemplate(Context());
         activatetimer_->start();
         if (templateIndex_ >= 0)
             newScore = false;
@@ -1214,8 +1211,10 @@ bool TMDIChild::FormCloseQuery()
     const int answer = hooks.closeQuestion ? hooks.closeQuestion() : childwin_detail::DefaultCloseQuestion();
     switch (answer) {
     case childwin_detail::CloseSave:
-        if (hooks.save)
-            hooks.save(*this);
+        if (hooks.save) {
+            CommandContext context = Context();
+            hooks.save(context);
+        }
         return !Modified();
     case childwin_detail::CloseKeepOpen:
         return false;

@@ -50,10 +50,10 @@ struct ScoreWindowHooks {
     // The template chooser, shown at creation for a new score: the index of
     // the chosen template in TemplateList, or -1. It may set the window's
     // wizard request instead.
-    std::function<int(TMDIChild& window)> chooseTemplate;
+    std::function<int(const CommandContext& context)> chooseTemplate;
     // The Save command. A close that asked for a save goes on only when the
     // score is no longer modified afterwards.
-    std::function<void(TMDIChild& window)> save;
+    std::function<void(CommandContext& context)> save;
     // The close question for a modified score: 1 save, 2 keep the window,
     // 900 close without saving. Without it a Yes / No / Cancel box asks.
     std::function<int()> closeQuestion;
