@@ -49,7 +49,7 @@ const char* const ChangedOnDiskFormat =
 const std::string AutoSaveName = "AutoSave.SCV";
 const std::string UnnamedPrefix = "NoName";
 
-void (*g_storeTypedText)(EditSession& session) = nullptr;
+void (*g_storeTypedText)(Score& score, EditSession& session) = nullptr;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -103,7 +103,7 @@ void WholeScoreSaved(Score& score, FrameSettings& settings, const std::string& f
 
 } // namespace
 
-void SetTypedTextStore(void (*store)(EditSession& session)) { g_storeTypedText = store; }
+void SetTypedTextStore(void (*store)(Score& score, EditSession& session)) { g_storeTypedText = store; }
 
 bool CountsAsUnnamed(const std::string& scoreFileName)
 {
@@ -117,7 +117,7 @@ bool CountsAsUnnamed(const std::string& scoreFileName)
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
     if ((session.EditMode == emText || session.EditMode == emHeader || session.EditMode == emFooter) && g_storeTypedText)
-        g_storeTypedText(session);
+        g_storeTypedText(score, session);
     // A score reopened from its automatic save copy is never saved over it.
     if (EndsWith(score.ScoreFileName, AutoSaveName))
         score.ScoreFileName.clear();

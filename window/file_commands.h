@@ -38,7 +38,7 @@ public:
 
 // Text entry installs how its typed text is stored; Save stores it first in
 // the text, header and footer modes.
-void SetTypedTextStore(void (*store)(EditSession& session));
+void SetTypedTextStore(void (*store)(Score& score, EditSession& session));
 
 // "AutoSave.SCV" (the automatic save copy, never saved over), an empty name
 // and names beginning "NoName" (new scores) count as unnamed: saving them

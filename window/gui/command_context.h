@@ -12,7 +12,6 @@
 #include <string>
 
 class QImage;
-class QRect;
 struct FrameSettings;
 class QToolBar;
 class QWidget;
@@ -133,7 +132,6 @@ public:
     virtual void SetWorkingAreaLimits(int /*first*/, int /*last*/) { Missing("SetWorkingAreaLimits"); }
     virtual const WorkingAreaLimits& WorkingArea() const { Missing("WorkingArea"); }
     virtual void RedrawAroundStave(int /*stave*/, int /*k*/) { Missing("RedrawAroundStave"); }
-    virtual QRect& TypedTextShown() { Missing("TypedTextShown"); }
     virtual void SetHintsActive(bool /*active*/) { Missing("SetHintsActive"); }
     virtual void SetModeHint(int /*id*/) { Missing("SetModeHint"); }
 

@@ -22,11 +22,10 @@
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
-#include "window/gui/typed_text_overlay.h"
+#include "window/text_entry.h"
 #include "window/note_editing.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -615,13 +614,8 @@ void MoveCurrentStaveBy(const CommandContext& context, int d)
         ToggleAttachLine(session, EditState.lastPoint);
     // The provisional text's attach line is laid over the page when it is
     // painted: the part it covered and the part it covers now are painted.
-    if (session.EditMode == emText) {
-        if (QWidget* image = context.view.MainImage()) {
-            const QRect now = TypedTextRect(score, session);
-            image->update(context.view.TypedTextShown().united(now));
-            context.view.TypedTextShown() = now;
-        }
-    }
+    if (session.EditMode == emText)
+        context.view.TextEntry().TypedTextChanged();
 }
 
 void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface)

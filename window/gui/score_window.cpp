@@ -154,14 +154,13 @@ constexpr MainBarButton BlockBarButtons[] = {
 constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
                                      "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
 
-// A widget that shows an image as it is, pixel for pixel, with the stave
-// caret laid over it when one is given and shown, and the text being typed;
-// both are of the window typedTextOf, whose settings draw the caret.
+// A widget that shows an image as it is, pixel for pixel; the page image
+// of a window has that window's text being typed and stave caret laid over
+// it, drawn with the window's settings.
 class ImageView : public QWidget {
 public:
-    using CaretPoint = std::function<std::optional<QPoint>()>;
-    ImageView(const QImage& image, QWidget* parent, CaretPoint caret = {}, const TMDIChild* typedTextOf = nullptr)
-        : QWidget(parent), image_(image), caret_(std::move(caret)), typedTextOf_(typedTextOf)
+    ImageView(const QImage& image, QWidget* parent, const TMDIChild* pageOf = nullptr)
+        : QWidget(parent), image_(image), pageOf_(pageOf)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -171,16 +170,16 @@ protected:
     {
         QPainter painter(this);
         painter.drawImage(0, 0, image_);
-        if (typedTextOf_) {
-            const Score& score = typedTextOf_->EditedScore();
-            const EditSession& session = typedTextOf_->Session();
-            PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
-                      [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, typedTextOf_->Settings(), patch, origin); });
-        }
-        const std::optional<QPoint> caret = caret_ ? caret_() : std::nullopt;
-        if (!caret || !typedTextOf_)
+        if (!pageOf_)
             return;
-        const FrameSettings& settings = typedTextOf_->Settings();
+        const Score& score = pageOf_->EditedScore();
+        const EditSession& session = pageOf_->Session();
+        const FrameSettings& settings = pageOf_->Settings();
+        PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
+                  [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, settings, patch, origin); });
+        const std::optional<QPoint> caret = pageOf_->ShownCaret();
+        if (!caret)
+            return;
         PaintOver(painter, StaveCaretRect(settings, caret->x(), caret->y()) & image_.rect() & event->rect(),
                   [&](QImage& patch, QPoint origin) { DrawStaveCaretOn(settings, patch, origin, caret->x(), caret->y()); });
     }
@@ -198,8 +197,7 @@ private:
     }
 
     const QImage& image_;
-    CaretPoint caret_;
-    const TMDIChild* typedTextOf_;   // the window whose typed text shows over the image
+    const TMDIChild* pageOf_;   // the window whose page the image is
 };
 
 // The hourglass for as long as it lives.
@@ -407,7 +405,7 @@ void TMDIChild::FormCreate()
     // The desk shows through beside the page (setWidget made the content
     // paint its own background).
     content_->setAutoFillBackground(false);
-    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); }, this);
+    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, this);
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
     mainImage_->installEventFilter(this);
@@ -453,18 +451,9 @@ void TMDIChild::FormCreate()
     SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
     InstallWindowCommands(*commands_);
-    // The automatic save runs while the window lives. A close that asks to
-    // save runs the file commands' Save, and a new score offers their
-    // template chooser, unless the program put in its own.
+    // The automatic save runs while the window lives.
     auto* backupTimer = new TBackupTimer(Context());
     backupTimer->ApplySettings();
-    if (ScoreWindowHooks hooks = GetScoreWindowHooks(); !hooks.save || !hooks.chooseTemplate) {
-        if (!hooks.save)
-            hooks.save = [](CommandContext& context) { SaveScore(context); };
-        if (!hooks.chooseTemplate)
-            hooks.chooseTemplate = [](const CommandContext& context) { return ChooseTemplate(context); };
-        SetScoreWindowHooks(hooks);
-    }
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
@@ -492,11 +481,13 @@ void TMDIChild::FormCreate()
     CaretShown = false;
 
     templateIndex_ = -1;
-    if (!settings_.TemplateList.empty() && settings_.TemplatesOn && newScore && settings::UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
+    if (!settings_.TemplateList.empty() && settings_.TemplatesOn && newScore && settings::UserLevel != 1) {
         // The chooser is a dialog of its own: the load waits for its answer
-        // and then the whole delay again.
+        // and then the whole delay again. The file commands' chooser is
+        // offered unless the program put in its own.
         activatetimer_->stop();
-        templateIndex_ = GetScoreWindowHooks().chooseTemplate(Context());
+        const auto& choose = GetScoreWindowHooks().chooseTemplate;
+        templateIndex_ = choose ? choose(Context()) : ChooseTemplate(Context());
         activatetimer_->start();
         if (templateIndex_ >= 0)
             newScore = false;
@@ -1210,12 +1201,12 @@ bool TMDIChild::FormCloseQuery()
     const ScoreWindowHooks& hooks = GetScoreWindowHooks();
     const int answer = hooks.closeQuestion ? hooks.closeQuestion() : childwin_detail::DefaultCloseQuestion();
     switch (answer) {
-    case childwin_detail::CloseSave:
-        if (hooks.save) {
-            CommandContext context = Context();
-            hooks.save(context);
-        }
+    case childwin_detail::CloseSave: {
+        // The file commands' Save, unless the program put in its own.
+        CommandContext context = Context();
+        hooks.save ? hooks.save(context) : SaveScore(context);
         return !Modified();
+    }
     case childwin_detail::CloseKeepOpen:
         return false;
     case childwin_detail::CloseDiscard:

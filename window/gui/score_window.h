@@ -49,10 +49,10 @@ class WindowTextView;
 struct ScoreWindowHooks {
     // The template chooser, shown at creation for a new score: the index of
     // the chosen template in TemplateList, or -1. It may set the window's
-    // wizard request instead.
+    // wizard request instead. Without it the file commands' chooser asks.
     std::function<int(const CommandContext& context)> chooseTemplate;
-    // The Save command. A close that asked for a save goes on only when the
-    // score is no longer modified afterwards.
+    // The Save a close asks for (without it the file commands' Save); the
+    // close goes on only when the score is no longer modified afterwards.
     std::function<void(CommandContext& context)> save;
     // The close question for a modified score: 1 save, 2 keep the window,
     // 900 close without saving. Without it a Yes / No / Cancel box asks.
@@ -239,7 +239,7 @@ public:
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
-    QRect& TypedTextShown() override { return typedTextShown_; }
+    QRect& TypedTextShown() { return typedTextShown_; }
     // Highlights the object of the current stave at the insertion point.
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.

@@ -40,24 +40,22 @@ constexpr CtrlCharacter CtrlCharacters[] = {
 
 // What a save stores first while text is being typed: the text so far, as
 // at a word end (text mode goes on, with nothing typed).
-void StoreBeforeSave(EditSession& session)
+void StoreBeforeSave(Score& score, EditSession& session)
 {
     // Only a score window shows typed text; another window of the session
     // has none to store.
     auto* window = dynamic_cast<ScoreView*>(&session.Window());
     if (!window || session.EditMode != emText)
         return;
-    auto* view = dynamic_cast<WindowTextView*>(&window->TextEntry());
-    if (!view)
-        return;
+    TextEntryView& view = window->TextEntry();
     TTextEntry& s = TextEntryState();
-    if (!StoreTypedText(view->Context().score, session, *view, false))
+    if (!StoreTypedText(score, session, view, false))
         return;
     s.buffer.clear();
     s.runWidth = 0;
     s.attach = s.caret;
     EditState.typedCount = 0;
-    view->TypedTextChanged();
+    view.TypedTextChanged();
 }
 
 // Starts a sub-mode: from music mode text mode comes first; other modes do

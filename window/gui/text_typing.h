@@ -34,8 +34,6 @@ public:
     void TypedFontChanged() override;
     // The page image: the page, or the header or footer strip.
     Rect TextArea() const override;
-    // The score, session and view the text is typed in.
-    const CommandContext& Context() const { return context_; }
 
 private:
     CommandContext context_;
