@@ -38,16 +38,3 @@ std::string AutoSaveFileName()
 {
     return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();
 }
-
-void ResetDrawingColours(FrameSettings& settings)
-{
-    const FrameSettings standard;
-    for (Colour FrameSettings::*colour : {&FrameSettings::PaperColour, &FrameSettings::InkColour, &FrameSettings::ModnoteColour,
-                                         &FrameSettings::PutativeColour, &FrameSettings::SelectingColour, &FrameSettings::LineColour,
-                                         &FrameSettings::EraseColour, &FrameSettings::WarningColour, &FrameSettings::AnchorColour,
-                                         &FrameSettings::EditColour, &FrameSettings::CursorColour, &FrameSettings::BlockColour,
-                                         &FrameSettings::MarkedColour, &FrameSettings::UniversalColour, &FrameSettings::ReplicateColour,
-                                         &FrameSettings::InvisibleColour, &FrameSettings::TransposeColour, &FrameSettings::ImmobileColour,
-                                         &FrameSettings::StringsColour, &FrameSettings::DefaultformColour, &FrameSettings::GridColour})
-        settings.*colour = standard.*colour;
-}

@@ -276,5 +276,3 @@ struct FrameSettings {
 std::string PictureFilterString(int formats);
 // The automatic save file, "AutoSave.SCV" in the program's data folder.
 std::string AutoSaveFileName();
-// Puts every drawing colour back to its default (tests, a fresh start).
-void ResetDrawingColours(FrameSettings& settings);

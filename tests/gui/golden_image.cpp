@@ -124,13 +124,11 @@ void ExpectPageMatchesGolden(const QImage& drawn, const fs::path& goldenFile, co
     }
 }
 
-void ResetDrawingState(FrameSettings& settings)
+void ResetDrawingState()
 {
-    ResetDrawingColours(settings);
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
-    settings.ScreenInfoFlags = 255;
     settings::DebugOptions = {};
     settings::PrintMode = false;
     PrintToBitmap = 0;

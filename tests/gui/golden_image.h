@@ -23,6 +23,6 @@ bool RenewingGolden();
 // `name` names them.
 void ExpectPageMatchesGolden(const QImage& actual, const std::filesystem::path& goldenFile, const std::string& name);
 
-// Puts the drawing state, and the drawing settings of `settings`, back to
-// what a fresh program has, whatever the tests before left.
-void ResetDrawingState(FrameSettings& settings);
+// Puts the drawing state back to what a fresh program has, whatever the
+// tests before left.
+void ResetDrawingState();

@@ -76,7 +76,6 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(settings_);
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();

@@ -74,7 +74,6 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(settings_);
         SetTextMetrics(&metrics_);
         InstallChordLayout();
         InstallStaveDrawers();

@@ -160,7 +160,6 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetDrawingColours(settings_);
         BuildScore();
         window_ = std::make_unique<TPageImageWindow>(score, session, settings_);
         ASSERT_TRUE(window_->AllocatePageImage());
@@ -520,7 +519,6 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(settings_);
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -813,7 +811,6 @@ TEST(PrintUnpaintedTest, AScoreLoadedWithoutItsFirstPagePaintedPrintsTheSameByte
     InstallStaveDrawers();
     InstallNoteDrawers();
     FrameSettings settings;
-    ResetDrawingColours(settings);
     for (const char* score : {"notation.scv", "engraving.scv", "texts.scv", "two_pages.scv", "regression/curves.scv",
                               "regression/score_texts.scv", "regression/lines_hairpins.scv"}) {
         const std::string painted = PrintedFromWindow(settings, TestData(score), TMDIChild::FirstPage::Painted,
@@ -835,7 +832,6 @@ TEST(PrintUnpaintedTest, AScoreWithoutItsPageSizeAndEveryShippedTemplatePrint)
     InstallStaveDrawers();
     InstallNoteDrawers();
     FrameSettings settings;
-    ResetDrawingColours(settings);
     std::ifstream in(TestData("notation.scv"));
     std::string text(std::istreambuf_iterator<char>(in), {});
     const std::size_t page = text.find("width 8270;");

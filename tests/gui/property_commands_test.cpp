@@ -83,7 +83,6 @@ protected:
     {
         settings::PrintMode = false;
         settings::DebugOptions.clear();
-        ResetDrawingColours(settings_);
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();

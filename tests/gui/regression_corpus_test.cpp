@@ -87,7 +87,7 @@ protected:
     // The settings the pages are drawn with.
     FrameSettings settings_;
 
-    void SetUp() override { ResetDrawingState(settings_); }
+    void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
         settings::PrintMode = false;

@@ -16,25 +16,12 @@
 
 namespace {
 
-// The paper the pictures are drawn on.
-constexpr Colour Paper = 0xFFFFFF;
-
 TScoreObject InHand(std::uint8_t type)
 {
     TScoreObject o;
     ClearObject(o);
     o.typ = type;
     return o;
-}
-
-// The settings the pictures are drawn with: the program's drawing colours
-// on that paper.
-FrameSettings OnPaper()
-{
-    FrameSettings settings;
-    ResetDrawingColours(settings);
-    settings.PaperColour = Paper;
-    return settings;
 }
 
 // Pixels of the picture in the colour.
@@ -55,7 +42,7 @@ int PixelsOf(const QImage& image, Colour colour)
 // own picture.
 TEST(SingleChoiceDialog, ABarLineShowsItsKindOverFiveStaveLines)
 {
-    const FrameSettings settings = OnPaper();
+    const FrameSettings settings;
     TScoreObject bar = InHand(otBarline);
     bar.barline.btyp = 2;
     bool next = false;
@@ -87,7 +74,7 @@ TEST(SingleChoiceDialog, ABarLineShowsItsKindOverFiveStaveLines)
 // "6/&8" as 12.
 TEST(SingleChoiceDialog, TheTimeSignatureToolStoresTheChosenSymbol)
 {
-    const FrameSettings settings = OnPaper();
+    const FrameSettings settings;
     TScoreObject time = InHand(otCommonTime);
     time.data[0] = 7;
     bool next = false;
@@ -115,7 +102,7 @@ TEST(SingleChoiceDialog, TheTimeSignatureToolStoresTheChosenSymbol)
 // dotted too.
 TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
 {
-    const FrameSettings settings = OnPaper();
+    const FrameSettings settings;
     TScoreObject curve = InHand(otCurve);
     curve.curve.cdep = 2;
     curve.curve.catt = 1;
@@ -142,7 +129,7 @@ TEST(SingleChoiceDialog, ACurveOffersDottedStartingGrey)
 // Cancel leaves the object in hand and the curve tool's flag as they were.
 TEST(SingleChoiceDialog, CancelChangesNothing)
 {
-    const FrameSettings settings = OnPaper();
+    const FrameSettings settings;
     for (std::uint8_t type : {std::uint8_t(otBarline), std::uint8_t(otCurve), std::uint8_t(otHairpin)}) {
         TScoreObject o = InHand(type);
         const TScoreObject before = o;

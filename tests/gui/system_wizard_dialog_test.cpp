@@ -43,7 +43,6 @@ protected:
     void SetUp() override
     {
         FreshScore();
-        ResetDrawingColours(settings);
         settings::Terminology = 0;
     }
     void TearDown() override

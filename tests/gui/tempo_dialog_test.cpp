@@ -32,14 +32,6 @@ TTempoData Tempo(bool relative, int dur, int dots, int bpm, int dur2, int dots2)
     return t;
 }
 
-// The settings the dialog draws its picture with: the program's drawing colours.
-FrameSettings DrawingSettings()
-{
-    FrameSettings settings;
-    ResetDrawingColours(settings);
-    return settings;
-}
-
 int PixelsOf(const QImage& image, Colour colour)
 {
     const QRgb wanted = ToQColor(colour).rgb();
@@ -52,7 +44,7 @@ int PixelsOf(const QImage& image, Colour colour)
 
 TEST(TempoDialog, WhatIsSetIsReadBackWithTheOtherKindsFieldsZero)
 {
-    const FrameSettings settings = DrawingSettings();
+    const FrameSettings settings;
     struct Case {
         const char* what;
         TTempoData set;
@@ -85,7 +77,7 @@ TEST(TempoDialog, WhatIsSetIsReadBackWithTheOtherKindsFieldsZero)
 
 TEST(TempoDialog, ChangingTheTypeFillsTheGaps)
 {
-    const FrameSettings settings = DrawingSettings();
+    const FrameSettings settings;
     Ttempodialog form(settings);
     form.SetTempo(Tempo(false, durCrotchet, 0, 0, 0, 0));
     form.list("Lbduration2")->setCurrentRow(-1);
@@ -113,7 +105,7 @@ TEST(TempoDialog, ChangingTheTypeFillsTheGaps)
 
 TEST(TempoDialog, AnAbsoluteTempoOfZeroIsRefusedAtOkButNotAtAbort)
 {
-    const FrameSettings settings = DrawingSettings();
+    const FrameSettings settings;
     RecordingMessageBoxes boxes;
     const std::string refusal = "A tempo of zero makes for a really long performance. Please change or abort!";
     struct Case {
@@ -137,7 +129,7 @@ TEST(TempoDialog, AnAbsoluteTempoOfZeroIsRefusedAtOkButNotAtAbort)
 
 TEST(TempoDialog, ThePictureFollowsTheChoicesAndTheInvisibleTick)
 {
-    const FrameSettings settings = DrawingSettings();
+    const FrameSettings settings;
     Ttempodialog form(settings);
     form.SetTempo(Tempo(false, durCrotchet, 0, 60, 0, 0));
     const QImage sixty = form.Picture().copy();
