@@ -6,7 +6,6 @@
 // curve also offers "Dotted"). It reads its starting choice from the object
 // and OK writes the choice back into it; it never touches the score.
 
-#include "model/colours.h"
 #include "model/records.h"
 #include "window/tool_choice.h"
 
