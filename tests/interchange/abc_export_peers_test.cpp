@@ -244,8 +244,8 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
                     ours = ReadMidiNotesFile(midi.string());
                 else if (ours.error == abc_peers::LoadedScore::kNoNotes)
                     ours.error.clear();
-                exported = WriteAbcTune(AbcSourceOfScore(loaded.score(), FrameSettings{}),
-                                       ProposedAbcTuneFields(AbcSourceOfScore(loaded.score(), FrameSettings{})));
+                const AbcScoreSource source = AbcSourceOfScore(loaded.score(), FrameSettings{});
+                exported = WriteAbcTune(source, ProposedAbcTuneFields(source));
             }
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
             EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);
