@@ -29,21 +29,6 @@ class ArrangementCommandsTest : public ScoreWindowFileTest {
 protected:
     ArrangementCommandsTest() : ScoreWindowFileTest("arrangement_commands_test", 2) {}
 
-    void SetUp() override
-    {
-        ScoreWindowFileTest::SetUp();
-        savedDouble_ = settings_.DoubleExtent;
-        savedPiano_ = settings_.PianoExtent;
-        savedType_ = settings_.ReduceType;
-    }
-    void TearDown() override
-    {
-        settings_.DoubleExtent = savedDouble_;
-        settings_.PianoExtent = savedPiano_;
-        settings_.ReduceType = savedType_;
-        ScoreWindowFileTest::TearDown();
-    }
-
     // Two systems of two staves; with `choir` the four staves are one
     // system, a choir in treble, bass, treble and bass clefs.
     TMDIChild& Open(bool choir)
@@ -72,8 +57,6 @@ protected:
                 values.push_back(st.objects[i].note.d);
         return values;
     }
-
-    int savedDouble_ = 1, savedPiano_ = 1, savedType_ = 0;
 };
 
 TEST_F(ArrangementCommandsTest, TheToolsMenuHoldsTheCommandsAndTheirDialogsTheirTopics)

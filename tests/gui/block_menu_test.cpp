@@ -24,12 +24,6 @@ class BlockMenuTest : public ScoreWindowFileTest {
 protected:
     BlockMenuTest() : ScoreWindowFileTest("block_menu_test", 3) {}
 
-    void TearDown() override
-    {
-        settings_.MacroCommandList.clear();
-        ScoreWindowFileTest::TearDown();
-    }
-
     TMDIChild& OpenLoaded(const std::string& file)
     {
         window_ = OpenScoreWindow(nullptr, settings_, file, file, {});

@@ -98,10 +98,8 @@ using CommandReach = ScoreFrameTest;
 TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
 {
     // Export as ABC shows with the ABC option.
-    const bool abc = settings_.ABCOn;
     settings_.ABCOn = true;
     OpenScore();
-    settings_.ABCOn = abc;
     std::set<const QAction*> reached;
     for (const QPointer<QMenu>& menu : window_->WindowMenus())
         if (menu)

@@ -41,7 +41,6 @@ protected:
     {
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
-        settings.ScreenInfoFlags = 255;
         CanvasTest::TearDown();
     }
 

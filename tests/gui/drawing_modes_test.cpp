@@ -910,8 +910,6 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
 
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
 {
-    // Shown from the start, whatever a test before this one left.
-    settings_.ScreenInfoFlags = 255;
     TMDIChild& window = Open();
     window.drawall(1);
     const QImage shown = window.PageBitmap().copy();

@@ -419,12 +419,6 @@ TEST_F(ExportAbcDialogTest, AFailedAppendIsReportedAndTheBookKept)
 class ExportAbcCommandTest : public ScoreWindowFileTest {
 protected:
     ExportAbcCommandTest() : ScoreWindowFileTest("export_abc_command_test", 2) {}
-    void TearDown() override
-    {
-        settings_.ABCOn = savedAbc_;
-        ScoreWindowFileTest::TearDown();
-    }
-    bool savedAbc_ = settings_.ABCOn;
 };
 
 TEST_F(ExportAbcCommandTest, TheToolsMenuOffersTheExportWhileABCIsAllowed)

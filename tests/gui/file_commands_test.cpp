@@ -86,21 +86,12 @@ class FileCommandsWindow : public ScoreWindowFileTest {
 protected:
     FileCommandsWindow() : ScoreWindowFileTest("file_commands_window_test", 2) {}
 
-    void SetUp() override
-    {
-        ScoreWindowFileTest::SetUp();
-        savedAutoBackup_ = settings_.AutoBackupOn;
-        savedInterval_ = settings_.BackupInterval;
-    }
     void TearDown() override
     {
         if (window_)
             window_->SetModified(false);
         ScoreWindowFileTest::TearDown();
         SetFileCommandDialogs({}, {});
-        settings_.AutoBackupOn = savedAutoBackup_;
-        settings_.BackupInterval = savedInterval_;
-        settings_.FolderNotWritable = false;
     }
 
     TMDIChild* OpenLoaded(const std::string& file)
@@ -109,10 +100,6 @@ protected:
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return window_.data();
     }
-
-private:
-    bool savedAutoBackup_ = true;
-    int savedInterval_ = 10;
 };
 
 TEST_F(FileCommandsWindow, TheFileMenuSavesAndMerges)

@@ -82,7 +82,6 @@ protected:
         InstallBarlineDrawers();
         InstallBeamDrawing();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
@@ -121,13 +120,10 @@ protected:
         return Loaded();
     }
 
-    // The window opened, once loaded: Ctrl+Q steps through every clef and
-    // a key signature shows the naturals of the one it changes.
+    // The window opened, once loaded.
     TMDIChild& Loaded()
     {
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-        window_->ChangeSettings().AllClefs = true;
-        window_->ChangeSettings().NaturalsInKeyChange = true;
         boxes_.clear();
         return *window_;
     }

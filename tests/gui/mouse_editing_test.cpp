@@ -79,7 +79,6 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
@@ -783,13 +782,11 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
         return count;
     };
     // An outlined band leaves the colours inside it alone.
-    const bool outline = window_->Settings().OutlineBlock;
     window_->ChangeSettings().OutlineBlock = true;
     int whileAsked = -1;
     g_whileBlockDialog = [&] { whileAsked = selectingPixels(); };
     MarkFirstTwoNotes(2);
     g_whileBlockDialog = nullptr;
-    window_->ChangeSettings().OutlineBlock = outline;
     EXPECT_GT(whileAsked, 20);
     EXPECT_EQ(selectingPixels(), 0);
 }
@@ -1185,8 +1182,6 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     Score& score = window_->EditedScore();
     EditSession& session = window_->Session();
     FrameSettings& settings = window_->ChangeSettings();
-    const bool savedBackup = settings.AutoBackupOn;
-    const int savedInterval = settings.BackupInterval;
     settings.AutoBackupOn = true;
     settings.BackupInterval = 2;
     TBackupTimer* timer = BackupTimerOf(window_.data());
@@ -1236,10 +1231,6 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     timer->timerbackupTimer();
     EXPECT_TRUE(fs::exists(AutoSaveFileName()));
     EXPECT_EQ(timer->interval(), 2 * 60000);
-
-    settings.AutoBackupOn = savedBackup;
-    settings.BackupInterval = savedInterval;
-    timer->ApplySettings();
 }
 
 } // namespace

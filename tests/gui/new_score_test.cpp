@@ -31,11 +31,6 @@ protected:
         settings_.TemplatesOn = true;
         ListTemplates(settings_);
     }
-    void TearDown() override
-    {
-        settings_.TemplateList.clear();
-        ScoreWindowFileTest::TearDown();
-    }
 
     bool WaitLoaded()
     {

@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         InstallTargets(PageW, PageH, OffX, OffY);
-        settings.ScreenInfoFlags = 255;
         InstallStaveDrawers();
         InstallNoteDrawers();
     }

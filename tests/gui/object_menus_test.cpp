@@ -102,7 +102,6 @@ protected:
         InstallNoteDrawers();
         InstallBarlineDrawers();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 3;

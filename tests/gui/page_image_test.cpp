@@ -35,7 +35,6 @@ protected:
         settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        settings.ScreenInfoFlags = 255;
         session.EditMode = emMusic;
         settings::PrintMode = false;
         DrawingEnabled = true;

@@ -50,39 +50,19 @@ protected:
             delete window_.data();
         SetFileNameChooser(nullptr);
         unsetenv("SCORVANE_AUDIO_DRIVER");
-        if (settings_) {
-            FrameSettings& settings = *settings_;
-            settings.SoundVolume = saved_.volume;
-            settings.SoundStave = saved_.stave;
-            settings.SoundWhat = saved_.what;
-            settings.FavouriteInstruments = saved_.favourites;
-            settings.LastPatch = saved_.lastPatch;
-            settings.UseStave = saved_.useStave;
-            settings.ContinuingPlay = saved_.continuing;
-            settings.FullPlayMenu = saved_.full;
-            settings.ExpandSpeed = saved_.expandSpeed;
-            settings.MidiDirectory = saved_.midiDirectory;
-        }
         ScoreWindowFileTest::TearDown();
     }
 
     TMDIChild& Open(int systems = 1)
     {
         const std::string file = WriteScore("tune.scv", systems);
-        window_ = OpenScoreWindow(nullptr, ScoreWindowFileTest::settings_, file, file, {});
-        // The window's settings, kept as they were for the tests after this
-        // one, with three favourites to offer and no stepwise unfolding.
-        if (!settings_) {
-            settings_ = &window_->ChangeSettings();
-            saved_ = {settings_->SoundVolume, settings_->SoundStave,     settings_->SoundWhat,    settings_->FavouriteInstruments,
-                      settings_->LastPatch,   settings_->UseStave,       settings_->ContinuingPlay, settings_->FullPlayMenu,
-                      settings_->ExpandSpeed, settings_->MidiDirectory};
-        }
-        settings_->FavouriteInstruments.fill(0);
-        settings_->FavouriteInstruments[0] = 1;
-        settings_->FavouriteInstruments[1] = 74;
-        settings_->FavouriteInstruments[2] = 41;
-        settings_->ExpandSpeed = 0;
+        window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
+        // Three favourites to offer and no stepwise unfolding.
+        settings_.FavouriteInstruments.fill(0);
+        settings_.FavouriteInstruments[0] = 1;
+        settings_.FavouriteInstruments[1] = 74;
+        settings_.FavouriteInstruments[2] = 41;
+        settings_.ExpandSpeed = 0;
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetModified(false);
         boxes_.clear();
@@ -106,18 +86,6 @@ protected:
     }
     static bool Enabled(TPlayForm& form, const char* name) { return Control<QWidget>(form, name)->isEnabled(); }
 
-    struct Saved {
-        std::uint8_t volume;
-        bool stave;
-        int what;
-        std::array<std::uint8_t, 20> favourites;
-        int lastPatch;
-        bool useStave, continuing, full;
-        int expandSpeed;
-        std::string midiDirectory;
-    } saved_;
-    // The settings the windows work with, once a window is open.
-    FrameSettings* settings_ = nullptr;
     scorefile_test::ScriptedChooser chooser_;
 };
 
@@ -139,11 +107,11 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
     for (const auto& c : cases) {
         Open();
         Score& score = window_->EditedScore();
-        settings_->UseStave = c.useStave;
-        settings_->LastPatch = c.lastPatch;
-        settings_->ContinuingPlay = c.continuing;
-        settings_->FullPlayMenu = c.full;
-        settings_->SoundVolume = c.volume;
+        settings_.UseStave = c.useStave;
+        settings_.LastPatch = c.lastPatch;
+        settings_.ContinuingPlay = c.continuing;
+        settings_.FullPlayMenu = c.full;
+        settings_.SoundVolume = c.volume;
         score.ScoreSettings.playwhat = c.playwhat;
         TPlayForm& form = Show();
         const std::string what = "case of range " + std::to_string(c.range);
@@ -163,9 +131,9 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
         Control<QCheckBox>(form, "cbcontinuing")->setChecked(!c.continuing);
         Control<QPushButton>(form, "bbexit")->click();
         EXPECT_FALSE(form.isVisible());
-        EXPECT_FALSE(settings_->UseStave);
-        EXPECT_EQ(settings_->LastPatch, 41);
-        EXPECT_EQ(settings_->ContinuingPlay, !c.continuing);
+        EXPECT_FALSE(settings_.UseStave);
+        EXPECT_EQ(settings_.LastPatch, 41);
+        EXPECT_EQ(settings_.ContinuingPlay, !c.continuing);
         EXPECT_EQ(form.InstrumentalSound(), 41);
 
         // The close box keeps what to play too; the window going keeps
@@ -173,9 +141,9 @@ TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
         form.show();
         sounds->SetItemIndex(0);
         form.close();
-        EXPECT_EQ(settings_->SoundWhat, score.ScoreSettings.playwhat);
+        EXPECT_EQ(settings_.SoundWhat, score.ScoreSettings.playwhat);
         delete window_.data();
-        EXPECT_TRUE(settings_->SoundStave);
+        EXPECT_TRUE(settings_.SoundStave);
     }
 }
 
@@ -435,7 +403,7 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     TPlayForm& form = Show();
     const std::string midi = (folder_ / "out" / "tune.MID").string();
     std::filesystem::create_directories(folder_ / "out");
-    settings_->MidiDirectory = folder_.string();
+    settings_.MidiDirectory = folder_.string();
     chooser_.answer = midi;
 
     // This system without and-on: the question; No ends there.
@@ -460,25 +428,25 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, "MThd");
-    EXPECT_EQ(settings_->MidiDirectory, (folder_ / "out").string());
+    EXPECT_EQ(settings_.MidiDirectory, (folder_ / "out").string());
 }
 
 TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
 {
     Open();
-    settings_->FullPlayMenu = true;
+    settings_.FullPlayMenu = true;
     TPlayForm& form = Show();
     auto* details = Control<QPushButton>(form, "bbDetails");
     EXPECT_EQ(details->text(), "Less &>>");
     details->click();
     EXPECT_FALSE(Control<QWidget>(form, "panLower")->isVisible());
     EXPECT_EQ(details->text(), "More &>>");
-    EXPECT_FALSE(settings_->FullPlayMenu);
+    EXPECT_FALSE(settings_.FullPlayMenu);
 
     // Stepwise, Expandspeed pixels at a time.
-    settings_->ExpandSpeed = 40;
+    settings_.ExpandSpeed = 40;
     details->click();
-    EXPECT_TRUE(settings_->FullPlayMenu);
+    EXPECT_TRUE(settings_.FullPlayMenu);
     ASSERT_TRUE(WaitFor([&] { return Control<QWidget>(form, "panLower")->maximumHeight() == QWIDGETSIZE_MAX; }));
     EXPECT_TRUE(Control<QWidget>(form, "panLower")->isVisible());
     details->click();

@@ -659,11 +659,9 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
         return true;
     });
     FrameSettings& settings = window_->ChangeSettings();
-    const std::uint8_t resets = settings.PrinterResets;
     settings.PrinterResets = 1;
     acPrintExecute(window_->Context(), *window_);
     EXPECT_EQ(settings.PrinterResets, 1);
-    settings.PrinterResets = resets;
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     EXPECT_EQ(printers_->Printer()->outputFileName().toStdString(), chosen);
     EXPECT_EQ(PdfPageCount(chosen), 1);
@@ -724,7 +722,6 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     ASSERT_GE(window_->EditedScore().PageCount, 3);
     Frame().SetCurrentPage(1);
     FrameSettings& settings = window_->ChangeSettings();
-    const bool details = settings.PreviewDetails;
 
     acPreviewExecute(window_->Context());
     ASSERT_EQ(session.EditMode, emPreview);
@@ -758,7 +755,6 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     QTest::mouseClick(child("bbCancel"), Qt::LeftButton);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
-    settings.PreviewDetails = details;
 }
 
 // ---------------------------------------------------------------------------

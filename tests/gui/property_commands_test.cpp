@@ -89,7 +89,6 @@ protected:
         InstallBarlineDrawers();
         InstallBeamDrawing();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 1;

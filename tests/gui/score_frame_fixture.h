@@ -37,14 +37,10 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 2;
-        settings_.ScrollBarsOn = false;
         settings_.SlowScroll = false;
-        settings_.RulersOn = false;
-        settings_.ScrollSpeed = 10;
         Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / "score_frame_test";
         std::filesystem::create_directories(folder_);
@@ -53,10 +49,6 @@ protected:
     {
         delete frame_.data();
         SetScoreWindowHooks({});
-        settings_.ScrollBarsOn = false;
-        settings_.SlowScroll = true;
-        settings_.RulersOn = false;
-        settings_.ScrollSpeed = 10;
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);

@@ -51,8 +51,6 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
-        settings_.ScoreWindowExists = false;
-        settings_.AutoSaveWrittenByWindow = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = userLevel_;
@@ -68,7 +66,6 @@ protected:
         if (window_)
             delete window_.data();
         SetScoreWindowHooks({});
-        settings_.AutoSaveWrittenByWindow = false;
         std::error_code ec;
         std::filesystem::remove(AutoSaveFileName(), ec);
         std::filesystem::remove_all(folder_, ec);

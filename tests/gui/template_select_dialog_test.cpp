@@ -62,7 +62,6 @@ protected:
     void TearDown() override
     {
         unsetenv("SCORVANE_RESOURCE_DIR");
-        settings.TemplateList.clear();
         session.Window().wizard = false;
         fs::remove_all(folder_);
         FreshScore();

@@ -83,7 +83,6 @@ protected:
         SetScoreWindowHooks({});
         SetTypedTextHooks({});
         SetTextDialogs({});
-        settings_.ScoreWindowExists = false;
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 3;

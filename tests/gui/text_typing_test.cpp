@@ -43,15 +43,11 @@ protected:
     {
         ScoreWindowFileTest::SetUp();
         SetTextMetrics(&metrics_);
-        savedFont_ = settings_.DefaultTextFont;
-        savedHardSpace_ = settings_.HardSpaceOn;
         settings_.DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
         settings_.HardSpaceOn = false;   // Space is a word break, Ctrl+Space the hard space
     }
     void TearDown() override
     {
-        settings_.DefaultTextFont = savedFont_;
-        settings_.HardSpaceOn = savedHardSpace_;
         ScoreWindowFileTest::TearDown();
         SetTextMetrics(nullptr);
     }
@@ -97,8 +93,6 @@ protected:
     }
 
     QtTextMetrics metrics_;
-    TFont savedFont_;
-    bool savedHardSpace_ = true;
     std::string file_;
 };
 

@@ -24,16 +24,8 @@ protected:
     void SetUp() override
     {
         ScoreFrameTest::SetUp();
-        position_ = settings_.MusicToolbarPosition;
-        invisible_ = settings_.MusicToolbarInvisible;
         settings_.MusicToolbarPosition = 0;
         settings_.MusicToolbarInvisible.clear();
-    }
-    void TearDown() override
-    {
-        ScoreFrameTest::TearDown();
-        settings_.MusicToolbarPosition = position_;
-        settings_.MusicToolbarInvisible = invisible_;
     }
 
     QToolBar* Main() { return window_->ToolBar("ToolBar1"); }
@@ -60,10 +52,6 @@ protected:
         QCoreApplication::sendEvent(window_, &press);
         QCoreApplication::sendEvent(window_, &release);
     }
-
-private:
-    int position_ = 0;
-    std::string invisible_;
 };
 
 TEST_F(ToolBarsTest, AltF12TurnsTheMainBarRoundTheWindowAndTheOtherBarsFollow)

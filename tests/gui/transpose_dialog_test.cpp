@@ -236,9 +236,6 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     EXPECT_EQ(command->menu, "&Tools");
     EXPECT_TRUE(window.Commands().IsEnabled("Transpose"));
 
-    FrameSettings& settings = window.ChangeSettings();
-    const std::uint8_t savedExtent = settings.TransposeExtent;
-    const std::int8_t savedDistance = settings.TransposeDistance;
     // The pitch positions of every note and accidental.
     const auto positions = [&score] {
         std::vector<int> p;
@@ -272,8 +269,6 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     boxes_.Answer(mrOK);
     window.acUndoExecute();
     EXPECT_EQ(positions(), before);
-    settings.TransposeExtent = savedExtent;
-    settings.TransposeDistance = savedDistance;
 }
 
 } // namespace
