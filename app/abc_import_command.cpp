@@ -89,7 +89,6 @@ void TMainForm::acImportABCExecute()
     options.staveSize = viewer.GetStaveSize();
     options.chordChar = viewer.GetChordChar();
     options.tildeIsRoll = viewer.GetTildeIsRoll();
-    options.folder = settings_.FileDirectory;
     const AbcImportResult imported = ImportAbcTune(viewer.TuneLines(), settings_, options, StandardAbcImportMessages());
     // Nothing written: nothing is queued for the next score to open.
     if (imported.fileName.empty())

@@ -376,7 +376,7 @@ void TMainForm::KeepWorkAtEnd()
         scoreWindow_->KeepUnsavedWork();
     UndoClose();
     if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
-        SaveAllSettings(settings_, ProgramFileVersion(settings_));
+        SaveAllSettings(settings_);
     closingFlag_ = true;
 }
 

@@ -227,7 +227,6 @@ TMainForm::TMainForm(QWidget* parent)
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
-    settings_.PictureFormats = 14;
     settings_.SaveFormatCode = 2;
 
     printers_ = std::make_unique<QtPrinterDriver>();
@@ -646,7 +645,7 @@ void TMainForm::ChildActivate(bool show)
 void TMainForm::SaveSettings()
 {
     NoteFramePlace();
-    SaveAllSettings(settings_, ProgramFileVersion(settings_));
+    SaveAllSettings(settings_);
 }
 
 void TMainForm::NoteFramePlace()

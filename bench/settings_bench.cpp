@@ -51,7 +51,7 @@ void BM_SaveAllSettings(benchmark::State& state)
     CloseSettings();
     for (auto _ : state) {
         OpenSettings(SettingsKey, 0);
-        SaveAllSettings(frame, ProgramFileVersion(frame));
+        SaveAllSettings(frame);
         CloseSettings();
     }
     CancelledWarnings.reset();

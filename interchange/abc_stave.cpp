@@ -202,7 +202,7 @@ private:
         b_.titleWidth = b_.composerWidth = 0;
         const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
-        const FrameSettings& settings = BuilderSettings();
+        const FrameSettings& settings = *b_.settings;
         if (!title.empty()) {
             b_.titleFont = ImportTitleFont(settings);
             b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
@@ -795,15 +795,8 @@ private:
             }
             // The score file's loading marks beamed tuplets itself.
             if (p != 0 && !OneBeam(set))
-                AddTupletMark(st_, set, p, BuilderSettings().TupletBracketLegLength);
+                AddTupletMark(st_, set, p, b_.settings->TupletBracketLegLength);
         }
-    }
-
-    // A builder handed no settings takes the standard ones.
-    const FrameSettings& BuilderSettings() const
-    {
-        static const FrameSettings standard;
-        return b_.settings ? *b_.settings : standard;
     }
 
     AbcStaveBuilder& b_;

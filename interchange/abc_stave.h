@@ -61,8 +61,8 @@ struct AbcStaveBuilder {
     // What the texts are measured with; none measures them 0 wide and high.
     const TextMetrics* textMetrics = nullptr;
     // The frame's settings, whose favourite fonts the title and composer
-    // take and whose leg length the tuplet brackets take; none: the
-    // standard ones.
+    // take and whose leg length the tuplet brackets take; set before the
+    // first stave is built.
     const FrameSettings* settings = nullptr;
 
     // Events left out because the stave was full, over the whole tune.

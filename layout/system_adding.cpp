@@ -112,14 +112,6 @@ void BuildCopy(const Score& score, const TStave& v, TStave& copy, std::int32_t d
     }
 }
 
-void WarningText(const std::string& text)
-{
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        ErrorBox(text);
-}
-
 } // namespace
 
 AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& times)
@@ -192,13 +184,13 @@ bool RespaceSystems(Score& score, EditSession& session, std::uint16_t page, bool
     const int first = firststaveonpage(score, page);
     const int last = laststaveonpage(score, page);
     if (first < 1 || last > score.NStaves || first > last) {
-        WarningText(TooFewSystemsText);
+        WarningBox(TooFewSystemsText);
         return false;
     }
     const int c = SystemNumberOfStave(score, first);
     const int n = SystemNumberOfStave(score, last);
     if (n - c < 2) {
-        WarningText(TooFewSystemsText);
+        WarningBox(TooFewSystemsText);
         return false;
     }
 

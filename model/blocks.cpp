@@ -384,9 +384,9 @@ void FollowBeamForward(const Score& score, int& stave, int& object)
     }
 }
 
-void ShowScoreScrollBars(const FrameSettings& settings, bool visible, bool centre)
+void ShowScoreScrollBars(const FrameSettings& settings, bool centre)
 {
     if (!settings.ScoreWindowExists)
         return;
-    CurrentBlockView().ShowScrollBars(visible, centre);
+    CurrentBlockView().ShowScrollBars(settings.ScrollBarsOn, centre);
 }

@@ -126,5 +126,6 @@ bool IsImmobileText(const TScoreObject& object);
 // links (to the stave above or below as the cross-stave flags say).
 void FollowBeamForward(const Score& score, int& stave, int& object);
 
-// Shows or hides the score window's scroll bars (nothing without a window).
-void ShowScoreScrollBars(const FrameSettings& settings, bool visible, bool centre);
+// Shows or hides the score window's scroll bars as the settings' ScrollBarsOn
+// says (nothing without a window).
+void ShowScoreScrollBars(const FrameSettings& settings, bool centre);

@@ -137,8 +137,3 @@ void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values)
 {
     ShowPlainMessage(ProgrammerInfoText(score, values));
 }
-
-double StoredVersionNumber(const FrameSettings& frame)
-{
-    return frame.ProgramVersion[0] + frame.ProgramVersion[2] / 100.0;
-}

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-struct FrameSettings;
-
 // The options that can be set, "!" to "~", each once, in code order.
 std::string DebugOptionsText();
 // Replaces the options by the characters of the text, upper-cased (a
@@ -51,7 +49,3 @@ struct ProgrammerInfoValues {
 std::string ProgrammerInfoText(const Score& score, const ProgrammerInfoValues& values);
 // Shows it in a plain message box.
 void ProgrammerInfo(const Score& score, const ProgrammerInfoValues& values);
-
-// The version the frame keeps, as a real: the first number plus the third
-// number / 100.
-double StoredVersionNumber(const FrameSettings& frame);

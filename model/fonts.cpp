@@ -69,10 +69,7 @@ int AddFont(Score& score, const TFont& font)
             return j;
         }
     }
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", LoadStr(TooManyFontsId));
-    else
-        ShowPlainMessage(LoadStr(TooManyFontsId));
+    WarningBox(LoadStr(TooManyFontsId));
     return 1;
 }
 

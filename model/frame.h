@@ -49,6 +49,9 @@ FrameServices& Frame();
 // score file records as its "screenppi".
 inline constexpr int ScreenPixelsPerInch = 96;
 
+// The length of a tuplet bracket's legs until the user sets another.
+inline constexpr int StandardTupletLegLength = 16;
+
 // Where a tool window was last placed.
 struct TWindowBounds {
     int left = 0;
@@ -117,7 +120,6 @@ struct FrameSettings {
     // save is made.
     bool FolderNotWritable = false;
     bool GifWriterPresent = false;                 // "DEVER.EXE" beside the program
-    int PictureFormats = 14;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
     int SaveFormatCode = 2;                    // what Save As passes to the save dialog
     int StartPictureMode = 1;                  // 1 centred, 3 tiled
     std::string VersionText;               // "6.00 beta copy", "6.01a"
@@ -170,7 +172,7 @@ struct FrameSettings {
     int NeatenExtent = 0;
     int LineLegLength = 15;
     int TimeBarLegLength = 16;                  // first- and second-time bars
-    int TupletBracketLegLength = 16;
+    int TupletBracketLegLength = StandardTupletLegLength;
     int DoubleExtent = 1;
     int PianoExtent = 1;
     int ReduceType = 0;

@@ -383,9 +383,9 @@ void ReadAllSettings(FrameSettings& frame, const TSettingsEnvironment& environme
     frame.BarNumberFont.charset = 1;
 }
 
-void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion)
+void SaveAllSettings(FrameSettings& frame)
 {
-    TransferSettings(ProgramSettings(frame, {}, programVersion, false), WrittenAtClose);
+    TransferSettings(ProgramSettings(frame, {}, ProgramFileVersion(frame), false), WrittenAtClose);
     // Everything goes to disk at once.
     FlushSettings();
 }

@@ -70,7 +70,7 @@ void ReadAllSettings(FrameSettings& frame, const TSettingsEnvironment& environme
 // version as the last one run, then the store's file in one pass. The
 // sections Form, FavouriteFonts and Files are erased before they are
 // written; Debug is erased when no option is set.
-void SaveAllSettings(FrameSettings& frame, std::int64_t programVersion);
+void SaveAllSettings(FrameSettings& frame);
 
 // The version of the running program as stored in User/Version: the four
 // parts of ProgramVersion, highest first, 16 bits each.

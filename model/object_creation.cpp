@@ -196,13 +196,6 @@ void AddTupletMarksOnStave(const Score& /*score*/, TStave& stave, int legLength)
     }
 }
 
-void AddTupletMarksRange(const Score& score, int first, int last, int legLength)
-{
-    for (int s = std::max(first, 0); s <= last && s <= score.NStaves; ++s)
-        if (score.Staves[s])
-            AddTupletMarksOnStave(score, *score.Staves[s], legLength);
-}
-
 void TupletFromSelection(Score& score, const EditSession& session, int n, int legLength)
 {
     if (session.SelectionCount < 1 || session.Selection.size() < 2)

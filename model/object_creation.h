@@ -28,7 +28,6 @@ bool HasTuplet(std::uint16_t dm);
 void AddTupletMark(TStave& stave, const ByteSet& set, int n, int legLength);
 // One mark for each beamed run of notes that carries a tuplet ratio.
 void AddTupletMarksOnStave(const Score& score, TStave& stave, int legLength);
-void AddTupletMarksRange(const Score& score, int first, int last, int legLength);
 // Marks the selected notes as a tuplet of n, replacing the bracket and
 // number of a mark that already spans them.
 void TupletFromSelection(Score& score, const EditSession& session, int n, int legLength);

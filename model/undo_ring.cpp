@@ -208,10 +208,7 @@ void SwitchOffForWantOfRoom(const EditSession& session, const std::system_error&
     const std::string text = std::string(error.what()) + ".\n\nThere is no room left on the disk for the undo file. The program "
                "goes on without it: from now on an edit cannot be taken back with Undo. Make some room on the "
                "disk and start the program again to have Undo back.";
-    if (MessageBoxes* boxes = GetMessageBoxes())
-        boxes->Show(MessageKind::Warning, "Warning", text);
-    else
-        ErrorBox(text);
+    WarningBox(text);
 }
 
 // Runs a save; when a write fails the ring drops the whole save, so no

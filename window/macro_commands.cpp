@@ -135,7 +135,7 @@ MacroOutcome CmdFixupNoteAlignment(Score& score, EditSession& session)
 
 } // namespace
 
-int MacroWindow::TupletLegLength() const { return FrameSettings{}.TupletBracketLegLength; }
+int MacroWindow::TupletLegLength() const { return StandardTupletLegLength; }
 
 int ScoreMacroWindow::TupletLegLength() const { return settings_.TupletBracketLegLength; }
 

@@ -158,7 +158,7 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(printed.score, *printed.window, printed.settings, *printer, *printed.pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(printed.score, *printed.window, *printer, *printed.pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

@@ -204,8 +204,7 @@ struct TextScratch {
             painter->setBrush(Qt::NoBrush);
             fontKey.clear();
         }
-        const std::string key = font.name + '\0' + std::to_string(font.size) + '/' + std::to_string(font.style) +
-                                '/' + std::to_string(ScreenPixelsPerInch);
+        const std::string key = font.name + '\0' + std::to_string(font.size) + '/' + std::to_string(font.style);
         if (key != fontKey) {
             const QFont q = ScoreQFont(font);
             painter->setFont(q);
@@ -465,8 +464,6 @@ const TextPicture& KeptPicture(std::string_view text, const TFont& font, int sca
     key += std::to_string(font.style);
     key += '/';
     key += std::to_string(scale);
-    key += '/';
-    key += std::to_string(ScreenPixelsPerInch);
     key += DebugOption('A') ? 'A' : '-';
     key += '\0';
     key.append(text);

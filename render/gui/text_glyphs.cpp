@@ -63,8 +63,6 @@ std::string FaceKey(const TFont& font)
     key += std::to_string(font.size);
     key += '/';
     key += std::to_string(font.style);
-    key += '/';
-    key += std::to_string(ScreenPixelsPerInch);
     return key;
 }
 

@@ -28,8 +28,6 @@ std::string FontKey(const TFont& font)
     key += std::to_string(font.size);
     key += '/';
     key += std::to_string(font.style);
-    key += '/';
-    key += std::to_string(ScreenPixelsPerInch);
     return key;
 }
 

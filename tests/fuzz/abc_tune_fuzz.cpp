@@ -8,6 +8,7 @@
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
 #include "interchange/abc_stave.h"
+#include "model/frame.h"
 
 #include <cctype>
 #include <memory>
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.chordChar = size > 0 && (data[0] & 1) ? '+' : '[';
     options.tildeIsRoll = size > 0 && (data[0] & 2);
     bool header = true;
+    const FrameSettings settings;
     AbcStaveBuilder builder;
+    builder.settings = &settings;
     auto stave = std::make_unique<TStave>();
     int staves = 0;
     for (std::string line : AbcBookLines(std::string_view(reinterpret_cast<const char*>(data), size))) {
@@ -39,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ParseAbcTuneNumber(state, line, value);
                 header = true;
                 builder = AbcStaveBuilder();
+                builder.settings = &settings;
                 staves = 0;
                 break;
             default: StoreAbcTextField(state, line); break;

@@ -209,7 +209,7 @@ protected:
 
     PrintOutcome PrintPlan(const TPrintPlan& plan)
     {
-        return PrintScore(score, *window_, settings_, *printers_->Printer(), *metrics_, plan, "score.scv");
+        return PrintScore(score, *window_, *printers_->Printer(), *metrics_, plan, "score.scv");
     }
     PrintOutcome PrintAll()
     {
@@ -787,7 +787,7 @@ std::string PrintedFromWindow(FrameSettings& settings, const fs::path& file, TMD
     Tpagedata* previous = PrinterMetrics;
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
-    const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, window->Settings(), *printers.Printer(), metrics,
+    const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
                                             PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false),
                                             file.filename().string());
     PrinterMetrics = previous;

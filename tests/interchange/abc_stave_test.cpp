@@ -1,4 +1,5 @@
 #include "interchange/abc_stave.h"
+#include "model/frame.h"
 #include "model/utilities.h"
 
 
@@ -13,12 +14,14 @@ namespace {
 // One or more music lines of a tune built into staves as the import
 // builds them.
 struct Built {
+    FrameSettings settings;
     AbcHeaderState header;
     AbcStaveBuilder builder;
     std::vector<std::unique_ptr<TStave>> staves;
 
     explicit Built(const std::vector<std::string>& lines, const std::string& key = "K:C")
     {
+        builder.settings = &settings;
         int value = 0;
         ParseAbcKey(header, key, value);
         header.key = value;
@@ -33,6 +36,10 @@ struct Built {
             first = false;
         }
     }
+    // The builder points at the settings it holds.
+    Built(const Built&) = delete;
+    Built& operator=(const Built&) = delete;
+
     TStave& operator[](int n) { return *staves[std::size_t(n - 1)]; }
 };
 

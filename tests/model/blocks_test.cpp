@@ -427,10 +427,12 @@ TEST_F(SmallBlockRoutinesTest, SmallTests)
 TEST_F(SmallBlockRoutinesTest, ScrollBarsNeedAScoreWindow)
 {
     settings.ScoreWindowExists = false;
-    ShowScoreScrollBars(settings, true, true);
+    settings.ScrollBarsOn = true;
+    ShowScoreScrollBars(settings, true);
     EXPECT_TRUE(view.scrollBars.empty());
     settings.ScoreWindowExists = true;
-    ShowScoreScrollBars(settings, false, false);
+    settings.ScrollBarsOn = false;
+    ShowScoreScrollBars(settings, false);
     EXPECT_EQ(view.scrollBars, (std::vector<std::pair<bool, bool>>{{false, false}}));
 
     struct Case {

@@ -178,18 +178,18 @@ TEST_F(FrameSettingsTest, DebugOptionsAndCancelledWarningsAsStored)
     ASSERT_TRUE(CancelledWarnings);
     EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{10, 1067}));
 
-    SaveAllSettings(frame, ProgramFileVersion(frame));
+    SaveAllSettings(frame);
     EXPECT_EQ(Stored("Debug", "Options"), "9J");
     EXPECT_EQ(Stored("User", "Boring1"), "00A42B");
     settings::DebugOptions.clear();
-    SaveAllSettings(frame, ProgramFileVersion(frame));
+    SaveAllSettings(frame);
     EXPECT_EQ(Stored("Debug", "Options"), Missing);
 }
 
 TEST_F(FrameSettingsTest, AFirstStartWritesEveryDefaultBack)
 {
     ReadAll();
-    SaveAllSettings(frame, ProgramFileVersion(frame));
+    SaveAllSettings(frame);
     struct Row {
         const char* section;
         const char* name;
@@ -253,7 +253,8 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     SetDebugOptionsText("3");
     CancelledWarnings->set(1067);
 
-    SaveAllSettings(frame, 0x0006000100020003);
+    frame.ProgramVersion = {6, 1, 2, 3};
+    SaveAllSettings(frame);
     EXPECT_EQ(Stored("FavouriteFonts", "Charset2"), "2");
     EXPECT_EQ(Stored("FavouriteFonts", "Size5"), Missing);
     EXPECT_EQ(Stored("Defaultfont", "Name"), "Caf\xC3\xA9");   // UTF-8 in the store

@@ -100,7 +100,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.SetUserLevel(settings::UserLevel);
     dialog.SetScrollbars(frame.ScrollBarsOn);
     if (view)
-        ShowScoreScrollBars(frame, frame.ScrollBarsOn, false);
+        ShowScoreScrollBars(frame, false);
     dialog.SetScrollSpeed(frame.ScrollSpeed);
     dialog.SetHardSpace(frame.HardSpaceOn);
     dialog.SetRulers(frame.RulersOn);
@@ -172,7 +172,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.ScrollSpeed = dialog.GetScrollSpeed();
     settings.RulersOn = dialog.GetRulers();
     if (view) {
-        ShowScoreScrollBars(settings, settings.ScrollBarsOn, false);
+        ShowScoreScrollBars(settings, false);
         view->ShowStaveCursor(false);
         settings.CursorShape = dialog.GetCursorType();
         view->ShowStaveCursor(true);

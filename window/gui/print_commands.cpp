@@ -296,7 +296,7 @@ void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
 // ---------------------------------------------------------------------------
 // A print run
 
-PrintOutcome PrintScore(Score& score, TPageImageWindow& window, const FrameSettings& settings, QPrinter& printer,
+PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer,
                         Tpagedata& metrics, const TPrintPlan& plan, const std::string& title)
 {
     using namespace print_detail;
@@ -334,7 +334,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, const FrameSetti
 
     // The print target, made afresh from the setting for every run; the
     // other one is not needed.
-    PrintToBitmap = settings.DIBPrinting ? 1 : 0;
+    PrintToBitmap = window.Settings().DIBPrinting ? 1 : 0;
     QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
     const TPageRecord& page = score.PageLayout;
@@ -545,7 +545,7 @@ void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
     std::string title = std::filesystem::path(window.windowTitle().toStdString()).filename().string();
     if (title.empty())
         title = std::filesystem::path(view.FileName()).filename().string();
-    PrintScore(score, pages, context.settings, *printer, *metrics, plan, title);
+    PrintScore(score, pages, *printer, *metrics, plan, title);
 }
 
 void PrintOptionsClick(const CommandContext& context)

@@ -82,12 +82,12 @@ std::string PageFailureText(int page);
 
 // Prints the plan's pages of the score on the printer (steps after the
 // dialog and the page check): the print target is made afresh from the
-// graphics-format setting of `settings` (DIBPrinting), each page is drawn into it
-// and sent, then its slanted lines are drawn on the printer. The printer's
-// copy count is set from the plan. title follows "VU6:" in the document
+// graphics-format setting of the window's settings (DIBPrinting), each page
+// is drawn into it and sent, then its slanted lines are drawn on the
+// printer. The printer's copy count is set from the plan. title follows "VU6:" in the document
 // name. The window's mode is 22 while it runs and 1 afterwards, whatever
 // happens.
-PrintOutcome PrintScore(Score& score, TPageImageWindow& window, const FrameSettings& settings, QPrinter& printer,
+PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer,
                         Tpagedata& metrics, const TPrintPlan& plan, const std::string& title);
 
 // Seams for tests and the command-line tool.

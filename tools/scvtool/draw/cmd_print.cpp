@@ -130,7 +130,7 @@ int RunPrint(FrameSettings& settings, const Args& args)
         const auto start = std::chrono::steady_clock::now();
         PrintOutcome outcome = PrintOutcome::Failed;
         if (plan.PageCount() > 0 && CheckPrinterPage(score, pageMetrics, window->Settings().MeasureUnits))
-            outcome = PrintScore(window->EditedScore(), *window, window->Settings(), printer, pageMetrics, plan,
+            outcome = PrintScore(window->EditedScore(), *window, printer, pageMetrics, plan,
                                  std::filesystem::path(rest[0]).filename().string());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PrinterMetrics = previousMetrics;
