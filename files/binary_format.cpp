@@ -421,7 +421,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
         sc.settings.startpage = start == 0 ? 1 : start;
     }
     sc.page.facing = p[18];
-    sc.staveSize = std::clamp(GetWord(&p[19]) / 1000.0, 0.1, 1.0);
+    sc.staveSize = std::clamp(GetWord(&p[19]) / 1000.0, OlderFormatSmallestStaveSize, OlderFormatLargestStaveSize);
     sc.page.landscape = p[21] != 0 ? 1 : 0;
 
     // Description records.

@@ -48,6 +48,17 @@ constexpr int WordsWarning = 1080;
 // The largest stave size the file records, in inches.
 constexpr double LargestStaveSize = 0.333;
 
+// The stave size the staves are laid out for and the file records: the
+// size asked for within what the file records and is read back with. A
+// smaller size would be read as the smallest, on a page too narrow for the
+// staves laid out at it; the music that then stood off the paper would be
+// removed as the score opened. At the smallest size a wider line goes on in
+// further staves instead.
+double RecordedStaveSize(double staveSize)
+{
+    return std::clamp(staveSize, OlderFormatSmallestStaveSize, LargestStaveSize);
+}
+
 
 // The staves of one tune and what their conversion found.
 struct Conversion {
@@ -133,7 +144,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 // The staves' right end on the page at the stave size the file records.
 int StaveRightEnd(const TPageRecord& page, double staveSize)
 {
-    staveSize = std::min(staveSize, LargestStaveSize);
+    staveSize = RecordedStaveSize(staveSize);
     return int(std::clamp<std::int64_t>(AbcStaveRightEnd(page, staveSize), 0, 32767));
 }
 
@@ -282,19 +293,22 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
         // Past the lowest stave a file holds only the fields are read.
         if (c.linesLeftOut)
             continue;
-        AbcReaderOptions reader;
-        reader.chordChar = options.chordChar;
-        reader.tildeIsRoll = options.tildeIsRoll;
-        reader.highDensity = options.highDensity;
-        const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
-        reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
-                                                                        : meter.numerator;
-        const AbcMusicLine music = ParseAbcMusicLine(c.header, line, reader);
-        if (music.Count() < 1)
-            continue;
-        for (char flag : music.flags)
-            AddFlag(c.flags, flag);
-        AddMusicLine(c, music, firstLine, rightEnd);
+        // A lone "!" ends a printed line of the book as a line end does.
+        for (const std::string& printed : AbcPrintedLines(line)) {
+            AbcReaderOptions reader;
+            reader.chordChar = options.chordChar;
+            reader.tildeIsRoll = options.tildeIsRoll;
+            reader.highDensity = options.highDensity;
+            const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
+            reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
+                                                                            : meter.numerator;
+            const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
+            if (music.Count() < 1)
+                continue;
+            for (char flag : music.flags)
+                AddFlag(c.flags, flag);
+            AddMusicLine(c, music, firstLine, rightEnd);
+        }
     }
     return c;
 }
@@ -595,7 +609,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
         messages.Warn(AbcLinesLeftOutText);
 
     SupplyRepeatStarts(c);
-    const double staveSize = std::min(options.staveSize, LargestStaveSize);
+    const double staveSize = RecordedStaveSize(options.staveSize);
     try {
         FitStaves(c, settings.DefaultPageRecord, staveSize);
         std::string fileName = options.fileName;

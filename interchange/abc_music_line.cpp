@@ -592,6 +592,86 @@ std::size_t AbcDecorationEnd(const std::string& line, std::size_t at)
     return end;
 }
 
+namespace {
+
+// The text holds a note or rest: a letter outside quotes, decorations and
+// inline fields.
+bool HoldsANote(const std::string& text)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '!') {
+            const std::size_t end = AbcDecorationEnd(text, i);
+            if (end != std::string::npos)
+                i = end;
+        } else if (c == '[' && i + 2 < text.size() && text[i + 2] == ':') {
+            const std::size_t end = text.find(']', i);
+            if (end == std::string::npos)
+                return false;
+            i = end;
+        } else if (abc_line_detail::IsNoteLetter(c) || abc_line_detail::IsRestLetter(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Joins a part without notes (bar lines, fields) to the one beside it.
+void JoinPart(std::string& to, const std::string& part, bool after)
+{
+    if (to.empty() || part.empty())
+        to = after ? to + part : part + to;
+    else
+        to = after ? to + ' ' + part : part + ' ' + to;
+}
+
+} // namespace
+
+std::vector<std::string> AbcPrintedLines(const std::string& line)
+{
+    std::vector<std::string> parts(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '!' && !quoted) {
+            const std::size_t end = AbcDecorationEnd(line, i);
+            if (end == std::string::npos) {
+                parts.emplace_back();
+                continue;
+            }
+            parts.back().append(line, i, end - i);
+            i = end;
+        }
+        parts.back() += line[i];
+    }
+    // A part with no note in it (a bar line alone, a field) stays with the
+    // music before it, or before the first notes with those.
+    std::vector<std::string> printed;
+    std::string before;
+    for (const std::string& part : parts) {
+        if (HoldsANote(part)) {
+            printed.push_back(part);
+            if (!before.empty())
+                JoinPart(printed.back(), before, false);
+            before.clear();
+        } else if (printed.empty()) {
+            JoinPart(before, part, true);
+        } else {
+            JoinPart(printed.back(), part, true);
+        }
+    }
+    if (printed.empty())
+        printed.push_back(before);
+    return printed;
+}
+
 int AbcDefaultTupletSpan(int p, int shownMeterNumerator)
 {
     switch (p) {

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -355,6 +356,78 @@ TEST_F(AbcImportCommand, EndingsThenAPlainRepeatPlayOnceTheScoreIsOpened)
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fs::remove(folder_ / "Repeats.SCV");
+    }
+}
+
+// A tune typed on one long line, its phrases parted by a lone "!" as older
+// books print their line breaks, or with no break at all: opened at the
+// stave size the viewer proposes, it keeps every note it was written with
+// (none is found off the paper and removed) and plays as the same tune
+// typed on lines of its own.
+TEST_F(AbcImportCommand, ATuneTypedOnOneLineKeepsEveryNoteOnceOpened)
+{
+    // Eight bars of eight quavers a phrase, four phrases.
+    const std::vector<std::string> phrases = {
+        "|:DFAF DFAF|GBdB GBdB|AFDF AFDF|E2EF GFED|", "DFAF DFAF|GBdB GBdB|AFdc BAGF|E2D2 D4:|",
+        "|:afdf afdf|bgeg bgeg|afdf afdf|gfed cdeg|", "afdf afdf|bgeg bgeg|afdf edcB|A2d2 d4:|"};
+    std::string banged, plain, lines;
+    for (std::size_t k = 0; k < phrases.size(); ++k) {
+        banged += (k ? "!" : "") + phrases[k];
+        plain += phrases[k];
+        lines += phrases[k] + "\n";
+    }
+    const auto openAndPlay = [this](const std::string& music, int& staves) {
+        std::ofstream(book_, std::ios::binary | std::ios::trunc)
+            << "X:1\nT:Long Line\nM:4/4\nL:1/8\nK:D\n" << music << "\n";
+        TMainForm& frame = StartFrame();
+        boxes_.clear();
+        Answer(0, -1);
+        frame.FrameAction("miImportABC")->trigger();
+        std::string played;
+        if (!WaitLoaded())
+            return played;
+        TMDIChild& window = *ScoreWindow();
+        staves = window.EditedScore().NStaves;
+        const std::string midi = (folder_ / "long.mid").string();
+        EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
+                                     PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
+        for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+            played += std::to_string(n.key) + " ";
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(folder_ / "Long Line.SCV");
+        return played;
+    };
+    int lineStaves = 0;
+    const std::string expected = openAndPlay(lines, lineStaves);
+    EXPECT_EQ(lineStaves, 4);
+    // Each part twice: 31 + 27 notes, then 32 + 27.
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), ' '), 2 * (31 + 27) + 2 * (32 + 27));
+    const struct {
+        const char* what;
+        std::string music;
+        int staves;   // 0: as many as the page needs
+        bool warned;  // the stave size the line asks for takes a large page image
+        std::string played;
+    } cases[] = {
+        {"phrases parted by a lone !", banged, 4, false, expected},
+        {"the tune twice over with no break at all", plain + plain, 0, true, expected + expected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int staves = 0;
+        EXPECT_EQ(openAndPlay(c.music, staves), c.played);
+        if (c.staves) {
+            EXPECT_EQ(staves, c.staves);
+        } else {
+            EXPECT_GT(staves, 1);
+        }
+        EXPECT_EQ(boxes_.texts(MessageKind::Information), Lines{});
+        if (!c.warned) {
+            EXPECT_EQ(boxes_.texts(MessageKind::Warning), Lines{});
+        }
     }
 }
 

@@ -261,6 +261,33 @@ TEST(AbcMusicLine, ALoneExclamationMarkIsALineBreak)
     }
 }
 
+// A book printed a line where a lone "!" stands: the line is parted there.
+// A "!" around a decoration's name, or within quotes, parts nothing, and a
+// part without notes stays with the notes beside it.
+TEST(AbcMusicLine, ALoneExclamationMarkPartsTheLineAsTheBookPrintedIt)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"GABc d4|! c2A2 G4|", {"GABc d4|", " c2A2 G4|"}},
+        {"|:GABc|!|:d2c2 A4:|!G8|]", {"|:GABc|", "|:d2c2 A4:|", "G8|]"}},
+        {"GA!Bc", {"GA", "Bc"}},
+        {"G!trill!A !fermata!B", {"G!trill!A !fermata!B"}},
+        {"\"Hey!\"G A \"!\"B", {"\"Hey!\"G A \"!\"B"}},
+        {"GABc|! d2 !accent!c2|", {"GABc|", " d2 !accent!c2|"}},
+        {"GABc|!", {"GABc|"}},
+        {"G!! A", {"G", " A"}},
+        // What holds no note stays with the notes beside it.
+        {"GABc|!|]", {"GABc| |]"}},
+        {"|!|:GABc|!:|", {"| |:GABc| :|"}},
+        {"[K:D]!GABc", {"[K:D] GABc"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbcPrintedLines(c.line), c.parts) << c.line;
+}
+
 TEST(AbcMusicLine, InlineFieldsChangeTheKeyLengthAndMeterFromThereOn)
 {
     AbcHeaderState state;
