@@ -120,6 +120,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         AbcMeter meter;
         if (ParseAbcMeter(h, line, firstLine, meter) == AbcFieldRead || meter.numerator == 0)
             c.builder.inlineMeter.reset();
+        c.builder.meterGiven = h.meterNumerator > 0;
         break;
     }
     case 'Q': ParseAbcTempo(h, line); break;
@@ -133,6 +134,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         h.textFields = texts;
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
+        c.builder.meterGiven = false;
         break;
     }
     case 'W': AddFlag(c.wordLetters, line[0]); [[fallthrough]];

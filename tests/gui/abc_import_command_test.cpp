@@ -431,6 +431,43 @@ TEST_F(AbcImportCommand, ATuneTypedOnOneLineKeepsEveryNoteOnceOpened)
     }
 }
 
+// The highland pipes' key: the chanter's c and f are sharp. In the pipes'
+// own key (K:HP) the opened score takes the pipes' style, whose staves imply
+// the two sharps and sound a semitone up; K:Hp is two sharps on a plain
+// stave.
+TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
+{
+    const struct {
+        const char* key;
+        std::vector<int> keys;
+    } cases[] = {
+        {"HP", {70, 72, 74, 75, 77, 79, 80, 82}},
+        {"Hp", {69, 71, 73, 74, 76, 78, 79, 81}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::ofstream(book_, std::ios::binary | std::ios::trunc)
+            << "X:1\nT:Chanter\nM:4/4\nL:1/8\nK:" << c.key << "\nA2 B2 c2 d2|e2 f2 g2 a2|]\n";
+        TMainForm& frame = StartFrame();
+        Answer(0, -1);
+        frame.FrameAction("miImportABC")->trigger();
+        ASSERT_TRUE(WaitLoaded());
+        TMDIChild& window = *ScoreWindow();
+        const std::string midi = (folder_ / "chanter.mid").string();
+        EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
+                                     PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
+        std::vector<int> keys;
+        for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+            keys.push_back(n.key);
+        EXPECT_EQ(keys, c.keys);
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(folder_ / "Chanter.SCV");
+    }
+}
+
 TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThrough)
 {
     const std::string missing = (folder_ / "missing.abc").string();
