@@ -332,13 +332,19 @@ public:
     {
         for (int i = 1; i <= stave.nobj; ++i) {
             TScoreObject& o = stave.objects[i];
-            if (o.typ == otNote)
+            if (o.typ == otNote) {
                 noteSinceBack_ = true;
-            else if (IsLaterEndingNumber(o) && OpensAtBack(stave, i))
+                noteInEnding_ = noteInEnding_ || firstInEnding_;
+            } else if (IsLaterEndingNumber(o) && OpensAtBack(stave, i)) {
                 endingFromBack_ = true;
-            else if (o.typ == otBarline)
+            } else if (o.typ == otBarline) {
                 BarLine(o);
+            }
         }
+        // An ending that plain bar lines run on to the line's end closes at
+        // the first of them.
+        if (endingFromBack_ && firstInEnding_)
+            CloseAtFirstBarOfEnding();
         // An ending left open by the line's end has no bar line to close it:
         // the section begins at the next stave's first bar line when no note
         // comes before it, else at one added after the ending.
@@ -372,9 +378,33 @@ private:
         return false;
     }
 
+    // The ending closes at the first plain bar line within it; the notes
+    // after that one are the section's.
+    void CloseAtFirstBarOfEnding()
+    {
+        SectionBeginsAt(*firstInEnding_);
+        noteSinceBack_ = noteInEnding_;
+        endingFromBack_ = false;
+        firstInEnding_ = nullptr;
+        noteInEnding_ = false;
+    }
+
     void BarLine(TScoreObject& o)
     {
         std::uint8_t& type = o.barline.btyp;
+        // A second ending runs on over plain bar lines to the double bar
+        // (or final bar, or repeat start) that closes it; a repeat end
+        // after them would repeat the ending alone, so there the ending is
+        // taken to close at its first bar line.
+        if (endingFromBack_ && type == blNormal) {
+            if (!firstInEnding_)
+                firstInEnding_ = &o;
+            return;
+        }
+        if (endingFromBack_ && firstInEnding_ && IsEnd(type))
+            CloseAtFirstBarOfEnding();
+        firstInEnding_ = nullptr;
+        noteInEnding_ = false;
         // The bar line that closes the second ending: on the ending's stave,
         // or, when the line's end closed it, first on the next before any
         // note.
@@ -440,6 +470,10 @@ private:
     bool endingFromBack_ = false;
     // The stave whose line's end closed that ending.
     TStave* openEnding_ = nullptr;
+    // The first plain bar line within that ending, and whether a note came
+    // after it.
+    TScoreObject* firstInEnding_ = nullptr;
+    bool noteInEnding_ = false;
     bool startSeen_ = false;
     bool atBeginning_ = true;
 };

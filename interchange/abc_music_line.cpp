@@ -342,12 +342,43 @@ private:
             AbcNoteEvent& e = Current();
             if (e.barType == abNone)
                 e.barType = abSingle;
-            e.ending = std::uint8_t(field - '0');
+            OpenEnding(e, field - '0');
             ++i_;
+            return;
+        }
+        // An ending named in quotes at a bar line: ["2."], ["Final"].
+        if (field == '"' && (Count() == 0 || Current().barType != abNone)) {
+            OpenNamedEnding();
             return;
         }
         if (options_.chordChar == '[')
             OpenChord();
+    }
+
+    void OpenEnding(AbcNoteEvent& e, int number)
+    {
+        e.ending = std::uint8_t(number);
+        state_.lastEnding = number;
+    }
+
+    // The quoted name of an ending: one that begins with its number ("2.",
+    // "1.2") is that ending; one named in words ("Final", "last time") is
+    // the ending after the last one opened, the second after a first, and
+    // its words stand over its first note.
+    void OpenNamedEnding()
+    {
+        const std::size_t close = s_.find('"', i_ + 2);
+        const std::string name = s_.substr(i_ + 2, close == std::string::npos ? std::string::npos : close - i_ - 2);
+        i_ = close == std::string::npos ? s_.size() : close;
+        AbcNoteEvent& e = Current();
+        if (e.barType == abNone)
+            e.barType = abSingle;
+        if (!name.empty() && name[0] >= '1' && name[0] <= '9') {
+            OpenEnding(e, name[0] - '0');
+            return;
+        }
+        OpenEnding(e, std::clamp(state_.lastEnding + 1, 2, 9));
+        state_.annotation = ("^" + name).substr(0, AbcAnnotationMax);
     }
 
     void OpenChord()
@@ -459,16 +490,29 @@ private:
         return true;
     }
 
+    // The bar line of a second bar line written straight after the first,
+    // with no note between: it replaces the first, but a repeat end stays
+    // (":| |2" ends the repeat and opens the ending), and an end repeat
+    // straight before a start repeat is one bar line.
+    static std::uint8_t JoinedBar(std::uint8_t before, int type)
+    {
+        const bool repeatEnd = before == abEndRepeat || before == abEndStartRepeat;
+        if (before == abEndRepeat && type == abStartRepeat)
+            return abEndStartRepeat;
+        if (repeatEnd && (type == abSingle || type == abDouble || type == abFinal))
+            return before;
+        return std::uint8_t(type);
+    }
+
     // Ends a bar line on the last event: its type and the ending it opens.
     void SetBar(int type, std::size_t consumed)
     {
         i_ += consumed;
         AbcNoteEvent& e = Current();
-        // An end repeat straight before a start repeat is one bar line.
-        e.barType = std::uint8_t(e.barType == abEndRepeat && type == abStartRepeat ? abEndStartRepeat : type);
+        e.barType = JoinedBar(e.barType, type);
         e.ending = 0;
         if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
-            e.ending = std::uint8_t(At(i_ + 1) - '0');
+            OpenEnding(e, At(i_ + 1) - '0');
             ++i_;
         }
     }
@@ -477,8 +521,8 @@ private:
     {
         const char next = At(i_ + 1);
         if (next >= '1' && next <= '9') {
-            Current().barType = abSingle;
-            Current().ending = std::uint8_t(next - '0');
+            Current().barType = JoinedBar(Current().barType, abSingle);
+            OpenEnding(Current(), next - '0');
             ++i_;
         } else if (next == ':') {
             SetBar(abStartRepeat, 1);
