@@ -468,6 +468,37 @@ TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
     }
 }
 
+// Books exported from tune sites number every tune 1: each is still a tune
+// of its own, listed, shown and imported alone.
+TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
+{
+    std::ofstream(book_, std::ios::binary | std::ios::trunc)
+        << "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\ncdef|\n";
+    const struct {
+        int row;
+        Lines text;
+        const char* fileName;
+        int staves;
+    } cases[] = {
+        {1, {"X:1", "T:Second", "K:D", "DEFG|"}, "Second.SCV", 1},
+        {2, {"X:1", "T:Third", "K:A", "ABcd|", "cdef|"}, "Third.SCV", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        Answer(c.row, 0.3);
+        frame.FrameAction("miImportABC")->trigger();
+        EXPECT_EQ(shownText_, c.text);
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
+        EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThrough)
 {
     const std::string missing = (folder_ / "missing.abc").string();
