@@ -1,4 +1,5 @@
 #include "files/binary_format.h"
+#include "platform/ascii.h"
 
 #include "files/compact_codec.h"
 #include "model/fonts.h"
@@ -601,7 +602,7 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
             return fkBinary;
         std::string extension = fs::path(fileName).extension().string();
         for (char& ch : extension)
-            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            ch = AsciiUpper(ch);
         if (GetWord(&h[hdVersion]) == ForeignVersion && extension == ".NW")
             return fkBinary;
         return IsAbcBook(fd, bytes) ? fkAbcTuneBook : fkNotScoreFile;

@@ -1,4 +1,5 @@
 #include "interchange/abc_book.h"
+#include "platform/ascii.h"
 
 #include "interchange/abc_header.h"
 #include "model/cp1252.h"
@@ -18,7 +19,7 @@ namespace {
 // case.
 bool BeginsWithField(const std::string& line, char letter)
 {
-    return line.size() >= 2 && std::toupper(static_cast<unsigned char>(line[0])) == letter && line[1] == ':';
+    return line.size() >= 2 && AsciiUpper(line[0]) == letter && line[1] == ':';
 }
 
 } // namespace
@@ -55,7 +56,7 @@ std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines)
             continue;
         std::string charset = TrimmedAbcText(WithoutAbcComment(field));
         std::transform(charset.begin(), charset.end(), charset.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+                       [](char c) { return AsciiLower(c); });
         if (charset != "utf-8" && charset != "utf8")
             return lines;
         break;

@@ -1,4 +1,5 @@
 #include "interchange/abc_import.h"
+#include "platform/ascii.h"
 
 #include "files/binary_format.h"
 #include "interchange/abc_music_line.h"
@@ -96,7 +97,7 @@ bool IsFieldLine(const std::string& line)
 void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 {
     AbcHeaderState& h = c.header;
-    const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
+    const char letter = AsciiUpper(line[0]);
     switch (letter) {
     case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'O': case 'R': case 'T': case 'Z': {
         const std::string field = std::string(1, letter) + line.substr(1);
@@ -273,7 +274,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 break;
             const std::string next = TrimmedAbcText(WithoutAbcComment(lines[++k]));
             if (IsFieldLine(next)) {
-                const char letter = char(std::toupper(static_cast<unsigned char>(next[0])));
+                const char letter = AsciiUpper(next[0]);
                 if (letter == 'K' || letter == 'L' || letter == 'M')
                     line += "[" + std::string(1, letter) + next.substr(1) + "]";
                 else

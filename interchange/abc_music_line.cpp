@@ -1,4 +1,5 @@
 #include "interchange/abc_music_line.h"
+#include "platform/ascii.h"
 
 #include "model/text_replace.h"
 
@@ -205,7 +206,7 @@ private:
         AbcNoteEvent e;
         e.decoration = state_.pendingDecoration;
         const bool rest = IsRestLetter(c);
-        e.letter = rest ? 'Z' : char(std::toupper(static_cast<unsigned char>(c)));
+        e.letter = rest ? 'Z' : AsciiUpper(c);
         e.octave = c >= 'A' && c <= 'G' ? 4 : 5;
         e.invisible = c == 'x';
         e.wholeBars = c == 'Z';
@@ -617,7 +618,7 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
     state.pendingDecoration = AbcNoSymbol;
     // Words, voices and parts written as field lines are reported, not read.
     if (line.size() >= 2 && line[1] == ':') {
-        const char field = char(std::toupper(static_cast<unsigned char>(line[0])));
+        const char field = AsciiUpper(line[0]);
         if (field == 'W' || field == 'V' || field == 'P') {
             out.flags = std::string(1, field);
             return out;
