@@ -93,7 +93,7 @@ TEST(AbcKey, ModesAndNamesAreReadAlikeUnderATurkishLocale)
     struct Case {
         const char* field;
         int key;
-    } cases[] = {{"K:Amin", 0}, {"K:Dmix", 1}, {"K:Ador", -1}, {"K:Ephr", -1}, {"K:Bloc", -5}, {"K:Flyd", 0}};
+    } cases[] = {{"K:Amin", 0}, {"K:Dmix", 1}, {"K:Ador", 1}, {"K:Ephr", 0}, {"K:Bloc", 0}, {"K:Flyd", 0}};
     for (const Case& c : cases) {
         AbcHeaderState state;
         int key = 99;
