@@ -59,6 +59,7 @@ void TMainForm::acImportABCExecute()
 
     std::string number;
     std::string title;
+    int tune = -1;
     {
         TABCchoose chooser(this);
         chooser.setWindowTitle(QString::fromStdString(book));
@@ -74,10 +75,12 @@ void TMainForm::acImportABCExecute()
         }
         number = chooser.ChosenNumber();
         title = chooser.ChosenTitle();
+        tune = chooser.ChosenTune();
     }
 
     Tabcshow viewer(settings_, this);
     viewer.SetTuneNumber(number);
+    viewer.SetTuneIndex(tune);
     viewer.SetTuneTitle(title);
     viewer.SetTunebookFile(book);
     if (RunAbcShow(viewer) != QDialog::Accepted)

@@ -74,15 +74,21 @@ bool TABCchoose::LoadTunes(const std::string& fileName, std::string& error)
 {
     number_.clear();
     title_.clear();
+    tune_ = -1;
+    tunes_.clear();
     lbtunes_->clear();
     const std::optional<std::vector<std::string>> lines = ReadAbcBookFile(fileName, error);
     if (!lines)
         return false;
     int tunes = 0;
-    for (const std::string& entry : ReadAbcTuneList(*lines, tunes))
-        lbtunes_->addItem(QString::fromStdString(Cp1252ToUtf8(entry)));
-    if (lbtunes_->count() == 0)
+    for (const AbcTuneEntry& entry : ReadAbcTuneEntries(*lines, tunes)) {
+        lbtunes_->addItem(QString::fromStdString(Cp1252ToUtf8(entry.text)));
+        tunes_.push_back(entry.tune);
+    }
+    if (lbtunes_->count() == 0) {
         lbtunes_->addItem(QString::fromStdString("0:" + std::filesystem::path(fileName).filename().string()));
+        tunes_.push_back(-1);
+    }
     return true;
 }
 
@@ -96,8 +102,10 @@ std::string TABCchoose::Entry(int index) const
 
 void TABCchoose::ChooseEntry(int index)
 {
-    if (index >= 0 && index < TuneCount())
-        SplitAbcTuneEntry(Entry(index), number_, title_);
+    if (index < 0 || index >= TuneCount())
+        return;
+    SplitAbcTuneEntry(Entry(index), number_, title_);
+    tune_ = std::size_t(index) < tunes_.size() ? tunes_[std::size_t(index)] : -1;
 }
 
 void TABCchoose::bbOKClick()

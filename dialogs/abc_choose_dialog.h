@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QListWidget;
 class QPushButton;
@@ -33,6 +34,9 @@ public:
     // the blank after the colon.
     const std::string& ChosenNumber() const { return number_; }
     const std::string& ChosenTitle() const { return title_; }
+    // The chosen tune's place among the book's tunes (AbcBookTunes); -1 for
+    // an entry that stands for the whole book.
+    int ChosenTune() const { return tune_; }
 
     // OK: the selected entry is chosen and the dialog closes; with none
     // selected the user is asked to choose one and it stays open.
@@ -48,6 +52,9 @@ private:
     QPushButton* ok_ = nullptr;
     std::string number_;
     std::string title_;
+    int tune_ = -1;
+    // The tune of each entry.
+    std::vector<int> tunes_;
 };
 
 // An entry split at its first colon into the tune number and the title.

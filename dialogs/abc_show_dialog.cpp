@@ -239,7 +239,15 @@ void Tabcshow::LoadTuneText()
     active_ = false;
     std::string error;
     const std::optional<std::vector<std::string>> book = ReadAbcBookFile(bookFile_, error);
-    SetTuneLines(book ? AbcTuneText(*book, tuneNumber_) : std::vector<std::string>{});
+    std::vector<std::string> lines;
+    if (book && tuneIndex_ >= 0) {
+        const std::vector<AbcBookTune> tunes = AbcBookTunes(*book);
+        if (std::size_t(tuneIndex_) < tunes.size())
+            lines = AbcBookTuneLines(*book, tunes[std::size_t(tuneIndex_)]);
+    } else if (book) {
+        lines = AbcTuneText(*book, tuneNumber_);
+    }
+    SetTuneLines(lines);
     memosource_->moveCursor(QTextCursor::Start);
     bbUse_->setFocus();
     active_ = true;

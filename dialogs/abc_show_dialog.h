@@ -37,6 +37,9 @@ public:
 
     void SetTunebookFile(const std::string& fileName);
     void SetTuneNumber(const std::string& number);
+    // The tune to load: its place among the book's tunes (AbcBookTunes),
+    // whatever its number; -1 (at the start) loads the tune by its number.
+    void SetTuneIndex(int index) { tuneIndex_ = index; }
     void SetTuneTitle(const std::string& title);
     std::string GetTuneTitle() const;
 
@@ -108,6 +111,7 @@ private:
     QPushButton* bbUse_ = nullptr;
     std::string bookFile_;
     std::string tuneNumber_;
+    int tuneIndex_ = -1;
     double staveSize_ = 0;
     bool millimetres_ = false;
     TPageRecord page_;

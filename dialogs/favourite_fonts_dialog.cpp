@@ -1,4 +1,5 @@
 #include "dialogs/favourite_fonts_dialog.h"
+#include "platform/ascii.h"
 
 #include "dialogs/text_attributes_dialog.h"
 #include "model/cp1252.h"
@@ -177,7 +178,7 @@ void Tfavfontform::EditSlotFont(int slot)
 
 int Tfavfontform::SlotOfLetter(char letter)
 {
-    const char upper = char(std::toupper(static_cast<unsigned char>(letter)));
+    const char upper = AsciiUpper(letter);
     for (int k = 0; Letters[k]; ++k)
         if (Letters[k] == upper)
             return k + 1;

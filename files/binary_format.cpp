@@ -1,4 +1,5 @@
 #include "files/binary_format.h"
+#include "platform/ascii.h"
 
 #include "files/compact_codec.h"
 #include "model/fonts.h"
@@ -421,7 +422,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
         sc.settings.startpage = start == 0 ? 1 : start;
     }
     sc.page.facing = p[18];
-    sc.staveSize = std::clamp(GetWord(&p[19]) / 1000.0, 0.1, 1.0);
+    sc.staveSize = std::clamp(GetWord(&p[19]) / 1000.0, OlderFormatSmallestStaveSize, OlderFormatLargestStaveSize);
     sc.page.landscape = p[21] != 0 ? 1 : 0;
 
     // Description records.
@@ -601,7 +602,7 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
             return fkBinary;
         std::string extension = fs::path(fileName).extension().string();
         for (char& ch : extension)
-            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            ch = AsciiUpper(ch);
         if (GetWord(&h[hdVersion]) == ForeignVersion && extension == ".NW")
             return fkBinary;
         return IsAbcBook(fd, bytes) ? fkAbcTuneBook : fkNotScoreFile;

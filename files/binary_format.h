@@ -166,6 +166,11 @@ struct OlderFontEntry {
     std::uint32_t colour = 0;
 };
 
+// The stave sizes (inches) an older-format file is read with: a size
+// recorded outside them is read as the nearest of the two.
+inline constexpr double OlderFormatSmallestStaveSize = 0.1;
+inline constexpr double OlderFormatLargestStaveSize = 1.0;
+
 // Everything an older-format file holds.
 struct OlderScoreImage {
     // [0] the page-level stave, nullptr for a partial file; [1..n] the staves.

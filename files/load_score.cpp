@@ -1,4 +1,5 @@
 #include "files/load_score.h"
+#include "platform/ascii.h"
 
 #include "files/binary_format.h"
 #include "files/convert_older.h"
@@ -50,7 +51,7 @@ std::string UpperExtension(const std::string& fileName)
 {
     std::string ext = fs::path(fileName).extension().string();
     for (char& c : ext)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = AsciiUpper(c);
     return ext;
 }
 

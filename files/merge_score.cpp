@@ -1,4 +1,5 @@
 #include "files/merge_score.h"
+#include "platform/ascii.h"
 
 #include "files/binary_format.h"
 #include "files/font_compaction.h"
@@ -52,7 +53,7 @@ std::string UpperExtension(const std::string& fileName)
 {
     std::string extension = fs::path(fileName).extension().string();
     for (char& c : extension)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = AsciiUpper(c);
     return extension;
 }
 

@@ -1,4 +1,5 @@
 #include "files/repair.h"
+#include "platform/ascii.h"
 
 #include "model/curve_chains.h"
 #include "model/messages.h"
@@ -90,7 +91,7 @@ std::uint32_t EmergencyTypesOfLetters(const std::string& letters)
 {
     std::uint32_t types = 0;
     for (char c : letters) {
-        switch (std::toupper(static_cast<unsigned char>(c))) {
+        switch (AsciiUpper(c)) {
         case 'C': types |= TypeBit(otCurve); break;
         case 'L': types |= TypeBit(otLine); break;
         case 'H': types |= TypeBit(otHairpin); break;

@@ -1,4 +1,5 @@
 #include "files/save_score.h"
+#include "platform/ascii.h"
 
 #include "files/score_writer.h"
 #include "model/frame.h"
@@ -32,7 +33,7 @@ constexpr std::size_t BackupPieceSize = 256 * 1024;
 std::string UpperCase(std::string text)
 {
     for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = AsciiUpper(c);
     return text;
 }
 

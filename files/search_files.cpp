@@ -1,4 +1,5 @@
 #include "files/search_files.h"
+#include "platform/ascii.h"
 
 #include "files/binary_format.h"
 #include "files/score_reader.h"
@@ -27,7 +28,7 @@ bool Matches(std::string candidate, const std::string& searchText, bool caseSens
         return false;
     if (!caseSensitive)
         for (char& c : candidate)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+            c = AsciiLower(c);
     return candidate.find(searchText) != std::string::npos;
 }
 

@@ -1,4 +1,5 @@
 #include "files/templates.h"
+#include "platform/ascii.h"
 
 #include "files/binary_format.h"
 #include "files/save_score.h"
@@ -73,7 +74,7 @@ bool IsTemplateFile(const fs::directory_entry& entry)
         return false;
     std::string extension = entry.path().extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+                   [](char c) { return AsciiUpper(c); });
     return extension == ".SVT";
 }
 

@@ -1,4 +1,5 @@
 #include "interchange/abc_book.h"
+#include "platform/ascii.h"
 
 #include "interchange/abc_header.h"
 #include "model/cp1252.h"
@@ -18,7 +19,7 @@ namespace {
 // case.
 bool BeginsWithField(const std::string& line, char letter)
 {
-    return line.size() >= 2 && std::toupper(static_cast<unsigned char>(line[0])) == letter && line[1] == ':';
+    return line.size() >= 2 && AsciiUpper(line[0]) == letter && line[1] == ':';
 }
 
 } // namespace
@@ -55,7 +56,7 @@ std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines)
             continue;
         std::string charset = TrimmedAbcText(WithoutAbcComment(field));
         std::transform(charset.begin(), charset.end(), charset.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+                       [](char c) { return AsciiLower(c); });
         if (charset != "utf-8" && charset != "utf8")
             return lines;
         break;
@@ -73,14 +74,36 @@ std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileN
     return AbcBookInCodePage(AbcBookLines(*text));
 }
 
-std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount)
+std::vector<AbcBookTune> AbcBookTunes(const std::vector<std::string>& lines)
 {
-    std::vector<std::string> list;
+    std::vector<AbcBookTune> tunes;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!IsAbcTuneStart(lines[k]))
+            continue;
+        if (!tunes.empty())
+            tunes.back().endLine = k;
+        tunes.push_back({RemoveBlanks(AbcTuneNumberText(lines[k])), k, lines.size()});
+    }
+    return tunes;
+}
+
+std::vector<std::string> AbcBookTuneLines(const std::vector<std::string>& lines, const AbcBookTune& tune)
+{
+    const std::size_t end = std::min(tune.endLine, lines.size());
+    const std::size_t first = std::min(tune.firstLine, end);
+    return std::vector<std::string>(lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(end));
+}
+
+std::vector<AbcTuneEntry> ReadAbcTuneEntries(const std::vector<std::string>& lines, int& tuneCount)
+{
+    std::vector<AbcTuneEntry> list;
     tuneCount = 0;
     int number = 0;
+    int tune = -1;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::string& line = lines[k];
         if (IsAbcTuneStart(line)) {
+            ++tune;
             int value = 0;
             if (ParseWholeNumber(AbcTuneNumberText(line), value)) {
                 number = value;
@@ -94,9 +117,17 @@ std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, 
                 title.pop_back();
                 title += TrimmedAbcText(WithoutAbcComment(lines[++k]));
             }
-            list.push_back(std::to_string(number) + ": " + DecodeAbcTextEscapes(title));
+            list.push_back({std::to_string(number) + ": " + DecodeAbcTextEscapes(title), tune});
         }
     }
+    return list;
+}
+
+std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount)
+{
+    std::vector<std::string> list;
+    for (AbcTuneEntry& entry : ReadAbcTuneEntries(lines, tuneCount))
+        list.push_back(std::move(entry.text));
     return list;
 }
 

@@ -43,6 +43,32 @@ std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines);
 // the reason in `error`) when it cannot be read.
 std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName, std::string& error);
 
+// A tune of a book: the block of lines from an X: line up to, not
+// including, the next line that begins with "X:" (either case). Every such
+// block is a tune of its own, whatever its number: books exported from tune
+// sites often number every tune 1.
+struct AbcBookTune {
+    // The number as written, without blanks or a comment.
+    std::string number;
+    std::size_t firstLine = 0;
+    std::size_t endLine = 0;   // one past the last
+};
+
+// The tunes of the book in order, found in one pass.
+std::vector<AbcBookTune> AbcBookTunes(const std::vector<std::string>& lines);
+
+// The lines of one tune of the book.
+std::vector<std::string> AbcBookTuneLines(const std::vector<std::string>& lines, const AbcBookTune& tune);
+
+// An entry of the chooser's list and the tune it stands for: its index in
+// AbcBookTunes, -1 for a title before any tune (which stands for the whole
+// book, as tune number 0 does).
+struct AbcTuneEntry {
+    std::string text;
+    int tune = -1;
+};
+std::vector<AbcTuneEntry> ReadAbcTuneEntries(const std::vector<std::string>& lines, int& tuneCount);
+
 // The list of the book's tunes as the chooser shows it: every T: line gives
 // an entry number + ": " + title, the title without its comment and with
 // the lines it is continued on. A T: line carries the number of the X:

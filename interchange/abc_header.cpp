@@ -1,4 +1,5 @@
 #include "interchange/abc_header.h"
+#include "platform/ascii.h"
 
 #include "model/messages.h"
 #include "model/number_utils.h"
@@ -40,7 +41,7 @@ const Decoration* FindDecorationRow(const std::string& name)
         const std::string_view listed(row.name);
         if (listed.size() == name.size()
             && std::equal(listed.begin(), listed.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   return AsciiLower(a) == AsciiLower(b);
                }))
             return &row;
     }
@@ -94,7 +95,7 @@ bool KeyAccidentalWord(const std::string& word, int& accidental, char& letter)
         const std::string_view m(mark.text);
         if (word.size() != m.size() + 1 || word.compare(0, m.size(), m) != 0)
             continue;
-        const char c = char(std::toupper(static_cast<unsigned char>(word.back())));
+        const char c = AsciiUpper(word.back());
         if (c < 'A' || c > 'G')
             return false;
         accidental = mark.value;
@@ -281,7 +282,7 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     if (!value)
         return AbcKeyUnknown;
     std::string mode = written.substr(0, 3);
-    std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(mode.begin(), mode.end(), mode.begin(), [](char c) { return AsciiUpper(c); });
     key = *value + ModeOffset(mode);
     if (key < -7 || key > 7) {
         ErrorBox(field + " : key not supported");
@@ -294,7 +295,7 @@ int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader
 {
     const std::string value = TrimmedAbcText(FieldValue(field));
     std::string upper = value;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return AsciiUpper(c); });
     if (!value.empty() && upper[0] == 'N') {
         // "none": no time signature.
         meter = AbcMeter{0, 0, amFigures};

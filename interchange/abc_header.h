@@ -85,6 +85,9 @@ struct AbcHeaderState {
     // The text of a quoted annotation or chord symbol waiting for the next
     // note or rest (at most AbcAnnotationMax characters).
     std::string annotation;
+    // The number of the last time ending opened: an ending named in words
+    // after it is the next.
+    int lastEnding = 0;
 
     AbcHeaderState() : AbcHeaderState(0) {}
     // What every tune starts with.

@@ -1,4 +1,5 @@
 #include "interchange/abc_import.h"
+#include "platform/ascii.h"
 
 #include "files/binary_format.h"
 #include "interchange/abc_music_line.h"
@@ -48,6 +49,17 @@ constexpr int WordsWarning = 1080;
 // The largest stave size the file records, in inches.
 constexpr double LargestStaveSize = 0.333;
 
+// The stave size the staves are laid out for and the file records: the
+// size asked for within what the file records and is read back with. A
+// smaller size would be read as the smallest, on a page too narrow for the
+// staves laid out at it; the music that then stood off the paper would be
+// removed as the score opened. At the smallest size a wider line goes on in
+// further staves instead.
+double RecordedStaveSize(double staveSize)
+{
+    return std::clamp(staveSize, OlderFormatSmallestStaveSize, LargestStaveSize);
+}
+
 
 // The staves of one tune and what their conversion found.
 struct Conversion {
@@ -85,7 +97,7 @@ bool IsFieldLine(const std::string& line)
 void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 {
     AbcHeaderState& h = c.header;
-    const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
+    const char letter = AsciiUpper(line[0]);
     switch (letter) {
     case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'O': case 'R': case 'T': case 'Z': {
         const std::string field = std::string(1, letter) + line.substr(1);
@@ -109,6 +121,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         AbcMeter meter;
         if (ParseAbcMeter(h, line, firstLine, meter) == AbcFieldRead || meter.numerator == 0)
             c.builder.inlineMeter.reset();
+        c.builder.meterGiven = h.meterNumerator > 0;
         break;
     }
     case 'Q': ParseAbcTempo(h, line); break;
@@ -122,6 +135,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         h.textFields = texts;
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
+        c.builder.meterGiven = false;
         break;
     }
     case 'W': AddFlag(c.wordLetters, line[0]); [[fallthrough]];
@@ -133,7 +147,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 // The staves' right end on the page at the stave size the file records.
 int StaveRightEnd(const TPageRecord& page, double staveSize)
 {
-    staveSize = std::min(staveSize, LargestStaveSize);
+    staveSize = RecordedStaveSize(staveSize);
     return int(std::clamp<std::int64_t>(AbcStaveRightEnd(page, staveSize), 0, 32767));
 }
 
@@ -260,7 +274,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 break;
             const std::string next = TrimmedAbcText(WithoutAbcComment(lines[++k]));
             if (IsFieldLine(next)) {
-                const char letter = char(std::toupper(static_cast<unsigned char>(next[0])));
+                const char letter = AsciiUpper(next[0]);
                 if (letter == 'K' || letter == 'L' || letter == 'M')
                     line += "[" + std::string(1, letter) + next.substr(1) + "]";
                 else
@@ -282,19 +296,22 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
         // Past the lowest stave a file holds only the fields are read.
         if (c.linesLeftOut)
             continue;
-        AbcReaderOptions reader;
-        reader.chordChar = options.chordChar;
-        reader.tildeIsRoll = options.tildeIsRoll;
-        reader.highDensity = options.highDensity;
-        const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
-        reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
-                                                                        : meter.numerator;
-        const AbcMusicLine music = ParseAbcMusicLine(c.header, line, reader);
-        if (music.Count() < 1)
-            continue;
-        for (char flag : music.flags)
-            AddFlag(c.flags, flag);
-        AddMusicLine(c, music, firstLine, rightEnd);
+        // A lone "!" ends a printed line of the book as a line end does.
+        for (const std::string& printed : AbcPrintedLines(line)) {
+            AbcReaderOptions reader;
+            reader.chordChar = options.chordChar;
+            reader.tildeIsRoll = options.tildeIsRoll;
+            reader.highDensity = options.highDensity;
+            const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
+            reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
+                                                                            : meter.numerator;
+            const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
+            if (music.Count() < 1)
+                continue;
+            for (char flag : music.flags)
+                AddFlag(c.flags, flag);
+            AddMusicLine(c, music, firstLine, rightEnd);
+        }
     }
     return c;
 }
@@ -316,13 +333,19 @@ public:
     {
         for (int i = 1; i <= stave.nobj; ++i) {
             TScoreObject& o = stave.objects[i];
-            if (o.typ == otNote)
+            if (o.typ == otNote) {
                 noteSinceBack_ = true;
-            else if (IsLaterEndingNumber(o) && OpensAtBack(stave, i))
+                noteInEnding_ = noteInEnding_ || firstInEnding_;
+            } else if (IsLaterEndingNumber(o) && OpensAtBack(stave, i)) {
                 endingFromBack_ = true;
-            else if (o.typ == otBarline)
+            } else if (o.typ == otBarline) {
                 BarLine(o);
+            }
         }
+        // An ending that plain bar lines run on to the line's end closes at
+        // the first of them.
+        if (endingFromBack_ && firstInEnding_)
+            CloseAtFirstBarOfEnding();
         // An ending left open by the line's end has no bar line to close it:
         // the section begins at the next stave's first bar line when no note
         // comes before it, else at one added after the ending.
@@ -356,9 +379,33 @@ private:
         return false;
     }
 
+    // The ending closes at the first plain bar line within it; the notes
+    // after that one are the section's.
+    void CloseAtFirstBarOfEnding()
+    {
+        SectionBeginsAt(*firstInEnding_);
+        noteSinceBack_ = noteInEnding_;
+        endingFromBack_ = false;
+        firstInEnding_ = nullptr;
+        noteInEnding_ = false;
+    }
+
     void BarLine(TScoreObject& o)
     {
         std::uint8_t& type = o.barline.btyp;
+        // A second ending runs on over plain bar lines to the double bar
+        // (or final bar, or repeat start) that closes it; a repeat end
+        // after them would repeat the ending alone, so there the ending is
+        // taken to close at its first bar line.
+        if (endingFromBack_ && type == blNormal) {
+            if (!firstInEnding_)
+                firstInEnding_ = &o;
+            return;
+        }
+        if (endingFromBack_ && firstInEnding_ && IsEnd(type))
+            CloseAtFirstBarOfEnding();
+        firstInEnding_ = nullptr;
+        noteInEnding_ = false;
         // The bar line that closes the second ending: on the ending's stave,
         // or, when the line's end closed it, first on the next before any
         // note.
@@ -424,6 +471,10 @@ private:
     bool endingFromBack_ = false;
     // The stave whose line's end closed that ending.
     TStave* openEnding_ = nullptr;
+    // The first plain bar line within that ending, and whether a note came
+    // after it.
+    TScoreObject* firstInEnding_ = nullptr;
+    bool noteInEnding_ = false;
     bool startSeen_ = false;
     bool atBeginning_ = true;
 };
@@ -595,7 +646,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
         messages.Warn(AbcLinesLeftOutText);
 
     SupplyRepeatStarts(c);
-    const double staveSize = std::min(options.staveSize, LargestStaveSize);
+    const double staveSize = RecordedStaveSize(options.staveSize);
     try {
         FitStaves(c, settings.DefaultPageRecord, staveSize);
         std::string fileName = options.fileName;

@@ -1,4 +1,5 @@
 #include "interchange/abc_music_line.h"
+#include "platform/ascii.h"
 
 #include "model/text_replace.h"
 
@@ -205,7 +206,7 @@ private:
         AbcNoteEvent e;
         e.decoration = state_.pendingDecoration;
         const bool rest = IsRestLetter(c);
-        e.letter = rest ? 'Z' : char(std::toupper(static_cast<unsigned char>(c)));
+        e.letter = rest ? 'Z' : AsciiUpper(c);
         e.octave = c >= 'A' && c <= 'G' ? 4 : 5;
         e.invisible = c == 'x';
         e.wholeBars = c == 'Z';
@@ -342,12 +343,43 @@ private:
             AbcNoteEvent& e = Current();
             if (e.barType == abNone)
                 e.barType = abSingle;
-            e.ending = std::uint8_t(field - '0');
+            OpenEnding(e, field - '0');
             ++i_;
+            return;
+        }
+        // An ending named in quotes at a bar line: ["2."], ["Final"].
+        if (field == '"' && (Count() == 0 || Current().barType != abNone)) {
+            OpenNamedEnding();
             return;
         }
         if (options_.chordChar == '[')
             OpenChord();
+    }
+
+    void OpenEnding(AbcNoteEvent& e, int number)
+    {
+        e.ending = std::uint8_t(number);
+        state_.lastEnding = number;
+    }
+
+    // The quoted name of an ending: one that begins with its number ("2.",
+    // "1.2") is that ending; one named in words ("Final", "last time") is
+    // the ending after the last one opened, the second after a first, and
+    // its words stand over its first note.
+    void OpenNamedEnding()
+    {
+        const std::size_t close = s_.find('"', i_ + 2);
+        const std::string name = s_.substr(i_ + 2, close == std::string::npos ? std::string::npos : close - i_ - 2);
+        i_ = close == std::string::npos ? s_.size() : close;
+        AbcNoteEvent& e = Current();
+        if (e.barType == abNone)
+            e.barType = abSingle;
+        if (!name.empty() && name[0] >= '1' && name[0] <= '9') {
+            OpenEnding(e, name[0] - '0');
+            return;
+        }
+        OpenEnding(e, std::clamp(state_.lastEnding + 1, 2, 9));
+        state_.annotation = ("^" + name).substr(0, AbcAnnotationMax);
     }
 
     void OpenChord()
@@ -459,16 +491,29 @@ private:
         return true;
     }
 
+    // The bar line of a second bar line written straight after the first,
+    // with no note between: it replaces the first, but a repeat end stays
+    // (":| |2" ends the repeat and opens the ending), and an end repeat
+    // straight before a start repeat is one bar line.
+    static std::uint8_t JoinedBar(std::uint8_t before, int type)
+    {
+        const bool repeatEnd = before == abEndRepeat || before == abEndStartRepeat;
+        if (before == abEndRepeat && type == abStartRepeat)
+            return abEndStartRepeat;
+        if (repeatEnd && (type == abSingle || type == abDouble || type == abFinal))
+            return before;
+        return std::uint8_t(type);
+    }
+
     // Ends a bar line on the last event: its type and the ending it opens.
     void SetBar(int type, std::size_t consumed)
     {
         i_ += consumed;
         AbcNoteEvent& e = Current();
-        // An end repeat straight before a start repeat is one bar line.
-        e.barType = std::uint8_t(e.barType == abEndRepeat && type == abStartRepeat ? abEndStartRepeat : type);
+        e.barType = JoinedBar(e.barType, type);
         e.ending = 0;
         if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
-            e.ending = std::uint8_t(At(i_ + 1) - '0');
+            OpenEnding(e, At(i_ + 1) - '0');
             ++i_;
         }
     }
@@ -477,8 +522,8 @@ private:
     {
         const char next = At(i_ + 1);
         if (next >= '1' && next <= '9') {
-            Current().barType = abSingle;
-            Current().ending = std::uint8_t(next - '0');
+            Current().barType = JoinedBar(Current().barType, abSingle);
+            OpenEnding(Current(), next - '0');
             ++i_;
         } else if (next == ':') {
             SetBar(abStartRepeat, 1);
@@ -573,7 +618,7 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
     state.pendingDecoration = AbcNoSymbol;
     // Words, voices and parts written as field lines are reported, not read.
     if (line.size() >= 2 && line[1] == ':') {
-        const char field = char(std::toupper(static_cast<unsigned char>(line[0])));
+        const char field = AsciiUpper(line[0]);
         if (field == 'W' || field == 'V' || field == 'P') {
             out.flags = std::string(1, field);
             return out;
@@ -590,6 +635,86 @@ std::size_t AbcDecorationEnd(const std::string& line, std::size_t at)
     if (end == std::string::npos || end == at + 1 || line.find_first_of(" \t|", at + 1) < end)
         return std::string::npos;
     return end;
+}
+
+namespace {
+
+// The text holds a note or rest: a letter outside quotes, decorations and
+// inline fields.
+bool HoldsANote(const std::string& text)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '!') {
+            const std::size_t end = AbcDecorationEnd(text, i);
+            if (end != std::string::npos)
+                i = end;
+        } else if (c == '[' && i + 2 < text.size() && text[i + 2] == ':') {
+            const std::size_t end = text.find(']', i);
+            if (end == std::string::npos)
+                return false;
+            i = end;
+        } else if (abc_line_detail::IsNoteLetter(c) || abc_line_detail::IsRestLetter(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Joins a part without notes (bar lines, fields) to the one beside it.
+void JoinPart(std::string& to, const std::string& part, bool after)
+{
+    if (to.empty() || part.empty())
+        to = after ? to + part : part + to;
+    else
+        to = after ? to + ' ' + part : part + ' ' + to;
+}
+
+} // namespace
+
+std::vector<std::string> AbcPrintedLines(const std::string& line)
+{
+    std::vector<std::string> parts(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '!' && !quoted) {
+            const std::size_t end = AbcDecorationEnd(line, i);
+            if (end == std::string::npos) {
+                parts.emplace_back();
+                continue;
+            }
+            parts.back().append(line, i, end - i);
+            i = end;
+        }
+        parts.back() += line[i];
+    }
+    // A part with no note in it (a bar line alone, a field) stays with the
+    // music before it, or before the first notes with those.
+    std::vector<std::string> printed;
+    std::string before;
+    for (const std::string& part : parts) {
+        if (HoldsANote(part)) {
+            printed.push_back(part);
+            if (!before.empty())
+                JoinPart(printed.back(), before, false);
+            before.clear();
+        } else if (printed.empty()) {
+            JoinPart(before, part, true);
+        } else {
+            JoinPart(printed.back(), part, true);
+        }
+    }
+    if (printed.empty())
+        printed.push_back(before);
+    return printed;
 }
 
 int AbcDefaultTupletSpan(int p, int shownMeterNumerator)

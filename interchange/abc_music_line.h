@@ -110,6 +110,11 @@ int AbcDefaultTupletSpan(int p, int shownMeterNumerator);
 // "!" opens none: a lone "!", which ABC 2.0 books write for a line break.
 std::size_t AbcDecorationEnd(const std::string& line, std::size_t at);
 
+// The line parted at every lone "!" (one that opens no decoration and stands
+// outside quotes): the lines the book printed it as, each a stave of its own.
+// A line without one is the one part.
+std::vector<std::string> AbcPrintedLines(const std::string& line);
+
 // Reads the line (line endings of any system), changing the header state as
 // its inline fields say.
 AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options);

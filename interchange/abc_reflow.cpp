@@ -331,7 +331,8 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
             line.pop_back();
             line += WithoutTrailingBlanks(lines[++i]);
         }
-        widest = std::max(widest, EstimateAbcLineWidth(line, highDensity));
+        for (const std::string& printed : AbcPrintedLines(line))
+            widest = std::max(widest, EstimateAbcLineWidth(printed, highDensity));
     }
     return AbcPrintableWidth(page) * UnitsPerStaveSize / (widest + StaveEndRoom);
 }

@@ -142,18 +142,24 @@ private:
         SetClef(clef, b_.clef, false);
 
         b_.runningX = ClefX + SpacingGap(2, 3, 1) + SymbolWidth(clef.sy);
-        TScoreObject* madeKeysig = NewObject();
-        if (!madeKeysig)
-            return;
-        TScoreObject& keysig = *madeKeysig;
-        keysig.typ = otKeysig;
-        keysig.x = std::int16_t(b_.runningX);
-        keysig.y = st_.sy;
-        keysig.keysig.ks = std::int8_t(b_.key);
-        const int keyWidth = KeySignatureWidth(PackedKey(b_.key));
-        b_.runningX += keyWidth;
+        // The pipes' staves imply their two sharps: a key signature there
+        // would stand for none.
+        int keyWidth = 0;
+        if (!header_.bagpipeMode) {
+            TScoreObject* madeKeysig = NewObject();
+            if (!madeKeysig)
+                return;
+            TScoreObject& keysig = *madeKeysig;
+            keysig.typ = otKeysig;
+            keysig.x = std::int16_t(b_.runningX);
+            keysig.y = st_.sy;
+            keysig.keysig.ks = std::int8_t(b_.key);
+            keyWidth = KeySignatureWidth(PackedKey(b_.key));
+            b_.runningX += keyWidth;
+        }
 
-        if (showMeter && meter.numerator > 0) {
+        // A time signature only once a meter was given (M:none gives none).
+        if (showMeter && meter.numerator > 0 && (b_.meterGiven || b_.inlineMeter)) {
             // The key signature's width counts twice before the time
             // signature.
             b_.runningX += keyWidth;

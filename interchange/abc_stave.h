@@ -44,6 +44,9 @@ struct AbcStaveBuilder {
     // The meter of the last inline M: change: the stave that follows starts
     // with it.
     std::optional<AbcMeter> inlineMeter;
+    // An M: field gave a meter (M:none takes it back): until a field or an
+    // inline change gives one, the staves start without a time signature.
+    bool meterGiven = false;
 
     // The texts of stave 1 and their fonts, which the score file lists.
     TFont titleFont;

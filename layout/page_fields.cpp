@@ -1,4 +1,5 @@
 #include "layout/page_fields.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,7 +37,7 @@ std::size_t Find(const std::string& text, const std::string& code, bool anyCase)
     if (!anyCase)
         return text.find(code);
     const auto it = std::search(text.begin(), text.end(), code.begin(), code.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return AsciiLower(a) == AsciiLower(b);
     });
     return it == text.end() ? std::string::npos : std::size_t(it - text.begin());
 }

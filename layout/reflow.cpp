@@ -1,4 +1,5 @@
 #include "layout/reflow.h"
+#include "platform/ascii.h"
 
 #include "layout/bar_numbers.h"
 #include "layout/bar_splitting.h"
@@ -771,7 +772,7 @@ bool ScoreCanReflow(Score& score, int first, int last, ReflowQuestions& question
     if (side != osNone) {
         std::string name = ObjectKind(type).name;
         for (char& c : name)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+            c = AsciiLower(c);
         questions.Refuse(Format(OffStaveText, name.c_str(), side == osLeft ? "left" : "right", stave));
         return false;
     }

@@ -1,4 +1,5 @@
 #include "model/fonts.h"
+#include "platform/ascii.h"
 
 #include "model/edit_transaction.h"
 #include "model/font_text.h"
@@ -108,7 +109,7 @@ namespace {
 std::string LowerCase(std::string text)
 {
     for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+        c = AsciiLower(c);
     return text;
 }
 

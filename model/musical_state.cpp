@@ -1,4 +1,5 @@
 #include "model/musical_state.h"
+#include "platform/ascii.h"
 
 #include "model/groups.h"
 #include "model/object_kinds.h"
@@ -84,7 +85,7 @@ int NearestOctavePitch(const Score& score, int clefKind, char letter, int curren
     case ckTenor: k = 0; break;
     default: k = -1; break;   // treble, and the clefs read as treble
     }
-    const char l = char(std::toupper(static_cast<unsigned char>(letter)));
+    const char l = AsciiUpper(letter);
     int p = l - 'A' + k;
     if (score.ScoreSettings.bagpipe && l >= 'B' && l <= 'F')
         return p;

@@ -1,4 +1,5 @@
 #include "model/object_creation.h"
+#include "platform/ascii.h"
 
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
@@ -422,7 +423,7 @@ int FindNameTableIndex(const std::string& name, std::span<const std::string> use
 {
     auto lower = [](std::string text) {
         for (char& c : text)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
+            c = AsciiLower(c);
         return text;
     };
     const std::string wanted = lower(name);

@@ -1,4 +1,5 @@
 #include "model/stave_scans.h"
+#include "platform/ascii.h"
 
 #include "model/horizontal_measures.h"
 #include "model/geometry_utils.h"
@@ -307,7 +308,7 @@ bool IsNoChangeCaption(std::string_view caption)
     for (char c : caption) {
         const unsigned char u = static_cast<unsigned char>(c);
         if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
-            letters += char(std::tolower(u));
+            letters += AsciiLower(c);
     }
     return letters == "nochange";
 }

@@ -2,6 +2,7 @@
 // the page, their font and their characters.
 
 #include "model/text_objects.h"
+#include "platform/ascii.h"
 
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
@@ -59,7 +60,7 @@ std::string LowerFirstFive(const std::string& text)
 {
     std::string s = text.substr(0, 5);
     for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+        c = AsciiLower(c);
     return s;
 }
 

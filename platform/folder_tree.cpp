@@ -1,4 +1,5 @@
 #include "platform/folder_tree.h"
+#include "platform/ascii.h"
 
 #include "platform/paths.h"
 #include "platform/system_info.h"
@@ -41,8 +42,8 @@ bool NameBefore(const std::string& a, const std::string& b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        const int ca = static_cast<unsigned char>(AsciiLower(a[i]));
+        const int cb = static_cast<unsigned char>(AsciiLower(b[i]));
         if (ca != cb)
             return ca < cb;
     }

@@ -49,6 +49,8 @@ bool CheckRepeatStructure(const Score& score)
                 }
                 continue;
             }
+            if (o.typ == otNote && closedFirstTime)
+                closedFirstTime = false;   // the second time goes on after the repeat end
             if (o.typ != otBarline)
                 continue;
             switch (o.barline.btyp) {
@@ -76,8 +78,8 @@ bool CheckRepeatStructure(const Score& score)
             }
         }
     }
-    // A first-time bar closed by its repeat end that no second-time bar
-    // follows before the end of the score.
+    // A first-time bar closed by its repeat end that no second-time bar and
+    // no music follows before the end of the score.
     if (closedFirstTime)
         RepeatStructureError(0, firstTimeTop);
     return true;
@@ -123,8 +125,13 @@ int RepeatWalk::After(int i)
     if (e.volta) {
         if (firstPass_)
             return i + 1;
+        // The repeat end that closes the first-time bar: where the second
+        // time goes on when no second-time bar begins there.
+        int closing = 0;
         for (int k = i + 1; k <= PlayEventCount(); ++k) {
             TPlayEvent& m = PlayEvents[std::size_t(k)];
+            if (closing != 0 && !m.repeatMarker && m.startTime > PlayEvents[std::size_t(closing)].startTime)
+                break;
             if (!m.repeatMarker)
                 continue;
             if (m.volta) {
@@ -134,10 +141,16 @@ int RepeatWalk::After(int i)
                 firstPass_ = true;
                 return k;
             }
-            if (!m.repeatEnd)
+            if (m.repeatEnd && closing == 0)
+                closing = k;
+            else if (!m.repeatEnd && closing == 0)
                 start_ = k;
         }
-        return PlayEventCount() + 1;
+        if (closing == 0)
+            return PlayEventCount() + 1;
+        offset_ -= PlayEvents[std::size_t(closing)].startTime - e.startTime;
+        firstPass_ = true;
+        return closing + 1;
     }
     start_ = i;
     firstPass_ = true;

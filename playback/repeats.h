@@ -18,7 +18,8 @@
 void AddRepeatMarker(const Score& score, int stave, int object, std::int32_t positionKey, bool volta, bool repeatEnd);
 
 // Checks the repeat structure of the whole score. True when it can be
-// followed; otherwise shows the error and throws Ebadrepeats.
+// followed; otherwise shows the error and throws Ebadrepeats. A first-time
+// bar without a second-time bar is refused only when no music follows it.
 bool CheckRepeatStructure(const Score& score);
 
 // Shows the error of the code (1..4) for the system whose top stave is
@@ -31,7 +32,9 @@ bool IsRepeatEndOrVolta(const TPlayEvent& event);
 // The way through the timed events (sorted by position) that plays the
 // repeats: a repeat end goes back once to the last repeat start (or to the
 // beginning), and on the second pass a first-time bar is skipped up to the
-// next volta marker, which is made an ordinary event. `offset` is added to
+// next volta marker, which is made an ordinary event; when no second-time
+// bar begins where the repeat end closes the first-time bar, what follows
+// that repeat end is the second time. `offset` is added to
 // the start time of every event converted, so the sections played again
 // come later.
 class RepeatWalk {

@@ -1,4 +1,5 @@
 #include "playback/style_advisor.h"
+#include "platform/ascii.h"
 
 #include "layout/courtesy_signs.h"
 #include "layout/system_tidy.h"
@@ -90,7 +91,7 @@ std::string Text(int id, const std::string& a) { return StringPrintf(LoadStr(id)
 std::string Upper(std::string text)
 {
     for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = AsciiUpper(c);
     return text;
 }
 
@@ -150,7 +151,7 @@ void WriteSignatureSections(Score& score, const EditSession& session, RichReport
         const std::vector<SignChange> changes = CheckUnannouncedChanges(score, session, kind.kind, request.first, request.last);
         std::string name = kind.name;
         std::string capital = name;
-        capital[0] = char(std::toupper(static_cast<unsigned char>(capital[0])));
+        capital[0] = AsciiUpper(capital[0]);
         std::string warning;
         for (const SignChange& change : changes) {
             // The text alone does not say where: the two staves follow it.

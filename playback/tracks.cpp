@@ -1,4 +1,5 @@
 #include "playback/tracks.h"
+#include "platform/ascii.h"
 
 #include "model/score.h"
 #include "model/text_utils.h"
@@ -25,7 +26,7 @@ constexpr double TemperamentTable[7][12] = {
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+                   [](char c) { return AsciiLower(c); });
     return text;
 }
 

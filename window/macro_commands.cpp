@@ -1,4 +1,5 @@
 #include "window/macro_commands.h"
+#include "platform/ascii.h"
 
 #include "model/edit_transaction.h"
 #include "model/frame.h"
@@ -154,7 +155,7 @@ MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string
         window.ShowMacroLine(line);
     std::string rest = line;
     for (char& c : rest)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = AsciiUpper(c);
     const std::string command = CutWord(rest);
     if (command == "TUPLET")
         return CmdTuplet(score, session, rest, window.TupletLegLength());

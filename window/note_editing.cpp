@@ -1,4 +1,5 @@
 #include "window/note_editing.h"
+#include "platform/ascii.h"
 
 #include "model/beam_links.h"
 #include "model/curve_chains.h"
@@ -386,7 +387,7 @@ bool MovesVertically(const TScoreObject& o)
 
 int AttributeBit(char letter)
 {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    switch (AsciiUpper(letter)) {
     case 'G': return oaGlobal;
     case 'Y': return oaInvisible;
     case 'R': return oaReplicate;
@@ -578,7 +579,7 @@ TEditOutcome FocusNoteFromLetter(Score& score, EditSession& session, char key, P
     if (!o)
         return out;
     const int s = session.FocusStave;
-    const char upper = char(std::toupper(static_cast<unsigned char>(key)));
+    const char upper = AsciiUpper(key);
     const bool letter = upper >= 'A' && upper <= 'H';
     const char name = upper == 'H' ? 'B' : upper;
     const auto letterKey = ObjectKind(o->typ).letterKey;

@@ -1,4 +1,5 @@
 #include "render/gui/draw_glyph.h"
+#include "platform/ascii.h"
 
 #include "model/frame.h"
 #include "model/score.h"
@@ -25,7 +26,7 @@ std::string UpperName(const std::string& name)
 {
     std::string key = name;
     for (char& c : key)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = AsciiUpper(c);
     return key;
 }
 
@@ -89,7 +90,7 @@ std::uint8_t PictureCode(std::uint8_t code)
         for (int c = 0; c < SymbolCount; ++c) {
             std::string name = SymbolScreenName(std::uint8_t(c));
             for (char& letter : name)
-                letter = char(std::tolower(static_cast<unsigned char>(letter)));
+                letter = AsciiLower(letter);
             table[std::size_t(c)] =
                 name == "bmnothing" ? NoSymbol : first.try_emplace(std::move(name), std::uint8_t(c)).first->second;
         }

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -355,6 +356,146 @@ TEST_F(AbcImportCommand, EndingsThenAPlainRepeatPlayOnceTheScoreIsOpened)
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fs::remove(folder_ / "Repeats.SCV");
+    }
+}
+
+// A tune typed on one long line, its phrases parted by a lone "!" as older
+// books print their line breaks, or with no break at all: opened at the
+// stave size the viewer proposes, it keeps every note it was written with
+// (none is found off the paper and removed) and plays as the same tune
+// typed on lines of its own.
+TEST_F(AbcImportCommand, ATuneTypedOnOneLineKeepsEveryNoteOnceOpened)
+{
+    // Eight bars of eight quavers a phrase, four phrases.
+    const std::vector<std::string> phrases = {
+        "|:DFAF DFAF|GBdB GBdB|AFDF AFDF|E2EF GFED|", "DFAF DFAF|GBdB GBdB|AFdc BAGF|E2D2 D4:|",
+        "|:afdf afdf|bgeg bgeg|afdf afdf|gfed cdeg|", "afdf afdf|bgeg bgeg|afdf edcB|A2d2 d4:|"};
+    std::string banged, plain, lines;
+    for (std::size_t k = 0; k < phrases.size(); ++k) {
+        banged += (k ? "!" : "") + phrases[k];
+        plain += phrases[k];
+        lines += phrases[k] + "\n";
+    }
+    const auto openAndPlay = [this](const std::string& music, int& staves) {
+        std::ofstream(book_, std::ios::binary | std::ios::trunc)
+            << "X:1\nT:Long Line\nM:4/4\nL:1/8\nK:D\n" << music << "\n";
+        TMainForm& frame = StartFrame();
+        boxes_.clear();
+        Answer(0, -1);
+        frame.FrameAction("miImportABC")->trigger();
+        std::string played;
+        if (!WaitLoaded())
+            return played;
+        TMDIChild& window = *ScoreWindow();
+        staves = window.EditedScore().NStaves;
+        const std::string midi = (folder_ / "long.mid").string();
+        EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
+                                     PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
+        for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+            played += std::to_string(n.key) + " ";
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(folder_ / "Long Line.SCV");
+        return played;
+    };
+    int lineStaves = 0;
+    const std::string expected = openAndPlay(lines, lineStaves);
+    EXPECT_EQ(lineStaves, 4);
+    // Each part twice: 31 + 27 notes, then 32 + 27.
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), ' '), 2 * (31 + 27) + 2 * (32 + 27));
+    const struct {
+        const char* what;
+        std::string music;
+        int staves;   // 0: as many as the page needs
+        bool warned;  // the stave size the line asks for takes a large page image
+        std::string played;
+    } cases[] = {
+        {"phrases parted by a lone !", banged, 4, false, expected},
+        {"the tune twice over with no break at all", plain + plain, 0, true, expected + expected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int staves = 0;
+        EXPECT_EQ(openAndPlay(c.music, staves), c.played);
+        if (c.staves) {
+            EXPECT_EQ(staves, c.staves);
+        } else {
+            EXPECT_GT(staves, 1);
+        }
+        EXPECT_EQ(boxes_.texts(MessageKind::Information), Lines{});
+        if (!c.warned) {
+            EXPECT_EQ(boxes_.texts(MessageKind::Warning), Lines{});
+        }
+    }
+}
+
+// The highland pipes' key: the chanter's c and f are sharp. In the pipes'
+// own key (K:HP) the opened score takes the pipes' style, whose staves imply
+// the two sharps and sound a semitone up; K:Hp is two sharps on a plain
+// stave.
+TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
+{
+    const struct {
+        const char* key;
+        std::vector<int> keys;
+    } cases[] = {
+        {"HP", {70, 72, 74, 75, 77, 79, 80, 82}},
+        {"Hp", {69, 71, 73, 74, 76, 78, 79, 81}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::ofstream(book_, std::ios::binary | std::ios::trunc)
+            << "X:1\nT:Chanter\nM:4/4\nL:1/8\nK:" << c.key << "\nA2 B2 c2 d2|e2 f2 g2 a2|]\n";
+        TMainForm& frame = StartFrame();
+        Answer(0, -1);
+        frame.FrameAction("miImportABC")->trigger();
+        ASSERT_TRUE(WaitLoaded());
+        TMDIChild& window = *ScoreWindow();
+        const std::string midi = (folder_ / "chanter.mid").string();
+        EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
+                                     PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
+        std::vector<int> keys;
+        for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+            keys.push_back(n.key);
+        EXPECT_EQ(keys, c.keys);
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(folder_ / "Chanter.SCV");
+    }
+}
+
+// Books exported from tune sites number every tune 1: each is still a tune
+// of its own, listed, shown and imported alone.
+TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
+{
+    std::ofstream(book_, std::ios::binary | std::ios::trunc)
+        << "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\ncdef|\n";
+    const struct {
+        int row;
+        Lines text;
+        const char* fileName;
+        int staves;
+    } cases[] = {
+        {1, {"X:1", "T:Second", "K:D", "DEFG|"}, "Second.SCV", 1},
+        {2, {"X:1", "T:Third", "K:A", "ABcd|", "cdef|"}, "Third.SCV", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        Answer(c.row, 0.3);
+        frame.FrameAction("miImportABC")->trigger();
+        EXPECT_EQ(shownText_, c.text);
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
+        EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

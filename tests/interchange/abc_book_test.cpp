@@ -105,6 +105,33 @@ TEST(AbcBook, ATuneRunsFromItsNumberLineToTheNextTune)
         EXPECT_EQ(AbcTuneText(ThreeTunes, c.number), c.text) << "tune " << c.number;
 }
 
+// Every block that begins with an X: line is a tune of its own, whatever
+// its number: books exported from tune sites number every tune 1.
+TEST(AbcBook, EachNumberLineBeginsATuneOfItsOwn)
+{
+    const Lines book = {"T:Book", "X:1", "T:First", "K:G", "GABc|", "", "X:1", "T:Second", "T:Sub", "K:D",
+                        "DEFG|", "x: 1", "K:A", "X:7", "T:Seventh"};
+    const std::vector<AbcBookTune> tunes = AbcBookTunes(book);
+    ASSERT_EQ(tunes.size(), 4u);
+    EXPECT_EQ(AbcBookTuneLines(book, tunes[0]), (Lines{"X:1", "T:First", "K:G", "GABc|", ""}));
+    EXPECT_EQ(AbcBookTuneLines(book, tunes[1]), (Lines{"X:1", "T:Second", "T:Sub", "K:D", "DEFG|"}));
+    EXPECT_EQ(AbcBookTuneLines(book, tunes[2]), (Lines{"x: 1", "K:A"}));
+    EXPECT_EQ(AbcBookTuneLines(book, tunes[3]), (Lines{"X:7", "T:Seventh"}));
+    EXPECT_EQ(tunes[2].number, "1");
+    EXPECT_EQ(tunes[3].number, "7");
+
+    // The list's entries name the tune they import: a subtitle its own
+    // tune's, the book's title before any tune none.
+    int count = 0;
+    const std::vector<AbcTuneEntry> entries = ReadAbcTuneEntries(book, count);
+    std::vector<std::pair<std::string, int>> seen;
+    for (const AbcTuneEntry& e : entries)
+        seen.emplace_back(e.text, e.tune);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{
+                        {"0: Book", -1}, {"1: First", 0}, {"1: Second", 1}, {"1: Sub", 1}, {"7: Seventh", 3}}));
+    EXPECT_EQ(count, 4);
+}
+
 TEST(AbcBook, ABookFileIsReadWithoutBeingChanged)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "abc_book_test";

@@ -3,6 +3,8 @@
 #include "model/recording_boxes.h"
 #include "model/records.h"
 
+#include "support/turkish_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +81,27 @@ TEST(AbcComments, APercentSignNotEscapedStartsAComment)
     for (const Case& c : cases)
         EXPECT_EQ(WithoutAbcComment(c.line), c.kept) << c.line;
     EXPECT_EQ(DecodeAbcTextEscapes("50\\% off"), "50% off");
+}
+
+// Modes, field letters and decoration names are ASCII text whatever the
+// locale: in a Turkish one the C library upper-cases "i" to no "I".
+TEST(AbcKey, ModesAndNamesAreReadAlikeUnderATurkishLocale)
+{
+    const InTurkishLocale turkish;
+    if (!turkish.Missing().empty())
+        GTEST_SKIP() << turkish.Missing();
+    struct Case {
+        const char* field;
+        int key;
+    } cases[] = {{"K:Amin", 0}, {"K:Dmix", 1}, {"K:Ador", 1}, {"K:Ephr", 0}, {"K:Bloc", 0}, {"K:Flyd", 0}};
+    for (const Case& c : cases) {
+        AbcHeaderState state;
+        int key = 99;
+        EXPECT_EQ(ParseAbcKey(state, c.field, key), AbcFieldRead) << c.field;
+        EXPECT_EQ(key, c.key) << c.field;
+    }
+    EXPECT_EQ(FindAbcDecoration("TRILL"), FindAbcDecoration("trill"));
+    EXPECT_EQ(FindAbcDecoration("Invertedmordent"), 66);
 }
 
 TEST(AbcKey, AKeyBeyondSevenIsReportedAndBecomesC)

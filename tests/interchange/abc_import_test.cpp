@@ -556,6 +556,43 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
     }
 }
 
+// A time signature stands where a meter was given: at the first stave of a
+// tune with an M: field, where an inline meter changes it; a tune without
+// one (or with M:none) shows none.
+TEST_F(AbcImport, ATimeSignatureOnlyWhereTheTuneGivesAMeter)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;   // after X: and T:
+        std::vector<std::string> meters;  // per stave, "" none
+    };
+    const std::vector<Case> cases = {
+        {"no M: field", {"L:1/8", "K:G", "GABc|", "dBAG|"}, {"", ""}},
+        {"M:none", {"M:none", "L:1/8", "K:G", "GABc|", "dBAG|"}, {"", ""}},
+        {"M:3/4", {"M:3/4", "L:1/8", "K:G", "GABcde|", "dBAGAB|"}, {"3/4", ""}},
+        {"no M: field, then an inline meter", {"L:1/8", "K:G", "GABc|[M:3/4]GAB|", "dBA|"}, {"3/4", ""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Meters"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        const AbcImportResult result = Import(lines);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
+        std::vector<std::string> meters;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            std::string meter;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otTimesig)
+                    meter += std::to_string(o.timesig.top) + "/" + std::to_string(o.timesig.bot);
+            }
+            meters.push_back(meter);
+        }
+        EXPECT_EQ(meters, c.meters) << c.name;
+        fs::remove(result.fileName);
+    }
+}
+
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
 {
     const AbcImportResult result =

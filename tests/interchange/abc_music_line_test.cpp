@@ -178,6 +178,14 @@ TEST(AbcMusicLine, BarLinesAndEndings)
         {"A:|| [2B", {"8/0", "3/2", "8/0"}},
         {"A[|B", {"8/0", "1/0", "8/0"}},
         {"A|", {"8/0", "0/0"}},
+        // A bar line straight after a repeat end keeps the repeat.
+        {"A:| |2B", {"8/0", "3/2", "8/0"}},
+        {"A:| ||B", {"8/0", "3/0", "8/0"}},
+        // Endings named in quotes.
+        {"A:|[\"2.\"B", {"8/0", "3/2", "8/0"}},
+        {"|1A:|[\"Final\"B", {"0/1", "3/2", "8/0"}},
+        {"|1A:|2B:|[\"last time\"C", {"0/1", "3/2", "3/3", "8/0"}},
+        {"A [\"C\"CE]", {"8/0", "8/0", "8/0", "8/0"}},
     };
     for (const Case& c : cases) {
         const AbcMusicLine line = Read(c.line);
@@ -186,6 +194,9 @@ TEST(AbcMusicLine, BarLinesAndEndings)
             bars.push_back(std::to_string(e.barType) + "/" + std::to_string(e.ending));
         EXPECT_EQ(bars, c.bars) << c.line;
     }
+    // The words of an ending stand over its first note, a number does not.
+    EXPECT_EQ(Read("|1A:|[\"Final\"B").events[2].annotation, "^Final");
+    EXPECT_EQ(Read("|1A:|[\"2.\"B").events[2].annotation, "");
 }
 
 TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
@@ -259,6 +270,33 @@ TEST(AbcMusicLine, ALoneExclamationMarkIsALineBreak)
         EXPECT_EQ(decorations, c.decorations) << c.line;
         EXPECT_EQ(beams, c.beams) << c.line;
     }
+}
+
+// A book printed a line where a lone "!" stands: the line is parted there.
+// A "!" around a decoration's name, or within quotes, parts nothing, and a
+// part without notes stays with the notes beside it.
+TEST(AbcMusicLine, ALoneExclamationMarkPartsTheLineAsTheBookPrintedIt)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"GABc d4|! c2A2 G4|", {"GABc d4|", " c2A2 G4|"}},
+        {"|:GABc|!|:d2c2 A4:|!G8|]", {"|:GABc|", "|:d2c2 A4:|", "G8|]"}},
+        {"GA!Bc", {"GA", "Bc"}},
+        {"G!trill!A !fermata!B", {"G!trill!A !fermata!B"}},
+        {"\"Hey!\"G A \"!\"B", {"\"Hey!\"G A \"!\"B"}},
+        {"GABc|! d2 !accent!c2|", {"GABc|", " d2 !accent!c2|"}},
+        {"GABc|!", {"GABc|"}},
+        {"G!! A", {"G", " A"}},
+        // What holds no note stays with the notes beside it.
+        {"GABc|!|]", {"GABc| |]"}},
+        {"|!|:GABc|!:|", {"| |:GABc| :|"}},
+        {"[K:D]!GABc", {"[K:D] GABc"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbcPrintedLines(c.line), c.parts) << c.line;
 }
 
 TEST(AbcMusicLine, InlineFieldsChangeTheKeyLengthAndMeterFromThereOn)

@@ -272,6 +272,23 @@ TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
         {"parts ended with :||", {"C D E F:||", "G A B c:||"}, "CDEF CDEF GABc GABc"},
         {"parts joined by ::", {"|:C D E F::G A B c:|"}, "CDEF CDEF GABc GABc"},
         {"a repeat end after a plain repeat end", {"C D E F:|G A B c:|"}, "CDEF CDEF GABc GABc"},
+        {"a first ending and no second-ending mark", {"|:C D E F|[1 G4:|A4|]"}, "CDEFG CDEFA"},
+        {"a first ending and no second-ending mark, then a part",
+         {"|:C D E F|[1 G4:|A4|]", "|:c d e f|g4:|"}, "CDEFG CDEFA cdefg cdefg"},
+        {"a first ending and no second-ending mark, then a part with endings",
+         {"|:C D E F|[1 G4:|A4|]", "|:c d e f|[1 g4:|[2 a4|]"}, "CDEFG CDEFA cdefg cdefa"},
+        {"a repeat end, then a bar line opening the ending", {"|:C D E F|1 G4:| |2 A4|]"}, "CDEFG CDEFA"},
+        {"a repeat end, a line break, then a bar line opening the ending", {"|:C D E F|1 G4:|! |2 A4|]"},
+         "CDEFG CDEFA"},
+        {"a second ending of two bars, then a part without a repeat start",
+         {"|:C D E F|[1 G A B c:|[2 c B A G|A G F E||", "c d e f|[1 g a b c':|[2 c' b a g||"},
+         "CDEF GABc CDEF cBAG AGFE cdef gabc cdef cbag"},
+        {"a second ending of a bar, then a part closed by a repeat end",
+         {"|:C D E F|[1 G4:|[2 A4|c d e f:|"}, "CDEFG CDEFA cdef cdef"},
+        {"a last ending named in words", {"|:C D E F|[1 G4:|[\"Final\" A4|]"}, "CDEFG CDEFA"},
+        {"a last ending named in words of two", {"|:C D E F|[1 G4:|[\"last time\" A4|]"}, "CDEFG CDEFA"},
+        {"a second ending written with its number in quotes", {"|:C D E F|[\"1.\" G4:|[\"2.\" A4|]"},
+         "CDEFG CDEFA"},
     };
     for (const Case& c : cases) {
         abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", "K:C"}};

@@ -105,6 +105,7 @@ TEST(AbcReflow, TheWidestMusicLineSetsTheProposedStaveSize)
         {"the longest line", {"X:1", "K:C", "abcd|", "abcd|abcd|", "ab|"}, 6 * 32.0 / 288},
         {"a long title is no music", {"X:1", "T:" + Repeat("a", 80), "K:C", "abcd|abcd|"}, 6 * 32.0 / 288},
         {"a continued line is measured whole", {"K:C", "abcd|  \\  ", "abcd|"}, 6 * 32.0 / 288},
+        {"a lone ! ends a line", {"K:C", "abcd|abcd|!abcd|abcd|!abcd|"}, 6 * 32.0 / 288},
         {"no text", {}, 6 * 32.0 / 5},
     };
     for (const Case& c : cases)

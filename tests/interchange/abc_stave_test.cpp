@@ -25,6 +25,9 @@ struct Built {
         int value = 0;
         ParseAbcKey(header, key, value);
         header.key = value;
+        AbcMeter meter;
+        ParseAbcMeter(header, "M:4/4", true, meter);
+        builder.meterGiven = true;
         builder.key = value;
         bool first = true;
         for (const std::string& line : lines) {

@@ -598,7 +598,7 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
     }
 }
 
-TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
+TEST_F(MidiFileTest, AFirstTimeBarWithoutASecondIsRefusedOnlyWhenNothingFollows)
 {
     OneStave();
     Add(1, {.x = 100, .p = 0});
@@ -612,9 +612,15 @@ TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               (std::vector<std::string>{"Final first time bar has no second time bar in stave 1.\n\nPlayback aborted."}));
 
-    // With its second-time bar the first-time bar is left out the second time.
+    // What follows the repeat end of a first-time bar without a second is the
+    // second time: the first-time bar is left out and the music goes on.
     boxes.clear();
     Add(1, {.x = 300, .p = 2});
+    EXPECT_EQ(Keys(Notes(Save(Whole(true)))), (std::vector<int>{B4, B4 + 1, B4, B4 + 3}));
+    EXPECT_TRUE(boxes.messages().empty());
+
+    // With its second-time bar the first-time bar is left out the second time.
+    boxes.clear();
     ASSERT_TRUE(AddTimeBar(score, 1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
     EXPECT_EQ(Keys(Notes(Save(Whole(true)))), (std::vector<int>{B4, B4 + 1, B4, B4 + 3}));
     EXPECT_TRUE(boxes.messages().empty());

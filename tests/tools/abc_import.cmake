@@ -2,7 +2,8 @@
 # opened and saved as the program does it, every tune into a folder (each named by its title,
 # a title used twice made unique), refusals for a missing tune, a stave
 # size of 0, a tune without music and a missing folder, and the book left as
-# it was; the bar-length check of an imported score names its page.
+# it was; the bar-length check of an imported score names its page; every
+# tune of a book whose tunes share a number.
 # Arguments: -DTOOL=<scvtool> -DOUT=<folder>
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/all")
@@ -58,6 +59,16 @@ foreach(name "The Kesh.SCV" "The Kesh (2).SCV" "Words.SCV")
   endif()
 endforeach()
 expect_score("${OUT}/all/The Kesh (2).SCV" 1)
+
+# A book whose tunes all carry the number 1, as tune sites export them:
+# each is a tune of its own.
+set(SAME "${OUT}/same.abc")
+file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n")
+file(MAKE_DIRECTORY "${OUT}/same")
+run(0 "" abc-import "${SAME}" --all "${OUT}/same")
+foreach(name "First.SCV" "Second.SCV" "Third.SCV")
+  expect_score("${OUT}/same/${name}" 1)
+endforeach()
 
 file(SHA256 "${BOOK}" after)
 if(NOT before STREQUAL after)

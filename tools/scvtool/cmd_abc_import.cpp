@@ -17,6 +17,7 @@
 #include "model/score.h"
 #include "model/services.h"
 #include "model/strings.h"
+#include "model/text_utils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,29 +45,6 @@ public:
     void Warn(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
     void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
 };
-
-std::string WithoutBlanks(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\t')
-            out += c;
-    return out;
-}
-
-// The tune numbers of the book, in order, each once.
-std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
-{
-    std::vector<std::string> numbers;
-    for (const std::string& line : book) {
-        if (!IsAbcTuneStart(line))
-            continue;
-        const std::string number = WithoutBlanks(AbcTuneNumberText(line));
-        if (!number.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
-            numbers.push_back(number);
-    }
-    return numbers;
-}
 
 // Imports the tune as the frame's command does, then opens the score file
 // as the score window opens it and saves it there as the program saves it.
@@ -146,19 +124,30 @@ int RunAbcImport(FrameSettings& settings, const Args& args)
             std::fprintf(stderr, "scvtool abc-import: %s is not a folder\n", options.folder.c_str());
             return 1;
         }
+        // Every tune of the book, in one pass, whatever its number.
         int failed = 0;
-        for (const std::string& number : TuneNumbers(book)) {
-            const AbcImportResult result = ImportAndOpen(settings, AbcTuneText(book, number), options, staveSize, messages);
+        for (const AbcBookTune& tune : AbcBookTunes(book)) {
+            const AbcImportResult result =
+                ImportAndOpen(settings, AbcBookTuneLines(book, tune), options, staveSize, messages);
             if (result.fileName.empty()) {
-                std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", number.c_str());
+                std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", tune.number.c_str());
                 ++failed;
             } else {
-                std::printf("%s\t%s\n", number.c_str(), result.fileName.c_str());
+                std::printf("%s\t%s\n", tune.number.c_str(), result.fileName.c_str());
             }
         }
         return failed == 0 ? 0 : 1;
     }
-    const std::vector<std::string> lines = AbcTuneText(book, args[1]);
+    // The first tune of that number.
+    std::vector<std::string> lines;
+    for (const AbcBookTune& tune : AbcBookTunes(book))
+        if (tune.number == RemoveBlanks(args[1])) {
+            lines = AbcBookTuneLines(book, tune);
+            break;
+        }
+    // Tune 0 is the whole book, as in the viewer.
+    if (lines.empty())
+        lines = AbcTuneText(book, args[1]);
     if (lines.empty()) {
         std::fprintf(stderr, "scvtool abc-import: %s has no tune %s\n", args[0].c_str(), args[1].c_str());
         return 1;

@@ -109,11 +109,13 @@ const Command kCommands[] = {
      "after loading it",
      RunMro},
     {"abc-import", "BOOK.abc X OUT.scv | BOOK.abc --all OUTDIR  [--stave-size INCHES]",
-     "import tune X of an ABC tune book (found as the tune viewer finds it) as the frame's ABC import does, at "
+     "import tune X of an ABC tune book (the first tune numbered X; 0 for the whole book) as the frame's ABC "
+     "import does, at "
      "high density and the stave size the tune viewer proposes (or INCHES), with the settings of a new "
      "installation and texts measured in the fonts the program draws them in; open it as the score window does "
      "(neatened, bagpipe music in the pipes' style) and save it as OUT.scv, the score the program gives; with "
-     "--all, every tune of the book into OUTDIR, each named by its title and made unique; the book is only read",
+     "--all, every tune of the book (each block that begins with an X: line, whatever its number) into OUTDIR, "
+     "each named by its title and made unique; the book is only read",
      RunAbcImport},
     {"parts", "FILE OUTDIR",
      "load a score file as the score window does and extract every part into the folder OUTDIR, one score file "

@@ -1,4 +1,5 @@
 #include "window/gui/keyboard_entry.h"
+#include "platform/ascii.h"
 #include "window/gui/stave_commands.h"
 
 #include "dialogs/programmer_info.h"
@@ -311,7 +312,7 @@ void MusicKeyPress(const CommandContext& context, char key)
     default:
         break;
     }
-    const char upper = char(std::toupper(static_cast<unsigned char>(key)));
+    const char upper = AsciiUpper(key);
     switch (upper) {
     case 'G':
     case 'M':

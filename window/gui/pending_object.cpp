@@ -1,4 +1,5 @@
 #include "window/gui/pending_object.h"
+#include "platform/ascii.h"
 #include "window/gui/page_commands.h"
 #include "window/gui/play_form.h"
 
@@ -817,7 +818,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
-    letter = char(letter == 'H' || letter == 'h' ? 'B' : std::toupper(static_cast<unsigned char>(letter)));
+    letter = char(letter == 'H' || letter == 'h' ? 'B' : AsciiUpper(letter));
     if (letter < 'A' || letter > 'G')
         return;
     TStave& stave = pending_detail::Current(score, session);
