@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 
 #include "files/binary_format.h"
+#include "interchange/abc_export.h"
 #include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
