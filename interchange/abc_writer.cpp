@@ -97,7 +97,9 @@ std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
         const int dots = std::min<int>(note.dots, 3);
         long long num = (1LL << (dots + 1)) - 1;
         long long den = 1LL << dots;
-        const int shift = unitCode - int(note.d);
+        // A damaged file can hold any byte as the duration: past the
+        // shortest value it is written as the shortest.
+        const int shift = unitCode - std::min<int>(note.d, DurationCount - 1);
         if (shift >= 0)
             num <<= shift;
         else

@@ -1,9 +1,12 @@
 // The reader of the older binary score format: the kind test, then the
-// reader on every file the kind test lets through.
+// reader on every file the kind test lets through, and the ABC writer on
+// what it read (a damaged record reaches the writers as it was read).
 
 #include "fuzz_support.h"
 
 #include "files/binary_format.h"
+#include "interchange/abc_export.h"
+#include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
 
@@ -19,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // also passed over once.
     ResetScore(score);
     AllocateStave(score, 0);
-    ReadBinaryScore(path, score, FrameSettings{});
+    const FrameSettings settings;
+    if (!ReadBinaryScore(path, score, settings).ok)
+        return 0;
+    const AbcScoreSource source = AbcSourceOfScore(score, settings);
+    WriteAbcTune(source, ProposedAbcTuneFields(source));
     return 0;
 }

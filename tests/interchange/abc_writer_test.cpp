@@ -23,7 +23,7 @@ namespace {
 // A stave written as a row of words, one object each, left to right 20
 // pixels apart:
 //   clef:bass  key:2  time:6/8  time:C  |  ||  |:  :|  ::  |]
-//   P/D   a note at stave position P of duration code D, followed by any of
+//   P/D   a note at stave position P of duration code D (a number), followed by any of
 //         "." a dot, "-" tied on (to the next note of its position, else
 //         into the next system), "s" a slur (the tie link to the next note
 //         right of it), "S" a slur to the stave's last note, "b" beamed to
@@ -113,7 +113,7 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
                 o.note.p = std::int8_t(std::stoi(word.substr(0, slash)));
                 at = slash + 1;
             }
-            o.note.d = std::uint8_t(word[at] - '0');
+            o.note.d = std::uint8_t(std::stoi(word.substr(at)));
             o.note.dm = 257;
             for (std::size_t k = at + 1; k < word.size(); ++k) {
                 switch (word[k]) {
@@ -214,6 +214,9 @@ TEST(AbcWriter, NoteLengthsAreMultiplesOfTheUnit)
         {"-1/4", "1/4", "A/"},       {"-1/2", "1/2", "A"},     {"-1/0", "1/4", "A8"},
         {"-1/3-", "1/8", "A2-"},     {"r/3", "1/8", "z2"},     {"ri/4.", "1/8", "x3/2"},
         {"r/1", "1/32", "z32"},      {"-1/7", "1/32", "A/"},   {"-1/4", "", "A"},
+        // A duration code past the shortest value (a damaged older file) is
+        // written as the shortest value.
+        {"r/68", "1/8", "z/8"},      {"-1/255", "1/4", "A/16"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}, c.unit), c.music) << c.stave << " in " << c.unit;
