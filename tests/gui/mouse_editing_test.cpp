@@ -720,6 +720,48 @@ TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
     CancelledWarnings.reset();
 }
 
+// A drag that leaves every object where it was is no edit: no undo record
+// and the score not marked modified. A note drags only across, so a drag up
+// or down moves nothing.
+TEST_F(MouseEditingTest, ADragThatMovesNothingLeavesTheScoreUnmodified)
+{
+    Score& score = window_->EditedScore();
+    struct Case {
+        const char* what;
+        std::vector<QPoint> path;   // the moves with the button held, from the head
+    };
+    const Case cases[] = {
+        {"a note dragged up", {{0, -8}, {0, -15}}},
+        {"a note dragged down", {{0, 10}, {0, 25}}},
+        {"a note dragged across and back", {{12, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int note = Find(1, otNote, 195);
+        const QPoint head = NoteHandle(1, note);
+        const auto before = ScoreBytes(score);
+        const int undos = UndoCount;
+        window_->SetModified(false);
+        Move(head);
+        Press(head);
+        for (const QPoint& by : c.path)
+            Move(head + by, Qt::LeftButton);
+        Release(head + c.path.back());
+        EXPECT_EQ(window_->EditedScore().Stave(1).objects[note].x, 195);
+        EXPECT_EQ(UndoCount, undos);
+        EXPECT_FALSE(window_->Modified());
+        EXPECT_EQ(window_->windowTitle().indexOf("(modified)"), -1);
+        // The stored score is as it was, whatever the drawing laid out anew.
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            const TScoreObject& o = score.Stave(1).objects[i];
+            const TScoreObject& was = *reinterpret_cast<const TScoreObject*>(before[1].data() + offsetof(TStave, objects)
+                                                                               + i * sizeof(TScoreObject));
+            EXPECT_EQ(o.x, was.x);
+            EXPECT_EQ(o.y, was.y);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 
