@@ -1238,4 +1238,133 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
     }
 }
 
+// Nothing in hand goes into the score unseen. Page Down places what is in
+// hand before the stave changes, and the status line says what went in;
+// New System drops it, as Esc would.
+TEST_F(KeyboardEntryTest, WhatIsInHandGoesInOnlyWhereTheUserIsTold)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> go;
+        int stave;     // the stave gone to
+        bool placed;
+    };
+    const Case cases[] = {
+        {"Page Down", [this] { Click(Qt::Key_PageDown); }, 2, true},
+        {"New System", [this] { ASSERT_TRUE(window_->Commands().Run("acNewsystem")); }, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = TwoStaveScore();
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        session.InsertX = 300;
+        const TStave before = score.Stave(1);
+        StatusAndBeeps told;
+        Type("c");
+        ASSERT_TRUE(session.ObjectPending);
+        const int undos = UndoCount;
+        c.go();
+        EXPECT_EQ(session.CurStave, c.stave);
+        EXPECT_FALSE(session.ObjectPending);
+        if (c.placed) {
+            EXPECT_EQ(score.Stave(1).nobj, before.nobj + 1);
+            ASSERT_FALSE(told.messages.empty());
+            EXPECT_NE(told.messages.back().find("placed"), std::string::npos) << told.messages.back();
+            EXPECT_NE(told.messages.back().find("Esc"), std::string::npos) << told.messages.back();
+            EXPECT_GT(UndoCount, undos);
+        } else {
+            EXPECT_EQ(std::memcmp(&score.Stave(1), &before, offsetof(TStave, objects)), 0);
+            for (int i = 1; i <= before.nobj; ++i)
+                EXPECT_EQ(std::memcmp(&Obj(1, i), &before.objects[i], sizeof(TScoreObject)), 0) << i;
+        }
+
+        // With nothing in hand the stave changes and nothing is said.
+        told.messages.clear();
+        const int objects = score.Stave(1).nobj;
+        Click(Qt::Key_PageUp);
+        EXPECT_EQ(score.Stave(1).nobj, objects);
+        EXPECT_TRUE(told.messages.empty());
+        delete window_.data();
+    }
+}
+
+// An accidental completes in two steps: the first Space places it and takes
+// its note in hand, the second places the note. The status line says so
+// where the accidental is typed and again after the first Space, and the
+// word goes once the note is placed.
+TEST_F(KeyboardEntryTest, TheStatusLineSaysASecondSpacePlacesTheNoteAfterItsAccidental)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    StatusAndBeeps told;
+    const auto says = [&told](const char* words) {
+        return !told.messages.empty() && told.messages.back().find(words) != std::string::npos;
+    };
+    struct Case {
+        const char* typed;   // the keys up to the accidental
+        const char* name;    // what the status line calls it
+    };
+    const Case cases[] = {{"fs", "sharp"}, {"bv", "flat"}, {"n", "natural"}, {"e#", "sharp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = score.Stave(1).nobj;
+        Type(c.typed);
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otAccidental);
+        EXPECT_TRUE(says("Space again places the note")) << (told.messages.empty() ? "" : told.messages.back());
+        EXPECT_TRUE(says(c.name)) << (told.messages.empty() ? "" : told.messages.back());
+        Type(" ");
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otNote);
+        EXPECT_EQ(score.Stave(1).nobj, before + 2);   // the accidental and the note's slot
+        EXPECT_TRUE(says("Space again places the note")) << (told.messages.empty() ? "" : told.messages.back());
+        Type(" ");
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_EQ(score.Stave(1).nobj, before + 2);
+        ASSERT_FALSE(told.messages.empty());
+        EXPECT_EQ(told.messages.back(), "");
+    }
+    // A note without an accidental is told nothing.
+    told.messages.clear();
+    Type("g ");
+    EXPECT_TRUE(told.messages.empty());
+}
+
+// Running into the end of a stave says how to go on: a bar line ends the
+// stave, New System starts the next system; on a stave with another below
+// it in the system, Page Down goes there.
+TEST_F(KeyboardEntryTest, TheStaveEndMessageNamesNewSystem)
+{
+    struct Case {
+        const char* what;
+        bool twoStaves;
+        int stave;
+        bool pageDownNamed;
+    };
+    const Case cases[] = {
+        {"a one-stave system", false, 1, false},
+        {"the top stave of two", true, 1, true},
+        {"the lower stave of two", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = c.twoStaves ? TwoStaveScore() : NewScore();
+        EditSession& session = window.Session();
+        session.CurStave = std::uint16_t(c.stave);
+        session.InsertX = window.EditedScore().Stave(c.stave).maxx - 1;
+        StatusAndBeeps told;
+        Type("c");
+        EXPECT_FALSE(session.ObjectPending);
+        ASSERT_EQ(told.messages.size(), 1u);
+        const std::string& text = told.messages[0];
+        EXPECT_EQ(text.rfind("No room left at the end of this stave", 0), 0u) << text;
+        EXPECT_NE(text.find("New System"), std::string::npos) << text;
+        EXPECT_NE(text.find("bar line"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Page Down") != std::string::npos, c.pageDownNamed) << text;
+        delete window_.data();
+    }
+}
+
 } // namespace

@@ -762,6 +762,59 @@ TEST_F(MouseEditingTest, ADragThatMovesNothingLeavesTheScoreUnmodified)
     }
 }
 
+// Click a note, move it with a key and finish with Enter (as the help
+// says), Esc or a new system: the note stops being edited, and what is
+// typed next goes in at the insertion point.
+TEST_F(MouseEditingTest, EnterEscOrANewSystemEndTheEditOfTheNoteClicked)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    struct Case {
+        const char* what;
+        int noteX;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"Enter", 195, [this] { QTest::keyClick(window_.data(), Qt::Key_Return); }},
+        {"Esc", 260, [this] { QTest::keyClick(window_.data(), Qt::Key_Escape); }},
+        {"New System", 325, [this] { ASSERT_TRUE(window_->Commands().Run("acNewsystem")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.CurStave = 1;
+        window_->SetInsertX(560);
+        const int note = Find(1, otNote, c.noteX);
+        ASSERT_GT(note, 0);
+        const int p = score.Stave(1).objects[note].note.p;
+        Click(NoteHandle(1, note));
+        ASSERT_TRUE(EditState.focusSelected);
+        ASSERT_EQ(session.FocusObject, note);
+        QTest::keyClick(window_.data(), Qt::Key_Down);
+        ASSERT_EQ(score.Stave(1).objects[note].note.p, p - 7);
+
+        c.end();
+        EXPECT_FALSE(EditState.focusSelected);
+        EXPECT_EQ(session.FocusObject, -1);
+        EXPECT_EQ(EditPixelsNear(NoteHandle(1, note)), 0);
+
+        // The keys of the next note: a value and a letter, then Space.
+        const int stave = session.CurStave;
+        const int x = session.InsertX;
+        const int objects = score.Stave(stave).nobj;
+        QTest::keyClicks(window_.data(), "5c ");
+        EXPECT_EQ(score.Stave(1).objects[note].note.p, p - 7);
+        EXPECT_EQ(score.Stave(1).objects[note].note.d, durCrotchet);
+        EXPECT_FALSE(session.ObjectPending);
+        ASSERT_EQ(score.Stave(stave).nobj, objects + 1);
+        bool placed = false;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = score.Stave(stave).objects[i];
+            placed = placed || (o.typ == otNote && o.x == x && o.note.d == durQuaver);
+        }
+        EXPECT_TRUE(placed);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 

@@ -42,6 +42,7 @@
 #include "window/gui/score_tools.h"
 #include "window/gui/text_typing.h"
 #include "window/pointer_hits.h"
+#include "window/placing.h"
 #include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
@@ -243,9 +244,12 @@ void MusicKeyPress(const CommandContext& context, char key)
     case 10:
         if (session.ObjectPending)
             PlacePendingObject(score, session, false);
-        // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
+        // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text;
+        // a plain Enter finishes the edit of the focus object.
         if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(score, session))
             CentreFocusText(context);
+        else if (focus)
+            LetGoOfFocus(session);
         return;
     case 8:
         if (focus)
