@@ -23,6 +23,7 @@
 #include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/options_command.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
@@ -1365,6 +1366,92 @@ TEST_F(KeyboardEntryTest, TheStaveEndMessageNamesNewSystem)
         EXPECT_EQ(text.find("Page Down") != std::string::npos, c.pageDownNamed) << text;
         delete window_.data();
     }
+}
+
+// In bagpipe music the melody has its stems down and the small grace notes
+// theirs up, whatever their pitch: notes typed there follow, on screen and
+// in print, and a semiquaver beams back to the dotted quaver before it.
+TEST_F(KeyboardEntryTest, BagpipeMelodyNotesAreTypedWithStemsDown)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ApplyGHBMusic(score, true);
+    ASSERT_TRUE(score.ScoreSettings.bagpipe);
+    ASSERT_EQ(NoteDefaults.s, stemAuto);
+    const auto lastNote = [&]() -> const TScoreObject& {
+        const TStave& stave = score.Stave(1);
+        for (int i = stave.nobj; i >= 1; --i)
+            if (Obj(1, i).typ == otNote)
+                return Obj(1, i);
+        return Obj(1, 0);
+    };
+    struct Case {
+        const char* typed;
+        int p;
+        int stem;
+        int size;
+    };
+    const Case cases[] = {
+        {"a ", -1, stemDown, 0},   // low A
+        {"g ", -2, stemDown, 0},   // low G
+        {"e ", 3, stemDown, 0},
+        {"0d ", 2, stemUp, 1},     // a small note: a grace note
+        {"0a ", -1, stemDown, 0},  // normal size again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(c.typed);
+        ASSERT_FALSE(session.ObjectPending);
+        EXPECT_EQ(lastNote().note.p, c.p);
+        EXPECT_EQ(lastNote().note.s, c.stem);
+        EXPECT_EQ(lastNote().note.nsize, c.size);
+    }
+
+    // A dotted quaver low A, then a semiquaver B beamed back to it.
+    Type("5a. 6b");
+    Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_TRUE(boxes_.messages().empty());
+    Type(" ");
+    const TStave& stave = score.Stave(1);
+    const int b = stave.nobj;
+    ASSERT_EQ(Obj(1, b).typ, otNote);
+    EXPECT_EQ(Obj(1, b).note.s, stemDown);
+    ASSERT_NE(Obj(1, b).note.b_lf, 0);
+    const TScoreObject& a = Obj(1, Obj(1, b).note.b_lf);
+    EXPECT_EQ(a.note.p, -1);
+    EXPECT_EQ(a.note.dots, 1);
+    EXPECT_EQ(a.note.s, stemDown);
+    EXPECT_EQ(a.note.b_rt, b);
+}
+
+// Up and Down on the note that follows its accidental take the accidental
+// along: it stays the note's.
+TEST_F(KeyboardEntryTest, AnOctaveMoveOfTheNoteInHandTakesItsAccidental)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    Type("fs ");
+    ASSERT_TRUE(session.ObjectPending);
+    ASSERT_EQ(session.PendingObject.typ, otNote);
+    ASSERT_EQ(session.PendingObject.note.p, -3);   // F4
+    Click(Qt::Key_Up);
+    EXPECT_EQ(session.PendingObject.note.p, 4);   // F5
+    Type(" ");
+    ASSERT_EQ(score.Stave(1).nobj, 2);
+    ASSERT_EQ(Obj(1, 1).typ, otAccidental);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, 4);
+    EXPECT_EQ(Obj(1, 1).y, Obj(1, 2).y);
+    ASSERT_EQ(Obj(1, 2).typ, otNote);
+    EXPECT_EQ(Obj(1, 2).note.p, 4);
+    // One undo step takes back the note; the next, the octave move that
+    // took the accidental along.
+    Undo(score, session);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, 4);
+    Undo(score, session);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, -3);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/block_state.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/selection.h"
@@ -813,6 +814,67 @@ TEST_F(MouseEditingTest, EnterEscOrANewSystemEndTheEditOfTheNoteClicked)
         }
         EXPECT_TRUE(placed);
     }
+}
+
+// Up and Down on a note clicked take the note's accidental along, and with
+// the stem setting Auto a stem that went the automatic way is decided again
+// at the new pitch; a stem turned by hand, or set while the stem setting is
+// not Auto, stays.
+TEST_F(MouseEditingTest, AnOctaveMoveTakesTheAccidentalAndDecidesAnAutomaticStemAgain)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    // Sharps before the notes at 195 and 420, both at the pitch -1.
+    for (int x : {195, 420}) {
+        TScoreObject& sharp = Add(1, otAccidental, x, score.Stave(1).sy + 4);
+        sharp.accidental.atyp = 1;
+        sharp.accidental.ap = -1;
+    }
+    PackStave(score, session, 1, true);
+    const auto sharpAt = [&](int x) -> const TScoreObject& { return score.Stave(1).objects[Find(1, otAccidental, x)]; };
+    ASSERT_EQ(sharpAt(195).accidental.ap, -1);
+
+    struct Case {
+        const char* what;
+        int noteX;
+        int paletteStem;
+        Qt::Key key;
+        int p;
+        int stem;
+    };
+    const Case cases[] = {
+        {"up across the middle: stem down", 130, stemAuto, Qt::Key_Up, 5, stemDown},
+        {"down across the middle: stem up", 325, stemAuto, Qt::Key_Down, -6, stemUp},
+        {"with its sharp", 195, stemAuto, Qt::Key_Down, -8, stemUp},
+        {"a stem turned by hand", 260, stemAuto, Qt::Key_Up, 7, stemUp},
+        {"the stem setting not Auto", 615, stemUp, Qt::Key_Down, -5, stemDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteDefaults.s = std::uint8_t(c.paletteStem);
+        const int note = Find(1, otNote, c.noteX);
+        ASSERT_GT(note, 0);
+        Move(QPoint(600, score.Stave(1).sy + 60));
+        Move(NoteHandle(1, note));
+        ASSERT_EQ(session.FocusObject, note);
+        QTest::keyClick(window_.data(), c.key);
+        EXPECT_EQ(score.Stave(1).objects[note].note.p, c.p);
+        EXPECT_EQ(score.Stave(1).objects[note].note.s, c.stem);
+    }
+    NoteDefaults.s = stemAuto;
+    // The sharp went with its note; the other one at that pitch stayed.
+    EXPECT_EQ(sharpAt(195).accidental.ap, -8);
+    EXPECT_EQ(sharpAt(195).y, score.Stave(1).objects[Find(1, otNote, 195)].y);
+    EXPECT_EQ(sharpAt(420).accidental.ap, -1);
+    // Each move is one undo step, the sharp's with its note's.
+    int stave = 0;
+    bool restored = false;
+    UndoStep(score, session, stave, restored, false, {});
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(sharpAt(195).accidental.ap, -8);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(sharpAt(195).accidental.ap, -1);
+    EXPECT_EQ(score.Stave(1).objects[Find(1, otNote, 195)].note.p, -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -162,6 +162,12 @@ void ToggleSizeKey(const CommandContext& context)
             TNoteData& n = session.PendingObject.note;
             n.nsize = n.nsize == 0 ? 1 : 0;
             NoteDefaults.nsize = n.nsize;
+            // In bagpipe music the automatic stem follows the size: up on
+            // grace notes, down on the melody.
+            if (score.ScoreSettings.bagpipe && NoteDefaults.s == stemAuto) {
+                n.s = stemAuto;
+                ResolveAutomaticStem(score, n);
+            }
             if (!n.rest)
                 session.PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }

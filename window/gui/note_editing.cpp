@@ -165,7 +165,9 @@ void MoveFocusVertically(const CommandContext& context, bool up, bool ctrl)
 {
     const int height = context.view.PageImageHeight();
     RunFocusEdit(context,
-                 [up, ctrl, height](Score& score, EditSession& session) { return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height); });
+                 [up, ctrl, height](Score& score, EditSession& session) {
+                     return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height, NoteDefaults.s);
+                 });
 }
 
 void ToggleBeam(const CommandContext& context)

@@ -318,6 +318,14 @@ void SetAccidentalGlyph(EditSession& session)
     session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
 }
 
+// In bagpipe music an automatic stem does not wait for the pitch: the note
+// in hand shows at once the stem the pipe convention gives its size.
+void SettlePipeStem(const Score& score, TNoteData& note)
+{
+    if (score.ScoreSettings.bagpipe && note.s == stemAuto)
+        ResolveAutomaticStem(score, note);
+}
+
 void SetNoteGlyphAndY(const Score& score, EditSession& session)
 {
     const TNoteData& n = session.PendingObject.note;
@@ -465,6 +473,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     session.PendingObject.note = NoteDefaults;
     session.PendingObject.note.p = std::int8_t(position);
     session.PendingObject.note.rest = 0;
+    SettlePipeStem(score, session.PendingObject.note);
     session.PendingObject.x = std::int16_t(session.InsertX);
     const std::uint8_t voice = std::uint8_t(StemDirection(session.PendingObject.note));
     const TObjectSet chord = ChordMembers(score, session.CurStave, session.InsertX, voice);
@@ -524,7 +533,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         }
     }
     if (stored && pending_detail::PendingNote(session)) {
-        ResolveStemAuto(session.PendingObject.note);
+        ResolveAutomaticStem(score, session.PendingObject.note);
         CopyPendingToSlot(score, session);
         cur.lastNote = session.PendingObject.note.p;
     }
@@ -904,7 +913,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
             TNoteData candidate = NoteDefaults;
             candidate.rest = 0;
             candidate.p = std::int8_t(NearestOctavePitch(score, clef, letter, stave.lastNote, stave.lines));
-            ResolveStemAuto(candidate);
+            ResolveAutomaticStem(score, candidate);
             const int voice = AutoStemDirection(score, session.CurStave, candidate);
             TNoteData there{};
             bool found = false;
@@ -924,6 +933,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
                 n.d = shift ? LongerValue(NoteDefaults.d) : NoteDefaults.d;
                 n.nsize = NoteDefaults.nsize;
                 n.s = NoteDefaults.s;
+                pending_detail::SettlePipeStem(score, n);
             }
             n.p = candidate.p;
             // An octave away from a note of the same voice and pitch.
