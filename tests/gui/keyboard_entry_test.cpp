@@ -1239,6 +1239,43 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
     }
 }
 
+// A bar line typed with / is in hand until something places it: a note
+// letter typed next places it first, as Space does, and the note goes in
+// after it. Pressed again before the letter, the bar line keeps the style
+// it stepped to.
+TEST_F(KeyboardEntryTest, ANoteLetterPlacesTheBarLineInHandFirst)
+{
+    struct Case {
+        const char* typed;
+        int style;
+    };
+    const Case cases[] = {{"/", 0}, {"//", 1}, {"|", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NewScore();
+        Score& score = window_->EditedScore();
+        EditSession& session = window_->Session();
+        const TStave& stave = score.Stave(1);
+        Type("g ");
+        const int barX = session.InsertX;
+        Type(c.typed);
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otBarline);
+        Type("a ");
+        EXPECT_FALSE(session.ObjectPending);
+        std::vector<TObjectType> types;
+        for (int i = 1; i <= stave.nobj; ++i)
+            types.push_back(TObjectType(Obj(1, i).typ));
+        ASSERT_EQ(types, (std::vector<TObjectType>{otNote, otBarline, otNote}));
+        EXPECT_EQ(Obj(1, 2).x, barX);
+        EXPECT_EQ(Obj(1, 2).barline.btyp, c.style);
+        EXPECT_GT(Obj(1, 3).x, barX);
+        EXPECT_EQ(Obj(1, 3).note.p, -1);   // the A next to the G
+        EXPECT_TRUE(boxes_.messages().empty());
+        delete window_.data();
+    }
+}
+
 // Nothing in hand goes into the score unseen. Page Down places what is in
 // hand before the stave changes, and the status line says what went in;
 // New System drops it, as Esc would.

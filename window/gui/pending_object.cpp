@@ -875,6 +875,10 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
     letter = char(letter == 'H' || letter == 'h' ? 'B' : std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'G')
         return;
+    // A bar line in hand goes in first, as Space puts it in, and the note
+    // follows it: a letter never throws a typed bar line away.
+    if (pending_detail::PendingIs(session, otBarline))
+        PlacePendingObject(score, session, true);
     TStave& stave = pending_detail::Current(score, session);
     const int clef = pending_detail::ClefAtInsertion(score, session);
 
