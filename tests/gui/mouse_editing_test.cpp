@@ -201,14 +201,15 @@ protected:
         o.y = y;
         return o;
     }
-    int EditPixelsNear(QPoint p, int r = 8) const
+    int PixelsNear(QPoint p, Colour colour, int r = 8) const
     {
         int n = 0;
         for (int y = p.y() - r; y <= p.y() + r; ++y)
             for (int x = p.x() - r; x <= p.x() + r; ++x)
-                n += PixelColour(window_->PageBitmap(), x, y) == window_->Settings().EditColour;
+                n += PixelColour(window_->PageBitmap(), x, y) == colour;
         return n;
     }
+    int EditPixelsNear(QPoint p, int r = 8) const { return PixelsNear(p, window_->Settings().EditColour, r); }
 
     QtTextMetrics metrics_;
     fs::path folder_;
@@ -719,6 +720,35 @@ TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(boxes_.messages().size(), 1u);
     CancelledWarnings.reset();
+}
+
+// Selected with Shift+click, a note shows in the selecting colour for as
+// long as it is selected, also after the pointer has passed over it and
+// left; Up and Down leave a Shift+click selection where it is.
+TEST_F(MouseEditingTest, ASelectedNoteShowsAsSelectedAfterThePointerLeavesIt)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const Colour selecting = window_->Settings().SelectingColour;
+    const int a = Find(1, otNote, 195);
+    const int b = Find(1, otNote, 260);
+    const QPoint away(600, score.Stave(1).sy + 60);
+    Click(NoteHandle(1, a), Qt::LeftButton, Qt::ShiftModifier);
+    Click(NoteHandle(1, b), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(session.EditMode, emMultiSelect);
+    ASSERT_EQ(session.SelectionCount, 2);
+    Move(away);
+    EXPECT_GT(PixelsNear(NoteHandle(1, a), selecting), 0);
+    EXPECT_GT(PixelsNear(NoteHandle(1, b), selecting), 0);
+    // Over one and off again.
+    Move(NoteHandle(1, a));
+    Move(away);
+    EXPECT_GT(PixelsNear(NoteHandle(1, a), selecting), 0);
+    const int p = score.Stave(1).objects[a].note.p;
+    QTest::keyClick(window_.data(), Qt::Key_Down);
+    EXPECT_EQ(score.Stave(1).objects[a].note.p, p);
+    EXPECT_EQ(session.SelectionCount, 2);
+    EXPECT_FALSE(window_->Modified());
 }
 
 // A drag that leaves every object where it was is no edit: no undo record
