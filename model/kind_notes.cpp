@@ -11,7 +11,9 @@
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 // Notes and rests, and the accidentals placed before them.
 
@@ -190,6 +192,18 @@ void RenumberNoteLinks(TScoreObject& o, const std::uint8_t* map)
 bool SameNoteData(const TScoreObject& a, const TScoreObject& b)
 {
     return SameNote(a.note, b.note);
+}
+
+// Everything but the layout cache, which runs from the left limit to the
+// validated flag; the velocity after it is the note's own.
+bool SameStoredNote(const TScoreObject& a, const TScoreObject& b)
+{
+    constexpr std::size_t cacheFrom = offsetof(TScoreObject, note) + offsetof(TNoteData, leftLimit);
+    constexpr std::size_t cacheTo = offsetof(TScoreObject, note) + offsetof(TNoteData, velocitySet);
+    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+    return std::memcmp(pa, pb, cacheFrom) == 0
+           && std::memcmp(pa + cacheTo, pb + cacheTo, sizeof(TScoreObject) - cacheTo) == 0;
 }
 
 // A copied note keeps the links inside the block; the partner stave of a
@@ -626,6 +640,7 @@ const TObjectKind NoteKind = {
     .copyLinks = CopyNoteLinks,
     .deleteParts = DeleteNoteParts,
     .sameData = SameNoteData,
+    .sameStored = SameStoredNote,
     .hitRects = NoteHitRects,
     .selectedByRect = true,
     .offPaper = OffPageImage,

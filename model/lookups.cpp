@@ -162,10 +162,23 @@ void ResolveStemAuto(TNoteData& note)
     note.s = std::uint8_t(StemDirection(note));
 }
 
+int AutomaticStem(const Score& score, const TNoteData& note)
+{
+    if (note.s != stemAuto || note.rest || !score.ScoreSettings.bagpipe)
+        return StemDirection(note);
+    return note.nsize != 0 ? stemUp : stemDown;
+}
+
+void ResolveAutomaticStem(const Score& score, TNoteData& note)
+{
+    note.s = std::uint8_t(AutomaticStem(score, note));
+}
+
 int AutoStemDirection(const Score& score, int stave, const TNoteData& note)
 {
-    if (note.s != stemAuto || note.rest || note.d < 4 || note.b_lf == 0 || !StaveExists(score, stave))
-        return StemDirection(note);
+    if (note.s != stemAuto || note.rest || score.ScoreSettings.bagpipe || note.d < 4 || note.b_lf == 0
+        || !StaveExists(score, stave))
+        return AutomaticStem(score, note);
 
     int below = 0, on = 0, above = 0;
     int lowest = note.p, highest = note.p;
@@ -356,7 +369,7 @@ int NearestStemmedNoteLeft(const Score& score, const EditSession& session, int s
 
 int FindBeamCandidateLeft(const Score& score, int stave, const TNoteData& note, int x)
 {
-    const int stem = StemDirection(note);
+    const int stem = AutoStemDirection(score, stave, note);
     return NearestLeft(score, stave, x, [&](const TScoreObject& o) {
         return IsRealNote(o) && o.note.d >= 4 && o.note.s == stem && o.note.nsize == note.nsize
             && o.note.b_rt == 0 && o.note.showTail;

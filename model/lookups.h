@@ -46,8 +46,14 @@ std::uint8_t AccidentalGlyph(const TAccidentalData& accidental);
 // above the middle line, up below it.
 int StemDirection(const TNoteData& note);
 void ResolveStemAuto(TNoteData& note);
-// For an automatic beamed note, the direction its beam group on the stave
-// calls for; StemDirection for any other note.
+// The direction an automatic stem takes on a note of the score: in bagpipe
+// music the pipe convention whatever the pitch (up on small notes, the
+// grace notes; down on the melody), else StemDirection. A stem that is not
+// automatic is its own.
+int AutomaticStem(const Score& score, const TNoteData& note);
+void ResolveAutomaticStem(const Score& score, TNoteData& note);
+// For an automatic beamed note outside bagpipe music, the direction its
+// beam group on the stave calls for; AutomaticStem for any other note.
 int AutoStemDirection(const Score& score, int stave, const TNoteData& note);
 
 // ---------------------------------------------------------------------------

@@ -250,6 +250,10 @@ struct TObjectKind {
     // The duplicate check: the type data of two objects of this type at the
     // same place agree. Empty: no object of the type is ever a duplicate.
     bool (*sameData)(const TScoreObject& a, const TScoreObject& b) = nullptr;
+    // Two copies of the object agree in what the score keeps of it, whatever
+    // drawing has worked out and cached in them since (a note's layout).
+    // Empty: they agree byte for byte.
+    bool (*sameStored)(const TScoreObject& a, const TScoreObject& b) = nullptr;
     // Tidying: the object has shrunk to nothing and can go (empty: never).
     bool (*hasNoSize)(const TScoreObject& object) = nullptr;
 

@@ -6,6 +6,7 @@
 #include "model/text_objects.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -78,6 +79,31 @@ TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem)
 TObjectSet ChordMembers(const Score& score, int stave, int x, std::uint8_t stem)
 {
     return ChordMembersOf(score.Stave(stave), x, stem);
+}
+
+int AccidentalOfNote(const Score& score, int stave, int x, int p)
+{
+    if (!StaveExists(score, stave))
+        return 0;
+    const TStave& st = score.Stave(stave);
+    const int count = ObjectCount(st);
+    const auto packLead = ObjectKind(otAccidental).packLead;
+    int found = 0;
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& a = st.objects[i];
+        if (a.typ != otAccidental || a.accidental.ap != p || a.x < x - AccidentalReach
+            || a.x >= x + (packLead ? packLead(a) : 0))
+            continue;
+        const int from = std::min<int>(a.x, x), to = std::max<int>(a.x, x);
+        bool between = false;
+        for (int j = 1; j <= count && !between; ++j) {
+            const TScoreObject& n = st.objects[j];
+            between = n.typ == otNote && n.x > from && n.x < to;
+        }
+        if (!between && (!found || std::abs(a.x - x) < std::abs(st.objects[found].x - x)))
+            found = i;
+    }
+    return found;
 }
 
 TObjectSet GraceNotesAtXOf(const TStave& stave, int x)

@@ -24,6 +24,13 @@ TObjectSet ChordMembers(const Score& score, int stave, int x, std::uint8_t stem)
 TObjectSet GraceNotesAtXOf(const TStave& stave, int x);
 TObjectSet GraceNotesAtX(const Score& score, int stave, int x);
 
+// The accidental of a note at x and stave position p: the accidental at
+// that position standing before it, from AccidentalReach pixels left of x
+// to its packing lead right of it, with no other note column between them
+// (the nearest when there are two); 0 when there is none.
+constexpr int AccidentalReach = 20;
+int AccidentalOfNote(const Score& score, int stave, int x, int p);
+
 // Every note of the chord of object i (its x and stem) and every grace note
 // at its x take the dots count. Returns how many notes changed; 0 when
 // (stave, i) is not a note.

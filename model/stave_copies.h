@@ -30,7 +30,8 @@ public:
 
     // The copies and the score's staves change places.
     void Exchange();
-    // Whether any copy differs from the score's stave byte for byte.
+    // Whether any copy differs from the score's stave in what the score
+    // keeps: the layout that drawing caches in objects does not count.
     bool DifferFromScore() const;
 
     // Opens an edit for a change already made to the score, whose staves as

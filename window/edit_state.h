@@ -51,6 +51,8 @@ struct TEditState {
     // started (0 for none): the keys that find no room there are refused
     // with one word, not one for each key.
     std::int32_t staveEndTold = 0;
+    // The status line holds a word on how to go on (window/status_texts.h).
+    bool guidanceShown = false;
     // Where the focus object may be dragged (set on entering the drag mode).
     Rect dragLimits = UnboundedRect;
     // The first selected object of a selection.

@@ -376,6 +376,36 @@ bool StepVertically(const Score& score, TScoreObject& o, int stave, bool up)
     return true;
 }
 
+// The note's accidental (object `accidental` of stave s, 0 for none) goes
+// to the note's new position with it.
+void FollowWithAccidental(Score& score, int s, int accidental, int p)
+{
+    if (accidental < 1)
+        return;
+    TScoreObject& a = score.Stave(s).objects[accidental];
+    if (const auto setPosition = ObjectKind(a.typ).setPosition) {
+        setPosition(a, p);
+        a.y = NoteY(score, s, p);
+    }
+}
+
+// The note's stem is the one an automatic stem gives it where it stands,
+// and nothing else holds it there: no beam, no other note at its x.
+bool StemWentAutomatically(const Score& score, int s, const TScoreObject& o)
+{
+    if (o.note.b_lf || o.note.b_rt || NotesAtX(score, s, o.x).count() != 1)
+        return false;
+    TNoteData automatic = o.note;
+    automatic.s = stemAuto;
+    return AutomaticStem(score, automatic) == o.note.s;
+}
+
+void RedecideStem(const Score& score, TNoteData& note)
+{
+    note.s = stemAuto;
+    ResolveAutomaticStem(score, note);
+}
+
 bool MovesVertically(const TScoreObject& o)
 {
     const TObjectKind& kind = ObjectKind(o.typ);
@@ -762,7 +792,8 @@ TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int
     return out;
 }
 
-TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bool ctrl, int grabbedPart, int pageHeight)
+TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bool ctrl, int grabbedPart, int pageHeight,
+                                 int paletteStem)
 {
     TEditOutcome out;
     TScoreObject* o = Focus(score, session);
@@ -788,8 +819,15 @@ TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bo
             UnbeamNote(score, s, i);
     }
     const int oldPitch = o->typ == otNote ? o->note.p : 0;
+    const int accidental = IsNonRest(*o) ? AccidentalOfNote(score, s, o->x, oldPitch) : 0;
+    const bool restem = IsNonRest(*o) && paletteStem == stemAuto && StemWentAutomatically(score, s, *o);
     if (!StepVertically(score, *o, s, up))
         return out;
+    if (IsNonRest(*o)) {
+        FollowWithAccidental(score, s, accidental, o->note.p);
+        if (restem)
+            RedecideStem(score, o->note);
+    }
     // A tie into or out of the neighbouring system no longer meets its
     // partner: both ends let go (the partners are found at the old pitch).
     if (IsNonRest(*o)) {
@@ -1004,9 +1042,15 @@ TEditOutcome MovePendingVertically(Score& score, EditSession& session, bool up, 
         UnbeamPendingLinks(score, session);
         out.pendingChanged = true;
     }
+    // A note in hand after its accidental takes the accidental along.
+    const int accidental = IsNonRest(session.PendingObject)
+                               ? AccidentalOfNote(score, session.CurStave, session.PendingObject.x, session.PendingObject.note.p)
+                               : 0;
     if (StepVertically(score, session.PendingObject, session.CurStave, up)) {
         if (session.PendingObject.typ == otNote)
             defaults.p = session.PendingObject.note.p;
+        if (IsNonRest(session.PendingObject))
+            FollowWithAccidental(score, session.CurStave, accidental, session.PendingObject.note.p);
         CopyPendingIntoSlot(score, session);
         out.pendingChanged = true;
     }

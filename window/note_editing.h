@@ -95,9 +95,13 @@ TEditOutcome ToggleFocusFlatTie(Score& score, EditSession& session);
 TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int grabbedPart);
 // A note, rest, accidental or ornament moves by an octave (a one-line
 // stave: one position; a rest: two); a note that would leave the page
-// image (0..pageHeight) is refused with warning 214. Freely placed objects
-// move by one pixel, five with ctrl.
-TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bool ctrl, int grabbedPart, int pageHeight);
+// image (0..pageHeight) is refused with warning 214. A note takes its
+// accidental along, and while the palette's stem setting (paletteStem) is
+// automatic, a stem that went the automatic way is decided again at the
+// new pitch (not on a beamed note, nor on one sharing its x with another).
+// Freely placed objects move by one pixel, five with ctrl.
+TEditOutcome MoveFocusVertically(Score& score, EditSession& session, bool up, bool ctrl, int grabbedPart, int pageHeight,
+                                 int paletteStem = stemAuto);
 // Stave edit's up and down arrow keys on the object the mode moves (object
 // of the stave s): a note or accidental an octave and a rest two positions,
 // y following, as the focus moves; an object of the freely placed kinds dy

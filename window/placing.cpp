@@ -40,12 +40,7 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
         // Keys are the object in hand's from now on: the object the pointer
         // rested on stops being the focus, as no search finds one until the
         // object in hand is placed or abandoned.
-        if (session.FocusObject >= 0 || EditState.focusSelected) {
-            session.FocusStave = -1;
-            session.FocusObject = -1;
-            EditState.focusSelected = false;
-            session.Window().FocusLetGo();
-        }
+        LetGoOfFocus(session);
     } else {
         NoteDefaults.linc = 0;
     }
@@ -54,6 +49,17 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
     session.Window().UpdateMenus();
     CanAutoSave(session);
     return true;
+}
+
+void LetGoOfFocus(EditSession& session)
+{
+    if (session.FocusObject < 0 && !EditState.focusSelected)
+        return;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
+    EditState.focusSelected = false;
+    session.Window().FocusLetGo();
+    CanAutoSave(session);
 }
 
 void DropReservedSlot(Score& score, EditSession& session)

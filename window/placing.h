@@ -37,6 +37,12 @@ void ResetNoteDefaults();
 // placed object, abandoning drops it). Both update the window's menus and
 // whether automatic save may run.
 bool SetPlacing(Score& score, EditSession& session, bool on);
+// The focus object stops being the one the keys edit: they act at the
+// insertion point again, until the pointer comes to rest on an object anew,
+// and the window draws it without its highlight. Taking an object in hand,
+// Enter and Esc on a focus, and going to another stave or system by key or
+// command let go of it.
+void LetGoOfFocus(EditSession& session);
 
 // Drops the reserved slot of the current stave (cleared to the blank
 // object); nothing when the stave holds no object.

@@ -5,8 +5,11 @@
 #include "model/program_settings.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "model/frame.h"
+#include "window/edit_state.h"
 
 #include <cstdio>
+#include <utility>
 
 const std::array<const char*, 24> ModeNames = {
     "Nothing", "Music",     "Blocksoon", "Def block", "Selecting", "Moving object", "Edit",       "Text",
@@ -98,4 +101,17 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
     case emSaving: return "Saving File";
     default: return std::string(NameOf(ModeNames, mode)) + " Mode";
     }
+}
+
+void ShowGuidance(const std::string& text)
+{
+    EditState.guidanceShown = true;
+    Frame().ShowStatusMessage(text);
+}
+
+void TakeBackGuidance()
+{
+    if (!std::exchange(EditState.guidanceShown, false))
+        return;
+    Frame().ShowStatusMessage(std::string());
 }

@@ -27,3 +27,11 @@ std::string CopyTargetText(const Score& score, int target);
 // style (in the wording of Terminology); while selecting the selection's
 // size; in text mode which of lyric or text entry runs.
 std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, bool lyrics);
+
+// A word in the status line on how to go on with what is in hand or with
+// the mode (an accidental's two Spaces, what Page Down placed, the keys of
+// lyrics): shown until another word takes its place, or until what it
+// spoke of is over and TakeBackGuidance clears it. Nothing is cleared that
+// was not shown this way.
+void ShowGuidance(const std::string& text);
+void TakeBackGuidance();

@@ -14,6 +14,7 @@
 #include "model/strings.h"
 #include "model/text_objects.h"
 #include "window/edit_state.h"
+#include "window/status_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -545,8 +546,16 @@ bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, boo
         // that saves and repaints nothing, only marks it modified.
         EditTransaction(score, session, UndoScope::None()).Commit();
     }
-    if (complete)
+    if (complete) {
+        const char* words = s.lyrics ? "lyrics" : s.chords ? "chord names" : nullptr;
         LeaveTextMode(session);
+        // Letters are notes again: said where the user looks while typing
+        // on, so that a verse typed after Enter does not become music unseen.
+        if (words)
+            ShowGuidance(std::string("The ") + words
+                         + " are stored: back in music mode, where letters type notes. Ctrl+Enter, not Enter, starts "
+                           "a new line of them.");
+    }
     view.TypedTextChanged();
     return true;
 }
@@ -597,6 +606,9 @@ void StartLyrics(const Score& score, EditSession& session, TextEntryView& view)
     s.font = s.lyricFont;
     const int lowest = NoteLimit(score, session.CurStave, true);
     StartLine(score, session, view, lowest + 20 + LineHeight() + Height(s.buffer));
+    ShowGuidance("Lyrics: Space goes on to the next note, - ends a syllable, _ holds it over the notes after; "
+                 "Ctrl+Enter starts the next verse under the first note; Enter stores the lyrics and returns to "
+                 "music mode.");
 }
 
 void StartChordNames(const Score& score, EditSession& session, TextEntryView& view)
@@ -612,6 +624,8 @@ void StartChordNames(const Score& score, EditSession& session, TextEntryView& vi
     s.flags |= std::uint8_t(1u << tfTransposable);
     const int highest = NoteLimit(score, session.CurStave, false);
     StartLine(score, session, view, highest - 20 - LineHeight() - Height(s.buffer));
+    ShowGuidance("Chord names: Space goes on to the next note (the line from the stave shows which); Ctrl+Enter "
+                 "starts a new line of them; Enter stores them and returns to music mode.");
 }
 
 void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& point)

@@ -420,8 +420,12 @@ void DrawChordNotes(const Score& score, const EditSession& session, const DrawSu
         }
         DrawNote(score, session, surface, stave, i, c, false);
     }
+    // Drawn back in ink, a note of the selection shows as selected.
     if (index >= 1 && index <= st.nobj)
-        DrawNote(score, session, surface, stave, index, selectedColour, false);
+        DrawNote(score, session, surface, stave, index,
+                 selectedColour == settings.InkColour && selected.test(std::size_t(index)) ? settings.SelectingColour
+                                                                                           : selectedColour,
+                 false);
 }
 
 void DrawChordAt(const Score& score, const EditSession& session, const DrawSurface& surface, int stave, int x,

@@ -23,6 +23,7 @@
 #include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/options_command.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
@@ -1236,6 +1237,258 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
         Click(Qt::Key_Escape);
         delete window_.data();
     }
+}
+
+// A bar line typed with / is in hand until something places it: a note
+// letter typed next places it first, as Space does, and the note goes in
+// after it. Pressed again before the letter, the bar line keeps the style
+// it stepped to.
+TEST_F(KeyboardEntryTest, ANoteLetterPlacesTheBarLineInHandFirst)
+{
+    struct Case {
+        const char* typed;
+        int style;
+    };
+    const Case cases[] = {{"/", 0}, {"//", 1}, {"|", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NewScore();
+        Score& score = window_->EditedScore();
+        EditSession& session = window_->Session();
+        const TStave& stave = score.Stave(1);
+        Type("g ");
+        const int barX = session.InsertX;
+        Type(c.typed);
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otBarline);
+        Type("a ");
+        EXPECT_FALSE(session.ObjectPending);
+        std::vector<TObjectType> types;
+        for (int i = 1; i <= stave.nobj; ++i)
+            types.push_back(TObjectType(Obj(1, i).typ));
+        ASSERT_EQ(types, (std::vector<TObjectType>{otNote, otBarline, otNote}));
+        EXPECT_EQ(Obj(1, 2).x, barX);
+        EXPECT_EQ(Obj(1, 2).barline.btyp, c.style);
+        EXPECT_GT(Obj(1, 3).x, barX);
+        EXPECT_EQ(Obj(1, 3).note.p, -1);   // the A next to the G
+        EXPECT_TRUE(boxes_.messages().empty());
+        delete window_.data();
+    }
+}
+
+// Nothing in hand goes into the score unseen. Page Down places what is in
+// hand before the stave changes, and the status line says what went in;
+// New System drops it, as Esc would.
+TEST_F(KeyboardEntryTest, WhatIsInHandGoesInOnlyWhereTheUserIsTold)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> go;
+        int stave;     // the stave gone to
+        bool placed;
+    };
+    const Case cases[] = {
+        {"Page Down", [this] { Click(Qt::Key_PageDown); }, 2, true},
+        {"New System", [this] { ASSERT_TRUE(window_->Commands().Run("acNewsystem")); }, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = TwoStaveScore();
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        session.InsertX = 300;
+        const TStave before = score.Stave(1);
+        StatusAndBeeps told;
+        Type("c");
+        ASSERT_TRUE(session.ObjectPending);
+        const int undos = UndoCount;
+        c.go();
+        EXPECT_EQ(session.CurStave, c.stave);
+        EXPECT_FALSE(session.ObjectPending);
+        if (c.placed) {
+            EXPECT_EQ(score.Stave(1).nobj, before.nobj + 1);
+            ASSERT_FALSE(told.messages.empty());
+            EXPECT_NE(told.messages.back().find("placed"), std::string::npos) << told.messages.back();
+            EXPECT_NE(told.messages.back().find("Esc"), std::string::npos) << told.messages.back();
+            EXPECT_GT(UndoCount, undos);
+        } else {
+            EXPECT_EQ(std::memcmp(&score.Stave(1), &before, offsetof(TStave, objects)), 0);
+            for (int i = 1; i <= before.nobj; ++i)
+                EXPECT_EQ(std::memcmp(&Obj(1, i), &before.objects[i], sizeof(TScoreObject)), 0) << i;
+        }
+
+        // With nothing in hand the stave changes and nothing is said.
+        told.messages.clear();
+        const int objects = score.Stave(1).nobj;
+        Click(Qt::Key_PageUp);
+        EXPECT_EQ(score.Stave(1).nobj, objects);
+        EXPECT_TRUE(told.messages.empty());
+        delete window_.data();
+    }
+}
+
+// An accidental completes in two steps: the first Space places it and takes
+// its note in hand, the second places the note. The status line says so
+// where the accidental is typed and again after the first Space, and the
+// word goes once the note is placed.
+TEST_F(KeyboardEntryTest, TheStatusLineSaysASecondSpacePlacesTheNoteAfterItsAccidental)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    StatusAndBeeps told;
+    const auto says = [&told](const char* words) {
+        return !told.messages.empty() && told.messages.back().find(words) != std::string::npos;
+    };
+    struct Case {
+        const char* typed;   // the keys up to the accidental
+        const char* name;    // what the status line calls it
+    };
+    const Case cases[] = {{"fs", "sharp"}, {"bv", "flat"}, {"n", "natural"}, {"e#", "sharp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int before = score.Stave(1).nobj;
+        Type(c.typed);
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otAccidental);
+        EXPECT_TRUE(says("Space again places the note")) << (told.messages.empty() ? "" : told.messages.back());
+        EXPECT_TRUE(says(c.name)) << (told.messages.empty() ? "" : told.messages.back());
+        Type(" ");
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otNote);
+        EXPECT_EQ(score.Stave(1).nobj, before + 2);   // the accidental and the note's slot
+        EXPECT_TRUE(says("Space again places the note")) << (told.messages.empty() ? "" : told.messages.back());
+        Type(" ");
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_EQ(score.Stave(1).nobj, before + 2);
+        ASSERT_FALSE(told.messages.empty());
+        EXPECT_EQ(told.messages.back(), "");
+    }
+    // A note without an accidental is told nothing.
+    told.messages.clear();
+    Type("g ");
+    EXPECT_TRUE(told.messages.empty());
+}
+
+// Running into the end of a stave says how to go on: a bar line ends the
+// stave, New System starts the next system; on a stave with another below
+// it in the system, Page Down goes there.
+TEST_F(KeyboardEntryTest, TheStaveEndMessageNamesNewSystem)
+{
+    struct Case {
+        const char* what;
+        bool twoStaves;
+        int stave;
+        bool pageDownNamed;
+    };
+    const Case cases[] = {
+        {"a one-stave system", false, 1, false},
+        {"the top stave of two", true, 1, true},
+        {"the lower stave of two", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = c.twoStaves ? TwoStaveScore() : NewScore();
+        EditSession& session = window.Session();
+        session.CurStave = std::uint16_t(c.stave);
+        session.InsertX = window.EditedScore().Stave(c.stave).maxx - 1;
+        StatusAndBeeps told;
+        Type("c");
+        EXPECT_FALSE(session.ObjectPending);
+        ASSERT_EQ(told.messages.size(), 1u);
+        const std::string& text = told.messages[0];
+        EXPECT_EQ(text.rfind("No room left at the end of this stave", 0), 0u) << text;
+        EXPECT_NE(text.find("New System"), std::string::npos) << text;
+        EXPECT_NE(text.find("bar line"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Page Down") != std::string::npos, c.pageDownNamed) << text;
+        delete window_.data();
+    }
+}
+
+// In bagpipe music the melody has its stems down and the small grace notes
+// theirs up, whatever their pitch: notes typed there follow, on screen and
+// in print, and a semiquaver beams back to the dotted quaver before it.
+TEST_F(KeyboardEntryTest, BagpipeMelodyNotesAreTypedWithStemsDown)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    ApplyGHBMusic(score, true);
+    ASSERT_TRUE(score.ScoreSettings.bagpipe);
+    ASSERT_EQ(NoteDefaults.s, stemAuto);
+    const auto lastNote = [&]() -> const TScoreObject& {
+        const TStave& stave = score.Stave(1);
+        for (int i = stave.nobj; i >= 1; --i)
+            if (Obj(1, i).typ == otNote)
+                return Obj(1, i);
+        return Obj(1, 0);
+    };
+    struct Case {
+        const char* typed;
+        int p;
+        int stem;
+        int size;
+    };
+    const Case cases[] = {
+        {"a ", -1, stemDown, 0},   // low A
+        {"g ", -2, stemDown, 0},   // low G
+        {"e ", 3, stemDown, 0},
+        {"0d ", 2, stemUp, 1},     // a small note: a grace note
+        {"0a ", -1, stemDown, 0},  // normal size again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(c.typed);
+        ASSERT_FALSE(session.ObjectPending);
+        EXPECT_EQ(lastNote().note.p, c.p);
+        EXPECT_EQ(lastNote().note.s, c.stem);
+        EXPECT_EQ(lastNote().note.nsize, c.size);
+    }
+
+    // A dotted quaver low A, then a semiquaver B beamed back to it.
+    Type("5a. 6b");
+    Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_TRUE(boxes_.messages().empty());
+    Type(" ");
+    const TStave& stave = score.Stave(1);
+    const int b = stave.nobj;
+    ASSERT_EQ(Obj(1, b).typ, otNote);
+    EXPECT_EQ(Obj(1, b).note.s, stemDown);
+    ASSERT_NE(Obj(1, b).note.b_lf, 0);
+    const TScoreObject& a = Obj(1, Obj(1, b).note.b_lf);
+    EXPECT_EQ(a.note.p, -1);
+    EXPECT_EQ(a.note.dots, 1);
+    EXPECT_EQ(a.note.s, stemDown);
+    EXPECT_EQ(a.note.b_rt, b);
+}
+
+// Up and Down on the note that follows its accidental take the accidental
+// along: it stays the note's.
+TEST_F(KeyboardEntryTest, AnOctaveMoveOfTheNoteInHandTakesItsAccidental)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    Type("fs ");
+    ASSERT_TRUE(session.ObjectPending);
+    ASSERT_EQ(session.PendingObject.typ, otNote);
+    ASSERT_EQ(session.PendingObject.note.p, -3);   // F4
+    Click(Qt::Key_Up);
+    EXPECT_EQ(session.PendingObject.note.p, 4);   // F5
+    Type(" ");
+    ASSERT_EQ(score.Stave(1).nobj, 2);
+    ASSERT_EQ(Obj(1, 1).typ, otAccidental);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, 4);
+    EXPECT_EQ(Obj(1, 1).y, Obj(1, 2).y);
+    ASSERT_EQ(Obj(1, 2).typ, otNote);
+    EXPECT_EQ(Obj(1, 2).note.p, 4);
+    // One undo step takes back the note; the next, the octave move that
+    // took the accidental along.
+    Undo(score, session);
+    ASSERT_EQ(score.Stave(1).nobj, 1);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, 4);
+    Undo(score, session);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, -3);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/block_state.h"
 #include "model/fonts.h"
 #include "model/frame.h"
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/selection.h"
@@ -200,14 +201,15 @@ protected:
         o.y = y;
         return o;
     }
-    int EditPixelsNear(QPoint p, int r = 8) const
+    int PixelsNear(QPoint p, Colour colour, int r = 8) const
     {
         int n = 0;
         for (int y = p.y() - r; y <= p.y() + r; ++y)
             for (int x = p.x() - r; x <= p.x() + r; ++x)
-                n += PixelColour(window_->PageBitmap(), x, y) == window_->Settings().EditColour;
+                n += PixelColour(window_->PageBitmap(), x, y) == colour;
         return n;
     }
+    int EditPixelsNear(QPoint p, int r = 8) const { return PixelsNear(p, window_->Settings().EditColour, r); }
 
     QtTextMetrics metrics_;
     fs::path folder_;
@@ -718,6 +720,191 @@ TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(boxes_.messages().size(), 1u);
     CancelledWarnings.reset();
+}
+
+// Selected with Shift+click, a note shows in the selecting colour for as
+// long as it is selected, also after the pointer has passed over it and
+// left; Up and Down leave a Shift+click selection where it is.
+TEST_F(MouseEditingTest, ASelectedNoteShowsAsSelectedAfterThePointerLeavesIt)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const Colour selecting = window_->Settings().SelectingColour;
+    const int a = Find(1, otNote, 195);
+    const int b = Find(1, otNote, 260);
+    const QPoint away(600, score.Stave(1).sy + 60);
+    Click(NoteHandle(1, a), Qt::LeftButton, Qt::ShiftModifier);
+    Click(NoteHandle(1, b), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(session.EditMode, emMultiSelect);
+    ASSERT_EQ(session.SelectionCount, 2);
+    Move(away);
+    EXPECT_GT(PixelsNear(NoteHandle(1, a), selecting), 0);
+    EXPECT_GT(PixelsNear(NoteHandle(1, b), selecting), 0);
+    // Over one and off again.
+    Move(NoteHandle(1, a));
+    Move(away);
+    EXPECT_GT(PixelsNear(NoteHandle(1, a), selecting), 0);
+    const int p = score.Stave(1).objects[a].note.p;
+    QTest::keyClick(window_.data(), Qt::Key_Down);
+    EXPECT_EQ(score.Stave(1).objects[a].note.p, p);
+    EXPECT_EQ(session.SelectionCount, 2);
+    EXPECT_FALSE(window_->Modified());
+}
+
+// A drag that leaves every object where it was is no edit: no undo record
+// and the score not marked modified. A note drags only across, so a drag up
+// or down moves nothing.
+TEST_F(MouseEditingTest, ADragThatMovesNothingLeavesTheScoreUnmodified)
+{
+    Score& score = window_->EditedScore();
+    struct Case {
+        const char* what;
+        std::vector<QPoint> path;   // the moves with the button held, from the head
+    };
+    const Case cases[] = {
+        {"a note dragged up", {{0, -8}, {0, -15}}},
+        {"a note dragged down", {{0, 10}, {0, 25}}},
+        {"a note dragged across and back", {{12, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int note = Find(1, otNote, 195);
+        const QPoint head = NoteHandle(1, note);
+        const auto before = ScoreBytes(score);
+        const int undos = UndoCount;
+        window_->SetModified(false);
+        Move(head);
+        Press(head);
+        for (const QPoint& by : c.path)
+            Move(head + by, Qt::LeftButton);
+        Release(head + c.path.back());
+        EXPECT_EQ(window_->EditedScore().Stave(1).objects[note].x, 195);
+        EXPECT_EQ(UndoCount, undos);
+        EXPECT_FALSE(window_->Modified());
+        EXPECT_EQ(window_->windowTitle().indexOf("(modified)"), -1);
+        // The stored score is as it was, whatever the drawing laid out anew.
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            const TScoreObject& o = score.Stave(1).objects[i];
+            const TScoreObject& was = *reinterpret_cast<const TScoreObject*>(before[1].data() + offsetof(TStave, objects)
+                                                                               + i * sizeof(TScoreObject));
+            EXPECT_EQ(o.x, was.x);
+            EXPECT_EQ(o.y, was.y);
+        }
+    }
+}
+
+// Click a note, move it with a key and finish with Enter (as the help
+// says), Esc or a new system: the note stops being edited, and what is
+// typed next goes in at the insertion point.
+TEST_F(MouseEditingTest, EnterEscOrANewSystemEndTheEditOfTheNoteClicked)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    struct Case {
+        const char* what;
+        int noteX;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"Enter", 195, [this] { QTest::keyClick(window_.data(), Qt::Key_Return); }},
+        {"Esc", 260, [this] { QTest::keyClick(window_.data(), Qt::Key_Escape); }},
+        {"New System", 325, [this] { ASSERT_TRUE(window_->Commands().Run("acNewsystem")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.CurStave = 1;
+        window_->SetInsertX(560);
+        const int note = Find(1, otNote, c.noteX);
+        ASSERT_GT(note, 0);
+        const int p = score.Stave(1).objects[note].note.p;
+        Click(NoteHandle(1, note));
+        ASSERT_TRUE(EditState.focusSelected);
+        ASSERT_EQ(session.FocusObject, note);
+        QTest::keyClick(window_.data(), Qt::Key_Down);
+        ASSERT_EQ(score.Stave(1).objects[note].note.p, p - 7);
+
+        c.end();
+        EXPECT_FALSE(EditState.focusSelected);
+        EXPECT_EQ(session.FocusObject, -1);
+        EXPECT_EQ(EditPixelsNear(NoteHandle(1, note)), 0);
+
+        // The keys of the next note: a value and a letter, then Space.
+        const int stave = session.CurStave;
+        const int x = session.InsertX;
+        const int objects = score.Stave(stave).nobj;
+        QTest::keyClicks(window_.data(), "5c ");
+        EXPECT_EQ(score.Stave(1).objects[note].note.p, p - 7);
+        EXPECT_EQ(score.Stave(1).objects[note].note.d, durCrotchet);
+        EXPECT_FALSE(session.ObjectPending);
+        ASSERT_EQ(score.Stave(stave).nobj, objects + 1);
+        bool placed = false;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
+            const TScoreObject& o = score.Stave(stave).objects[i];
+            placed = placed || (o.typ == otNote && o.x == x && o.note.d == durQuaver);
+        }
+        EXPECT_TRUE(placed);
+    }
+}
+
+// Up and Down on a note clicked take the note's accidental along, and with
+// the stem setting Auto a stem that went the automatic way is decided again
+// at the new pitch; a stem turned by hand, or set while the stem setting is
+// not Auto, stays.
+TEST_F(MouseEditingTest, AnOctaveMoveTakesTheAccidentalAndDecidesAnAutomaticStemAgain)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    // Sharps before the notes at 195 and 420, both at the pitch -1.
+    for (int x : {195, 420}) {
+        TScoreObject& sharp = Add(1, otAccidental, x, score.Stave(1).sy + 4);
+        sharp.accidental.atyp = 1;
+        sharp.accidental.ap = -1;
+    }
+    PackStave(score, session, 1, true);
+    const auto sharpAt = [&](int x) -> const TScoreObject& { return score.Stave(1).objects[Find(1, otAccidental, x)]; };
+    ASSERT_EQ(sharpAt(195).accidental.ap, -1);
+
+    struct Case {
+        const char* what;
+        int noteX;
+        int paletteStem;
+        Qt::Key key;
+        int p;
+        int stem;
+    };
+    const Case cases[] = {
+        {"up across the middle: stem down", 130, stemAuto, Qt::Key_Up, 5, stemDown},
+        {"down across the middle: stem up", 325, stemAuto, Qt::Key_Down, -6, stemUp},
+        {"with its sharp", 195, stemAuto, Qt::Key_Down, -8, stemUp},
+        {"a stem turned by hand", 260, stemAuto, Qt::Key_Up, 7, stemUp},
+        {"the stem setting not Auto", 615, stemUp, Qt::Key_Down, -5, stemDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteDefaults.s = std::uint8_t(c.paletteStem);
+        const int note = Find(1, otNote, c.noteX);
+        ASSERT_GT(note, 0);
+        Move(QPoint(600, score.Stave(1).sy + 60));
+        Move(NoteHandle(1, note));
+        ASSERT_EQ(session.FocusObject, note);
+        QTest::keyClick(window_.data(), c.key);
+        EXPECT_EQ(score.Stave(1).objects[note].note.p, c.p);
+        EXPECT_EQ(score.Stave(1).objects[note].note.s, c.stem);
+    }
+    NoteDefaults.s = stemAuto;
+    // The sharp went with its note; the other one at that pitch stayed.
+    EXPECT_EQ(sharpAt(195).accidental.ap, -8);
+    EXPECT_EQ(sharpAt(195).y, score.Stave(1).objects[Find(1, otNote, 195)].y);
+    EXPECT_EQ(sharpAt(420).accidental.ap, -1);
+    // Each move is one undo step, the sharp's with its note's.
+    int stave = 0;
+    bool restored = false;
+    UndoStep(score, session, stave, restored, false, {});
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(sharpAt(195).accidental.ap, -8);
+    UndoStep(score, session, stave, restored, false, {});
+    EXPECT_EQ(sharpAt(195).accidental.ap, -1);
+    EXPECT_EQ(score.Stave(1).objects[Find(1, otNote, 195)].note.p, -1);
 }
 
 // ---------------------------------------------------------------------------

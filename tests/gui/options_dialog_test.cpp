@@ -209,7 +209,11 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         {"paper colour", [](TOptionForm2& d) { d.WorkColours[ctPaper] = 0xEEFFEE; },
          [](TMDIChild& w) { EXPECT_EQ(w.Settings().PaperColour, 0xEEFFEEu); }, {"menus"}, true},
         {"first page number 1 to 3", [](TOptionForm2& d) { d.SetFirstPageNumber(3); },
-         [](TMDIChild& w) { EXPECT_EQ(w.EditedScore().ScoreSettings.startpage, 3); }, {"menus", "tabs"}, false},
+         [](TMDIChild& w) {
+             EXPECT_EQ(w.EditedScore().ScoreSettings.startpage, 3);
+             EXPECT_TRUE(w.Modified());
+         },
+         {"menus", "tabs"}, false},
         {"automatic save off",
          [](TOptionForm2& d) { d.SetAutoSave(false); },
          [](TMDIChild& w) { EXPECT_FALSE(BackupTimerOf(&w)->isActive()); }, {"menus"}, false},
@@ -232,6 +236,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              d.SetQuarterTones(true);
          },
          [](TMDIChild& w) {
+             EXPECT_TRUE(w.Modified());
              const TScoreSettings& options = w.EditedScore().ScoreSettings;
              EXPECT_EQ(options.pulse, 4);
              EXPECT_EQ(options.spacing, 5);
@@ -239,7 +244,19 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              EXPECT_TRUE(options.quartertones);
          },
          {"menus"}, false},
-        {"nothing changed", [](TOptionForm2&) {}, [](TMDIChild& w) { EXPECT_TRUE(w.Modified()); }, {"menus"}, false},
+        {"program options only",
+         [](TOptionForm2& d) {
+             d.SetAllClefs(true);
+             d.SetHardSpace(true);
+             d.SetBlockOutline(true);
+         },
+         [](TMDIChild& w) {
+             EXPECT_TRUE(w.Settings().AllClefs);
+             EXPECT_FALSE(w.Modified());
+         },
+         {"menus"}, false},
+        // "(modified)" says that the score changed.
+        {"nothing changed", [](TOptionForm2&) {}, [](TMDIChild& w) { EXPECT_FALSE(w.Modified()); }, {"menus"}, false},
     };
     TMDIChild* window = OpenScore();
     Score& score = window->EditedScore();

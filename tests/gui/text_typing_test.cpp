@@ -308,6 +308,116 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
 
 namespace {
 
+// What the status line is told while text is typed.
+class StatusToldWhileTyping : public FrameServices {
+public:
+    StatusToldWhileTyping() { SetFrame(this); }
+    ~StatusToldWhileTyping() override { SetFrame(nullptr); }
+    StatusToldWhileTyping(const StatusToldWhileTyping&) = delete;
+    StatusToldWhileTyping& operator=(const StatusToldWhileTyping&) = delete;
+    void ShowStatusMessage(const std::string& text) override { messages.push_back(text); }
+    bool Says(const char* words) const
+    {
+        return !messages.empty() && messages.back().find(words) != std::string::npos;
+    }
+    std::string Last() const { return messages.empty() ? std::string() : messages.back(); }
+
+    std::vector<std::string> messages;
+};
+
+// Between the words of chord names or lyrics the line from the stave stands
+// at the note the next word goes to, where it meets the stave, and the next
+// word goes over (under) that note.
+TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* first;
+        const char* second;
+        bool above;
+    };
+    const Case cases[] = {
+        {"chord names", "acChordmode", "Cm7", "F7", true},
+        {"lyrics", "acLyric", "Twin", "kle", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = Open();
+        const Score& score = window.EditedScore();
+        const TStave& stave = score.Stave(1);
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        Type(c.first);
+        Type(" ");
+        ASSERT_TRUE(TextEntryState().buffer.empty());
+        const int next = 195;   // the second note of the stave
+        ASSERT_EQ(TextEntryState().attach.x, next);
+
+        // Where the line crosses the row just outside the stave's lines.
+        const int row = c.above ? stave.sy - 2 * StaveGapTable[0] - 3 : stave.sy + 2 * StaveGapTable[0] + 3;
+        const QImage page = window.PageBitmap().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = window.MainImage()->grab(QRect(0, row, page.width(), 1)).toImage().convertToFormat(QImage::Format_RGB32);
+        std::vector<int> line;
+        for (int x = 0; x < page.width() && x < shown.width(); ++x)
+            if (shown.pixel(x, 0) != page.pixel(x, row))
+                line.push_back(x);
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(std::abs(line.front() - next), 1) << line.front();
+        EXPECT_LE(std::abs(line.back() - next), 1) << line.back();
+
+        Type(c.second);
+        Click(Qt::Key_Return, Qt::NoModifier, "\r");
+        const TFont font = c.above ? TextEntryState().chordFont : TextEntryState().lyricFont;
+        bool found = false;
+        for (int i = 1; i <= stave.nobj; ++i) {
+            const TScoreObject& o = stave.objects[i];
+            if (o.typ != otFulltext || JoinedObjectText(score, 1, i) != c.second)
+                continue;
+            found = true;
+            const int centre = o.x + ScoreTextWidth(font, c.second) / 2;
+            EXPECT_LE(std::abs(centre - next), 4) << centre;
+        }
+        EXPECT_TRUE(found);
+        delete window_.data();
+    }
+}
+
+// Enter stores lyrics and goes back to music mode, as it does with every
+// text; Ctrl+Enter starts the next verse under the first note. The status
+// line says so while lyrics are typed, and says that letters are notes
+// again once Enter has left them.
+TEST_F(TextTypingTest, TheStatusLineSaysHowAVerseGoesOnAndWhenLyricsEnd)
+{
+    StatusToldWhileTyping told;
+    TMDIChild& window = Open();
+    const EditSession& session = window.Session();
+    ASSERT_TRUE(window.Commands().Run("acLyric"));
+    EXPECT_TRUE(told.Says("Ctrl+Enter")) << told.Last();
+    EXPECT_TRUE(told.Says("verse")) << told.Last();
+    Type("Twin-kle twin-kle");
+    Click(Qt::Key_Return, Qt::ControlModifier, "\n");
+    ASSERT_EQ(session.EditMode, emText);
+    ASSERT_TRUE(TextEntryState().lyrics);
+    EXPECT_TRUE(told.Says("Ctrl+Enter")) << told.Last();
+    Type("Up a-bove");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_TRUE(told.Says("music mode")) << told.Last();
+    EXPECT_TRUE(told.Says("notes")) << told.Last();
+    std::vector<std::string> stored = TextsOf(window.EditedScore(), 1);
+    std::vector<std::string> typed = {"Twin", "-", "kle", "twin", "-", "kle", "Up", "a", "-", "bove"};
+    std::sort(stored.begin(), stored.end());
+    std::sort(typed.begin(), typed.end());
+    EXPECT_EQ(stored, typed);
+
+    // Chord names are told how they go on too; Esc leaves them quietly.
+    ASSERT_TRUE(window.Commands().Run("acChordmode"));
+    EXPECT_TRUE(told.Says("Space")) << told.Last();
+    Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(told.Last(), "");
+}
+
 TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
 {
     TMDIChild& window = Open();

@@ -5,9 +5,15 @@
 
 #include "model/strings.h"
 #include "widgets/popup_help.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/gui/tool_bars.h"
+#include "window/text_entry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
@@ -248,6 +254,38 @@ TEST_F(ToolBarsTest, EachBarsExplainButtonExplainsTheButtonClickedNext)
         if (QWhatsThis::inWhatsThisMode())
             QWhatsThis::leaveWhatsThisMode();
         window_->SetMode(emMusic);
+    }
+}
+
+// Enter in the text tool bar's size box applies the size typed there and
+// keeps text mode: the keys go back to the text being typed.
+TEST_F(ToolBarsTest, EnterInTheFontSizeBoxAppliesTheSizeAndKeepsTextMode)
+{
+    // Wide enough for the whole text bar.
+    OpenScore(2, QSize(1900, 800));
+    const EditSession& session = window_->Session();
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "keypad Enter");
+        ASSERT_TRUE(Commands().Run("actextmode"));
+        ASSERT_EQ(session.EditMode, emText);
+        QTest::keyClicks(window_, "Sym");
+        ASSERT_EQ(TextEntryState().buffer, "Sym");
+        QComboBox* size = TextFontSizeBox(window_->Context());
+        ASSERT_NE(size, nullptr);
+        ASSERT_TRUE(size->isVisible());
+        size->setFocus(Qt::MouseFocusReason);
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), "20");
+        QTest::keyClick(size->lineEdit(), enter);
+        EXPECT_EQ(session.EditMode, emText);
+        EXPECT_EQ(TextEntryState().font.size, 20);
+        EXPECT_EQ(TextEntryState().buffer, "Sym");
+        // What is typed next goes on with the text.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "phony");
+        EXPECT_EQ(TextEntryState().buffer, "Symphony");
+        Commands().Run("tbcompletetxt");
+        ASSERT_EQ(session.EditMode, emMusic);
     }
 }
 

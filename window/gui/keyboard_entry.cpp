@@ -43,6 +43,7 @@
 #include "window/gui/score_tools.h"
 #include "window/gui/text_typing.h"
 #include "window/pointer_hits.h"
+#include "window/placing.h"
 #include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
@@ -162,6 +163,12 @@ void ToggleSizeKey(const CommandContext& context)
             TNoteData& n = session.PendingObject.note;
             n.nsize = n.nsize == 0 ? 1 : 0;
             NoteDefaults.nsize = n.nsize;
+            // In bagpipe music the automatic stem follows the size: up on
+            // grace notes, down on the melody.
+            if (score.ScoreSettings.bagpipe && NoteDefaults.s == stemAuto) {
+                n.s = stemAuto;
+                ResolveAutomaticStem(score, n);
+            }
             if (!n.rest)
                 session.PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }
@@ -244,9 +251,12 @@ void MusicKeyPress(const CommandContext& context, char key)
     case 10:
         if (session.ObjectPending)
             PlacePendingObject(score, session, false);
-        // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
+        // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text;
+        // a plain Enter finishes the edit of the focus object.
         if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(score, session))
             CentreFocusText(context);
+        else if (focus)
+            LetGoOfFocus(session);
         return;
     case 8:
         if (focus)

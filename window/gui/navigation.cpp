@@ -22,6 +22,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 #include "window/pointer_hits.h"
+#include "window/placing.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -147,6 +148,8 @@ void TMDIChild::GotoStave(int stave, bool redraw)
     const Score& score = EditedScore();
     if (!redraw || !StaveExists(score, stave))
         return;
+    // The keys go with the insertion point to the stave gone to.
+    LetGoOfFocus(Session());
     const std::uint16_t page = score.Stave(stave).pagen;
     const bool samePage = page == Frame().CurrentPage();
     Frame().SetCurrentPage(page);
@@ -396,6 +399,7 @@ void TMDIChild::GotoPage(int page, bool draw)
             MoveTargetByPages(Context(), pages > 0 ? 1 : -1);
         return;
     }
+    LetGoOfFocus(Session());
     Frame().SetCurrentPage(std::uint16_t(page));
     SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
     if (draw)

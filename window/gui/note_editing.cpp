@@ -1,4 +1,5 @@
 #include "window/gui/note_editing.h"
+#include "window/status_texts.h"
 
 #include "model/frame.h"
 #include "model/object_access.h"
@@ -164,7 +165,9 @@ void MoveFocusVertically(const CommandContext& context, bool up, bool ctrl)
 {
     const int height = context.view.PageImageHeight();
     RunFocusEdit(context,
-                 [up, ctrl, height](Score& score, EditSession& session) { return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height); });
+                 [up, ctrl, height](Score& score, EditSession& session) {
+                     return noteedit::MoveFocusVertically(score, session, up, ctrl, GrabbedPart, height, NoteDefaults.s);
+                 });
 }
 
 void ToggleBeam(const CommandContext& context)
@@ -256,12 +259,20 @@ void MoveToStaveBy(const CommandContext& context, int d)
     EditSession& session = context.session;
     if (d == 0)
         return;
-    if (session.ObjectPending)
+    if (session.ObjectPending) {
+        // What was in hand goes into the score before the stave changes:
+        // the status line says so, so that nothing goes in unseen.
+        const TScoreObject& inHand = session.PendingObject;
+        const char* what = inHand.typ != otNote ? "object" : inHand.note.rest ? "rest" : "note";
         PlacePendingObject(score, session, false);
+        ShowGuidance(std::string(d > 0 ? "Page Down" : "Page Up") + " placed the " + what
+                     + " that was in hand; Esc drops what is in hand instead.");
+    }
     const int target = noteedit::StaveStepTarget(score, session, d);
     if (!target)
         return;
     UndoSaveStave(score, session, session.CurStave, ukMarker);
+    LetGoOfFocus(session);
     // The caret, the working-area limits, the stave display, the menus and
     // the action states follow the current stave.
     context.view.SetCurrentStave(target, true);

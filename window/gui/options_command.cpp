@@ -187,7 +187,9 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.DefaultCurveDepth = dialog.GetCurveWidth();
     settings::Terminology = dialog.GetBritish() ? 0 : 1;
 
-    // The score's own options exist only while a score is open.
+    // The score's own options exist only while a score is open; the score
+    // counts as changed only when one of them changed.
+    const TScoreSettings scoreOptionsBefore = score.ScoreSettings;
     if (view) {
         score.ScoreSettings.pulse = std::uint8_t(dialog.GetPulse());
         score.ScoreSettings.spacing = std::uint8_t(dialog.GetSpacing());
@@ -250,7 +252,8 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     if (TBackupTimer* timer = BackupTimerOf(view->DialogParent()))
         timer->ApplySettings();
 
-    view->SetModified(true);
+    if (score.ScoreSettings != scoreOptionsBefore)
+        view->SetModified(true);
     if (dialog.PageLayoutChanged
         && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, score.PageLayout, score.StaveSize))
         ApplyScorePageLayout(dialog, CommandContext{score, session, *view, view->Settings()});

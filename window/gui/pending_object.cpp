@@ -40,11 +40,13 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/score_commands.h"
+#include "window/status_texts.h"
 #include "model/undo_ring.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -133,6 +135,31 @@ bool RefusedOnSmallStave(const Score& score, const EditSession& session, int war
 
 void WarningText(const std::string& text);
 
+// An accidental is completed in two steps: Space places it and takes its
+// note in hand, Space again places the note. The status line says so while
+// it lasts, in the accidental's own name.
+std::string AccidentalWord(const TAccidentalData& accidental)
+{
+    std::string name = AccidentalName(accidental.atyp);
+    if (name == "???")
+        return "accidental";
+    name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+void TellAccidentalInHand(const EditSession& session)
+{
+    ShowGuidance("The " + AccidentalWord(session.PendingObject.accidental)
+                 + " is in hand: Space places it and takes its note in hand, and Space again places the note "
+                   "(Esc drops what is in hand).");
+}
+
+void TellNoteAfterAccidental(const TAccidentalData& placed)
+{
+    ShowGuidance("The " + AccidentalWord(placed)
+                 + " is placed and its note is in hand (grey): Space again places the note, Esc drops it.");
+}
+
 // Moving on stops at the stave's right end, so what is typed after that
 // would all land at one x: notes stacked into one chord an octave apart,
 // climbing off the stave. End puts the insertion point one pixel short of
@@ -141,9 +168,17 @@ void WarningText(const std::string& text);
 // new starts where a note head has no room before the end but a bar line,
 // which ends the stave. The user is told in the status line, with the beep
 // of a refused key, once for the keys that run into the end of a stave: a
-// box for each would be closed by the next key typed, unread.
-const char* const StaveEndText =
-    "No room left at the end of this stave: Page Down goes to the next stave, and a bar line ends this one.";
+// box for each would be closed by the next key typed, unread. The words say
+// how to go on: the music continues on a new system (Page Down would only
+// reach the stave below, in the same system), and on a stave with another
+// below it in its system, Page Down goes on to that one first.
+std::string StaveEndText(const Score& score, const EditSession& session)
+{
+    std::string text = "No room left at the end of this stave: a bar line ends it";
+    if (GetStaveGroup(score, session.CurStave).last > session.CurStave)
+        text += ", Page Down goes to the stave below in this system,";
+    return text + " and System - New System starts the next system.";
+}
 
 // Where music typed on the current stave must end: the right end, or the bar
 // line that closes the system there (one with no room for a note head after
@@ -173,7 +208,7 @@ bool RefusedAtStaveEnd(const Score& score, const EditSession& session)
     }
     if (EditState.staveEndTold != session.CurStave) {
         EditState.staveEndTold = session.CurStave;
-        Frame().ShowStatusMessage(StaveEndText);
+        Frame().ShowStatusMessage(StaveEndText(score, session));
         platform::Beep();
     }
     return true;
@@ -282,6 +317,14 @@ bool StartNewAccidental(Score& score, EditSession& session, int kind)
 void SetAccidentalGlyph(EditSession& session)
 {
     session.PendingObject.sy = AccidentalGlyph(session.PendingObject.accidental);
+}
+
+// In bagpipe music an automatic stem does not wait for the pitch: the note
+// in hand shows at once the stem the pipe convention gives its size.
+void SettlePipeStem(const Score& score, TNoteData& note)
+{
+    if (score.ScoreSettings.bagpipe && note.s == stemAuto)
+        ResolveAutomaticStem(score, note);
 }
 
 void SetNoteGlyphAndY(const Score& score, EditSession& session)
@@ -431,6 +474,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     session.PendingObject.note = NoteDefaults;
     session.PendingObject.note.p = std::int8_t(position);
     session.PendingObject.note.rest = 0;
+    SettlePipeStem(score, session.PendingObject.note);
     session.PendingObject.x = std::int16_t(session.InsertX);
     const std::uint8_t voice = std::uint8_t(StemDirection(session.PendingObject.note));
     const TObjectSet chord = ChordMembers(score, session.CurStave, session.InsertX, voice);
@@ -490,7 +534,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
         }
     }
     if (stored && pending_detail::PendingNote(session)) {
-        ResolveStemAuto(session.PendingObject.note);
+        ResolveAutomaticStem(score, session.PendingObject.note);
         CopyPendingToSlot(score, session);
         cur.lastNote = session.PendingObject.note.p;
     }
@@ -531,10 +575,15 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     if (stored && IsBarlineLike(session.PendingObject))
         RenumberAllBars(score, session, PerformanceTiming());
 
+    // What the status line said of the object in hand is over.
+    TakeBackGuidance();
     if (moveOn) {
         pending_detail::Marker(session, false);
         if (session.PendingObject.typ == otAccidental) {
+            const TAccidentalData placed = session.PendingObject.accidental;
             pending_detail::PendNoteAfterAccidental(score, session, session.PendingObject.accidental.ap);
+            if (session.ObjectPending)
+                pending_detail::TellNoteAfterAccidental(placed);
         } else {
             const TScoreSettings& header = score.ScoreSettings;
             const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
@@ -564,6 +613,7 @@ void AbandonPendingObject(Score& score, EditSession& session)
         return;
     pending_detail::DropPendingFromStave(score, session);
     SetPlacing(score, session, false);
+    TakeBackGuidance();
 }
 
 void AbandonCurrentAction(Score& score, EditSession& session)
@@ -577,7 +627,9 @@ void AbandonCurrentAction(Score& score, EditSession& session)
         }
     switch (session.EditMode) {
     case emMusic:
+        // Esc drops what is in hand, or ends the edit of the focus object.
         AbandonPendingObject(score, session);
+        LetGoOfFocus(session);
         break;
     case emBlock:
         session.Window().SetMode(emMusic);
@@ -735,6 +787,7 @@ void StartSharp(Score& score, EditSession& session)
     }
     pending_detail::SetAccidentalGlyph(session);
     pending_detail::EndChange(score, session, true);
+    pending_detail::TellAccidentalInHand(session);
 }
 
 void StartAccidental(Score& score, EditSession& session, int kind)
@@ -757,6 +810,7 @@ void StartAccidental(Score& score, EditSession& session, int kind)
     }
     pending_detail::SetAccidentalGlyph(session);
     pending_detail::EndChange(score, session, true);
+    pending_detail::TellAccidentalInHand(session);
 }
 
 void StartQuarterToneAccidental(Score& score, EditSession& session, int direction)
@@ -778,6 +832,7 @@ void StartQuarterToneAccidental(Score& score, EditSession& session, int directio
     }
     pending_detail::SetAccidentalGlyph(session);
     pending_detail::EndChange(score, session, true);
+    pending_detail::TellAccidentalInHand(session);
 }
 
 void TogglePendingParenthesis(Score& score, EditSession& session)
@@ -821,6 +876,10 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
     letter = char(letter == 'H' || letter == 'h' ? 'B' : AsciiUpper(letter));
     if (letter < 'A' || letter > 'G')
         return;
+    // A bar line in hand goes in first, as Space puts it in, and the note
+    // follows it: a letter never throws a typed bar line away.
+    if (pending_detail::PendingIs(session, otBarline))
+        PlacePendingObject(score, session, true);
     TStave& stave = pending_detail::Current(score, session);
     const int clef = pending_detail::ClefAtInsertion(score, session);
 
@@ -859,7 +918,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
             TNoteData candidate = NoteDefaults;
             candidate.rest = 0;
             candidate.p = std::int8_t(NearestOctavePitch(score, clef, letter, stave.lastNote, stave.lines));
-            ResolveStemAuto(candidate);
+            ResolveAutomaticStem(score, candidate);
             const int voice = AutoStemDirection(score, session.CurStave, candidate);
             TNoteData there{};
             bool found = false;
@@ -879,6 +938,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
                 n.d = shift ? LongerValue(NoteDefaults.d) : NoteDefaults.d;
                 n.nsize = NoteDefaults.nsize;
                 n.s = NoteDefaults.s;
+                pending_detail::SettlePipeStem(score, n);
             }
             n.p = candidate.p;
             // An octave away from a note of the same voice and pitch.

@@ -357,6 +357,7 @@ void StepSystem(const CommandContext& context, int direction)
     }
     if (PlacingNow(context.session))
         UnbeamPendingNote(score, session);
+    LetGoOfFocus(session);
     context.view.ShowStaveCursor(false);
     if (placing) {
         DrawToolGhost(score, session, false);

@@ -20,6 +20,7 @@
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "window/stave_attributes.h"
+#include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 
 #include <cstdio>
@@ -165,8 +166,9 @@ void NewSystem(const CommandContext& context)
     EditSession& session = context.session;
     if (session.EditMode != emMusic)
         return;
-    if (PlacingNow(session))
-        SetPlacing(score, session, false);
+    // What is in hand is dropped, as Esc drops it: its reserved slot goes
+    // with it, so nothing of it stays in the score unseen.
+    AbandonPendingObject(score, session);
     const AddedSystem added = AddSystem(score, session, PerformanceTiming());
     if (added.first > 0) {
         context.view.GotoStave(added.first, true);

@@ -22,11 +22,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 namespace {
 namespace text_bar_detail {
@@ -257,18 +261,29 @@ void SetEntryFlag(const CommandContext& context, int bit, bool down)
     Typed().setFlags(context, flags);
 }
 
-// Keeps the size box's number from when it took the focus, and gives the
-// keys back to the window after a choice.
+// Keeps the size box's number from when it took the focus, and takes Enter
+// typed in the box as the choice of the size typed: it is applied and the
+// keys go back to the window, which stays in its mode (the box would pass
+// the key on to the window, whose Enter ends text mode).
 class SizeBoxWatcher : public QObject {
 public:
-    explicit SizeBoxWatcher(QComboBox* box) : QObject(box), box_(box) {}
+    SizeBoxWatcher(QComboBox* box, std::function<void(const QString&)> choose)
+        : QObject(box), box_(box), choose_(std::move(choose))
+    {
+    }
 
     int sizeOnEnter = FontSizeOfNoNumber;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                choose_(box_->currentText());
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
             bool ok = false;
             const int size = box_->currentText().toInt(&ok);
             sizeOnEnter = ok ? size : FontSizeOfNoNumber;
@@ -283,6 +298,7 @@ protected:
 
 private:
     QComboBox* box_;
+    std::function<void(const QString&)> choose_;
 };
 
 QAction* AddCommand(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
@@ -406,7 +422,6 @@ void BuildTextToolBar(const CommandContext& context)
     sizes->setEditable(true);
     sizes->addItems(FontSizeItems());
     sizes->setFocusPolicy(Qt::ClickFocus);
-    sizes->installEventFilter(new SizeBoxWatcher(sizes));
     bar->addWidget(sizes);
     // What the text being typed is for and how it is aligned.
     auto* roles = new QComboBox(bar);
@@ -450,7 +465,7 @@ void BuildTextToolBar(const CommandContext& context)
             Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
         context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
     });
-    QObject::connect(sizes, &QComboBox::textActivated, context.view.DialogParent(), [context, sizes](const QString& text) {
+    const auto chooseSize = [context, sizes](const QString& text) {
         bool ok = false;
         const int size = text.toInt(&ok);
         if (ok) {
@@ -459,7 +474,12 @@ void BuildTextToolBar(const CommandContext& context)
         } else {
             sizes->setEditText(QString::number(FontSizeOfNoNumber));
         }
-    });
+    };
+    auto* watcher = new SizeBoxWatcher(sizes, chooseSize);
+    sizes->installEventFilter(watcher);
+    if (QLineEdit* typed = sizes->lineEdit())
+        typed->installEventFilter(watcher);
+    QObject::connect(sizes, &QComboBox::textActivated, context.view.DialogParent(), chooseSize);
 }
 
 QComboBox* TextFontNameBox(const CommandContext& context)

@@ -11,6 +11,7 @@
 #include "render/gui/score_text.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
+#include "window/status_texts.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mode_table.h"
@@ -240,6 +241,8 @@ void TextModeEntered(const CommandContext& context, const Point& caret, TTextPla
 
 void TextModeLeft(const CommandContext& context)
 {
+    // What the status line said of the keys of lyrics or chord names is over.
+    TakeBackGuidance();
     EndTextEntry();
     TextEntryView& view = context.view.TextEntry();
     view.TypedTextChanged();

@@ -19,13 +19,18 @@ namespace {
 namespace typed_text_overlay_detail {
 
 // The attach line from the current stave's centre line to the attach point.
+// A word of lyrics or chord names goes to a note: its line stands straight
+// over (under) that note, so that where it meets the stave shows the note
+// the word goes to. Other text leans back from its attach point.
 bool AttachLine(const Score& score, const EditSession& session, QPoint& from, QPoint& to)
 {
     if (TypedTextStave(session) == 0 || !StaveExists(score, session.CurStave))
         return false;
     const TStave& st = score.Stave(session.CurStave);
-    const Point a = TextEntryState().attach;
-    const int xs = std::clamp<int>(a.x - std::abs(st.sy - a.y), st.minx, std::max<int>(st.minx, st.maxx));
+    const TTextEntry& entry = TextEntryState();
+    const Point a = entry.attach;
+    const int lean = entry.lyrics || entry.chords ? 0 : std::abs(st.sy - a.y);
+    const int xs = std::clamp<int>(a.x - lean, st.minx, std::max<int>(st.minx, st.maxx));
     from = QPoint(xs, st.sy);
     to = QPoint(a.x, a.y);
     return true;
