@@ -13,6 +13,7 @@
 #include "files/binary_format.h"
 #include "files/gui/qt_file_chooser.h"
 #include "files/save_score.h"
+#include "files/auto_save_copy.h"
 #include "files/templates.h"
 #include "model/debug_options.h"
 #include "model/help.h"
@@ -111,20 +112,11 @@ std::string FrameFormat(const char* format, const std::string& a, const std::str
     return text.data();
 }
 
-// The recovery question about the automatic save file: which score it holds
-// and when it was made follow the question on a line of their own.
-std::string FrameRecoverQuestion(const fs::path& autoSave)
+// The recovery question about an automatic copy: which score it holds and
+// when it was made follow the question on a line of their own.
+std::string FrameRecoverQuestion(const AutoSaveCopy& copy)
 {
-    std::string text = FrameRecoverText;
-    std::error_code ec;
-    const auto written = fs::last_write_time(autoSave, ec);
-    if (!ec) {
-        const auto system = std::chrono::file_clock::to_sys(written);
-        text += "\n\n" + AutoSaveCopyLine(ReadProgramSetting("LastFileEdited"),
-                                            std::chrono::system_clock::to_time_t(
-                                                std::chrono::time_point_cast<std::chrono::system_clock::duration>(system)));
-    }
-    return text;
+    return std::string(FrameRecoverText) + "\n\n" + AutoSaveCopyLine(copy.Score().name, copy.MadeAt());
 }
 
 // The recovery question: Yes, No, or the box closed without an answer.
@@ -523,16 +515,29 @@ void TMainForm::OpenCommandLineScore()
 
 void TMainForm::OfferRecovery()
 {
-    const std::string autoSave = AutoSaveFileName();
-    if (!FrameFileExists(autoSave) || HasScoreWindow())
+    if (HasScoreWindow())
         return;
-    const int answer = FrameAskRecover(this, FrameRecoverQuestion(autoSave));
-    if (answer == mrYes) {
-        CreateMDIChild(autoSave, {.recovered = true});
-    } else if (answer == mrNo) {
-        std::error_code ec;
-        fs::remove(autoSave, ec);
+    // Only the copies of programs that have gone: a copy still held is the
+    // live work of another copy of the program. Each is held while it is
+    // asked about, so that no other start offers it at the same time.
+    for (AutoSaveCopy& copy : AutoSaveCopy::Abandoned(platform::DataFolder())) {
+        const int answer = FrameAskRecover(this, FrameRecoverQuestion(copy));
+        if (answer == mrYes) {
+            // The other copies stay for the next start.
+            RecoverMDIChild(std::move(copy));
+            return;
+        }
+        if (answer != mrNo)
+            return;
+        copy.Remove();
     }
+}
+
+void TMainForm::RecoverMDIChild(AutoSaveCopy copy)
+{
+    CreateMDIChild(RecoveredScoreName(copy), {.recovered = true});
+    if (scoreWindow_)
+        scoreWindow_->RecoverFrom(std::move(copy));
 }
 
 // ---------------------------------------------------------------------------

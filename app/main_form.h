@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class AutoSaveCopy;
 class QAction;
 class QLabel;
 class QMenu;
@@ -246,7 +247,13 @@ private:
     // settings; the factory reset runs these again.
     void ActivateSettings();
     void OpenCommandLineScore();
+    // Offers the automatic copies that programs which have gone left, one
+    // at a time, the newest first: Yes recovers the copy (the rest stay for
+    // the next start), No removes it and offers the next, closing the box
+    // keeps it and offers no more.
     void OfferRecovery();
+    // Opens the score window on the copy's score, under the name it records.
+    void RecoverMDIChild(AutoSaveCopy copy);
     // Hands SIGTERM and SIGHUP to EndOnSignal through the event loop.
     void WatchTerminationSignals();
     // Has the frame's work kept when the process exits while a frame lives.
