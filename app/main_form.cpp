@@ -85,10 +85,11 @@ const char* const FrameRecoverText = "A backup file exists!\n\nDo you wish to re
 const char* const FrameClipboardText =
     "The clipboard contains a graphic image. Leaving it there wastes memory and so can impair other "
     "programs.\n\nDo you want me to clear the clipboard now?";                                    // 1056
+// The program's own folder: where it is, and why it cannot be written to.
 const char* const FrameFolderText =
-    "You are running this program from a folder which you cannot write to. You should note that this "
-    "implies that automatic backup is disabled and not available until you run the program from a normal "
-    "folder.\n\nFor your convenience this message will not be repeated.";                         // 1067
+    "The program's own folder, %s, cannot be written to: %s.\n\nYou should note that this implies that "
+    "automatic backup is disabled and not available until that folder can be written to.\n\nFor your "
+    "convenience this message will not be repeated.";                                             // 1067
 const char* const FrameFactoryResetText =
     "Please confirm:\n\nThis erase all your history files, colour settings, user level and essentially makes "
     "the program behave as if you were running it for the first time ever.\n\nPress 'Yes' to do this, or "
@@ -235,9 +236,12 @@ TMainForm::TMainForm(QWidget* parent)
     // its data folder, so that is the folder that must be writable.
     // A full disk is no reason to stop trying: the automatic save tells
     // of its own failures, and works again once there is room.
-    const int folderError = platform::FolderWriteError(platform::DataFolder());
+    dataFolder_ = platform::FindDataFolder();
+    const int folderError = dataFolder_.problem.empty() ? platform::FolderWriteError(dataFolder_.path) : 0;
+    if (folderError != 0)
+        dataFolder_.problem = std::strerror(folderError);
     dataFolderFull_ = platform::NoRoomError(folderError);
-    settings_.FolderNotWritable = folderError != 0 && !dataFolderFull_;
+    settings_.FolderNotWritable = !dataFolder_.problem.empty() && !dataFolderFull_;
     ProgramFolderReadOnly = settings_.FolderNotWritable;
     closingFlag_ = false;
     setWindowTitle(FrameProductTitle);
@@ -475,7 +479,8 @@ void TMainForm::FormActivate()
 
     if (settings_.FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))
-            WarningBox(FrameFolderText);
+            WarningBox(FrameFormat(FrameFolderText, dataFolder_.path.empty() ? "(none)" : dataFolder_.path,
+                                   dataFolder_.problem));
         CancelledWarnings->set(FrameFolderWarning);
     } else if (CancelledWarnings->test(FrameFolderWarning)) {
         WarningSet kept(CancelledWarnings->size());

@@ -4,6 +4,7 @@
 #include "model/frame_settings.h"
 #include "model/help.h"
 #include "model/score_window.h"
+#include "platform/paths.h"
 #include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
@@ -335,6 +336,9 @@ private:
     bool terminateRequested_ = false;
     // The disk of the data folder had no room left at start-up.
     bool dataFolderFull_ = false;
+    // The data folder as the frame found it at its creation, and why it
+    // cannot be written to.
+    platform::OwnFolder dataFolder_;
     // The work was kept for the next start (a signal came, or the display
     // went): nothing may be asked and no event handled any more.
     bool ending_ = false;

@@ -99,7 +99,12 @@ std::string RuntimeFolder()
 std::string PrivateTempFolder(std::string& error)
 {
     const std::string runtime = RuntimeFolder();
-    const std::string folder = runtime.empty() ? DataFolder() + "/Temporary" : runtime + "/Scorvane 6";
+    const OwnFolder data = runtime.empty() ? FindDataFolder() : OwnFolder{};
+    if (runtime.empty() && !data.problem.empty()) {
+        error = "No folder for temporary files can be used: " + data.problem;
+        return {};
+    }
+    const std::string folder = runtime.empty() ? data.path + "/Temporary" : runtime + "/Scorvane 6";
     // Made with no rights for anyone else from the start; the umask may
     // have taken some of the owner's, which are then given back.
     if (::mkdir(folder.c_str(), 0700) == 0)

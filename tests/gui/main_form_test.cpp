@@ -525,33 +525,58 @@ TEST_F(FrameStart, ReinstatingCancelledWarnings)
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }
 
-TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
+// A data folder the program cannot write to is told once, naming the
+// folder and the cause (never the folder the program runs from), and
+// automatic save is off while it lasts.
+TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
 {
     const std::string data = std::getenv("SCORVANE_DATA_DIR");
-    const std::string warning = "You are running this program from a folder which you cannot write to.";
-    auto warnings = [&](RecordingMessageBoxes& boxes) {
-        int count = 0;
-        for (const std::string& text : boxes.texts(MessageKind::Warning))
-            count += text.rfind(warning, 0) == 0;
-        return count;
+    const std::string start = "The program's own folder, ";
+    const fs::path file = folder_ / "a file";
+    WriteFile(file, "not a folder");
+    const fs::path open = folder_ / "open to all";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string cause;
     };
-    setenv("SCORVANE_DATA_DIR", "/proc/scorvane-cannot-be-made", 1);
-    for (int run = 0; run < 2; ++run) {
-        RecordingMessageBoxes boxes;
-        TMainForm frame;
-        frame.FormActivate();
-        EXPECT_TRUE(frame.Settings().FolderNotWritable);
-        EXPECT_EQ(warnings(boxes), run == 0 ? 1 : 0) << "run " << run;
-        EXPECT_TRUE(CancelledWarnings->test(1067));
-        frame.close();
-    }
-    setenv("SCORVANE_DATA_DIR", data.c_str(), 1);
-    {
+    const Case cases[] = {
+        {"a folder that cannot be made", "/proc/scorvane-cannot-be-made", "No such file or directory"},
+        {"a file in place of the folder", (file / "data").string(), "Not a directory"},
+        {"a folder others may write to", (open / "data").string(),
+         "other users may write to the folder " + open.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SCORVANE_DATA_DIR", c.folder.c_str(), 1);
+        for (int run = 0; run < 2; ++run) {
+            RecordingMessageBoxes boxes;
+            TMainForm frame;
+            frame.FormActivate();
+            EXPECT_TRUE(frame.Settings().FolderNotWritable);
+            std::vector<std::string> told;
+            for (const std::string& text : boxes.texts(MessageKind::Warning))
+                if (text.rfind(start, 0) == 0)
+                    told.push_back(text);
+            ASSERT_EQ(told.size(), run == 0 ? 1u : 0u) << "run " << run;
+            if (run == 0) {
+                EXPECT_EQ(told[0].rfind(start + c.folder + ", cannot be written to: " + c.cause + ".", 0), 0u)
+                    << told[0];
+                EXPECT_EQ(told[0].find("run the program from"), std::string::npos) << told[0];
+            }
+            EXPECT_TRUE(CancelledWarnings->test(1067));
+            frame.close();
+        }
+        // Once the folder can be written to, the warning is ready again.
+        setenv("SCORVANE_DATA_DIR", data.c_str(), 1);
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
         EXPECT_FALSE(frame.Settings().FolderNotWritable);
         EXPECT_FALSE(CancelledWarnings->test(1067));
+        frame.close();
     }
 }
 
