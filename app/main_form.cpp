@@ -13,6 +13,7 @@
 #include "files/binary_format.h"
 #include "files/gui/qt_file_chooser.h"
 #include "files/save_score.h"
+#include "files/auto_save_copy.h"
 #include "files/templates.h"
 #include "model/debug_options.h"
 #include "model/help.h"
@@ -84,10 +85,11 @@ const char* const FrameRecoverText = "A backup file exists!\n\nDo you wish to re
 const char* const FrameClipboardText =
     "The clipboard contains a graphic image. Leaving it there wastes memory and so can impair other "
     "programs.\n\nDo you want me to clear the clipboard now?";                                    // 1056
+// The program's own folder: where it is, and why it cannot be written to.
 const char* const FrameFolderText =
-    "You are running this program from a folder which you cannot write to. You should note that this "
-    "implies that automatic backup is disabled and not available until you run the program from a normal "
-    "folder.\n\nFor your convenience this message will not be repeated.";                         // 1067
+    "The program's own folder, %s, cannot be written to: %s.\n\nYou should note that this implies that "
+    "automatic backup is disabled and not available until that folder can be written to.\n\nFor your "
+    "convenience this message will not be repeated.";                                             // 1067
 const char* const FrameFactoryResetText =
     "Please confirm:\n\nThis erase all your history files, colour settings, user level and essentially makes "
     "the program behave as if you were running it for the first time ever.\n\nPress 'Yes' to do this, or "
@@ -111,20 +113,11 @@ std::string FrameFormat(const char* format, const std::string& a, const std::str
     return text.data();
 }
 
-// The recovery question about the automatic save file: which score it holds
-// and when it was made follow the question on a line of their own.
-std::string FrameRecoverQuestion(const fs::path& autoSave)
+// The recovery question about an automatic copy: which score it holds and
+// when it was made follow the question on a line of their own.
+std::string FrameRecoverQuestion(const AutoSaveCopy& copy)
 {
-    std::string text = FrameRecoverText;
-    std::error_code ec;
-    const auto written = fs::last_write_time(autoSave, ec);
-    if (!ec) {
-        const auto system = std::chrono::file_clock::to_sys(written);
-        text += "\n\n" + AutoSaveCopyLine(ReadProgramSetting("LastFileEdited"),
-                                            std::chrono::system_clock::to_time_t(
-                                                std::chrono::time_point_cast<std::chrono::system_clock::duration>(system)));
-    }
-    return text;
+    return std::string(FrameRecoverText) + "\n\n" + AutoSaveCopyLine(copy.Score().name, copy.MadeAt());
 }
 
 // The recovery question: Yes, No, or the box closed without an answer.
@@ -243,9 +236,12 @@ TMainForm::TMainForm(QWidget* parent)
     // its data folder, so that is the folder that must be writable.
     // A full disk is no reason to stop trying: the automatic save tells
     // of its own failures, and works again once there is room.
-    const int folderError = platform::FolderWriteError(platform::DataFolder());
+    dataFolder_ = platform::FindDataFolder();
+    const int folderError = dataFolder_.problem.empty() ? platform::FolderWriteError(dataFolder_.path) : 0;
+    if (folderError != 0)
+        dataFolder_.problem = std::strerror(folderError);
     dataFolderFull_ = platform::NoRoomError(folderError);
-    settings_.FolderNotWritable = folderError != 0 && !dataFolderFull_;
+    settings_.FolderNotWritable = !dataFolder_.problem.empty() && !dataFolderFull_;
     ProgramFolderReadOnly = settings_.FolderNotWritable;
     closingFlag_ = false;
     setWindowTitle(FrameProductTitle);
@@ -483,7 +479,8 @@ void TMainForm::FormActivate()
 
     if (settings_.FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))
-            WarningBox(FrameFolderText);
+            WarningBox(FrameFormat(FrameFolderText, dataFolder_.path.empty() ? "(none)" : dataFolder_.path,
+                                   dataFolder_.problem));
         CancelledWarnings->set(FrameFolderWarning);
     } else if (CancelledWarnings->test(FrameFolderWarning)) {
         WarningSet kept(CancelledWarnings->size());
@@ -523,16 +520,29 @@ void TMainForm::OpenCommandLineScore()
 
 void TMainForm::OfferRecovery()
 {
-    const std::string autoSave = AutoSaveFileName();
-    if (!FrameFileExists(autoSave) || HasScoreWindow())
+    if (HasScoreWindow())
         return;
-    const int answer = FrameAskRecover(this, FrameRecoverQuestion(autoSave));
-    if (answer == mrYes) {
-        CreateMDIChild(autoSave, {.recovered = true});
-    } else if (answer == mrNo) {
-        std::error_code ec;
-        fs::remove(autoSave, ec);
+    // Only the copies of programs that have gone: a copy still held is the
+    // live work of another copy of the program. Each is held while it is
+    // asked about, so that no other start offers it at the same time.
+    for (AutoSaveCopy& copy : AutoSaveCopy::Abandoned(platform::DataFolder())) {
+        const int answer = FrameAskRecover(this, FrameRecoverQuestion(copy));
+        if (answer == mrYes) {
+            // The other copies stay for the next start.
+            RecoverMDIChild(std::move(copy));
+            return;
+        }
+        if (answer != mrNo)
+            return;
+        copy.Remove();
     }
+}
+
+void TMainForm::RecoverMDIChild(AutoSaveCopy copy)
+{
+    CreateMDIChild(RecoveredScoreName(copy), {.recovered = true});
+    if (scoreWindow_)
+        scoreWindow_->RecoverFrom(std::move(copy));
 }
 
 // ---------------------------------------------------------------------------

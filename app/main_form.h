@@ -4,6 +4,7 @@
 #include "model/frame_settings.h"
 #include "model/help.h"
 #include "model/score_window.h"
+#include "platform/paths.h"
 #include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class AutoSaveCopy;
 class QAction;
 class QLabel;
 class QMenu;
@@ -246,7 +248,13 @@ private:
     // settings; the factory reset runs these again.
     void ActivateSettings();
     void OpenCommandLineScore();
+    // Offers the automatic copies that programs which have gone left, one
+    // at a time, the newest first: Yes recovers the copy (the rest stay for
+    // the next start), No removes it and offers the next, closing the box
+    // keeps it and offers no more.
     void OfferRecovery();
+    // Opens the score window on the copy's score, under the name it records.
+    void RecoverMDIChild(AutoSaveCopy copy);
     // Hands SIGTERM and SIGHUP to EndOnSignal through the event loop.
     void WatchTerminationSignals();
     // Has the frame's work kept when the process exits while a frame lives.
@@ -328,6 +336,9 @@ private:
     bool terminateRequested_ = false;
     // The disk of the data folder had no room left at start-up.
     bool dataFolderFull_ = false;
+    // The data folder as the frame found it at its creation, and why it
+    // cannot be written to.
+    platform::OwnFolder dataFolder_;
     // The work was kept for the next start (a signal came, or the display
     // went): nothing may be asked and no event handled any more.
     bool ending_ = false;

@@ -887,7 +887,7 @@ void TImportform::bbsavebitmapClick()
     request.defaultExtension = "BMP";
     std::error_code ec;
     request.initialFolder =
-        !settings_.ScanDirectory.empty() && fs::is_directory(settings_.ScanDirectory, ec) ? settings_.ScanDirectory : fs::temp_directory_path().string();
+        !settings_.ScanDirectory.empty() && fs::is_directory(settings_.ScanDirectory, ec) ? settings_.ScanDirectory : platform::GetTempDir();
     std::string chosen;
     int filterIndex = 1;
     FileNameChooser* chooser = GetFileNameChooser();

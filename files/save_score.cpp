@@ -218,7 +218,8 @@ std::string TemplateFolder()
 
 std::string UserTemplateFolder()
 {
-    return (fs::path(platform::DataFolder()) / "TEMPLATE").string();
+    const std::string data = platform::DataFolder();
+    return data.empty() ? std::string() : (fs::path(data) / "TEMPLATE").string();
 }
 
 bool SaveTemplate(Score& score, EditSession& session, FrameSettings& settings, const std::string& currentFileName,

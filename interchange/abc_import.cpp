@@ -647,9 +647,9 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
 
     SupplyRepeatStarts(c);
     const double staveSize = RecordedStaveSize(options.staveSize);
+    std::string fileName = options.fileName;
     try {
         FitStaves(c, settings.DefaultPageRecord, staveSize);
-        std::string fileName = options.fileName;
         if (fileName.empty()) {
             const std::string folder = options.folder.empty() ? settings.FileDirectory : options.folder;
             fileName = FreeFileName(folder, result.title);
@@ -658,12 +658,19 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
                 return result;
             }
         }
-        WriteScore(c, fileName, settings.DefaultPageRecord, staveSize);
-        result.fileName = fileName;
     } catch (const std::exception&) {
         messages.Error(AbcImportFailedText);
         return result;
     }
+    // A write that fails says why (a full disk, a folder that cannot be
+    // written to), naming the file.
+    try {
+        WriteScore(c, fileName, settings.DefaultPageRecord, staveSize);
+    } catch (const std::exception& e) {
+        messages.Error(AbcWriteFailedText + std::string(e.what()));
+        return result;
+    }
+    result.fileName = fileName;
     AbcHeaderTextFields = c.header.textFields;
     return result;
 }

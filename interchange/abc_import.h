@@ -75,8 +75,11 @@ public:
 
 AbcImportMessages& StandardAbcImportMessages();
 
-// The message of a failed conversion or write.
+// The message of a failed conversion.
 inline constexpr const char* AbcImportFailedText = "Unable to open file: bad format";
+// Followed by the reason, naming the file: the score file could not be
+// written.
+inline constexpr const char* AbcWriteFailedText = "The tune could not be written as a score file:\n\n";
 // Followed by the folder: no free name could be asked for there.
 inline constexpr const char* AbcNoFileNameText = "No file name can be made for this tune in the folder ";
 inline constexpr const char* AbcStaveSizeRefusedText =

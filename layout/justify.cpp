@@ -203,15 +203,16 @@ std::string Format(const char* format, auto... args)
 
 } // namespace
 
-std::string LayoutLogPath()
+// A log in the data folder; "" (no log) without one.
+static std::string DataFolderLog(const char* name)
 {
-    return platform::DataFolder() + "/LAYOUT.LOG";
+    const std::string data = platform::DataFolder();
+    return data.empty() ? std::string() : data + "/" + name;
 }
 
-std::string BarsLogPath()
-{
-    return platform::DataFolder() + "/Bars.LOG";
-}
+std::string LayoutLogPath() { return DataFolderLog("LAYOUT.LOG"); }
+
+std::string BarsLogPath() { return DataFolderLog("Bars.LOG"); }
 
 void SetStaveValueDrawer(StaveValueDrawer* drawer)
 {

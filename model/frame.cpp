@@ -1,10 +1,7 @@
 #include "model/frame.h"
 
-#include "platform/paths.h"
-
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 FrameServices g_nullFrame;
@@ -32,9 +29,4 @@ std::string PictureFilterString(int formats)
         filter += kind.filter;
     }
     return filter;
-}
-
-std::string AutoSaveFileName()
-{
-    return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();
 }

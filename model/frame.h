@@ -130,13 +130,6 @@ struct FrameSettings {
     // The menu or the middle button left the next key to be swallowed.
     bool MenuClickedFlag = false;
 
-    // Set while the automatic save file holds a copy of the score window's
-    // score: the window wrote it, or recovered the score from it. Only then
-    // does a save of the score, or the window's closing, delete that file, so a
-    // file left by an earlier run (and not recovered) survives for the next
-    // start.
-    bool AutoSaveWrittenByWindow = false;
-
     // ---------------------------------------------------------------------------
     // User settings: read at the frame's first activation, written back when it
     // closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
@@ -276,5 +269,3 @@ struct FrameSettings {
 // The filter of picture open and save dialogs: a name and a pattern for
 // each format of the set, joined by "|" (as the file dialogs take them).
 std::string PictureFilterString(int formats);
-// The automatic save file, "AutoSave.SCV" in the program's data folder.
-std::string AutoSaveFileName();

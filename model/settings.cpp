@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,6 +27,16 @@ namespace {
 
 // Far beyond any settings file the program writes.
 constexpr std::uint64_t SettingsFileSizeLimit = std::uint64_t(16) << 20;
+
+const std::string SettingsNotReadText =
+    "The settings were not read; the program uses its defaults. The file is left as it is, so the settings "
+    "changed in this session are not kept.\n\n";
+const std::string SettingsNotKeptText =
+    "The settings can be neither read nor kept; the program uses its defaults, and the settings changed in "
+    "this session are lost when it ends.\n\nThe reason: ";
+const std::string SettingsNotWrittenText =
+    "The settings could not be written, so the settings changed in this session will be lost when the "
+    "program ends. This is said again only if writing them works once more and then fails.\n\n";
 
 char LowerAscii(char c)
 {
@@ -59,7 +70,8 @@ std::string StoreFileName(const std::string& path)
     }
     if (!EndsWithIni(name))
         name += ".ini";
-    return (fs::path(platform::ConfigFolder()) / name).string();
+    const std::string folder = platform::ConfigFolder();
+    return folder.empty() ? std::string() : (fs::path(folder) / name).string();
 }
 
 // Whole numbers as the store keeps them: decimal, or hexadecimal after "$"
@@ -247,6 +259,11 @@ struct IniSection {
 // Save, which replaces the file as a whole. Sections and values are found
 // through indexes by name, so that reading a file takes time in proportion
 // to its size; the lists keep the file's order for writing it back.
+//
+// A file that is there but was not read is never written over: what it
+// holds is the user's, whatever it is. A file name that is a link leading
+// nowhere counts as a file not there yet. Without a file name (no settings
+// folder may be used) nothing is read or written.
 class IniFile {
 public:
     explicit IniFile(std::string fileName)
@@ -256,6 +273,9 @@ public:
     }
 
     const std::string& FileName() const { return fileName_; }
+    // Why the file was not read and is not written; "" when it was read,
+    // or was not there.
+    const std::string& NotRead() const { return notRead_; }
 
     const std::string* Find(const std::string& section, const std::string& name) const
     {
@@ -299,24 +319,32 @@ public:
         sections_.clear();
         sectionIndex_.clear();
         saved_.clear();
+        if (!fileName_.empty())
+            notRead_.clear();
     }
 
     // The file on disk is always whole: the old one stays until the new one
     // is complete, and it reaches the disk as a score file does. It is
     // written only when its text differs from what was read or last
     // written, so that the frame can hand over its settings often and
-    // cheaply. Failures leave the old file and are not reported (the next
-    // save tries again).
-    void Save()
+    // cheaply. A failure leaves the old file and gives the reason, naming
+    // the file, in `error` (the next save tries again); a file not read is
+    // left alone without a word (the reading said so).
+    bool Save(std::string& error)
     {
         std::string text = Serialise();
-        if (text == saved_)
-            return;
-        std::error_code ec;
-        fs::create_directories(fs::path(fileName_).parent_path(), ec);
-        std::string error;
-        if (platform::WriteFileAtomically(fileName_, text, error))
-            saved_ = std::move(text);
+        if (text == saved_ || !notRead_.empty())
+            return true;
+        const int folderError = platform::MakeOwnFolder(fs::path(fileName_).parent_path().string());
+        if (folderError != 0) {
+            error = "Cannot make the folder " + fs::path(fileName_).parent_path().string() + ": "
+                    + std::strerror(folderError);
+            return false;
+        }
+        if (!platform::WriteFileAtomically(fileName_, text, error))
+            return false;
+        saved_ = std::move(text);
+        return true;
     }
 
 private:
@@ -330,18 +358,22 @@ private:
     }
     IniSection& SectionFor(const std::string& section) { return sections_[SectionAt(section)]; }
 
-    // A settings file that is no ordinary file (a pipe, a device) or is
-    // larger than any the program writes is not read: the program goes on
-    // with its defaults, and says why.
+    // A settings file that is no ordinary file (a pipe, a device), is
+    // larger than any the program writes or cannot be read is not read:
+    // the program goes on with its defaults, and keeps the file as it is.
     void Load()
     {
+        if (fileName_.empty()) {
+            notRead_ = platform::FindConfigFolder().problem;
+            return;
+        }
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(fs::path(fileName_), ec)))
+        if (!fs::exists(fs::status(fs::path(fileName_), ec)))
             return;
         std::string text;
         std::string error;
         if (!platform::ReadOrdinaryFile(fileName_, SettingsFileSizeLimit, text, error)) {
-            ErrorBox("The settings were not read; the program uses its defaults.\n\n" + error);
+            notRead_ = error;
             return;
         }
         // Only the current section is held by its position: adding a
@@ -391,12 +423,16 @@ private:
     std::vector<IniSection> sections_;
     NameIndex sectionIndex_;
     std::string saved_;   // the text of the file as read or last written
+    std::string notRead_;
 };
 
 struct SettingsStore {
     int kind = 0;
     std::unique_ptr<IniFile> file;
     bool changed = false;   // since the file was last written
+    // The user has been told that the settings cannot be written, and no
+    // write has worked since.
+    bool writeFailureTold = false;
 };
 
 SettingsStore Store;
@@ -425,12 +461,27 @@ void OpenSettings(const std::string& path, int kind)
     Store.kind = kind;
     // Both kinds keep their values in an ini file of the configuration folder.
     Store.file = std::make_unique<IniFile>(StoreFileName(path));
+    const std::string& notRead = Store.file->NotRead();
+    if (notRead.empty())
+        return;
+    if (Store.file->FileName().empty())
+        WarningBox(SettingsNotKeptText + notRead + ".");
+    else
+        ErrorBox(SettingsNotReadText + notRead);
 }
 
 void FlushSettings()
 {
-    if (Store.file && Store.changed)
-        Store.file->Save();
+    if (Store.file && Store.changed) {
+        std::string error;
+        if (Store.file->Save(error)) {
+            Store.writeFailureTold = false;
+        } else if (!Store.writeFailureTold) {
+            // Told before the box shows: a flush while it is up finds it told.
+            Store.writeFailureTold = true;
+            WarningBox(SettingsNotWrittenText + error);
+        }
+    }
     Store.changed = false;
 }
 
@@ -532,7 +583,9 @@ void WriteProgramSetting(const std::string& name, const std::string& text)
     }
     IniFile file(fileName);
     file.Set(section, name, text);
-    file.Save();
+    // A side value: a failure to keep it is not told.
+    std::string error;
+    file.Save(error);
 }
 
 std::string ReadProgramSetting(const std::string& name)
@@ -548,5 +601,6 @@ std::string ReadProgramSetting(const std::string& name)
 
 std::string GetIniFileName()
 {
-    return (fs::path(platform::ConfigFolder()) / "SCORVANE6.INI").string();
+    const std::string folder = platform::ConfigFolder();
+    return folder.empty() ? std::string() : (fs::path(folder) / "SCORVANE6.INI").string();
 }

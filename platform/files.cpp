@@ -99,7 +99,12 @@ std::string RuntimeFolder()
 std::string PrivateTempFolder(std::string& error)
 {
     const std::string runtime = RuntimeFolder();
-    const std::string folder = runtime.empty() ? DataFolder() + "/Temporary" : runtime + "/Scorvane 6";
+    const OwnFolder data = runtime.empty() ? FindDataFolder() : OwnFolder{};
+    if (runtime.empty() && !data.problem.empty()) {
+        error = "No folder for temporary files can be used: " + data.problem;
+        return {};
+    }
+    const std::string folder = runtime.empty() ? data.path + "/Temporary" : runtime + "/Scorvane 6";
     // Made with no rights for anyone else from the start; the umask may
     // have taken some of the owner's, which are then given back.
     if (::mkdir(folder.c_str(), 0700) == 0)
@@ -281,25 +286,139 @@ std::vector<std::string> TextLines(std::string_view text)
     return lines;
 }
 
-LockedFile RemoveIfUnlocked(const std::string& name)
+namespace {
+
+// The name still leads to the open file (not a link, not another file put
+// in its place).
+bool NameLeadsTo(const std::string& name, int fd)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? LockedFile::Absent : LockedFile::Foreign;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat opened {};
     struct stat named {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-        return LockedFile::Foreign;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? LockedFile::Live : LockedFile::Foreign;
-    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
-        && ::unlink(name.c_str()) == 0)
-        return LockedFile::Removed;
-    return LockedFile::Absent;
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev
+           && named.st_ino == opened.st_ino;
+}
+
+} // namespace
+
+LockedFile RemoveIfUnlocked(const std::string& name)
+{
+    HeldLock held;
+    switch (HeldLock::Take(name, held)) {
+    case HeldLock::Taken::Live: return LockedFile::Live;
+    case HeldLock::Taken::Absent: return LockedFile::Absent;
+    case HeldLock::Taken::Foreign: return LockedFile::Foreign;
+    case HeldLock::Taken::Yes: break;
+    }
+    return held.Remove() ? LockedFile::Removed : LockedFile::Absent;
+}
+
+HeldLock::HeldLock(HeldLock&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_))
+{
+    other.fd_ = -1;
+    other.name_.clear();
+}
+
+HeldLock& HeldLock::operator=(HeldLock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        fd_ = other.fd_;
+        name_ = std::move(other.name_);
+        other.fd_ = -1;
+        other.name_.clear();
+    }
+    return *this;
+}
+
+HeldLock HeldLock::Create(const std::string& folder, const std::string& prefix, const std::string& suffix, int& error)
+{
+    HeldLock held;
+    error = 0;
+    // Another process may take the lock of a file just made before this one
+    // does, find it empty and remove it: then another name is tried.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = folder + "/" + prefix + "XXXXXX" + suffix;
+        const int fd = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            return held;
+        }
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            error = errno;
+            ::close(fd);
+            ::unlink(name.c_str());
+            return held;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(name, fd)) {
+            held.fd_ = fd;
+            held.name_ = std::move(name);
+            return held;
+        }
+        ::close(fd);
+    }
+    error = EEXIST;
+    return held;
+}
+
+HeldLock::Taken HeldLock::Take(const std::string& name, HeldLock& held)
+{
+    int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // A file that cannot be written to can still be locked and removed.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Taken::Absent : Taken::Foreign;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return Taken::Foreign;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? Taken::Live : Taken::Foreign;
+    }
+    // Its maker may have removed it between the opening and the lock.
+    if (!NameLeadsTo(name, fd)) {
+        ::close(fd);
+        return Taken::Absent;
+    }
+    held.Release();
+    held.fd_ = fd;
+    held.name_ = name;
+    return Taken::Yes;
+}
+
+bool HeldLock::Write(const std::string& content)
+{
+    // One write from the start: a process killed meanwhile leaves the
+    // old content or the new one, and readers stop at what they expect.
+    if (fd_ < 0 || ::pwrite(fd_, content.data(), content.size(), 0) != ssize_t(content.size()))
+        return false;
+    return ::ftruncate(fd_, off_t(content.size())) == 0;
+}
+
+std::string HeldLock::Read(std::size_t limit) const
+{
+    std::string content(limit, '\0');
+    const ssize_t n = fd_ < 0 ? -1 : ::pread(fd_, content.data(), limit, 0);
+    content.resize(n > 0 ? std::size_t(n) : 0);
+    return content;
+}
+
+bool HeldLock::Remove()
+{
+    const bool removed = fd_ >= 0 && NameLeadsTo(name_, fd_) && ::unlink(name_.c_str()) == 0;
+    Release();
+    return removed;
+}
+
+void HeldLock::Release()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    name_.clear();
 }
 
 std::int64_t FileSize64(const std::string& fileName)

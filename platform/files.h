@@ -83,6 +83,49 @@ enum class LockedFile {
 // to the file whose lock was taken; never follows a symbolic link.
 LockedFile RemoveIfUnlocked(const std::string& name);
 
+// Such a file, its lock held by this process: made new, or taken over from
+// a process that has gone. The lock is the open file's own (never passed to
+// another program), so it holds against every other opening of the file,
+// in this process too. Going, it lets go of the lock and leaves the file.
+class HeldLock {
+public:
+    HeldLock() = default;
+    ~HeldLock() { Release(); }
+    HeldLock(HeldLock&& other) noexcept;
+    HeldLock& operator=(HeldLock&& other) noexcept;
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    // A new, empty file of mode 0600 in the folder, named prefix, six random
+    // characters and suffix, locked before any other process can take it.
+    // Not held, with the system's error number in `error`, when none could
+    // be made.
+    static HeldLock Create(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                           int& error);
+    // Takes the lock of the file of that name when no process holds it; never
+    // follows a symbolic link. `Live`, `Absent` or `Foreign` leave `held` as
+    // it was; `Removed` is never the answer (nothing is removed).
+    enum class Taken { Yes, Live, Absent, Foreign };
+    static Taken Take(const std::string& name, HeldLock& held);
+
+    bool Held() const { return fd_ >= 0; }
+    const std::string& Name() const { return name_; }
+    // The file's whole content, written over what it held; false when it
+    // could not be written.
+    bool Write(const std::string& content);
+    // The file's content, at most `limit` bytes of it.
+    std::string Read(std::size_t limit) const;
+    // Removes the file (when its name still leads to it), then lets go;
+    // true when it was removed.
+    bool Remove();
+    // Lets go of the lock, leaving the file.
+    void Release();
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
 // One line of a text, for readers that take a text a line at a time: the
 // line that starts at `from` ends at `end` (its ending excluded) and the
 // next starts at `next`. The endings are those of TextLines. A carriage

@@ -2,6 +2,7 @@
 
 #include "model/edit_transaction.h"
 
+#include "files/auto_save_copy.h"
 #include "files/merge_score.h"
 #include "files/save_score.h"
 #include "files/score_writer.h"
@@ -17,6 +18,7 @@
 #include "model/utilities.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "playback/performance_timing.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
@@ -89,16 +91,12 @@ bool MayReplace(const Score& score, const std::string& fileName)
 }
 
 // The whole score is written to the file: the file as it now is is the
-// one this score has seen, and the automatic copy of the score, older now,
-// goes.
-void WholeScoreSaved(Score& score, FrameSettings& settings, const std::string& fileName)
+// one this score has seen, and the window's automatic copy of the score,
+// older now, goes.
+void WholeScoreSaved(Score& score, AutoSaveCopy& copy, const std::string& fileName)
 {
     score.ScoreFileSeen = {fileName, platform::VersionOf(fileName)};
-    if (settings.AutoSaveWrittenByWindow) {
-        std::error_code ec;
-        std::filesystem::remove(AutoSaveFileName(), ec);
-        settings.AutoSaveWrittenByWindow = false;
-    }
+    copy.Remove();
 }
 
 } // namespace
@@ -132,7 +130,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         if (!SaveScoreText(score, session, window.Settings(), name, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
                            false, ShowSavedNotice()))
             return false;
-        WholeScoreSaved(score, window.Settings(), name);
+        WholeScoreSaved(score, window.AutomaticCopy(), name);
         if (name != score.ScoreFileName)
             TakeName(score, session, window, name);
         Frame().AddToHistoryList(name);
@@ -149,7 +147,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     if (!SaveScoreText(score, session, window.Settings(), chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
                        false, ShowSavedNotice()))
         return false;
-    WholeScoreSaved(score, window.Settings(), chosen);
+    WholeScoreSaved(score, window.AutomaticCopy(), chosen);
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
     RememberSaveFolder(chosen);
@@ -163,7 +161,7 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
     const std::string current = EndsWith(score.ScoreFileName, AutoSaveName) ? UnnamedPrefix : score.ScoreFileName;
     if (!SaveScoreDialog(score, session, window.Settings(), current, 0, score.NStaves, window.Settings().SaveFormatCode, true))
         return false;
-    WholeScoreSaved(score, window.Settings(), score.ScoreFileName);
+    WholeScoreSaved(score, window.AutomaticCopy(), score.ScoreFileName);
     TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
@@ -330,30 +328,49 @@ std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeA
            + ".";
 }
 
-bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, std::string* error)
+bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,
+                       std::string* error)
 {
     // An object in hand is not part of the score yet. The copy lives in the
     // program's own folder, for the user alone.
     score.ScoreSettings.textFormat = true;
     std::string reason;
+    const bool named = !CountsAsUnnamed(score.ScoreFileName);
+    const SeenFile held = !named                                      ? SeenFile{}
+                          : score.ScoreFileSeen.name == score.ScoreFileName ? score.ScoreFileSeen
+                                                                              : SeenFile{score.ScoreFileName, {}};
+    const std::string copyName = copy.Prepare(platform::DataFolder(), held, reason);
     ScoreWriteResult result = ScoreWriteResult::Failed;
-    WithoutReservedSlot(score, session, [&] {
-        result = WriteScoreFile(score, session, settings, AutoSaveFileName(), 0, score.NStaves, -1, false, false, reason,
-                                platform::Flush::ToDisk, 0600);
-    });
+    if (!copyName.empty())
+        WithoutReservedSlot(score, session, [&] {
+            result = WriteScoreFile(score, session, settings, copyName, 0, score.NStaves, -1, false, false, reason,
+                                    platform::Flush::ToDisk, 0600);
+        });
     if (result != ScoreWriteResult::Written) {
         if (error)
             *error = reason;
         return false;
     }
-    settings.AutoSaveWrittenByWindow = true;
-    // A score recovered from the copy keeps the name its copy was made of.
+    copy.Written();
+    // A score opened from an automatic copy keeps the name recorded for it.
     if (!EndsWith(score.ScoreFileName, AutoSaveName))
         SetLastFileEdited(score.ScoreFileName);
     return true;
 }
 
-AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, BackupTimer& timer)
+std::string RecoveredScoreName(const AutoSaveCopy& copy)
+{
+    return CountsAsUnnamed(copy.Score().name) ? UnnamedPrefix + "1" : copy.Score().name;
+}
+
+void TakeUpRecoveredScore(Score& score, const AutoSaveCopy& copy)
+{
+    score.ScoreFileName = RecoveredScoreName(copy);
+    score.ScoreFileSeen = CountsAsUnnamed(copy.Score().name) ? SeenFile{} : copy.Score();
+}
+
+AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,
+                      BackupTimer& timer)
 {
     const AutoSaveState state = CurrentAutoSaveState(session);
     if (!state.modified)
@@ -363,7 +380,7 @@ AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& setting
         return AutoSaveStep::PutOff;
     }
     std::string reason;
-    const bool written = WriteAutoSaveFile(score, session, settings, &reason);
+    const bool written = WriteAutoSaveFile(score, session, settings, copy, &reason);
     timer.Rearm(BackupIntervalMs(settings.BackupInterval));
     if (written) {
         timer.failureTold = false;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+class AutoSaveCopy;
 struct EditSession;
 struct FrameSettings;
 struct Score;
@@ -31,18 +32,21 @@ public:
     // The open dialog for the score file to merge, starting in the folder;
     // true with the chosen file.
     virtual bool ChooseMergeFile(const std::string& folder, std::string& chosen) = 0;
-    // The frame's settings the window works with: the format a save writes
-    // in, and the record of the automatic save copy, which a save removes.
+    // The frame's settings the window works with (the format a save writes
+    // in).
     virtual FrameSettings& Settings() = 0;
+    // The window's automatic copy of its score, which a save of the whole
+    // score removes.
+    virtual AutoSaveCopy& AutomaticCopy() = 0;
 };
 
 // Text entry installs how its typed text is stored; Save stores it first in
 // the text, header and footer modes.
 void SetTypedTextStore(void (*store)(Score& score, EditSession& session));
 
-// "AutoSave.SCV" (the automatic save copy, never saved over), an empty name
-// and names beginning "NoName" (new scores) count as unnamed: saving them
-// asks for a name.
+// Names ending "AutoSave.SCV" (automatic copies, never saved over), an
+// empty name and names beginning "NoName" (new scores) count as unnamed:
+// saving them asks for a name.
 bool CountsAsUnnamed(const std::string& scoreFileName);
 
 // Save (acSave, Ctrl+S): a named score is written under its name (backed up
@@ -54,9 +58,9 @@ bool CountsAsUnnamed(const std::string& scoreFileName);
 // one, saved it meanwhile), the user is asked first whether to replace it;
 // No saves nothing.
 //
-// Every save of the whole score removes the automatic save copy of it
-// (AutoSaveWrittenByWindow of the window's settings): the file now holds
-// newer work, and a recovery must never offer the older copy in its place.
+// Every save of the whole score removes the window's automatic copy of it
+// (and that copy only): the file now holds newer work, and a recovery must
+// never offer the older copy in its place.
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window);
 // The question asked before a save replaces a file changed on the disk.
 std::string ChangedOnDiskQuestion(const std::string& fileName);
@@ -122,28 +126,37 @@ int BackupIntervalMs(int minutes);
 enum class AutoSaveStep {
     NotModified,   // nothing to save; the timer runs on
     PutOff,        // the window is busy; tried again in 5 seconds
-    Saved,         // written to AutoSaveFileName(); the timer re-armed
+    Saved,         // written to the window's automatic copy; the timer re-armed
     Failed,        // nothing written; the timer re-armed
 };
-// Writes the whole score to the automatic save file, readable and writable
-// by the user alone (mode 0600), without a word, and records the score as
-// the last file edited (a score recovered from that file leaves the name
-// recorded for it), and marks the copy as written by the window in the
-// settings. False when it could not be written: the reason goes to `error`
+// Writes the whole score to the window's automatic copy in the data folder,
+// readable and writable by the user alone (mode 0600), without a word, the
+// copy's record naming the score; and records the score as the last file
+// edited. False when it could not be written: the reason goes to `error`
 // when given.
-bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, std::string* error = nullptr);
+bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,
+                       std::string* error = nullptr);
 // The backup timer's tick: writes the whole score to the automatic save
 // file without a notice, records the score as the last file edited, and
 // leaves the score's name and modified flag alone. A failure is told (on
 // the status line and in a message, with the reason) the first time, and
 // again only after a save has worked once more: a tick that fails as the
 // last one did says nothing. The interval is the settings' backup interval.
-AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, BackupTimer& timer);
+AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,
+                      BackupTimer& timer);
 // What the status line and the message say of a failed automatic save.
 extern const char* const AutoSaveFailedStatus;
 std::string AutoSaveFailedText(const std::string& reason);
 
-// The line the recovery question adds: which score the automatic save copy
-// holds (its file name, as the last automatic save recorded it; a name that
-// counts as unnamed gives none) and when the copy was made, in local time.
+// The line the recovery question adds: which score the automatic copy holds
+// (its file name, as the copy records it; a name that counts as unnamed
+// gives none) and when the copy was made, in local time.
 std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt);
+
+// The score a recovered copy holds, as the window takes it up: under its
+// file name (the copy's record), or "NoName1" when it has none, and with
+// that file as the score last saw it, so that Save writes it back there
+// and asks first when the file has changed since.
+void TakeUpRecoveredScore(Score& score, const AutoSaveCopy& copy);
+// The name a recovered copy's score opens under.
+std::string RecoveredScoreName(const AutoSaveCopy& copy);

@@ -25,6 +25,7 @@
 #include "window/file_commands.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ protected:
         SetFileNameChooser(nullptr);
         SetScoreWindowHooks({});
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;

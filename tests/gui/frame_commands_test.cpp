@@ -22,6 +22,7 @@
 #include "window/gui/file_commands.h"
 #include "window/gui/score_commands.h"
 #include "model/score_window.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         fs::create_directories(folder_);
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
     }
     void TearDown() override
     {
@@ -135,7 +136,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetScoreWindowHooks({});
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;
@@ -645,7 +646,9 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         TMDIChild& window = Loaded();
         Type("5c ");
         ASSERT_TRUE(window.Modified());
-        ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session(), window.ChangeSettings()));
+        ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session(), window.ChangeSettings(),
+                                      window.AutomaticCopy()));
+        const std::string copy = window.AutomaticCopy().FileName();
         boxes_.clear();
         boxes_.Answer(row.answer);
 
@@ -675,7 +678,7 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
             EXPECT_TRUE(ScoreWindow()->Modified());
         }
         EXPECT_EQ(Contents(score) != before, row.saved);
-        EXPECT_EQ(fs::exists(AutoSaveFileName()), row.autoSaveKept);
+        EXPECT_EQ(fs::exists(copy), row.autoSaveKept);
 
         // The frame that stayed is closed without saving for the next row.
         if (!row.quits) {
@@ -686,7 +689,7 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
     }
 }
 
@@ -774,12 +777,13 @@ TEST_F(FrameCommands, ASessionThatCannotAskKeepsTheScoreInTheAutomaticSave)
     Type("5c ");
     EXPECT_TRUE(frame.SessionEnding(false));
     EXPECT_TRUE(boxes_.messages().empty());
-    ASSERT_TRUE(fs::exists(AutoSaveFileName()));
+    ASSERT_NE(ScoreWindow(), nullptr);
+    const std::string copy = ScoreWindow()->AutomaticCopy().FileName();
+    ASSERT_TRUE(fs::exists(copy));
     // Nothing asks as the program goes down; the copy stays for recovery.
     delete frame_.data();
-    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
-    const std::string copy = Contents(AutoSaveFileName());
-    EXPECT_NE(copy, Contents(score));
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_NE(Contents(copy), Contents(score));
 }
 
 TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)

@@ -16,6 +16,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetScoreWindowHooks({});
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;

@@ -51,13 +51,14 @@ int Count(const std::vector<std::string>& texts, const std::string& start)
 }
 
 // The child's part, in its own namespaces: a small file system mounted on
-// the folder and filled up, the program's data folder on it.
+// the folder (the user's alone, as a data folder is) and filled up, the
+// program's data folder on it.
 TEST(FullDiskProcess, DISABLED_TheProgramStartsOnAFullDataFolder)
 {
     const char* folder = std::getenv(FolderVariable);
     const char* scoreFile = std::getenv(ScoreVariable);
     ASSERT_TRUE(folder && scoreFile);
-    if (::mount("tmpfs", folder, "tmpfs", 0, "size=64k") != 0) {
+    if (::mount("tmpfs", folder, "tmpfs", 0, "size=64k,mode=0700") != 0) {
         std::printf("%s%s\n", NoFullDisk, std::strerror(errno));
         GTEST_SKIP();
     }
@@ -80,7 +81,7 @@ TEST(FullDiskProcess, DISABLED_TheProgramStartsOnAFullDataFolder)
     EXPECT_FALSE(frame.Settings().FolderNotWritable);
     const std::vector<std::string> atStart = boxes.texts(MessageKind::Warning);
     EXPECT_EQ(Count(atStart, "The disk that holds this program's own folder is full:\n" + std::string(folder)), 1);
-    EXPECT_EQ(Count(atStart, "You are running this program from a folder which you cannot write to"), 0);
+    EXPECT_EQ(Count(atStart, "The program's own folder, "), 0);
 
     // The score opens and its page is drawn; Undo goes, told once.
     TMDIChild* window = frame.findChild<TMDIChild*>();

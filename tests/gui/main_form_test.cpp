@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "widgets/program_values.h"
 #include "app/start_picture.h"
+#include "gui/box_answerer.h"
 #include "gui/small_score.h"
 #include "files/binary_format.h"
 #include "model/frame.h"
@@ -15,6 +16,7 @@
 #include "window/file_commands.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -91,46 +93,6 @@ void WriteFile(const fs::path& file, const std::string& contents)
     out << contents;
 }
 
-// Answers every Qt message box that comes up while it lives: act decides,
-// and the box's text is kept. Gives up (closing the box) after two seconds,
-// so a test never hangs on a box.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(std::function<void(QMessageBox*)> act)
-        : act_(std::move(act))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start(5);
-    }
-    const std::vector<std::string>& texts() const { return texts_; }
-
-private:
-    void Poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        if (box->property("answered").toBool()) {
-            if (++waits_ > 400)
-                box->close();
-            return;
-        }
-        box->setProperty("answered", true);
-        texts_.push_back(box->text().toStdString());
-        act_(box);
-    }
-
-    std::function<void(QMessageBox*)> act_;
-    QTimer timer_;
-    std::vector<std::string> texts_;
-    int waits_ = 0;
-};
-
-std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button)
-{
-    return [button](QMessageBox* box) { box->button(button)->click(); };
-}
-
 class FrameStart : public testing::Test {
 protected:
     // Closes the frame's score window as the user would, and lets it go.
@@ -149,7 +111,7 @@ protected:
         // Past the beginner's first runs, so the tutorial suggestion stays away.
         Store("User", "Level", "2");
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         folder_ = fs::temp_directory_path() / ("scorvane-frame-" + std::to_string(::getpid()));
         fs::create_directories(folder_, ec);
         settings::PrintMode = false;
@@ -158,7 +120,7 @@ protected:
     void TearDown() override
     {
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::DebugOptions.clear();
@@ -237,9 +199,13 @@ TEST_F(FrameStart, TheFirstActivationListsTheTemplatesOfTheResourceFolder)
 TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
 {
     const std::string score = ScoreFile("Tune.scv");
-    WriteFile(AutoSaveFileName(), "SV#6C autosave\n");
+    AutoSaveCopy copy = MakeAutoSaveCopy("");
+    const std::string copyFile = copy.FileName();
+    WriteFile(copyFile, "SV#6C autosave\n");
+    copy.Written();
+    copy.Release();
     RecordingMessageBoxes boxes;
-    BoxAnswerer answerer(Click(QMessageBox::No));
+    BoxAnswerer answerer(ClickBoxButton(QMessageBox::No));
     TMainForm frame;
     frame.SetCommandLine({score});
     frame.FormActivate();
@@ -252,7 +218,7 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     EXPECT_EQ(window->EditedScore().ScoreFileName, score);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
     EXPECT_TRUE(answerer.texts().empty());       // no backup question with a score open
-    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    EXPECT_TRUE(fs::exists(copyFile));
     EXPECT_TRUE(boxes.texts().empty());
 }
 
@@ -317,47 +283,58 @@ TEST_F(FrameStart, ACommandLineFileThatCannotBeReadIsReported)
 
 TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
 {
+    const std::string hymn = (folder_ / "Hymn.scv").string();
     struct Row {
         const char* answer;
         std::function<void(QMessageBox*)> act;
+        std::string scoreName;   // the score the copy records
         bool opened;
+        std::string caption;
         bool fileKept;
     };
     const Row rows[] = {
-        {"Yes", Click(QMessageBox::Yes), true, true},
-        {"No", Click(QMessageBox::No), false, false},
-        {"closed", [](QMessageBox* box) { box->close(); }, false, true},
-        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false, true},
+        {"Yes", ClickBoxButton(QMessageBox::Yes), hymn, true, hymn, true},
+        {"Yes, a score without a name", ClickBoxButton(QMessageBox::Yes), "", true, "NoName1", true},
+        {"No", ClickBoxButton(QMessageBox::No), hymn, false, "", false},
+        {"closed", [](QMessageBox* box) { box->close(); }, hymn, false, "", true},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, hymn, false, "", true},
     };
-    // The question names the score the last automatic save recorded and
-    // when the copy was made, on a line of its own after the question.
-    const std::string scoreName = (folder_ / "Hymn.scv").string();
+    // The question names the score the copy records (not the last file
+    // edited, which another copy of the program may have set) and when the
+    // copy was made, on a line of its own after the question.
     const auto madeAt = std::chrono::system_clock::now() - std::chrono::minutes(17);
-    const std::string question =
-        std::string(RecoverText) + "\n\n" + AutoSaveCopyLine(scoreName, std::chrono::system_clock::to_time_t(madeAt));
     for (const Row& row : rows) {
-        WriteFile(AutoSaveFileName(), "SV#6C autosave\n");
-        fs::last_write_time(AutoSaveFileName(), std::chrono::file_clock::from_sys(madeAt));
-        WriteProgramSetting("LastFileEdited", scoreName);
+        SCOPED_TRACE(row.answer);
+        AutoSaveCopy copy = MakeAutoSaveCopy(row.scoreName);
+        const std::string copyFile = copy.FileName();
+        WriteFile(copyFile, "SV#6C autosave\n");
+        copy.Written();
+        fs::last_write_time(copyFile, std::chrono::file_clock::from_sys(madeAt));
+        copy.Release();
+        WriteProgramSetting("LastFileEdited", (folder_ / "Other.scv").string());
         RecordingMessageBoxes boxes;
         BoxAnswerer answerer(row.act);
         TMainForm frame;
         frame.FormActivate();
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{question})) << row.answer;
-        EXPECT_EQ(frame.Opened().has_value(), row.opened) << row.answer;
-        EXPECT_EQ(fs::exists(AutoSaveFileName()), row.fileKept) << row.answer;
+        const std::string question = std::string(RecoverText) + "\n\n"
+                                     + AutoSaveCopyLine(row.scoreName, std::chrono::system_clock::to_time_t(madeAt));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{question}));
+        EXPECT_EQ(frame.Opened().has_value(), row.opened);
+        EXPECT_EQ(fs::exists(copyFile), row.fileKept);
         if (row.opened) {
-            EXPECT_EQ(frame.Opened()->caption, "NoName1");
-            EXPECT_EQ(frame.Opened()->fileName, AutoSaveFileName());
+            EXPECT_EQ(frame.Opened()->caption, row.caption);
+            EXPECT_EQ(frame.Opened()->fileName, row.caption);
             EXPECT_TRUE(frame.Opened()->recover);
             ASSERT_NE(frame.findChild<TMDIChild*>(), nullptr);
             EXPECT_TRUE(frame.findChild<TMDIChild*>()->Modified());
+            EXPECT_EQ(frame.findChild<TMDIChild*>()->AutomaticCopy().FileName(), copyFile);
             EXPECT_TRUE(frame.Settings().history.empty());
         }
-        // The recovered window goes as the closing frame takes it: the
-        // automatic save is no longer one it made.
+        // The recovered window, its score still unsaved, goes as the
+        // closing frame takes it: the copy stays for the next start.
         delete frame.findChild<TMDIChild*>();
-        EXPECT_FALSE(frame.Settings().AutoSaveWrittenByWindow) << row.answer;
+        EXPECT_EQ(fs::exists(copyFile), row.fileKept);
+        RemoveLeftAutoSaveCopies();
     }
 }
 
@@ -548,33 +525,58 @@ TEST_F(FrameStart, ReinstatingCancelledWarnings)
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }
 
-TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
+// A data folder the program cannot write to is told once, naming the
+// folder and the cause (never the folder the program runs from), and
+// automatic save is off while it lasts.
+TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
 {
     const std::string data = std::getenv("SCORVANE_DATA_DIR");
-    const std::string warning = "You are running this program from a folder which you cannot write to.";
-    auto warnings = [&](RecordingMessageBoxes& boxes) {
-        int count = 0;
-        for (const std::string& text : boxes.texts(MessageKind::Warning))
-            count += text.rfind(warning, 0) == 0;
-        return count;
+    const std::string start = "The program's own folder, ";
+    const fs::path file = folder_ / "a file";
+    WriteFile(file, "not a folder");
+    const fs::path open = folder_ / "open to all";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string cause;
     };
-    setenv("SCORVANE_DATA_DIR", "/proc/scorvane-cannot-be-made", 1);
-    for (int run = 0; run < 2; ++run) {
-        RecordingMessageBoxes boxes;
-        TMainForm frame;
-        frame.FormActivate();
-        EXPECT_TRUE(frame.Settings().FolderNotWritable);
-        EXPECT_EQ(warnings(boxes), run == 0 ? 1 : 0) << "run " << run;
-        EXPECT_TRUE(CancelledWarnings->test(1067));
-        frame.close();
-    }
-    setenv("SCORVANE_DATA_DIR", data.c_str(), 1);
-    {
+    const Case cases[] = {
+        {"a folder that cannot be made", "/proc/scorvane-cannot-be-made", "No such file or directory"},
+        {"a file in place of the folder", (file / "data").string(), "Not a directory"},
+        {"a folder others may write to", (open / "data").string(),
+         "other users may write to the folder " + open.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SCORVANE_DATA_DIR", c.folder.c_str(), 1);
+        for (int run = 0; run < 2; ++run) {
+            RecordingMessageBoxes boxes;
+            TMainForm frame;
+            frame.FormActivate();
+            EXPECT_TRUE(frame.Settings().FolderNotWritable);
+            std::vector<std::string> told;
+            for (const std::string& text : boxes.texts(MessageKind::Warning))
+                if (text.rfind(start, 0) == 0)
+                    told.push_back(text);
+            ASSERT_EQ(told.size(), run == 0 ? 1u : 0u) << "run " << run;
+            if (run == 0) {
+                EXPECT_EQ(told[0].rfind(start + c.folder + ", cannot be written to: " + c.cause + ".", 0), 0u)
+                    << told[0];
+                EXPECT_EQ(told[0].find("run the program from"), std::string::npos) << told[0];
+            }
+            EXPECT_TRUE(CancelledWarnings->test(1067));
+            frame.close();
+        }
+        // Once the folder can be written to, the warning is ready again.
+        setenv("SCORVANE_DATA_DIR", data.c_str(), 1);
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
         EXPECT_FALSE(frame.Settings().FolderNotWritable);
         EXPECT_FALSE(CancelledWarnings->test(1067));
+        frame.close();
     }
 }
 

@@ -407,14 +407,32 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
     }
 }
 
+// Printing to a file that cannot start is told with the folder and the
+// system's reason, not only as a printer that could not start.
 TEST_F(PrintRunTest, APrinterThatCannotStartTheDocumentIsReported)
 {
-    const std::string nowhere = folder_.filePath("missing/folder/score.pdf").toStdString();
-    printers_->Printer()->setOutputFileName(QString::fromStdString(nowhere));
-    EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
-    EXPECT_EQ(boxes_.texts(MessageKind::Error),
-              std::vector<std::string>{"The printer \"" + nowhere + "\" could not start the document.\n\nNothing was printed."});
-    EXPECT_EQ(session.EditMode, emMusic);
+    const std::string aFile = folder_.filePath("a file").toStdString();
+    std::ofstream(aFile) << "not a folder";
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"a folder not there", folder_.filePath("missing/folder").toStdString(), "No such file or directory"},
+        {"a file in place of the folder", aFile, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        const std::string pdf = c.folder + "/score.pdf";
+        printers_->Printer()->setOutputFileName(QString::fromStdString(pdf));
+        EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
+        EXPECT_EQ(boxes_.texts(MessageKind::Error),
+                  std::vector<std::string>{"The PDF file \"" + pdf + "\" cannot be written in the folder " + c.folder
+                                           + ": " + c.cause + ".\n\nNothing was printed."});
+        EXPECT_EQ(session.EditMode, emMusic);
+    }
 }
 
 TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)

@@ -10,12 +10,17 @@
 // file for the next start to offer.
 
 #include "app/main_form.h"
+#include "files/save_test_doubles.h"
 #include "files/score_reader.h"
+#include "gui/box_answerer.h"
+#include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/settings.h"
+#include "model/frame_settings.h"
 #include "model/undo_ring.h"
 #include "support/child_process.h"
 #include "window/gui/file_commands.h"
@@ -30,6 +35,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -137,26 +143,48 @@ protected:
         fs::remove_all(folder_, ec);
     }
 
+    // The program on the score file, started and through the steps (the
+    // line awaited written); null when it did not get that far.
+    std::unique_ptr<ChildProcess> Start(const fs::path& scoreFile, const std::string& steps,
+                                        const std::string& awaited = ReadyLine)
+    {
+        auto program = std::make_unique<ChildProcess>(
+            OwnTest("ProgramUnderTest.DISABLED_FrameTakingSteps"),
+            std::vector<std::string>{std::string(DataVariable) + "=" + data_.string(),
+                                     std::string(ScoreVariable) + "=" + scoreFile.string(),
+                                     std::string(StepsVariable) + "=" + steps});
+        EXPECT_GT(program->Pid(), 0);
+        if (!program->ReadUntil(ReadyLine, std::chrono::seconds(60))
+            || !program->ReadUntil(awaited, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the program did not get ready\n" << program->Output();
+            return nullptr;
+        }
+        return program;
+    }
+
     // The program, once it has taken the steps (and written the line
     // awaited), is sent the signal (none when 0); its wait status.
     int Run(const std::string& steps, int signal, const std::string& awaited = ReadyLine)
     {
-        ChildProcess program(OwnTest("ProgramUnderTest.DISABLED_FrameTakingSteps"),
-                             {std::string(DataVariable) + "=" + data_.string(),
-                              std::string(ScoreVariable) + "=" + scoreFile_.string(),
-                              std::string(StepsVariable) + "=" + steps});
-        EXPECT_GT(program.Pid(), 0);
-        if (!program.ReadUntil(ReadyLine, std::chrono::seconds(60))
-            || !program.ReadUntil(awaited, std::chrono::seconds(60))) {
-            ADD_FAILURE() << "the program did not get ready\n" << program.Output();
+        std::unique_ptr<ChildProcess> program = Start(scoreFile_, steps, awaited);
+        if (!program)
             return -1;
-        }
         if (signal != 0) {
-            EXPECT_EQ(::kill(program.Pid(), signal), 0);
+            EXPECT_EQ(::kill(program->Pid(), signal), 0);
         }
-        const int status = program.Wait(std::chrono::seconds(60));
-        output_ = program.Output();
+        const int status = program->Wait(std::chrono::seconds(60));
+        output_ = program->Output();
         return status;
+    }
+
+    // The automatic copies in the data folder.
+    std::vector<fs::path> AutoSaveCopies() const
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(data_))
+            if (entry.path().string().ends_with(".AutoSave.SCV"))
+                found.push_back(entry.path());
+        return found;
     }
 
     std::vector<std::string> UndoFiles() const
@@ -188,13 +216,13 @@ TEST_F(ProgramEnd, AskedToEndOrLosingItsDisplayItKeepsTheModifiedScoreForRecover
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal ? strsignal(c.signal) : c.steps);
-        std::error_code ec;
-        fs::remove(data_ / "AutoSave.SCV", ec);
+        for (const fs::path& left : AutoSaveCopies())
+            fs::remove(left);
         const std::string saved = ReadAll(scoreFile_);
         const int status = Run(c.steps, c.signal);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitStatus) << EndOf(status) << "\n" << output_;
-        const fs::path copy = data_ / "AutoSave.SCV";
-        ASSERT_TRUE(fs::exists(copy));
+        ASSERT_EQ(AutoSaveCopies().size(), 1u);
+        const fs::path copy = AutoSaveCopies().front();
         EXPECT_EQ(ObjectsOfFirstStave(copy), objects_ - 1);
         EXPECT_EQ(fs::status(copy).permissions(), fs::perms(0600));
         EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
@@ -208,7 +236,8 @@ TEST_F(ProgramEnd, AskedToEndWhileTheMagnifierRunsItEndsAtOnce)
 {
     const int status = Run("edit,zoom", SIGTERM, MagnifierLine);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status) << "\n" << output_;
-    EXPECT_EQ(ObjectsOfFirstStave(data_ / "AutoSave.SCV"), objects_ - 1);
+    ASSERT_EQ(AutoSaveCopies().size(), 1u);
+    EXPECT_EQ(ObjectsOfFirstStave(AutoSaveCopies().front()), objects_ - 1);
     EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
     pid_t magnifier = 0;
     std::ifstream(data_ / "bin" / "kmag.pid") >> magnifier;
@@ -223,7 +252,130 @@ TEST_F(ProgramEnd, KilledAfterASaveItLeavesNoOlderCopyToRecover)
     const int status = Run("edit,autosave,save,edit", SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status) << "\n" << output_;
     EXPECT_EQ(ObjectsOfFirstStave(scoreFile_), objects_ - 1);
-    EXPECT_FALSE(fs::exists(data_ / "AutoSave.SCV"));
+    EXPECT_EQ(AutoSaveCopies(), std::vector<fs::path>{});
+}
+
+// Two copies of the program, each with a score of its own, on one data
+// folder: each keeps its own automatic copy, a save in one removes only its
+// own, a start of a third offers nothing while they run, and once both are
+// killed the next start offers each copy by its score's name. The copy
+// recovered opens under its score's name, modified, and Save writes it
+// back there.
+class TwoCopies : public ProgramEnd {
+protected:
+    void SetUp() override
+    {
+        ProgramEnd::SetUp();
+        dataSaved_ = std::getenv("SCORVANE_DATA_DIR");
+        // Past the beginner's first runs: the tutorial is not suggested.
+        OpenSettings(SettingsKey, 0);
+        WriteSettingString("User", "Level", "2");
+        CloseSettings();
+        for (const char* name : {"a.scv", "b.scv"}) {
+            Score score;
+            EditSession session;
+            small_score::Build(score, session, 2);
+            ASSERT_TRUE(small_score::Write(score, session, (folder_ / name).string()));
+        }
+        a_ = folder_ / "a.scv";
+        b_ = folder_ / "b.scv";
+    }
+    void TearDown() override
+    {
+        setenv("SCORVANE_DATA_DIR", dataSaved_.c_str(), 1);
+        ProgramEnd::TearDown();
+    }
+
+    static void Kill(std::unique_ptr<ChildProcess>& program)
+    {
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(::kill(program->Pid(), SIGKILL), 0);
+        const int status = program->Wait(std::chrono::seconds(60));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status);
+    }
+
+    // A start of the program here, on the same data folder, whose questions
+    // act answers; the questions asked. The frame stays for the test to
+    // look at.
+    std::vector<std::string> StartHere(std::function<void(QMessageBox*)> act)
+    {
+        setenv("SCORVANE_DATA_DIR", data_.c_str(), 1);
+        BoxAnswerer answerer(std::move(act));
+        frame_.reset(NewShownMainForm());
+        SetFileNameChooser(&chooser_);
+        return answerer.texts();
+    }
+
+    // Says whether the question names the score file.
+    static bool Names(const std::string& question, const fs::path& score)
+    {
+        return question.find(score.string()) != std::string::npos;
+    }
+
+    std::string dataSaved_;
+    RecordingMessageBoxes boxes_;
+    fs::path a_;
+    fs::path b_;
+    std::unique_ptr<TMainForm> frame_;
+    scorefile_test::ScriptedChooser chooser_;
+};
+
+TEST_F(TwoCopies, EachKeepsItsOwnCopyAndTheNextStartOffersThemOnceTheirProgramsAreGone)
+{
+    std::unique_ptr<ChildProcess> b = Start(b_, "edit,autosave");
+    std::unique_ptr<ChildProcess> a = Start(a_, "edit,autosave");
+    ASSERT_TRUE(a && b);
+
+    // While both run, a third start offers nothing: their work is live.
+    EXPECT_EQ(StartHere(ClickBoxButton(QMessageBox::No)), std::vector<std::string>{});
+    EXPECT_FALSE(frame_->HasScoreWindow());
+    frame_.reset();
+
+    Kill(a);
+    Kill(b);
+    const std::vector<std::string> offered = StartHere([this](QMessageBox* box) {
+        box->button(Names(box->text().toStdString(), b_) ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    // Newest first: a's copy was made last.
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_TRUE(Names(offered[0], a_)) << offered[0];
+    EXPECT_TRUE(Names(offered[1], b_)) << offered[1];
+
+    TMDIChild* window = frame_->findChild<TMDIChild*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->Loaded(); }, 10000));
+    ASSERT_TRUE(window->LoadSucceeded());
+    EXPECT_EQ(window->EditedScore().ScoreFileName, b_.string());
+    EXPECT_EQ(window->windowTitle().toStdString(), b_.string() + " (modified)");
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->EditedScore().Stave(1).nobj, objects_ - 1);
+
+    // Save writes the recovered score back to its own file, asking nothing.
+    QTest::keyClick(frame_->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(chooser_.requests.empty());
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(ObjectsOfFirstStave(b_), objects_ - 1);
+    EXPECT_EQ(ObjectsOfFirstStave(a_), objects_);
+    frame_.reset();
+
+    // The recovered copy is gone with the save; a's, refused, was removed.
+    EXPECT_EQ(StartHere(ClickBoxButton(QMessageBox::No)), std::vector<std::string>{});
+}
+
+TEST_F(TwoCopies, ASaveInOneLeavesTheOthersCopy)
+{
+    std::unique_ptr<ChildProcess> b = Start(b_, "edit,autosave");
+    std::unique_ptr<ChildProcess> a = Start(a_, "edit,autosave,save,edit");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(ObjectsOfFirstStave(a_), objects_ - 1);
+    Kill(a);
+    Kill(b);
+    // Only b's copy is offered: a saved its work, and its copy went.
+    const std::vector<std::string> offered = StartHere(ClickBoxButton(QMessageBox::No));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_TRUE(Names(offered[0], b_)) << offered[0];
+    EXPECT_FALSE(frame_->HasScoreWindow());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 #include "model/undo_ring.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
         delete frame_.data();
         SetScoreWindowHooks({});
         std::error_code ec;
-        std::filesystem::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
         settings::PrintMode = false;
         settings::DebugOptions.clear();

@@ -15,6 +15,7 @@
 #include "render/gui/draw_staves.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
         std::filesystem::create_directories(folder_);
-        std::filesystem::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
     }
     void TearDown() override
     {
@@ -67,7 +68,7 @@ protected:
             delete window_.data();
         SetScoreWindowHooks({});
         std::error_code ec;
-        std::filesystem::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
         settings::PrintMode = false;
         settings::DebugOptions.clear();

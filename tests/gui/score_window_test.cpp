@@ -7,6 +7,7 @@
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "window/file_commands.h"
 #include "window/gui/score_window.h"
 #include "render/gui/page_image.h"
 #include "model/score_window.h"
@@ -243,67 +244,107 @@ TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
     }
 }
 
+// A window that takes up an automatic copy reads the score from the copy,
+// goes under the name the copy records, stays marked modified, and removes
+// the copy once the user has settled the score.
 TEST_F(ScoreWindowTest, ARecoveredScoreStaysMarkedAndItsFileGoesOnceSettled)
 {
-    const std::string autoSave = AutoSaveFileName();
-    WriteScore(autoSave);
-    TMDIChild* window = Open(autoSave, "NoName1", {.recovered = true});
-    EXPECT_EQ(window->Caption(), "NoName1 (modified)");
-    ASSERT_TRUE(WaitLoaded());
-    EXPECT_TRUE(window->LoadSucceeded());
-    EXPECT_EQ(window->Caption(), "NoName1 (modified)");
-    EXPECT_TRUE(window->Modified());
+    struct Case {
+        const char* what;
+        std::string scoreName;   // what the copy records
+        std::string caption;
+    };
+    const std::string hymn = WriteScore("hymn.scv", 1);
+    const Case cases[] = {
+        {"a named score", hymn, hymn},
+        {"a score without a name", "", "NoName1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutoSaveCopy copy = MakeAutoSaveCopy(c.scoreName);
+        const std::string copyFile = copy.FileName();
+        WriteScore(copyFile, 3);   // more than the file holds
+        copy.Written();
+        TMDIChild* window = Open(RecoveredScoreName(copy), c.caption, {.recovered = true});
+        window->RecoverFrom(std::move(copy));
+        EXPECT_EQ(window->Caption(), c.caption + " (modified)");
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_TRUE(window->LoadSucceeded());
+        EXPECT_EQ(window->Caption(), c.caption + " (modified)");
+        EXPECT_TRUE(window->Modified());
+        EXPECT_EQ(window->EditedScore().ScoreFileName, c.caption);
+        EXPECT_EQ(window->EditedScore().ScoreFileSeen.name, c.scoreName);
+        EXPECT_EQ(window->EditedScore().NStaves, 6);   // three systems of two staves
+        EXPECT_EQ(window->AutomaticCopy().FileName(), copyFile);
 
-    boxes_.Answer(mrNo);   // close without saving: the recovery is settled
-    window->close();
-    ASSERT_TRUE(WaitGone());
-    EXPECT_EQ(boxes_.texts(MessageKind::Question).size(), 1u);
-    EXPECT_FALSE(fs::exists(autoSave));
+        boxes_.Answer(mrNo);   // close without saving: the recovery is settled
+        window->close();
+        ASSERT_TRUE(WaitGone());
+        EXPECT_EQ(boxes_.texts(MessageKind::Question).size(), 1u);
+        EXPECT_FALSE(fs::exists(copyFile));
+        EXPECT_TRUE(AutoSaveCopy::Abandoned(platform::DataFolder()).empty());
+        boxes_.clear();
+    }
 }
 
+// A window removes its own automatic copy once its score is settled, and
+// never another's.
 TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
 {
     struct Case {
         const char* name;
-        bool recover;
-        bool writtenByWindow;
+        bool recover;      // the window takes up the copy left
+        bool writesOwn;    // the window writes a copy of its own
         bool loadFails;
-        bool deleted;
+        bool leftKept;     // the copy left (or taken up) is still there
     };
     const Case cases[] = {
-        // A file left by an earlier run that was never offered: kept.
-        {"another score open", false, false, false, false},
-        {"this window saved it", false, true, false, true},
-        {"recovered, then saved", true, false, false, true},
-        {"recovered, but unreadable", true, false, true, false},
+        {"another window's copy", false, false, false, true},
+        {"this window wrote one, then saved", false, true, false, true},
+        {"recovered, then saved", true, false, false, false},
+        {"recovered, but unreadable", true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string autoSave = AutoSaveFileName();
         const std::string other = WriteScore("other.scv");
+        AutoSaveCopy left = MakeAutoSaveCopy(other);
+        const std::string leftFile = left.FileName();
         if (c.loadFails) {
-            std::ofstream(autoSave) << "not a score";
+            std::ofstream(leftFile) << "not a score";
         } else {
-            WriteScore(autoSave);
+            WriteScore(leftFile);
         }
+        left.Written();
         ScoreWindowHooks hooks;
         hooks.save = [](CommandContext& context) { context.view.SetModified(false); };
         SetScoreWindowHooks(hooks);
-        TMDIChild* window = c.recover ? Open(autoSave, "NoName1", {.recovered = true}) : Open(other, other);
-        FrameSettings& settings = window->ChangeSettings();
+        ScoreWindowStart start;
+        start.recovered = c.recover;
+        TMDIChild* window = Open(other, other, start);
+        if (c.recover)
+            window->RecoverFrom(std::move(left));
+        else
+            left.Release();
         EXPECT_EQ(WaitLoaded(), !c.loadFails);
+        std::string own;
         if (!window_.isNull()) {
-            if (c.writtenByWindow)
-                settings.AutoSaveWrittenByWindow = true;
+            if (c.writesOwn) {
+                window->SetModified(true);
+                ASSERT_TRUE(WriteAutoSaveFile(window->EditedScore(), window->Session(), window->ChangeSettings(),
+                                              window->AutomaticCopy()));
+                own = window->AutomaticCopy().FileName();
+                EXPECT_NE(own, leftFile);
+            }
             if (window->Modified())
                 boxes_.Answer(mrYes);
             window->close();
         }
         ASSERT_TRUE(WaitGone());
-        EXPECT_EQ(fs::exists(autoSave), !c.deleted);
-        EXPECT_FALSE(settings.AutoSaveWrittenByWindow);
-        std::error_code ec;
-        fs::remove(autoSave, ec);
+        EXPECT_EQ(fs::exists(leftFile), c.leftKept);
+        if (!own.empty()) {
+            EXPECT_FALSE(fs::exists(own));
+        }
+        RemoveLeftAutoSaveCopies();
         SetScoreWindowHooks({});
     }
 }

@@ -19,6 +19,7 @@
 #include "window/gui/text_typing.h"
 #include "window/gui/typed_text_overlay.h"
 #include "model/score_window.h"
+#include "gui/left_auto_save_copies.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ protected:
         SetScoreWindowHooks({});
         SetMessageBoxes(nullptr);
         std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = savedLevel_;

@@ -17,6 +17,7 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "platform/paths.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -355,13 +357,54 @@ TEST_F(AbcImport, RefusedTunesLeaveNothing)
         EXPECT_EQ(messages.errors, std::vector<std::string>{c.error});
         EXPECT_TRUE(Files().empty());
     }
-    // A folder that cannot be written to: the error of a failed write.
-    messages = RecordingMessages();
-    options.staveSize = 0.25;
-    options.folder = (folder_ / "no such folder").string();
-    EXPECT_EQ(Import(TwoLines).fileName, "");
-    EXPECT_EQ(messages.errors, std::vector<std::string>{AbcImportFailedText});
-    EXPECT_TRUE(Files().empty());
+}
+
+// A score file that cannot be written is told with the system's reason
+// and the file, never as a tune in a bad format.
+TEST_F(AbcImport, AFailedWriteNamesItsCauseAndTheFile)
+{
+    const fs::path file = folder_ / "a file";
+    std::ofstream(file) << "not a folder";
+    const fs::path readOnly = folder_ / "read-only.scv";
+    std::ofstream(readOnly) << "kept";
+    fs::permissions(readOnly, fs::perms(0444));
+    struct Case {
+        const char* what;
+        std::string folder;      // the folder imported into, or
+        std::string fileName;    // the file imported to
+        std::string written;     // the file the message names
+        std::string cause;
+        bool diskFull = false;
+    };
+    const Case cases[] = {
+        {"a folder not there", (folder_ / "no such folder").string(), "",
+         (folder_ / "no such folder" / "Morning Dew.SCV").string(), "No such file or directory"},
+        {"a file in place of the folder", file.string(), "", (file / "Morning Dew.SCV").string(), "Not a directory"},
+        {"a full disk", folder_.string(), "", (folder_ / "Morning Dew.SCV").string(), "File too large", true},
+        {"a read-only file", "", readOnly.string(), readOnly.string(), "read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages = RecordingMessages();
+        options.folder = c.folder;
+        options.fileName = c.fileName;
+        AbcImportResult result;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.diskFull)
+                limit.emplace(512);
+            result = Import(TwoLines);
+        }
+        EXPECT_EQ(result.fileName, "");
+        ASSERT_EQ(messages.errors.size(), 1u);
+        const std::string& error = messages.errors[0];
+        EXPECT_EQ(error.rfind(AbcWriteFailedText, 0), 0u) << error;
+        EXPECT_NE(error.find(c.written), std::string::npos) << error;
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        EXPECT_EQ(error.find("bad format"), std::string::npos) << error;
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a file", "read-only.scv"}));
+    fs::permissions(readOnly, fs::perms(0644));
 }
 
 TEST_F(AbcImport, FieldsTheScoreDoesNotTakeAreWarnedOnceEach)

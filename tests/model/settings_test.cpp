@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -577,4 +578,118 @@ TEST(SettingsIniFile, AlwaysInTheConfigurationFolder)
         EXPECT_EQ(GetIniFileName(), expected.string()) << readOnly;
     }
     ProgramFolderReadOnly = saved;
+}
+
+// Settings that cannot be written are told once (and again only after a
+// write has worked once more); a file that was not read is never written
+// over; a link that leads nowhere is a file not there yet.
+TEST_F(SettingsStore, SettingsThatCannotBeKeptAreToldAndAFileNotReadIsLeftAsItIs)
+{
+    const std::string written = "[Form]\nColour=1\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int errorsAtOpen;        // the file was not read
+        int warningsAtWrite;     // over two writes
+        std::function<bool()> left;   // what is on the disk afterwards is right
+    };
+    const fs::path elsewhere = folder_.parent_path() / "settings-elsewhere";
+    const Case cases[] = {
+        {"a read-only file",
+         [&] {
+             std::ofstream(StoreFile()) << written;
+             fs::permissions(StoreFile(), fs::perms(0444));
+         },
+         0, 1, [&] { return ReadWholeFile(StoreFile()) == written; }},
+        {"a link to a file not there yet", [&] { fs::create_symlink(elsewhere / "target.ini", StoreFile()); }, 0, 0,
+         [&] {
+             return fs::is_symlink(StoreFile()) && ReadWholeFile(elsewhere / "target.ini").find("Value=2") != std::string::npos;
+         }},
+        {"a link into a folder not there", [&] { fs::create_symlink(elsewhere / "gone" / "target.ini", StoreFile()); },
+         0, 1, [&] { return fs::is_symlink(StoreFile()) && !fs::exists(elsewhere / "gone"); }},
+        {"a file too large to read",
+         [&] {
+             std::ofstream(StoreFile()) << written;
+             fs::resize_file(StoreFile(), (std::uint64_t(16) << 20) + 1);
+         },
+         1, 0,
+         [&] {
+             return fs::file_size(StoreFile()) == (std::uint64_t(16) << 20) + 1
+                    && ReadWholeFile(StoreFile()).compare(0, written.size(), written) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseSettings();
+        fs::remove_all(folder_);
+        fs::remove_all(elsewhere);
+        fs::create_directories(folder_);
+        fs::create_directories(elsewhere);
+        c.make();
+        RecordingMessageBoxes boxes;
+        OpenSettings(ProductKey, 0);
+        EXPECT_EQ(boxes.texts(MessageKind::Error).size(), std::size_t(c.errorsAtOpen));
+        for (int value : {1, 2}) {
+            WriteSettingInteger("Options", "Value", value);
+            FlushSettings();
+        }
+        CloseSettings();
+        const std::vector<std::string> warnings = boxes.texts(MessageKind::Warning);
+        ASSERT_EQ(warnings.size(), std::size_t(c.warningsAtWrite));
+        for (const std::string& warning : warnings) {
+            EXPECT_EQ(warning.rfind("The settings could not be written", 0), 0u) << warning;
+            EXPECT_NE(warning.find(StoreFile().string()), std::string::npos) << warning;
+        }
+        for (const std::string& error : boxes.texts(MessageKind::Error))
+            EXPECT_NE(error.find("not kept"), std::string::npos) << error;
+        EXPECT_TRUE(c.left());
+    }
+
+    // Told again once a write has worked in between.
+    CloseSettings();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(StoreFile()) << written;
+    fs::permissions(StoreFile(), fs::perms(0444));
+    RecordingMessageBoxes boxes;
+    OpenSettings(ProductKey, 0);
+    int value = 0;
+    for (unsigned mode : {0444u, 0644u, 0444u}) {
+        fs::permissions(StoreFile(), fs::perms(mode));
+        WriteSettingInteger("Options", "Value", ++value);
+        FlushSettings();
+    }
+    EXPECT_EQ(boxes.texts(MessageKind::Warning).size(), 2u);
+    fs::permissions(StoreFile(), fs::perms(0644));
+    fs::remove_all(elsewhere);
+}
+
+// A settings folder another user could write into is neither read (what
+// was planted there is not taken) nor written.
+TEST_F(SettingsStore, SettingsInAFolderOthersMayWriteToAreNeitherReadNorWritten)
+{
+    CloseSettings();
+    const std::string configured = std::getenv("SCORVANE_CONFIG_DIR");
+    const fs::path open = folder_.parent_path() / "open-to-all";
+    fs::remove_all(open);
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+    const std::string planted = "[Scanner]\nEngine=/tmp/someone-elses-program\n";
+    std::ofstream(open / "Scorvane 6.ini") << planted;
+    setenv("SCORVANE_CONFIG_DIR", open.c_str(), 1);
+    {
+        RecordingMessageBoxes boxes;
+        OpenSettings(ProductKey, 0);
+        EXPECT_EQ(ReadSettingString("Scanner", "Engine", "none"), "none");
+        WriteSettingString("Scanner", "Engine", "mine");
+        CloseSettings();
+        const std::vector<std::string> warnings = boxes.texts(MessageKind::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("other users may write to the folder " + open.string()), std::string::npos)
+            << warnings[0];
+    }
+    EXPECT_EQ(ReadWholeFile(open / "Scorvane 6.ini"), planted);
+    setenv("SCORVANE_CONFIG_DIR", configured.c_str(), 1);
+    fs::remove_all(open);
+    OpenSettings(ProductKey, 0);
 }

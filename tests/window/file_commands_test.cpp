@@ -1,4 +1,5 @@
 #include "window/file_commands.h"
+#include "files/auto_save_copy.h"
 
 #include "files/load_score.h"
 #include "files/save_score.h"
@@ -57,6 +58,7 @@ public:
         return !mergeFile.empty();
     }
     FrameSettings& Settings() override { return settings; }
+    AutoSaveCopy& AutomaticCopy() override { return copy; }
 
     std::string caption = "unchanged";
     int firstSystem = 0;
@@ -66,7 +68,15 @@ public:
     std::vector<std::string> mergeFolders;
     // The settings the window works with, the commands' own.
     FrameSettings settings;
+    // The window's automatic copy.
+    AutoSaveCopy copy;
 };
+
+// A score file named as the automatic copies are, opened as a score.
+std::string CopyFileName()
+{
+    return (fs::path(platform::DataFolder()) / "4711-abcdef.AutoSave.SCV").string();
+}
 
 class TimerLog : public BackupTimer {
 public:
@@ -101,8 +111,7 @@ protected:
         score.ScoreFileName.clear();
         LastSaveFolder.clear();
         session.EditMode = emNone;
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        commands.copy.Remove();
         ScoreFileTest::TearDown();
     }
 
@@ -230,7 +239,7 @@ TEST_F(FileCommands, UnnamedScoresAskForAName)
         {"NoName3.SCV", "NoName3.SCV", "NoName3.SCV"},
         {"NoName2", "NoName2.SCV", "NoName2"},
         // The automatic save copy is never saved over: its name goes.
-        {AutoSaveFileName(), "NoName.SCV", ""},
+        {CopyFileName(), "NoName.SCV", ""},
     };
     for (const Case& c : cases) {
         chooser.requests.clear();
@@ -311,7 +320,7 @@ TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
 
 TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
 {
-    score.ScoreFileName = AutoSaveFileName();
+    score.ScoreFileName = CopyFileName();
     chooser.answer = PathOf("kept.scv");
     ASSERT_TRUE(SaveAsCommand(score, session, commands));
     // The automatic save copy is not proposed.
@@ -521,7 +530,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 
     // Nothing to save: the timer runs on as it is.
     window.SetModified(false);
-    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::NotModified);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::NotModified);
     EXPECT_TRUE(timer.intervals.empty());
 
     // Put off by 5 seconds, again and again, while a command is half way
@@ -529,19 +538,20 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     window.SetModified(true);
     auto edit = std::make_unique<EditTransaction>(score, session, UndoScope::None());
     for (int tick = 0; tick < 3; ++tick)
-        EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::PutOff);
+        EXPECT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::PutOff);
     EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
-    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+    EXPECT_FALSE(commands.copy.Exists());
 
     // The command ended: the next tick writes, and the timer goes back to
     // its interval.
     edit->Cancel();
     edit.reset();
     timer.intervals.clear();
-    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
     EXPECT_EQ(timer.intervals, std::vector<int>{180000});
-    EXPECT_EQ(fs::path(AutoSaveFileName()).parent_path(), fs::path(platform::DataFolder()));
-    EXPECT_TRUE(commands.settings.AutoSaveWrittenByWindow);
+    EXPECT_TRUE(commands.copy.Exists());
+    EXPECT_EQ(fs::path(commands.copy.FileName()).parent_path(), fs::path(platform::DataFolder()));
+    EXPECT_EQ(commands.copy.Score().name, PathOf("mine.scv"));
     EXPECT_EQ(LastFileEdited(), PathOf("mine.scv"));
     // The score keeps its name and stays modified; no notice is shown.
     EXPECT_EQ(score.ScoreFileName, PathOf("mine.scv"));
@@ -551,7 +561,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
     EXPECT_FALSE(fs::exists(PathOf("mine.scv")));
 
     const ScoreCopy saved = ScoreCopy::Take(score);
-    ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
+    ASSERT_EQ(Load(commands.copy.FileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 }
 
@@ -574,11 +584,10 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
+        commands.copy.Remove();
         c.apply();
-        EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
-        EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+        EXPECT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
+        EXPECT_TRUE(fs::exists(commands.copy.FileName()));
     }
     // The reserved slot of the object in hand stays out of the copy, and
     // stays in the score.
@@ -588,7 +597,7 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
     session.EditMode = emMusic;
     session.FocusObject = -1;
     session.SelectionCount = 0;
-    ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
+    ASSERT_EQ(Load(commands.copy.FileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(stored);
 }
 
@@ -610,7 +619,7 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
          [this] { return SaveCommand(score, session, commands); }, false},
         {"Save of a new score", "NoName1.SCV", PathOf("new.scv"),
          [this] { return SaveCommand(score, session, commands); }, false},
-        {"Save of a recovered score", AutoSaveFileName(), PathOf("recovered.scv"),
+        {"Save of a score opened from a copy", CopyFileName(), PathOf("recovered.scv"),
          [this] { return SaveCommand(score, session, commands); }, false},
         {"Save As", PathOf("named.scv"), PathOf("other.scv"),
          [this] { return SaveAsCommand(score, session, commands); }, false},
@@ -628,43 +637,50 @@ TEST_F(FileCommands, ASaveRemovesTheAutomaticCopyOfTheScore)
         score.ScoreFileName = c.name;
         chooser.answer = c.chosen;
         window.SetModified(true);
-        ASSERT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
-        ASSERT_TRUE(fs::exists(AutoSaveFileName()));
+        ASSERT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
+        const std::string copy = commands.copy.FileName();
+        ASSERT_TRUE(fs::exists(copy));
         c.save();
-        EXPECT_EQ(fs::exists(AutoSaveFileName()), c.copyKept);
-        EXPECT_EQ(commands.settings.AutoSaveWrittenByWindow, c.copyKept);
+        EXPECT_EQ(fs::exists(copy), c.copyKept);
+        EXPECT_EQ(commands.copy.Exists(), c.copyKept);
     }
 
-    // The copy of a score recovered from it keeps the name recorded for it,
-    // which the next recovery question shows.
+    // The copy of a score opened from a copy keeps the name recorded for
+    // it, which the next recovery question shows.
     SetLastFileEdited(PathOf("hymn.scv"));
-    score.ScoreFileName = AutoSaveFileName();
+    score.ScoreFileName = CopyFileName();
     window.SetModified(true);
-    ASSERT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
+    ASSERT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
     EXPECT_EQ(LastFileEdited(), PathOf("hymn.scv"));
 
-    // A copy left by an earlier run, which this score neither made nor
-    // was recovered from, stays for the next start.
-    std::error_code ec;
-    fs::remove(AutoSaveFileName(), ec);
-    commands.settings.AutoSaveWrittenByWindow = false;
-    WriteWholeFile(AutoSaveFileName(), "left by an earlier run");
+    // The copy of another window (of this program or another), which this
+    // score did not make, stays with its record.
+    commands.copy.Remove();
+    AutoSaveCopy other;
+    score.ScoreFileName = PathOf("other.scv");
+    ASSERT_TRUE(WriteAutoSaveFile(score, session, commands.settings, other));
+    const std::string otherCopy = ReadWholeFile(other.FileName());
     score.ScoreFileName = PathOf("named.scv");
     window.SetModified(true);
+    ASSERT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
+    EXPECT_NE(commands.copy.FileName(), other.FileName());
     ASSERT_TRUE(SaveCommand(score, session, commands));
-    EXPECT_EQ(ReadWholeFile(AutoSaveFileName()), "left by an earlier run");
+    EXPECT_FALSE(commands.copy.Exists());
+    EXPECT_EQ(ReadWholeFile(other.FileName()), otherCopy);
+    EXPECT_EQ(other.Score().name, PathOf("other.scv"));
+    other.Remove();
 
     // A failed save keeps the copy.
     window.SetModified(true);
-    ASSERT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
+    ASSERT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
     for (int k = 0; k < 150; ++k)
         Add(score, 1, otNote, 100 + k, score.Stave(1).sy).note.d = durQuaver;
     {
         FileSizeLimit limit(4096);
         EXPECT_FALSE(SaveCommand(score, session, commands));
     }
-    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
-    EXPECT_TRUE(commands.settings.AutoSaveWrittenByWindow);
+    EXPECT_TRUE(fs::exists(commands.copy.FileName()));
+    EXPECT_TRUE(commands.copy.Exists());
 }
 
 // Another program, or another copy of this one, has saved the score's file
@@ -765,7 +781,7 @@ TEST_F(FileCommands, AFailingAutomaticSaveIsToldOnceUntilItWorksAgain)
             std::optional<FileSizeLimit> limit;
             if (t.diskFull)
                 limit.emplace(4096);
-            step = AutoSave(score, session, commands.settings, timer);
+            step = AutoSave(score, session, commands.settings, commands.copy, timer);
         }
         EXPECT_EQ(step, t.step);
         EXPECT_EQ(timer.intervals.back(), BackupIntervalMs(commands.settings.BackupInterval));
@@ -773,7 +789,7 @@ TEST_F(FileCommands, AFailingAutomaticSaveIsToldOnceUntilItWorksAgain)
         const std::vector<std::string> warnings = boxes.texts(MessageKind::Warning);
         if (t.told) {
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0].rfind("The automatic save did not work:\n\nCannot write " + AutoSaveFileName()
+            EXPECT_EQ(warnings[0].rfind("The automatic save did not work:\n\nCannot write " + commands.copy.FileName()
                                             + ": File too large",
                                         0),
                       0u)
@@ -787,15 +803,15 @@ TEST_F(FileCommands, AFailingAutomaticSaveIsToldOnceUntilItWorksAgain)
     }
 
     // The copy: 0600 over an older copy that others could read.
-    fs::permissions(AutoSaveFileName(), fs::perms(0644));
+    fs::permissions(commands.copy.FileName(), fs::perms(0644));
     const mode_t umask = ::umask(0);
-    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
     ::umask(umask);
-    EXPECT_EQ(fs::status(AutoSaveFileName()).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(commands.copy.FileName()).permissions(), fs::perms(0600));
     std::error_code ec;
-    fs::remove(AutoSaveFileName(), ec);
-    EXPECT_EQ(AutoSave(score, session, commands.settings, timer), AutoSaveStep::Saved);
-    EXPECT_EQ(fs::status(AutoSaveFileName()).permissions(), fs::perms(0600));
+    fs::remove(commands.copy.FileName(), ec);
+    EXPECT_EQ(AutoSave(score, session, commands.settings, commands.copy, timer), AutoSaveStep::Saved);
+    EXPECT_EQ(fs::status(commands.copy.FileName()).permissions(), fs::perms(0600));
 }
 
 // The line the recovery question adds: the score's name and when the copy
@@ -810,7 +826,7 @@ TEST(AutoSaveCopy, TheRecoveryLineNamesTheScoreAndTheTime)
         {"/home/me/Hymn.scv", "It holds /home/me/Hymn.scv as it was at 06:52 on 8 Dec 2026."},
         {"", "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
         {"NoName1.SCV", "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
-        {AutoSaveFileName(), "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
+        {CopyFileName(), "It holds a score without a name as it was at 06:52 on 8 Dec 2026."},
     };
     for (const auto& [name, line] : cases)
         EXPECT_EQ(AutoSaveCopyLine(name, madeAt), line) << name;

@@ -104,7 +104,7 @@ void TBackupTimer::timerbackupTimer()
     FrameSettings& settings = context_.view.ChangeSettings();
     if (settings.FolderNotWritable || !settings.AutoBackupOn)
         return;
-    AutoSave(context_.score, context_.session, settings, *this);
+    AutoSave(context_.score, context_.session, settings, context_.view.FileCommands().AutomaticCopy(), *this);
 }
 
 TBackupTimer* BackupTimerOf(QWidget* window)

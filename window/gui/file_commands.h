@@ -23,18 +23,21 @@ class QWidget;
 // the context's view; rename gives the score its new name in the window.
 class QtFileCommandWindow : public FileCommandWindow {
 public:
-    QtFileCommandWindow(const CommandContext& context, std::function<void(const std::string& name)> rename)
-        : context_(context), rename_(std::move(rename))
+    QtFileCommandWindow(const CommandContext& context, std::function<void(const std::string& name)> rename,
+                        AutoSaveCopy& copy)
+        : context_(context), rename_(std::move(rename)), copy_(copy)
     {
     }
     void SetCaption(const std::string& caption) override;
     bool ChooseSystemRange(int& firstSystem, int& lastSystem) override;
     bool ChooseMergeFile(const std::string& folder, std::string& chosen) override;
     FrameSettings& Settings() override;
+    AutoSaveCopy& AutomaticCopy() override { return copy_; }
 
 private:
     CommandContext context_;
     std::function<void(const std::string& name)> rename_;
+    AutoSaveCopy& copy_;
 };
 
 // Tests answer the two dialogs in place of the user; empty functions put

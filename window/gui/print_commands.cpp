@@ -10,6 +10,7 @@
 #include "model/services.h"
 #include "model/tidy.h"
 #include "model/utilities.h"
+#include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -55,6 +57,8 @@ const char* const PrintingCopyText = "Printing copy %d of %d";
 const char* const PreparingPageText = "Preparing page %d of %d.";
 const char* const PrintingPageText = "Printing page %d of %d.";
 const char* const StartFailedText = "The printer \"%s\" could not start the document.\n\nNothing was printed.";
+const char* const FileStartFailedText =
+    "The PDF file \"%s\" cannot be written in the folder %s: %s.\n\nNothing was printed.";
 const char* const WriteFailedText = "The PDF file \"%s\" could not be written.\n\n%s";
 
 PrintDialogRunner g_dialogRunner;
@@ -296,6 +300,33 @@ void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
 // ---------------------------------------------------------------------------
 // A print run
 
+namespace {
+namespace print_detail {
+
+// Why the printer could not start the document: for a file printer, why
+// its folder cannot be written to, where the system says so.
+std::string StartFailureText(const QPrinter& printer)
+{
+    char text[2048];
+    if (printer.printerName().isEmpty()) {
+        const std::string file = FileNameBytes(printer.outputFileName());
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        const int error = platform::FolderWriteError(folder);
+        if (error != 0) {
+            std::snprintf(text, sizeof text, FileStartFailedText, file.c_str(), folder.c_str(),
+                          std::strerror(error));
+            return text;
+        }
+        std::snprintf(text, sizeof text, StartFailedText, file.c_str());
+        return text;
+    }
+    std::snprintf(text, sizeof text, StartFailedText, printer.printerName().toStdString().c_str());
+    return text;
+}
+
+} // namespace print_detail
+} // namespace
+
 PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer,
                         Tpagedata& metrics, const TPrintPlan& plan, const std::string& title)
 {
@@ -321,12 +352,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
         pdfSheet = PdfSheetFor(printer, QSize(sheet.paperWidth, sheet.paperHeight));
         QPaintDevice* device = pdfSheet ? static_cast<QPaintDevice*>(pdfSheet.get()) : &printer;
         if (!painter.begin(device)) {
-            // A file printer is known by its file.
-            const std::string name = printer.printerName().isEmpty() ? FileNameBytes(printer.outputFileName())
-                                                                      : printer.printerName().toStdString();
-            char text[1024];
-            std::snprintf(text, sizeof text, StartFailedText, name.c_str());
-            ErrorBox(text);
+            ErrorBox(StartFailureText(printer));
             return PrintOutcome::Failed;
         }
         painter.translate(sheet.offsetX, sheet.offsetY);

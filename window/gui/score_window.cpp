@@ -650,11 +650,16 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         fromTemplate = templateIndex_ >= 0;
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
-        const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_) : fileName_;
+        const bool fromCopy = recovering_ && autoSaveCopy_.Exists();
+        const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_)
+                                 : fromCopy   ? autoSaveCopy_.FileName()
+                                              : fileName_;
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
+            if (fromCopy)
+                TakeUpRecoveredScore(score, autoSaveCopy_);
             importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
@@ -747,11 +752,8 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (importedAndQueued)
         SaveScoreText(score, session, settings_, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false);
     // Pagination and the load itself mark the score; what counts is whether
-    // this window recovers an unsaved score. The automatic save file then
-    // holds this score: saving it makes the file the older copy.
+    // this window recovers an unsaved score.
     SetModified(recovering_);
-    if (recovering_)
-        settings_.AutoSaveWrittenByWindow = true;
     // Hints start off; the beginner's timer runs only at level 1.
     SetHintsActive(false);
     if (settings::UserLevel != 1)
@@ -1235,7 +1237,7 @@ void TMDIChild::KeepUnsavedWork()
         return;
     // The program is ending: there is no one left to ask.
     std::string reason;
-    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, &reason))
+    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, autoSaveCopy_, &reason))
         std::fprintf(stderr, "The score could not be kept for recovery: %s\n", reason.c_str());
 }
 
@@ -1291,12 +1293,22 @@ bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().ch
 FileCommandWindow& TMDIChild::FileCommands()
 {
     if (!fileCommands_)
-        fileCommands_ = std::make_unique<QtFileCommandWindow>(Context(), [this](const std::string& name) {
-            // The name the window's dialogs give the score follows it too.
-            SetFileName(name);
-            SetCaption(name);
-        });
+        fileCommands_ = std::make_unique<QtFileCommandWindow>(
+            Context(),
+            [this](const std::string& name) {
+                // The name the window's dialogs give the score follows it too.
+                SetFileName(name);
+                SetCaption(name);
+            },
+            autoSaveCopy_);
     return *fileCommands_;
+}
+
+void TMDIChild::RecoverFrom(AutoSaveCopy copy)
+{
+    autoSaveCopy_ = std::move(copy);
+    SetRecovering(true);
+    SetModified(true);
 }
 
 void TMDIChild::Print() { acPrintExecute(Context(), *this); }
@@ -1329,17 +1341,14 @@ void TMDIChild::FormDestroy()
     spareStave_.reset();
     UndoClose();
 
-    // The automatic-save file goes only when this window made it or
-    // recovered it (and a save has not removed it already), and the user
-    // then saved or discarded the score it holds. A file left by an earlier
-    // run that was never offered for recovery, or holding work that is still
-    // unsaved, stays for the next start.
-    const bool settled = discarded_ || !Modified();
-    if (settings_.AutoSaveWrittenByWindow && settled) {
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
-    }
-    settings_.AutoSaveWrittenByWindow = false;
+    // The window's automatic copy goes once the user saved or discarded the
+    // score it holds; a copy holding work that is still unsaved, or one the
+    // window could not read, stays for the next start. Copies of other
+    // windows and programs are never touched.
+    if (loadSucceeded_ && (discarded_ || !Modified()))
+        autoSaveCopy_.Remove();
+    else
+        autoSaveCopy_.Release();
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
 }

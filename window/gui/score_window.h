@@ -9,6 +9,7 @@
 //
 // While it lives it is the ScoreWindow of its session.
 
+#include "files/auto_save_copy.h"
 #include "model/frame.h"
 #include "model/geometry_utils.h"
 #include "model/score.h"
@@ -103,10 +104,19 @@ public:
     // the score is modified.
     void SetCaption(const std::string& caption);
     std::string Caption() const;
-    // The window reopens the automatic-save file: the score stays marked
-    // modified after loading.
+    // The window recovers a score (an automatic copy, or a score built for
+    // it): the score stays marked modified after loading.
     void SetRecovering(bool recovering) { recovering_ = recovering; }
     bool Recovering() const { return recovering_; }
+    // The window takes up an automatic copy that a program which has gone
+    // left: the score is read from the copy, goes under the name the copy
+    // records, and stays marked modified; the copy is this window's own from
+    // now on. Before the load.
+    void RecoverFrom(AutoSaveCopy copy);
+    // The window's automatic copy of its score: the backup timer writes it,
+    // a save removes it, and the window's end removes it once the score is
+    // saved or its changes given up (else it stays for the next start).
+    AutoSaveCopy& AutomaticCopy() { return autoSaveCopy_; }
 
     // ScoreWindow
     void SetModified(bool modified) override;
@@ -449,6 +459,7 @@ private:
     QWidget* spareView_ = nullptr;
     QWidget* followed_ = nullptr;
     std::unique_ptr<WindowTextView> textEntryView_;
+    AutoSaveCopy autoSaveCopy_;
     std::unique_ptr<QtFileCommandWindow> fileCommands_;
 };
 

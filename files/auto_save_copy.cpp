@@ -1,0 +1,162 @@
+#include "files/auto_save_copy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string CopyEnding = ".AutoSave.SCV";
+const std::string LockEnding = ".AutoSave.lock";
+const std::string RecordHeading = "Scorvane 6 automatic copy";
+// Far beyond any record written: a file name and a line of numbers.
+constexpr std::size_t RecordLimit = 16384;
+
+std::string CopyOfLock(const std::string& lockName)
+{
+    return lockName.substr(0, lockName.size() - LockEnding.size()) + CopyEnding;
+}
+
+// The record: a heading, the file name after its length in bytes (a name
+// may hold any byte but the null), and the file's version as numbers.
+std::string RecordText(const SeenFile& score)
+{
+    const platform::FileVersion& v = score.version;
+    std::ostringstream text;
+    text << RecordHeading << '\n'
+         << score.name.size() << ' ' << score.name << '\n'
+         << (v.exists ? 1 : 0) << ' ' << v.device << ' ' << v.inode << ' ' << v.size << ' ' << v.changedSeconds
+         << ' ' << v.changedNanoseconds << '\n';
+    return text.str();
+}
+
+// What a record says; an unreadable one names no score.
+SeenFile ParseRecord(const std::string& text)
+{
+    SeenFile score;
+    std::istringstream in(text);
+    std::string heading;
+    std::size_t length = 0;
+    if (!std::getline(in, heading) || heading != RecordHeading || !(in >> length) || in.get() != ' '
+        || length > text.size())
+        return {};
+    std::string name(length, '\0');
+    if (!in.read(name.data(), std::streamsize(length)) || in.get() != '\n')
+        return {};
+    platform::FileVersion v;
+    int exists = 0;
+    if (!(in >> exists >> v.device >> v.inode >> v.size >> v.changedSeconds >> v.changedNanoseconds))
+        return {name, {}};
+    v.exists = exists == 1;
+    return {name, v};
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+bool AutoSaveCopy::Record(const SeenFile& score)
+{
+    if (!lock_.Write(RecordText(score)))
+        return false;
+    score_ = score;
+    return true;
+}
+
+std::string AutoSaveCopy::Prepare(const std::string& folder, const SeenFile& score, std::string& error)
+{
+    if (!lock_.Held()) {
+        if (folder.empty()) {
+            error = "No automatic copy can be kept: the program has no data folder it may use";
+            return {};
+        }
+        int number = 0;
+        lock_ = platform::HeldLock::Create(folder, std::to_string(::getpid()) + "-", LockEnding, number);
+        if (!lock_.Held()) {
+            error = "No automatic copy can be kept in the folder " + folder + ": " + std::strerror(number);
+            return {};
+        }
+        written_ = false;
+        score_ = {};
+    }
+    if ((score.name != score_.name || !(score.version == score_.version)) && !Record(score)) {
+        error = "The automatic copy's record " + lock_.Name() + " cannot be written: " + std::strerror(errno);
+        return {};
+    }
+    return FileName();
+}
+
+std::string AutoSaveCopy::FileName() const
+{
+    return lock_.Held() ? CopyOfLock(lock_.Name()) : std::string();
+}
+
+// When the copy was last written, to the nanosecond; zero when it is not
+// there.
+static timespec WrittenAt(const AutoSaveCopy& copy)
+{
+    struct stat info {};
+    if (!copy.Exists() || ::stat(copy.FileName().c_str(), &info) != 0)
+        return {};
+    return info.st_mtim;
+}
+
+std::time_t AutoSaveCopy::MadeAt() const { return WrittenAt(*this).tv_sec; }
+
+void AutoSaveCopy::Remove()
+{
+    if (lock_.Held()) {
+        std::error_code ec;
+        fs::remove(FileName(), ec);
+    }
+    lock_.Remove();
+    written_ = false;
+    score_ = {};
+}
+
+void AutoSaveCopy::Release()
+{
+    lock_.Release();
+    written_ = false;
+    score_ = {};
+}
+
+std::vector<AutoSaveCopy> AutoSaveCopy::Abandoned(const std::string& folder)
+{
+    std::vector<AutoSaveCopy> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().string();
+        if (!EndsWith(it->path().filename().string(), LockEnding))
+            continue;
+        AutoSaveCopy copy;
+        if (platform::HeldLock::Take(name, copy.lock_) != platform::HeldLock::Taken::Yes)
+            continue;
+        std::error_code missing;
+        if (!fs::is_regular_file(fs::symlink_status(copy.FileName(), missing))) {
+            if (!fs::exists(fs::symlink_status(copy.FileName(), missing)))
+                copy.lock_.Remove();
+            continue;
+        }
+        copy.score_ = ParseRecord(copy.lock_.Read(RecordLimit));
+        copy.written_ = true;
+        copies.push_back(std::move(copy));
+    }
+    std::stable_sort(copies.begin(), copies.end(), [](const AutoSaveCopy& a, const AutoSaveCopy& b) {
+        const timespec x = WrittenAt(a);
+        const timespec y = WrittenAt(b);
+        return x.tv_sec != y.tv_sec ? x.tv_sec > y.tv_sec : x.tv_nsec > y.tv_nsec;
+    });
+    return copies;
+}
