@@ -69,8 +69,8 @@ struct Column {
 // The column list of one pass; 1-based like the staves' objects.
 class ColumnPass {
 public:
-    ColumnPass(Score& score, int first, int last, NeatenStepDisplay* steps)
-        : score_(score), first_(first), last_(last), marks_(std::size_t(last - first + 1)),
+    ColumnPass(Score& score, int first, int last, int proximity, NeatenStepDisplay* steps)
+        : score_(score), first_(first), last_(last), proximity_(proximity), marks_(std::size_t(last - first + 1)),
           steps_(DebugOption('L') ? steps : nullptr)
     {
     }
@@ -82,6 +82,9 @@ private:
     Column& Col(int k) { return cols_[std::size_t(k)]; }
 
     void AddToColumn(int kind, int stave, int i);
+    bool HoldsEarlierNoteOfStave(const Column& c, int stave, int x) const;
+    void SeparateSuccessiveNoteColumns();
+    void TimeColumns(const std::vector<XTimeRow>& rows);
     void SortColumns();
     void DropRemovedColumns();
     void Remove(int k);
@@ -95,6 +98,7 @@ private:
     Score& score_;
     int first_;
     int last_;
+    int proximity_;   // notes closer than this sound together
     std::vector<Column> cols_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
     NeatenStepDisplay* steps_;     // none unless debug option "L" is set
@@ -125,6 +129,8 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
         Column& c = Col(k);
         if (c.kind != kind || !RangesOverlap(left, right, c.left, c.right))
             continue;
+        if (kind == ckNote && HoldsEarlierNoteOfStave(c, stave, o.x))
+            continue;
         if (int(c.members.size()) >= MaxColumnMembers) {
             // The object belongs to no column; one box says so for the
             // whole system, not one for each object refused.
@@ -146,6 +152,72 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     c.right = c.right0 = right;
     c.members.push_back({stave, i});
     cols_.push_back(std::move(c));
+}
+
+// Two notes of one stave further apart than the proximity follow each
+// other in time: however close they stand, they are no column together.
+bool ColumnPass::HoldsEarlierNoteOfStave(const Column& c, int stave, int x) const
+{
+    for (const StaveObject& m : c.members)
+        if (m.stave == stave && std::abs(score_.Stave(stave).objects[m.index].x - x) > proximity_)
+            return true;
+    return false;
+}
+
+// Note columns that overlap hold notes that follow each other on a stave:
+// the boundary between them goes half way between the last x of the one
+// and the first x of the other, so that each keeps its own notes and the
+// map from old to new x stays in order.
+void ColumnPass::SeparateSuccessiveNoteColumns()
+{
+    auto memberX = [this](const Column& c, bool last) {
+        int x = last ? INT32_MIN : INT32_MAX;
+        for (const StaveObject& m : c.members) {
+            const int mx = score_.Stave(m.stave).objects[m.index].x;
+            x = last ? std::max(x, mx) : std::min(x, mx);
+        }
+        return x;
+    };
+    for (int k = 1; k <= Count(); ++k) {
+        for (int j = 1; j <= Count(); ++j) {
+            Column& a = Col(k);
+            Column& b = Col(j);
+            if (j == k || a.kind != ckNote || b.kind != ckNote || a.left > b.left
+                || !RangesOverlap(a.left, a.right, b.left, b.right))
+                continue;
+            const int lastOfA = memberX(a, true);
+            const int firstOfB = memberX(b, false);
+            if (lastOfA >= firstOfB)
+                continue;
+            const int boundary = (lastOfA + firstOfB) / 2;
+            a.right = a.right0 = std::min(a.right, boundary);
+            b.left = b.left0 = std::max(b.left, boundary + 1);
+        }
+    }
+}
+
+// A row of the time map times the note column whose range holds its x; of
+// two such columns, the one with a note nearest the row.
+void ColumnPass::TimeColumns(const std::vector<XTimeRow>& rows)
+{
+    for (const XTimeRow& row : rows) {
+        int best = 0;
+        long long bestDistance = LLONG_MAX;
+        for (int k = 1; k <= Count(); ++k) {
+            const Column& c = Col(k);
+            if (c.kind != ckNote || c.left0 > row.x || row.x > c.right0)
+                continue;
+            long long distance = LLONG_MAX - 1;
+            for (const StaveObject& m : c.members)
+                distance = std::min<long long>(distance, std::llabs(score_.Stave(m.stave).objects[m.index].x - row.x));
+            if (distance < bestDistance) {
+                best = k;
+                bestDistance = distance;
+            }
+        }
+        if (best)
+            Col(best).time = row.time;
+    }
 }
 
 // Merges and shifts keep the columns in order, so the list is nearly
@@ -399,13 +471,9 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     start.kind = ckStart;
     start.left = start.right = start.left0 = start.right0 = score_.Stave(first_).minx;
     CollectColumns();
-
-    for (const XTimeRow& row : rows)
-        for (int k = 1; k <= Count(); ++k)
-            if (Col(k).kind == ckNote && Col(k).left0 <= row.x && row.x <= Col(k).right0) {
-                Col(k).time = row.time;
-                break;
-            }
+    SortColumns();
+    SeparateSuccessiveNoteColumns();
+    TimeColumns(rows);
 
     SortColumns();
     const int lastRight = cols_.back().right;
@@ -743,10 +811,10 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
         PackStave(score, session, stave, true);
 }
 
-NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
-                         NeatenStepDisplay* steps)
+NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, int proximity,
+                         const std::vector<XTimeRow>& rows, NeatenStepDisplay* steps)
 {
-    ColumnPass pass(score, first, last, steps);
+    ColumnPass pass(score, first, last, proximity, steps);
     return pass.Run(style, ratio, rows);
 }
 
@@ -770,7 +838,7 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
     const std::vector<XTimeRow> rows = times.NeatenTimes(score, session, first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(score, s);
-    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, rows, steps);
+    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, proximity, rows, steps);
     if (result != NeatenResult::Neatened) {
         for (int s = first; s <= last; ++s)
             score.Stave(s) = *before[std::size_t(s - first)];
