@@ -63,6 +63,11 @@ struct Column {
     int right = 0;
     int left0 = 0;
     int right0 = 0;
+    // How far the column's notes reach past its edges, where it was cut
+    // apart from an overlapping column of the notes after (before) it: the
+    // room between the two keeps that much more.
+    int spillLeft = 0;
+    int spillRight = 0;
     std::vector<StaveObject> members;
 };
 
@@ -190,6 +195,8 @@ void ColumnPass::SeparateSuccessiveNoteColumns()
             if (lastOfA >= firstOfB)
                 continue;
             const int boundary = (lastOfA + firstOfB) / 2;
+            a.spillRight += a.right - std::min(a.right, boundary);
+            b.spillLeft += std::max(b.left, boundary + 1) - b.left;
             a.right = a.right0 = std::min(a.right, boundary);
             b.left = b.left0 = std::max(b.left, boundary + 1);
         }
@@ -503,6 +510,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         if (c.left != Col(1).right)
             continue;
         Col(1).right = c.right;
+        Col(1).spillRight = c.spillRight;
         Col(1).time = 0;
         Col(1).members.insert(Col(1).members.end(), c.members.begin(), c.members.end());
         Remove(k);
@@ -586,7 +594,8 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
             oldRoom += gaps.back();
             before = k;
         }
-        const double room = double(std::max<long long>(0, finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)]));
+        const double room = double(std::max<long long>(0, finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)])
+                                   + Col(from).spillRight + Col(to).spillLeft);
         for (std::size_t j = 0; j < between.size(); ++j) {
             const double share = oldRoom > 0 ? gaps[j] / oldRoom : 1.0 / double(between.size());
             push(between[j], newPts.back() + room * share);

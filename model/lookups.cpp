@@ -6,6 +6,7 @@
 #include "model/object_access.h"
 #include "model/utilities.h"
 #include "model/score_window.h"
+#include "model/symbols.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -160,6 +161,15 @@ int StemDirection(const TNoteData& note)
 void ResolveStemAuto(TNoteData& note)
 {
     note.s = std::uint8_t(StemDirection(note));
+}
+
+void SetNoteSize(TScoreObject& note, int size)
+{
+    TNoteData& n = note.note;
+    n.nsize = std::uint8_t(size);
+    n.validated = 0;
+    if (!n.rest)
+        note.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
 }
 
 int AutoStemDirection(const Score& score, int stave, const TNoteData& note)
