@@ -13,6 +13,7 @@
 #include "model/symbols.h"
 #include "model/systems.h"
 #include "model/tempo.h"
+#include "model/text_objects.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -63,14 +64,38 @@ struct Column {
     int right = 0;
     int left0 = 0;
     int right0 = 0;
+    // How far the column's notes reach past its edges, where it was cut
+    // apart from an overlapping column of the notes after (before) it: the
+    // room between the two keeps that much more.
+    int spillLeft = 0;
+    int spillRight = 0;
     std::vector<StaveObject> members;
+};
+
+// A lyric syllable or chord name under or over a note. Neatening gives the
+// note the room the text needs beside its neighbours on its line and keeps
+// the text where it stood against its note; a hyphen between two syllables
+// goes back to the middle of the gap between them.
+struct SpacedText {
+    int stave = 0;
+    int index = 0;
+    int note = 0;          // its note on the same stave; 0 for a hyphen
+    int fromNote = 0;      // its x less the note's x
+    int width = 0;
+    int top = 0;
+    int bottom = 0;
+    int space = 0;         // the room kept after it on its line
+    int hyphenWidth = 0;
+    bool hyphen = false;
+    int before = -1;       // a hyphen's syllables, as indexes of the list
+    int after = -1;
 };
 
 // The column list of one pass; 1-based like the staves' objects.
 class ColumnPass {
 public:
-    ColumnPass(Score& score, int first, int last, NeatenStepDisplay* steps)
-        : score_(score), first_(first), last_(last), marks_(std::size_t(last - first + 1)),
+    ColumnPass(Score& score, int first, int last, int proximity, NeatenStepDisplay* steps)
+        : score_(score), first_(first), last_(last), proximity_(proximity), marks_(std::size_t(last - first + 1)),
           steps_(DebugOption('L') ? steps : nullptr)
     {
     }
@@ -82,6 +107,14 @@ private:
     Column& Col(int k) { return cols_[std::size_t(k)]; }
 
     void AddToColumn(int kind, int stave, int i);
+    bool HoldsEarlierNoteOfStave(const Column& c, int stave, int x) const;
+    void SeparateSuccessiveNoteColumns();
+    void TimeColumns(const std::vector<XTimeRow>& rows);
+    void CollectTexts();
+    int ColumnOfNote(int stave, int index) const;
+    std::vector<double> RoomForTexts(const std::vector<double>& oldPts, const std::vector<double>& newPts,
+                                     const std::vector<int>& timed, const std::vector<int>& leftPoint);
+    void PlaceTexts();
     void SortColumns();
     void DropRemovedColumns();
     void Remove(int k);
@@ -95,7 +128,9 @@ private:
     Score& score_;
     int first_;
     int last_;
+    int proximity_;   // notes closer than this sound together
     std::vector<Column> cols_;
+    std::vector<SpacedText> texts_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
     NeatenStepDisplay* steps_;     // none unless debug option "L" is set
     bool tooComplexShown_ = false;
@@ -125,6 +160,8 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
         Column& c = Col(k);
         if (c.kind != kind || !RangesOverlap(left, right, c.left, c.right))
             continue;
+        if (kind == ckNote && HoldsEarlierNoteOfStave(c, stave, o.x))
+            continue;
         if (int(c.members.size()) >= MaxColumnMembers) {
             // The object belongs to no column; one box says so for the
             // whole system, not one for each object refused.
@@ -146,6 +183,302 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     c.right = c.right0 = right;
     c.members.push_back({stave, i});
     cols_.push_back(std::move(c));
+}
+
+// Two notes of one stave further apart than the proximity follow each
+// other in time: however close they stand, they are no column together.
+bool ColumnPass::HoldsEarlierNoteOfStave(const Column& c, int stave, int x) const
+{
+    for (const StaveObject& m : c.members)
+        if (m.stave == stave && std::abs(score_.Stave(stave).objects[m.index].x - x) > proximity_)
+            return true;
+    return false;
+}
+
+// Note columns that overlap hold notes that follow each other on a stave:
+// the boundary between them goes half way between the last x of the one
+// and the first x of the other, so that each keeps its own notes and the
+// map from old to new x stays in order.
+void ColumnPass::SeparateSuccessiveNoteColumns()
+{
+    auto memberX = [this](const Column& c, bool last) {
+        int x = last ? INT32_MIN : INT32_MAX;
+        for (const StaveObject& m : c.members) {
+            const int mx = score_.Stave(m.stave).objects[m.index].x;
+            x = last ? std::max(x, mx) : std::min(x, mx);
+        }
+        return x;
+    };
+    for (int k = 1; k <= Count(); ++k) {
+        for (int j = 1; j <= Count(); ++j) {
+            Column& a = Col(k);
+            Column& b = Col(j);
+            if (j == k || a.kind != ckNote || b.kind != ckNote || a.left > b.left
+                || !RangesOverlap(a.left, a.right, b.left, b.right))
+                continue;
+            const int lastOfA = memberX(a, true);
+            const int firstOfB = memberX(b, false);
+            if (lastOfA >= firstOfB)
+                continue;
+            const int boundary = (lastOfA + firstOfB) / 2;
+            a.spillRight += a.right - std::min(a.right, boundary);
+            b.spillLeft += std::max(b.left, boundary + 1) - b.left;
+            a.right = a.right0 = std::min(a.right, boundary);
+            b.left = b.left0 = std::max(b.left, boundary + 1);
+        }
+    }
+}
+
+// A row of the time map times the note column whose range holds its x; of
+// two such columns, the one with a note nearest the row.
+void ColumnPass::TimeColumns(const std::vector<XTimeRow>& rows)
+{
+    for (const XTimeRow& row : rows) {
+        int best = 0;
+        long long bestDistance = LLONG_MAX;
+        for (int k = 1; k <= Count(); ++k) {
+            const Column& c = Col(k);
+            if (c.kind != ckNote || c.left0 > row.x || row.x > c.right0)
+                continue;
+            long long distance = LLONG_MAX - 1;
+            for (const StaveObject& m : c.members)
+                distance = std::min<long long>(distance, std::llabs(score_.Stave(m.stave).objects[m.index].x - row.x));
+            if (distance < bestDistance) {
+                best = k;
+                bestDistance = distance;
+            }
+        }
+        if (best)
+            Col(best).time = row.time;
+    }
+}
+
+// The lyric syllables and chord names of the system that stand under or
+// over a note of their stave (the note nearest their middle, within their
+// half width and a little), and the hyphens between syllables.
+void ColumnPass::CollectTexts()
+{
+    texts_.clear();
+    const TextMetrics* metrics = GetTextMetrics();
+    if (!metrics)
+        return;
+    for (int s = first_; s <= last_; ++s) {
+        const TStave& st = score_.Stave(s);
+        for (int i = 1; i <= ObjectCount(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            if ((o.typ != otPageText && o.typ != otFulltext) || IsContinuationPiece(o) || IsImmobileText(o))
+                continue;
+            const bool transposable = (TextFlagsOf(o) >> tfTransposable) & 1;
+            if (o.role != trLyrics && o.role != trChordName && !transposable)
+                continue;
+            const std::uint8_t* slot = TextFontSlot(o);
+            if (!slot)
+                continue;
+            const TFont& font = score_.FontTable[*slot];
+            SpacedText t;
+            t.stave = s;
+            t.index = i;
+            t.width = TextObjectWidth(score_, s, i);
+            t.top = o.y;
+            t.bottom = o.y + std::max(1, TextObjectHeight(score_, s, i));
+            t.space = std::max(2, ScoreTextWidth(font, " "));
+            t.hyphenWidth = ScoreTextWidth(font, "-");
+            if (t.width <= 0)
+                continue;
+            std::string text = JoinedObjectText(score_, s, i);
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            t.hyphen = text == "-";
+            if (!t.hyphen) {
+                const int middle = o.x + t.width / 2;
+                int best = INT32_MAX;
+                for (int k = 1; k <= ObjectCount(st); ++k) {
+                    const TScoreObject& n = st.objects[k];
+                    if (n.typ == otNote && !n.note.rest && std::abs(n.x - middle) < best) {
+                        best = std::abs(n.x - middle);
+                        t.note = k;
+                    }
+                }
+                if (t.note == 0 || best > t.width / 2 + 4)
+                    continue;
+                t.fromNote = o.x - st.objects[t.note].x;
+            }
+            texts_.push_back(t);
+        }
+    }
+    auto sameLine = [](const SpacedText& a, const SpacedText& b) {
+        return a.stave == b.stave && a.top < b.bottom && b.top < a.bottom;
+    };
+    auto middle = [this](const SpacedText& t) { return score_.Stave(t.stave).objects[t.index].x + t.width / 2; };
+    for (SpacedText& h : texts_) {
+        if (!h.hyphen)
+            continue;
+        for (int k = 0; k < int(texts_.size()); ++k) {
+            const SpacedText& w = texts_[std::size_t(k)];
+            if (w.hyphen || !sameLine(w, h))
+                continue;
+            if (middle(w) < middle(h) && (h.before < 0 || middle(texts_[std::size_t(h.before)]) < middle(w)))
+                h.before = k;
+            if (middle(w) > middle(h) && (h.after < 0 || middle(texts_[std::size_t(h.after)]) > middle(w)))
+                h.after = k;
+        }
+    }
+}
+
+int ColumnPass::ColumnOfNote(int stave, int index) const
+{
+    for (int k = 1; k <= Count(); ++k)
+        for (const StaveObject& m : cols_[std::size_t(k)].members)
+            if (m.stave == stave && m.index == index)
+                return k;
+    return 0;
+}
+
+// The new points, widened where the texts of a timed column would run into
+// those of the columns before it on their line: the room it lacks goes into
+// the gaps since the timed column before, in proportion to them. The
+// system may then reach further right, up to the staves' right end; where
+// that is too little, the gaps between texts that need no more room give
+// some back, and only when nothing is left to give is the whole squeezed.
+std::vector<double> ColumnPass::RoomForTexts(const std::vector<double>& oldPts, const std::vector<double>& newPts,
+                                             const std::vector<int>& timed, const std::vector<int>& leftPoint)
+{
+    const int last = int(newPts.size()) - 1;
+    // The texts of each timed column, as the timed column's left point
+    // index and the texts' offsets from that point.
+    struct Placed {
+        int text;
+        double offset;
+    };
+    std::vector<std::vector<Placed>> atPoint(newPts.size());
+    std::vector<bool> timedLeft(newPts.size(), false);
+    for (const int k : timed)
+        if (leftPoint[std::size_t(k)] > 0)
+            timedLeft[std::size_t(leftPoint[std::size_t(k)])] = true;
+    bool any = false;
+    for (int t = 0; t < int(texts_.size()); ++t) {
+        const SpacedText& text = texts_[std::size_t(t)];
+        if (text.hyphen)
+            continue;
+        const int k = ColumnOfNote(text.stave, text.note);
+        if (k == 0 || std::find(timed.begin(), timed.end(), k) == timed.end() || leftPoint[std::size_t(k)] == 0)
+            continue;
+        const int p = leftPoint[std::size_t(k)];
+        const double noteX = score_.Stave(text.stave).objects[text.note].x;
+        atPoint[std::size_t(p)].push_back({t, noteX + text.fromNote - oldPts[std::size_t(p)]});
+        any = true;
+    }
+    if (!any)
+        return newPts;
+    auto hyphenBetween = [this](int a, int b) {
+        for (const SpacedText& h : texts_)
+            if (h.hyphen && h.before == a && h.after == b)
+                return true;
+        return false;
+    };
+
+    // The points with every gap after the first column times f, each timed
+    // column's texts clear of those before it.
+    auto layout = [&](double f) {
+        std::vector<double> q = newPts;
+        struct Box {
+            int text;
+            double left, right;
+        };
+        std::vector<Box> boxes;
+        int lastRight = 2;
+        for (int i = 1; i <= last; ++i) {
+            if (i >= 3)
+                q[std::size_t(i)] = q[std::size_t(i - 1)] + (newPts[std::size_t(i)] - newPts[std::size_t(i - 1)]) * (i % 2 ? f : 1.0);
+            if (i % 2 == 0 && timedLeft[std::size_t(i - 1)])
+                lastRight = i;
+            const std::vector<Placed>& here = atPoint[std::size_t(i)];
+            if (here.empty())
+                continue;
+            double need = 0;
+            for (const Placed& p : here) {
+                const SpacedText& t = texts_[std::size_t(p.text)];
+                const double left = q[std::size_t(i)] + p.offset;
+                for (const Box& b : boxes) {
+                    const SpacedText& u = texts_[std::size_t(b.text)];
+                    if (u.stave != t.stave || !(u.top < t.bottom && t.top < u.bottom))
+                        continue;
+                    const double room = hyphenBetween(b.text, p.text) ? t.hyphenWidth + 2.0 * t.space : u.space;
+                    need = std::max(need, b.right + room - left);
+                }
+            }
+            if (need > 0 && i > 2) {
+                std::vector<double> gaps;
+                double total = 0;
+                for (int j = lastRight + 1; j <= i; ++j) {
+                    gaps.push_back(q[std::size_t(j)] - q[std::size_t(j - 1)]);
+                    if (j % 2 == 1)
+                        total += gaps.back();
+                }
+                double added = 0;
+                for (int j = lastRight + 1; j <= i; ++j) {
+                    if (j % 2 == 1)
+                        added += total > 0 ? need * gaps[std::size_t(j - lastRight - 1)] / total : (j == i ? need : 0);
+                    q[std::size_t(j)] += added;
+                }
+            }
+            for (const Placed& p : here) {
+                const double left = q[std::size_t(i)] + p.offset;
+                boxes.push_back({p.text, left, left + texts_[std::size_t(p.text)].width});
+            }
+        }
+        return q;
+    };
+
+    const double end = score_.Stave(first_).maxx;
+    std::vector<double> q = layout(1.0);
+    if (q[std::size_t(last)] <= end)
+        return q;
+    q = layout(0.0);
+    if (q[std::size_t(last)] > end) {
+        // Not even the texts' own room fits: everything is squeezed alike.
+        const double span = q[std::size_t(last)] - q[2];
+        if (span > 0)
+            for (int k = 3; k <= last; ++k)
+                q[std::size_t(k)] = q[2] + (q[std::size_t(k)] - q[2]) * (end - q[2]) / span;
+        return q;
+    }
+    double low = 0.0;
+    double high = 1.0;
+    for (int step = 0; step < 24; ++step) {
+        const double f = (low + high) / 2;
+        (layout(f)[std::size_t(last)] <= end ? low : high) = f;
+    }
+    return layout(low);
+}
+
+// Each text back where it stood against its note, its extender ending
+// where the map took it; each hyphen in the middle of the gap between its
+// syllables.
+void ColumnPass::PlaceTexts()
+{
+    for (const SpacedText& t : texts_) {
+        if (t.hyphen)
+            continue;
+        TScoreObject& o = score_.Stave(t.stave).objects[t.index];
+        const TObjectKind& kind = ObjectKind(o.typ);
+        const int x = score_.Stave(t.stave).objects[t.note].x + t.fromNote;
+        if (kind.stretchedLength) {
+            const long long length = kind.stretchedLength(o);
+            if (length > 0)
+                kind.setStretchedLength(o, ClampX(std::max<long long>(0, o.x + length - x)));
+        }
+        o.x = ClampX(x);
+    }
+    for (const SpacedText& h : texts_) {
+        if (!h.hyphen || h.before < 0 || h.after < 0)
+            continue;
+        const SpacedText& a = texts_[std::size_t(h.before)];
+        const SpacedText& b = texts_[std::size_t(h.after)];
+        const int aRight = score_.Stave(a.stave).objects[a.index].x + a.width;
+        const int bLeft = score_.Stave(b.stave).objects[b.index].x;
+        score_.Stave(h.stave).objects[h.index].x = ClampX((aRight + bLeft - h.width) / 2);
+    }
 }
 
 // Merges and shifts keep the columns in order, so the list is nearly
@@ -398,14 +731,11 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     Column& start = Col(1);
     start.kind = ckStart;
     start.left = start.right = start.left0 = start.right0 = score_.Stave(first_).minx;
+    CollectTexts();
     CollectColumns();
-
-    for (const XTimeRow& row : rows)
-        for (int k = 1; k <= Count(); ++k)
-            if (Col(k).kind == ckNote && Col(k).left0 <= row.x && row.x <= Col(k).right0) {
-                Col(k).time = row.time;
-                break;
-            }
+    SortColumns();
+    SeparateSuccessiveNoteColumns();
+    TimeColumns(rows);
 
     SortColumns();
     const int lastRight = cols_.back().right;
@@ -435,6 +765,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         if (c.left != Col(1).right)
             continue;
         Col(1).right = c.right;
+        Col(1).spillRight = c.spillRight;
         Col(1).time = 0;
         Col(1).members.insert(Col(1).members.end(), c.members.begin(), c.members.end());
         Remove(k);
@@ -493,8 +824,10 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     std::vector<double> oldPts{0.0};
     std::vector<double> newPts{0.0};
     int lastPushed = 0;
+    std::vector<int> leftPoint(cols_.size(), 0);
     auto push = [&](int k, double newLeft) {
         const Column& c = Col(k);
+        leftPoint[std::size_t(k)] = int(oldPts.size());
         oldPts.push_back(c.left);
         oldPts.push_back(c.right);
         newPts.push_back(newLeft);
@@ -518,7 +851,8 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
             oldRoom += gaps.back();
             before = k;
         }
-        const double room = double(std::max<long long>(0, finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)]));
+        const double room = double(std::max<long long>(0, finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)])
+                                   + Col(from).spillRight + Col(to).spillLeft);
         for (std::size_t j = 0; j < between.size(); ++j) {
             const double share = oldRoom > 0 ? gaps[j] / oldRoom : 1.0 / double(between.size());
             push(between[j], newPts.back() + room * share);
@@ -538,6 +872,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         for (int k = 3; k <= last; ++k)
             newPts[std::size_t(k)] =
                 newPts[2] + double(RoundHalfEven((newPts[std::size_t(k)] - newPts[2]) * factor));
+    newPts = RoomForTexts(oldPts, newPts, timed, leftPoint);
 
     auto mapX = [&](long long x) -> long long {
         if (x <= oldPts[1])
@@ -572,6 +907,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
             o.x = ClampX(mapX(o.x));
         }
     }
+    PlaceTexts();
     return NeatenResult::Neatened;
 }
 
@@ -743,10 +1079,10 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
         PackStave(score, session, stave, true);
 }
 
-NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
-                         NeatenStepDisplay* steps)
+NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, int proximity,
+                         const std::vector<XTimeRow>& rows, NeatenStepDisplay* steps)
 {
-    ColumnPass pass(score, first, last, steps);
+    ColumnPass pass(score, first, last, proximity, steps);
     return pass.Run(style, ratio, rows);
 }
 
@@ -770,7 +1106,7 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
     const std::vector<XTimeRow> rows = times.NeatenTimes(score, session, first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(score, s);
-    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, rows, steps);
+    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, proximity, rows, steps);
     if (result != NeatenResult::Neatened) {
         for (int s = first; s <= last; ++s)
             score.Stave(s) = *before[std::size_t(s - first)];

@@ -113,6 +113,7 @@ void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests)
 void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave);
 
 // The column pass over staves first..last with the system's timed
-// positions; the result says whether anything moved.
-NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
-                         NeatenStepDisplay* steps = nullptr);
+// positions; notes of one stave further apart than the proximity are never
+// one column. The result says whether anything moved.
+NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, int proximity,
+                         const std::vector<XTimeRow>& rows, NeatenStepDisplay* steps = nullptr);

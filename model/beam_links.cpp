@@ -152,6 +152,19 @@ void CutBeamOn(const Score& score, int stave, int i)
     n.boup = n.bodn = 0;
 }
 
+void CutBeamsToOtherSizes(const Score& score, int stave, int i)
+{
+    const TScoreObject* o = NotePtr(score, stave, i);
+    if (!o)
+        return;
+    const TScoreObject* back = NotePtr(score, BeamBackStave(score, stave, i), o->note.b_lf);
+    if (o->note.b_lf != 0 && back && back->note.nsize != o->note.nsize)
+        CutBeamBack(score, stave, i);
+    const TScoreObject* on = NotePtr(score, BeamOnStave(score, stave, i), o->note.b_rt);
+    if (o->note.b_rt != 0 && on && on->note.nsize != o->note.nsize)
+        CutBeamOn(score, stave, i);
+}
+
 void UnbeamNote(const Score& score, int stave, int i)
 {
     const TScoreObject* o = NotePtr(score, stave, i);

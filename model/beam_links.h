@@ -34,6 +34,9 @@ void CutBeamBack(const Score& score, int stave, int i);
 void CutBeamOn(const Score& score, int stave, int i);
 // Cuts both beam links of a non-rest note and the partners' matching links.
 void UnbeamNote(const Score& score, int stave, int i);
+// A beam joins notes of one size: cuts the note's links to partners of
+// another size, and theirs to it.
+void CutBeamsToOtherSizes(const Score& score, int stave, int i);
 // The two notes form a beam of exactly two notes.
 bool AreBeamLinked(const Score& score, int s1, int i1, int s2, int i2);
 // The note and its one partner form a beam of exactly two notes.

@@ -455,11 +455,14 @@ int AccidentalPackLead(const TScoreObject&)
 // ---------------------------------------------------------------------------
 // Editing
 
-// Small notes (size 1) and normal ones swap; the other sizes stay.
-void ToggleNoteSize(TScoreObject& o)
+// Small notes (size 1) and normal ones swap, with all that follows from
+// the size; the other sizes stay.
+void ToggleNoteSize(Score& score, int s, int i, TScoreObject& o)
 {
-    if (o.note.nsize == 0 || o.note.nsize == 1)
-        o.note.nsize = std::uint8_t(1 - o.note.nsize);
+    if (o.note.nsize != 0 && o.note.nsize != 1)
+        return;
+    SetNoteSize(o, 1 - o.note.nsize);
+    CutBeamsToOtherSizes(score, s, i);
 }
 
 // A letter moves the note to the nearest such pitch.
@@ -523,7 +526,7 @@ void SetAccidentalPosition(TScoreObject& o, int p)
     o.accidental.ap = std::int8_t(p);
 }
 
-void ToggleAccidentalSize(TScoreObject& o)
+void ToggleAccidentalSize(Score&, int, int, TScoreObject& o)
 {
     ToggleByte(o.accidental.asz);
     o.sy = AccidentalGlyph(o.accidental);

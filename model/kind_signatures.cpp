@@ -170,7 +170,7 @@ void CommonTimeHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHi
 // ---------------------------------------------------------------------------
 // Editing
 
-void ToggleClefSize(TScoreObject& o)
+void ToggleClefSize(Score&, int, int, TScoreObject& o)
 {
     ToggleByte(o.clef.csize);
     o.sy = ClefCode(o.clef);

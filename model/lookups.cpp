@@ -6,6 +6,7 @@
 #include "model/object_access.h"
 #include "model/utilities.h"
 #include "model/score_window.h"
+#include "model/symbols.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -172,6 +173,15 @@ int AutomaticStem(const Score& score, const TNoteData& note)
 void ResolveAutomaticStem(const Score& score, TNoteData& note)
 {
     note.s = std::uint8_t(AutomaticStem(score, note));
+}
+
+void SetNoteSize(TScoreObject& note, int size)
+{
+    TNoteData& n = note.note;
+    n.nsize = std::uint8_t(size);
+    n.validated = 0;
+    if (!n.rest)
+        note.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
 }
 
 int AutoStemDirection(const Score& score, int stave, const TNoteData& note)

@@ -57,6 +57,15 @@ void ResolveAutomaticStem(const Score& score, TNoteData& note);
 int AutoStemDirection(const Score& score, int stave, const TNoteData& note);
 
 // ---------------------------------------------------------------------------
+// Size
+
+// The note takes the size (nsize): a note's glyph code follows (a rest has
+// none) and its chord is laid out afresh. The beams that a size ends are
+// cut by CutBeamsToOtherSizes (model/beam_links.h) once every note of an
+// edit has its size.
+void SetNoteSize(TScoreObject& note, int size);
+
+// ---------------------------------------------------------------------------
 // Notes at an x
 
 // Over the non-rest Notes at exactly x whose stem setting is in the set

@@ -53,11 +53,24 @@ int AlignNoteColumns(Score& score, const EditSession& session, int first, int la
         return a.index < b.index;
     });
 
+    // A note joins the column of the note before it when it lies within
+    // the threshold of it, and of the first note its own stave has in the
+    // column: two notes of one stave further apart than that follow each
+    // other, and a note of another stave between them never chains them
+    // into one chord.
     int moved = 0;
     for (std::size_t begin = 0; begin < entries.size();) {
         std::size_t end = begin + 1;
         long long sum = entries[begin].x;
-        while (end < entries.size() && entries[end].x - entries[end - 1].x <= threshold)
+        auto joins = [&](const ColumnEntry& e) {
+            if (e.x - entries[end - 1].x > threshold)
+                return false;
+            for (std::size_t k = begin; k < end; ++k)
+                if (entries[k].stave == e.stave)
+                    return e.x - entries[k].x <= threshold;
+            return true;
+        };
+        while (end < entries.size() && joins(entries[end]))
             sum += entries[end++].x;
         const std::size_t size = end - begin;
         const int x = useMean ? int(RoundHalfEven(double(sum) / double(size))) : entries[begin].x;

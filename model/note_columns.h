@@ -9,9 +9,10 @@
 
 // Collects every Note (rests included) of staves first..last, small notes
 // (size 1) only withSmall and whole-bar rests only withFullBarRests, in x
-// order. A note more than threshold units right of the one before it starts
-// a new column; every note of a column takes the column's rounded mean x
-// (halves to the even neighbour) with useMean, else its smallest x. Every
+// order. A note more than threshold units right of the one before it, or of
+// the first note of its own stave in the column, starts a new column; every
+// note of a column takes the column's rounded mean x (halves to the even
+// neighbour) with useMean, else its smallest x. Every
 // stave of the range is packed afterwards. Returns the number of notes
 // whose x changed.
 int AlignNoteColumns(Score& score, const EditSession& session, int first, int last, int threshold, bool useMean, bool withSmall, bool withFullBarRests);

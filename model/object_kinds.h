@@ -360,7 +360,7 @@ struct TObjectKind {
     // about first, as hiding it makes print differ from playback. A drag by
     // the handle `part` (pointer_hits.h) moves the object or reshapes it
     // (empty: x follows, and y too for the freely placed kinds).
-    void (*toggleSize)(TScoreObject& object) = nullptr;
+    void (*toggleSize)(Score& score, int s, int index, TScoreObject& object) = nullptr;
     bool (*letterKey)(Score& score, int s, int index, TScoreObject& object, char key, char letter, PitchOfLetter pitchOf) =
         nullptr;
     void (*setAttribute)(Score& score, int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;

@@ -266,7 +266,7 @@ void WriteNoteFields(TScoreObject& o, const TNoteAnswers& a, bool principalOk)
     if (a.accent != 7)
         n.emp = std::uint8_t(a.accent);
     if (a.size != 6)
-        n.nsize = std::uint8_t(a.size);
+        SetNoteSize(o, a.size);
     if (a.staccato != 5)
         n.stac = std::uint8_t(a.staccato);
     if (a.autoShorten != 2)
@@ -347,6 +347,11 @@ bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& a,
                 CopyNoteToChord(score, r.stave, r.object);
                 InvalidateChordLayout(score, r.stave, o.x);
             }
+            // Every note has its size before the beams it ends are cut, so
+            // that a beam group made smaller or larger together keeps its beam.
+            if (a.size != 6)
+                for (const TObjectRef& r : notes)
+                    CutBeamsToOtherSizes(score, r.stave, r.object);
             if (a.beamed == 1)
                 SetBeamChainFlat(score, notes.front().stave, notes.front().object, a.flatBeam == 1);
         }

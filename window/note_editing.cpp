@@ -521,11 +521,12 @@ TEditOutcome SetFocusStem(Score& score, EditSession& session, int stem)
     if (score.ScoreSettings.bagpipe) {
         if (n.s == stemUp) {
             n.d = durDemisemiquaver;
-            n.nsize = 1;
+            SetNoteSize(*o, 1);
         } else if (n.s == stemDown) {
             n.d = durQuaver;
-            n.nsize = 0;
+            SetNoteSize(*o, 0);
         }
+        CutBeamsToOtherSizes(score, s, session.FocusObject);
     }
     UnifyChordNoteValues(score, s, o->x, n.s);
     return FinishFocusEdit(score, session, snapshot, out, s, *o);
@@ -541,8 +542,9 @@ TEditOutcome ToggleFocusAcciaccatura(Score& score, EditSession& session)
     StaveSnapshot snapshot(score, session, s, s);
     TNoteData& n = o->note;
     n.d = durQuaver;
-    n.nsize = n.nsize == 5 ? 0 : 5;
     ResolveStemAuto(n);
+    SetNoteSize(*o, n.nsize == 5 ? 0 : 5);
+    CutBeamsToOtherSizes(score, s, session.FocusObject);
     UnifyChordNoteValues(score, s, o->x, n.s);
     return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
@@ -598,7 +600,7 @@ TEditOutcome ToggleFocusSize(Score& score, EditSession& session)
     if (!toggleSize)
         return out;
     StaveSnapshot snapshot(score, session, s, s);
-    toggleSize(*o);
+    toggleSize(score, s, session.FocusObject, *o);
     return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }
 

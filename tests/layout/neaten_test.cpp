@@ -444,6 +444,41 @@ TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
         EXPECT_LE(Right(1, i - 1), Left(1, i + 1) + 1) << "the pairs stay in order, object " << i;
 }
 
+// Notes of one stave that follow each other but stand so close that they
+// overlap (typed as small notes and then made normal, or nudged together)
+// are still two columns with two times: the pair is spaced by its values
+// like any other, heads and dot clear of each other. Notes of two staves
+// that overlap stay one column, and so does a chord.
+TEST_F(Neatening, NotesOfOneStaveThatOverlapAreSpacedByTheirTimes)
+{
+    for (const double ratio : {0.0, 0.5}) {
+        SCOPED_TRACE(ratio);
+        FreshScore();
+        MakeSystemStaves({2}, 20, 600);
+        score.Stave(1).sy = 100;
+        score.Stave(2).sy = 200;
+        const int dotted = AddNote(1, 100, 0, durQuaver, stemDown);
+        N(1, dotted).dots = 1;
+        const int chordNote = AddNote(1, 100, 4, durQuaver, stemDown);
+        N(1, chordNote).dots = 1;
+        const int semi = AddNote(1, 110, 1, durSemiquaver, stemDown);
+        Beam(1, dotted, semi);
+        const int next = AddNote(1, 200, 2, durCrotchet, stemDown);
+        AddNote(1, 300, 3, durCrotchet, stemDown);
+        AddBar(1, 560);
+        const int lower = AddNote(2, 103, 0, durMinim, stemDown);   // under the dotted quaver, overlapping it
+        ASSERT_GE(Right(1, dotted), Left(1, semi)) << "the pair overlaps as typed";
+        const FixedTimes times({{100, 0, 0.75}, {103, 0, 2}, {110, 0.75, 0.25}, {200, 1, 1}, {300, 2, 1}});
+
+        ASSERT_EQ(NeatenSystem(score, session, times, 1, 0, ratio), NeatenResult::Neatened);
+        EXPECT_EQ(X(1, chordNote), X(1, dotted)) << "the chord stays one";
+        EXPECT_EQ(X(2, lower) - X(1, dotted), 3) << "the other stave's note stays with its column";
+        EXPECT_LT(Right(1, dotted), Left(1, semi)) << "heads and dot clear of each other";
+        EXPECT_GT(X(1, semi) - X(1, dotted), X(1, next) - X(1, semi))
+            << "three quarters of a beat before the semiquaver, a quarter after it";
+    }
+}
+
 TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
 {
     struct Case {

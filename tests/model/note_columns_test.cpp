@@ -45,6 +45,37 @@ TEST_F(NoteColumnsTest, NotesCloseTogetherShareTheMeanOrTheSmallestX)
     }
 }
 
+// Two notes of one stave further apart than the proximity follow each other:
+// a note of another stave between them, within the proximity of both, joins
+// the first and never makes the two one chord.
+TEST_F(NoteColumnsTest, NotesOfOneStaveFurtherApartThanTheProximityStayApart)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> upper, lower;
+        int proximity;
+        std::vector<int> upperAfter, lowerAfter;
+    };
+    const Case cases[] = {
+        {"a lower note between two upper ones", {100, 124}, {112}, 15, {106, 124}, {106}},
+        {"a run of upper notes over lower ones", {100, 114, 128}, {107, 121}, 12, {104, 118, 128}, {104, 118}},
+        {"upper notes within the proximity of each other", {100, 110}, {105}, 15, {105, 105}, {105}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        SetUp();
+        int p = 0;
+        for (int x : c.upper)
+            AddNote(1, x, p += 2);
+        for (int x : c.lower)
+            AddNote(2, x, p += 2);
+        AlignNoteColumns(score, session, 1, 2, c.proximity, true, false, false);
+        EXPECT_EQ(Xs(1), c.upperAfter);
+        EXPECT_EQ(Xs(2), c.lowerAfter);
+    }
+}
+
 TEST_F(NoteColumnsTest, HalvesOfTheMeanGoToTheEvenNeighbour)
 {
     AddNote(1, 101, 0);

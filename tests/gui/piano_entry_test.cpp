@@ -1,0 +1,126 @@
+// Both hands of a piano waltz typed by keys into the Piano template as the
+// tutorial teaches: the right hand first with Space and bar lines, then the
+// left hand with the caret following the right hand's notes (Tab). The
+// Save Midi plays every 3/4 bar in three beats with both hands together,
+// also once the system is neatened; the bar check finds nothing. Typed
+// with Space, each stave is spaced by its own values and the hands drift
+// apart: the piece plays out of time, and the bar check lists the bars of
+// the left hand that the right hand's bar lines cut short or too long.
+#include "gui/typing_fixture.h"
+
+#include "dialogs/time_signature_dialog.h"
+#include "playback/bar_check.h"
+#include "window/gui/attribute_dialogs.h"
+#include "window/gui/bar_check_commands.h"
+
+#include <QDialog>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PianoEntryTest : public TypingTest {
+protected:
+    PianoEntryTest() : TypingTest("piano_entry_test") {}
+
+    // Add > Time signature, 3/4, placed with Space on the right hand.
+    void AddThreeFour()
+    {
+        EXPECT_TRUE(PlaceWithDialog(window_->Context(), otTimesig, [](QDialog& d) {
+            auto& form = dynamic_cast<Ttimesigdialog&>(d);
+            form.SetUpperNumber(3);
+            form.SetLowerNumber(4);
+            return int(QDialog::Accepted);
+        }));
+        Type(" ");
+    }
+
+    // Tools > Check bar lengths, Check pressed as the dialog comes up: the
+    // staves of the bars listed.
+    std::vector<int> CheckBarLengths()
+    {
+        BarCheckCommand(window_->Context(), [](QDialog&) { return int(QDialog::Accepted); });
+        std::vector<int> staves;
+        for (int k = 1; k <= BadBarCount(); ++k)
+            staves.push_back(BadBarList[std::size_t(k)].stave);
+        return staves;
+    }
+
+    struct Hands {
+        std::vector<double> right, left;   // onsets, middle C and above in the right hand
+        double end = 0;
+    };
+    static Hands Onsets(const MidiNotes& midi)
+    {
+        EXPECT_EQ(midi.error, "");
+        Hands hands;
+        for (const MidiNote& n : midi.notes) {
+            (n.key >= 60 ? hands.right : hands.left).push_back(n.onset);
+            hands.end = std::max(hands.end, n.onset + n.length);
+        }
+        return hands;
+    }
+};
+
+TEST_F(PianoEntryTest, TheLeftHandTypedFollowingTheRightPlaysInTime)
+{
+    // Three bars of crotchets and minims in the right hand over a dotted
+    // minim a bar in the left: every left-hand note has a right-hand note
+    // at its time.
+    const std::vector<double> right = {0, 1, 2, 3, 4, 5, 6, 8, 9};
+    const std::vector<double> left = {0, 3, 6, 9};
+    struct Case {
+        const char* how;
+        std::string leftHand;   // typed after Page Down and Home
+        bool inTime;
+    };
+    const Case cases[] = {
+        {"Tab from note to note of the right hand", "\t3c.\t\t\tg.\t\t\tc.\t\t\tc.\t", true},
+        {"Space, each hand spaced by its own values", "3c. g. c. c. ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMDIChild& window = NewScore("Piano");
+        ASSERT_EQ(window.EditedScore().NStaves, 2);
+        AddThreeFour();
+        Type("4c e g / e d c / 3e 4g / 3c. / ");
+        Key(Qt::Key_PageDown);
+        Key(Qt::Key_Home);
+        ASSERT_EQ(window.Session().CurStave, 2);
+        Type(c.leftHand);
+        EXPECT_EQ(window.EditedScore().Stave(2).nobj, 6) << "clef, time signature and four notes, no bar line";
+        EXPECT_EQ(window.EditedScore().Stave(1).nobj, 15) << "the right hand's bar lines serve both";
+
+        const Hands played = Onsets(SaveMidiOfWholePiece());
+        EXPECT_EQ(played.right == right && played.left == left, c.inTime);
+        if (c.inTime) {
+            EXPECT_EQ(played.right, right);
+            EXPECT_EQ(played.left, left);
+            EXPECT_LE(played.end, 12.0) << "four bars of three beats";
+            EXPECT_TRUE(CheckBarLengths().empty());
+
+            ASSERT_TRUE(window.Commands().Run("NeatenBars"));
+            const Hands neatened = Onsets(SaveMidiOfWholePiece());
+            EXPECT_EQ(neatened.right, right) << "neatened, the hands stay together";
+            EXPECT_EQ(neatened.left, left);
+            for (int k = 3; k <= 6; ++k) {
+                const int x = Obj(2, k).x;
+                bool above = false;
+                for (int i = 1; i <= window.EditedScore().Stave(1).nobj; ++i)
+                    above = above || (Obj(1, i).typ == otNote && Obj(1, i).x == x);
+                EXPECT_TRUE(above) << "left-hand note " << k << " under a right-hand note";
+            }
+        } else {
+            EXPECT_GT(played.end, 12.0) << "the bars last longer than three beats";
+            const std::vector<int> listed = CheckBarLengths();
+            EXPECT_FALSE(listed.empty()) << "the bar check lists where the left hand drifts";
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), 2), int(listed.size())) << "all of them bars of the left hand";
+        }
+        window_->SetModified(false);
+        delete window_.data();
+    }
+}
+
+} // namespace
