@@ -11,6 +11,7 @@
 #include "render/gui/score_text.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mode_table.h"
@@ -224,6 +225,9 @@ void TextMousePress(const CommandContext& context, const Point& point)
 {
     TextEntryView& view = context.view.TextEntry();
     MoveTypedTextTo(context.session, view, point);
+    // Text typed against another stave is that stave's.
+    if (TextEntryState().place == TTextPlace::Stave)
+        TakeStaveAtPoint(context, point);
 }
 
 void TextArrow(const CommandContext& context, int dy)
