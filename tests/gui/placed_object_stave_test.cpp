@@ -364,4 +364,67 @@ TEST_F(PlacedObjectStaveTest, ATitleTypedAboveTheFirstStaveIsItsOwn)
     EXPECT_EQ(form.GetComposer(), "Brahms");
 }
 
+// A box drawn over the notes of the first bar, reaching the reference
+// points of the second bar's first lyric and chord name but not those of
+// its own first ones: the texts go with the notes they stand under and
+// over, whether the box takes in their line or only the notes; the hyphen
+// across the bar line with the syllable before it.
+TEST_F(PlacedObjectStaveTest, ABoxTakesTheTextsOfTheNotesItTakes)
+{
+    struct Box {
+        const char* what;
+        bool withTexts;   // the box reaches down to the lyrics and up to the chord names
+    };
+    for (const Box& box : {Box{"over the texts too", true}, Box{"over the notes only", false}}) {
+        SCOPED_TRACE(box.what);
+        TMDIChild& window = Open();
+        EditSession& session = window.Session();
+        ASSERT_TRUE(window.Commands().Run("acLyric"));
+        Type("one two three four-five six seven eight");
+        Enter();
+        ASSERT_TRUE(window.Commands().Run("acChordmode"));
+        Type("C F G C Am Dm G C");
+        Enter();
+        ASSERT_EQ(Texts(1, trLyrics).size(), 9u);   // with the hyphen
+        ASSERT_EQ(Texts(1, trChordName).size(), 8u);
+        const std::vector<int> notes = NoteXs(1);
+        ASSERT_EQ(notes.size(), 8u);
+        int top = Sy(1) - 20;
+        int bottom = Sy(1) + 20;
+        if (box.withTexts) {
+            for (int i = 1; i <= Edited().Stave(1).nobj; ++i) {
+                const TScoreObject& o = Edited().Stave(1).objects[i];
+                if (o.typ == otFulltext) {
+                    top = std::min(top, o.y - 5);
+                    bottom = std::max(bottom, o.y + 5);
+                }
+            }
+        }
+        // From just right of the first lyric's point to just left of the
+        // second bar's first note, past the points of its lyric and chord.
+        const int left = notes[0] - 5;
+        const int right = notes[4] - 6;
+        std::vector<std::string> taken;
+        g_whileBlockDialog = [&] {
+            for (int k = 1; k <= session.SelectionCount; ++k) {
+                const TSelectionEntry e = session.Selection[std::size_t(k)];
+                const TScoreObject& o = Edited().Stave(e.stave).objects[e.object];
+                if (o.typ == otFulltext)
+                    taken.push_back(JoinedObjectText(Edited(), e.stave, e.object));
+            }
+        };
+        g_blockAnswer = bmrDelete;
+        boxes_.Answer(mrNo);   // the bar line stays
+        window.SetMode(emBlock);
+        Drag(QPoint(left, top), QPoint(right, bottom));
+        std::sort(taken.begin(), taken.end());
+        EXPECT_EQ(taken, (std::vector<std::string>{"-", "C", "C", "F", "G", "four", "one", "three", "two"}));
+        EXPECT_EQ(NoteXs(1), (std::vector<int>{notes[4], notes[5], notes[6], notes[7]}));
+        EXPECT_EQ(Texts(1, trLyrics), (std::vector<std::string>{"five", "six", "seven", "eight"}));
+        EXPECT_EQ(Texts(1, trChordName), (std::vector<std::string>{"Am", "Dm", "G", "C"}));
+        window.SetModified(false);
+        delete window_.data();
+    }
+}
+
 } // namespace
