@@ -645,6 +645,61 @@ TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
     EXPECT_FALSE(session.ObjectPending);
 }
 
+// A bar line typed on the lower stave a few pixels beside the top stave's
+// bar line is that bar line: the top stave keeps one bar line there, and the
+// lower stave's caret passes it as it passes a bar line placed there.
+TEST_F(KeyboardEntryTest, ABarLineTypedBesideTheTopStavesBarLineIsThatBarLine)
+{
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    auto barLines = [&score] {
+        std::vector<int> xs;
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (score.Stave(1).objects[i].typ == otBarline)
+                xs.push_back(score.Stave(1).objects[i].x);
+        return xs;
+    };
+    const std::vector<int> before = barLines();
+    ASSERT_EQ(std::count(before.begin(), before.end(), 400), 1);
+    Click(Qt::Key_PageDown);
+    ASSERT_EQ(session.CurStave, 2);
+    const int head = HeadWidth(NoteDefaults, false);
+    // How far the caret passes a bar line placed in the clear.
+    session.InsertX = 300;
+    Type("/ ");
+    const int passed = 400 + session.InsertX - 300;
+    Undo(score, session);
+    ASSERT_EQ(barLines(), before);
+    struct Row {
+        int dx;   // the caret's distance from the top stave's bar line
+        bool same;
+    };
+    for (const Row& row : {Row{0, true}, Row{3, true}, Row{head - 1, true}, Row{-(head - 1), true}, Row{head, false},
+                           Row{-head, false}}) {
+        SCOPED_TRACE(row.dx);
+        session.InsertX = 400 + row.dx;
+        const int undo = UndoCount;
+        window.SetModified(false);
+        Type("/ ");
+        EXPECT_FALSE(session.ObjectPending);
+        std::vector<int> now = barLines();
+        if (row.same) {
+            EXPECT_EQ(now, before);
+            EXPECT_EQ(session.InsertX, passed);
+            EXPECT_EQ(UndoCount, undo);
+            EXPECT_FALSE(window.Modified());
+        } else {
+            ASSERT_EQ(now.size(), before.size() + 1);
+            EXPECT_EQ(std::count(now.begin(), now.end(), 400 + row.dx), 1);
+            Undo(score, session);
+            EXPECT_EQ(barLines(), before);
+        }
+        EXPECT_EQ(session.CurStave, 2);
+    }
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
 TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)
 {
     TMDIChild& window = TwoStaveScore();
