@@ -40,12 +40,8 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
         // Keys are the object in hand's from now on: the object the pointer
         // rested on stops being the focus, as no search finds one until the
         // object in hand is placed or abandoned.
-        if (session.FocusObject >= 0 || EditState.focusSelected) {
-            session.FocusStave = -1;
-            session.FocusObject = -1;
-            EditState.focusSelected = false;
+        if (ForgetFocus(session))
             session.Window().FocusLetGo();
-        }
     } else {
         NoteDefaults.linc = 0;
     }
