@@ -2,6 +2,7 @@
 // sent to a score window of two systems of two staves on the offscreen
 // platform, checking the stave that stores each object, the current stave
 // and the status line, and what a block box takes with the notes it marks.
+#include "gui/page_pointer.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
@@ -112,27 +113,8 @@ protected:
     Score& Edited() { return window_->EditedScore(); }
     int Sy(int stave) { return Edited().Stave(stave).sy; }
 
-    void SendMouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QWidget* image = window_->MainImage();
-        QMouseEvent event(type, QPointF(p), QPointF(image->mapToGlobal(p)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(image, &event);
-    }
-    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { SendMouse(QEvent::MouseMove, p, Qt::NoButton, held); }
-    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Move(p);
-        SendMouse(QEvent::MouseButtonPress, p, button, button);
-        SendMouse(QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-    }
-    void Drag(QPoint from, QPoint to)
-    {
-        Move(from);
-        SendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        Move(from + (to - from) / 2, Qt::LeftButton);
-        Move(to, Qt::LeftButton);
-        SendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { page_pointer::Click(window_->MainImage(), p, button); }
+    void Drag(QPoint from, QPoint to) { page_pointer::Drag(window_->MainImage(), from, to); }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
