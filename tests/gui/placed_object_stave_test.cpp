@@ -323,6 +323,30 @@ TEST_F(PlacedObjectStaveTest, LyricsClickedUnderTheNextSystemFollowItsNotes)
     EXPECT_EQ(window_->Session().CurStave, 3);
 }
 
+// A lyric line hangs from the stave above it and chord names stand on the
+// stave below them, also where the line clicked on lies nearer the other
+// stave of the system.
+TEST_F(PlacedObjectStaveTest, LyricsHangFromTheStaveAboveChordNamesStandOnTheStaveBelow)
+{
+    TMDIChild& window = Open();
+    const int gap = Sy(2) - Sy(1);
+    ASSERT_GT(gap, 80);
+    Click(QPoint(660, Sy(3)));
+    ASSERT_EQ(window.Session().CurStave, 3);
+    ASSERT_TRUE(window.Commands().Run("acLyric"));
+    Click(QPoint(140, Sy(2) - 25));
+    Type("la");
+    Enter();
+    EXPECT_EQ(window.Session().CurStave, 1);
+    EXPECT_EQ(Texts(1, trLyrics), (std::vector<std::string>{"la"}));
+    ASSERT_TRUE(window.Commands().Run("acChordmode"));
+    Click(QPoint(140, Sy(1) + 25));
+    Type("G");
+    Enter();
+    EXPECT_EQ(window.Session().CurStave, 2);
+    EXPECT_EQ(Texts(2, trChordName), (std::vector<std::string>{"G"}));
+}
+
 // A title and a composer typed above the first stave after work on the
 // second: they are the first stave's, where Export as ABC finds them.
 TEST_F(PlacedObjectStaveTest, ATitleTypedAboveTheFirstStaveIsItsOwn)

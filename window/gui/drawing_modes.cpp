@@ -606,9 +606,9 @@ void MoveCurrentStaveBy(const CommandContext& context, int d)
         ChangeToolStave(context, target);
 }
 
-void TakeStaveAtPoint(const CommandContext& context, Point p)
+void TakeStaveAtPoint(const CommandContext& context, Point p, int side)
 {
-    const int target = NearestStaveToPoint(context.score, p.x, p.y);
+    const int target = NearestStaveToPoint(context.score, p.x, p.y, side);
     if (StaveExists(context.score, target) && target != context.session.CurStave)
         ChangeToolStave(context, target);
 }

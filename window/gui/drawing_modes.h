@@ -77,9 +77,11 @@ void AbandonShape(const CommandContext& context);
 void MoveCurrentStaveBy(const CommandContext& context, int d);
 // A click that places an object of the text, symbol and drawing modes
 // against another stave of the page than the current one (the stave nearest
-// the point) makes that stave current first, as a click on a stave does in
-// music mode: the object belongs to the stave it is drawn against.
-void TakeStaveAtPoint(const CommandContext& context, Point p);
+// the point; with side -1 the nearest above it, with 1 below it, as
+// NearestStaveToPoint) makes that stave current first, as a click on a
+// stave does in music mode: the object belongs to the stave it is drawn
+// against.
+void TakeStaveAtPoint(const CommandContext& context, Point p, int side = 0);
 // The stave becomes current with the tool still in hand (the two above).
 void ChangeToolStave(const CommandContext& context, int target);
 

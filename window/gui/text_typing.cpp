@@ -225,9 +225,11 @@ void TextMousePress(const CommandContext& context, const Point& point)
 {
     TextEntryView& view = context.view.TextEntry();
     MoveTypedTextTo(context.session, view, point);
-    // Text typed against another stave is that stave's.
-    if (TextEntryState().place == TTextPlace::Stave)
-        TakeStaveAtPoint(context, point);
+    // Text typed against another stave is that stave's: a lyric line
+    // hangs from the stave above it, chord names stand on the stave below.
+    const TTextEntry& typed = TextEntryState();
+    if (typed.place == TTextPlace::Stave)
+        TakeStaveAtPoint(context, point, typed.lyrics ? -1 : typed.chords ? 1 : 0);
 }
 
 void TextArrow(const CommandContext& context, int dy)
