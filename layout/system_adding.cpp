@@ -168,6 +168,12 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     edit.Changed(added.first, score.NStaves);
     edit.AtCommit([&score, &session, &times] { RenumberAllBars(score, session, times); });
     added.newPage = newPage;
+    // The caret goes where the music of the last system starts, when that
+    // lies on the new staves: a note typed left of their start would be
+    // dropped when the stave is packed.
+    const TStave& head = score.Stave(added.first);
+    if (added.musicX <= head.minx || added.musicX >= head.maxx)
+        added.musicX = TypingStartX(score, added.first);
     session.Window().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;
     UpdatePageCount(score, session);

@@ -119,6 +119,11 @@ int NearestObjectToX(const Score& score, int x, int stave)
 
 int NearestStaveToPoint(Score& score, int x, int y)
 {
+    return NearestStaveToPoint(score, x, y, 0);
+}
+
+int NearestStaveToPoint(Score& score, int x, int y, int side)
+{
     if (score.NStaves == 0)
         return 0;
     const std::uint16_t page = Frame().CurrentPage();
@@ -130,7 +135,7 @@ int NearestStaveToPoint(Score& score, int x, int y)
         if (!score.Staves[n])
             continue;
         const TStave& s = score.Stave(n);
-        if (s.minx >= x)
+        if (s.minx >= x || (side < 0 && s.sy > y) || (side > 0 && s.sy < y))
             continue;
         long long d = std::llabs(static_cast<long long>(y) - s.sy);
         if (x > s.maxx)
@@ -140,6 +145,8 @@ int NearestStaveToPoint(Score& score, int x, int y)
             bestDistance = d;
         }
     }
+    if (best == 0 && side != 0)
+        return NearestStaveToPoint(score, x, y, 0);
     return best >= 1 && best <= score.NStaves ? best : first;
 }
 

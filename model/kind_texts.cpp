@@ -11,6 +11,7 @@
 #include "model/text_objects.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -191,6 +192,46 @@ void PointerDragFulltext(TScoreObject& o, const TPointerDrag& d)
 void TextMiddle(Score& score, int s, int i, const TScoreObject& o, Point& point)
 {
     point = {o.x + TextObjectWidth(score, s, i) / 2, o.y + TextObjectHeight(score, s, i) / 2};
+}
+
+// How far beside its text a note may stand and still be the one the text
+// is over: a syllable with an extender starts this far left of its note.
+constexpr int OwnerSlack = 5;
+
+// The note a lyric syllable or chord name stands under or over: of the
+// stave's notes and rests within its width, the one nearest its middle. A
+// hyphen between two syllables belongs to the syllable before it, so goes
+// with that syllable's note: the last one left of its middle. 0 for other
+// texts and for a text over no note.
+int NoteOfText(Score& score, int s, int i, const TScoreObject& o)
+{
+    if ((o.role != trLyrics && o.role != trChordName) || IsContinuationPiece(o))
+        return 0;
+    const TStave& st = score.Stave(s);
+    const int left = o.x;
+    const int middle = left + TextObjectWidth(score, s, i) / 2;
+    const int right = left + TextObjectWidth(score, s, i);
+    const bool hyphen = JoinedObjectText(score, s, i) == "-";
+    int best = 0;
+    int bestDistance = 0;
+    for (int k = 1; k <= st.nobj && k <= MaxObjects; ++k) {
+        const TScoreObject& note = st.objects[k];
+        if (note.typ != otNote)
+            continue;
+        if (hyphen) {
+            if (note.x < middle && (best == 0 || note.x >= st.objects[best].x))
+                best = k;
+            continue;
+        }
+        if (note.x < left - OwnerSlack || note.x > right + OwnerSlack)
+            continue;
+        const int distance = std::abs(note.x - middle);
+        if (best == 0 || distance < bestDistance) {
+            best = k;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 // Aligning measures the first `limit` characters of the joined text.
@@ -405,6 +446,7 @@ const TObjectKind PageTextKind = {
     .distance = ChainedTextDistance,
     .hitRects = PieceHitRects,
     .selectedByRect = true,
+    .rectOwner = NoteOfText,
     .offPaper = PageTextOffPaper,
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
@@ -508,6 +550,7 @@ const TObjectKind FulltextKind = {
     .distance = ChainedTextDistance,
     .hitRects = FulltextHitRects,
     .selectedByRect = true,
+    .rectOwner = NoteOfText,
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
     .stretchedLength = FulltextMelisma,

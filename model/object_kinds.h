@@ -281,6 +281,10 @@ struct TObjectKind {
     // A rectangle drawn round its point selects it (a curve is selected by
     // the rectangle only when it holds the whole curve).
     bool selectedByRect = false;
+    // The object of its stave that it goes with when a rectangle selects:
+    // a lyric syllable or chord name goes with the note it stands under or
+    // over. Empty (or 0): it goes by its own point.
+    int (*rectOwner)(Score& score, int s, int index, const TScoreObject& object) = nullptr;
     // Lying off a page image of w by h pixels (FindOffPaperObjects). Empty:
     // never off the paper.
     bool (*offPaper)(Score& score, int s, int index, const TScoreObject& object, long long w, long long h) = nullptr;

@@ -114,8 +114,18 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Fram
                 continue;
             for (int i = 1; i <= ObjectCount(*s); ++i) {
                 const TScoreObject& o = s->objects[i];
-                if (!inside(o.x, o.y))
+                // An object that goes with another (a lyric with its note)
+                // is taken with it, or when the rectangle holds its own
+                // line where the other stands; else by its own point.
+                const auto ownerOf = ObjectKind(o.typ).rectOwner;
+                const int owner = ownerOf ? ownerOf(score, n, i, o) : 0;
+                if (owner >= 1) {
+                    const TScoreObject& p = s->objects[owner];
+                    if (!inside(p.x, p.y) && !inside(p.x, o.y))
+                        continue;
+                } else if (!inside(o.x, o.y)) {
                     continue;
+                }
                 if (o.typ == otCurve) {
                     if (CurveInside(score, *s, i, inside))
                         found.push_back({std::uint16_t(n), std::uint8_t(i)});

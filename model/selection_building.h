@@ -28,7 +28,10 @@ struct RectSelection {
 // The selection becomes the objects of the page shown whose point lies in
 // the rectangle of the two corners (left and top edges inside, right and
 // bottom outside). A curve comes in only when all its points lie inside
-// (warn-once 940 otherwise); a text head brings its continuation pieces.
+// (warn-once 940 otherwise); a text head brings its continuation pieces. A
+// lyric syllable or chord name goes with the note it stands under or over
+// (TObjectKind::rectOwner): it comes in when that note does, or when the
+// rectangle holds the point at the note's x on the text's own line.
 // Each selected object is drawn in the selection colour.
 RectSelection SelectObjectsInRect(Score& score, EditSession& session, const FrameSettings& settings, const Point& corner1,
                                   const Point& corner2);

@@ -21,3 +21,13 @@ void ResetEditState(const FrameSettings& settings)
 }
 
 bool PlacingNow(const EditSession& session) { return session.ObjectPending || EditState.placing; }
+
+bool ForgetFocus(EditSession& session)
+{
+    if (session.FocusObject < 0 && !EditState.focusSelected)
+        return false;
+    session.FocusStave = -1;
+    session.FocusObject = -1;
+    EditState.focusSelected = false;
+    return true;
+}

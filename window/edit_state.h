@@ -115,3 +115,7 @@ void ResetEditState(const FrameSettings& settings);
 
 // An object is pending (ObjectPending) or being placed (EditState.placing).
 bool PlacingNow(const EditSession& session);
+
+// The object under the pointer stops being the focus: keys act on the
+// insertion point again. False when there was none.
+bool ForgetFocus(EditSession& session);

@@ -53,11 +53,8 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
 
 void LetGoOfFocus(EditSession& session)
 {
-    if (session.FocusObject < 0 && !EditState.focusSelected)
+    if (!ForgetFocus(session))
         return;
-    session.FocusStave = -1;
-    session.FocusObject = -1;
-    EditState.focusSelected = false;
     session.Window().FocusLetGo();
     CanAutoSave(session);
 }

@@ -641,6 +641,13 @@ void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& poi
     view.TypedTextChanged();
 }
 
+void BeginTypedRunHere()
+{
+    TTextEntry& s = State();
+    s.session.clear();
+    s.lineStartX = s.caret.x;
+}
+
 void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, int dy)
 {
     TTextEntry& s = State();

@@ -111,6 +111,10 @@ void StartChordNames(const Score& score, EditSession& session, TextEntryView& vi
 // A press of the left button (or a drag with it held): the provisional text
 // moves so that its caret is at the point.
 void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& point);
+// The current stave changed under the text being typed: a lyric or
+// chord-name line goes on as a run of its own, begun where the caret is
+// (the words stored so far belong to the stave left).
+void BeginTypedRunHere();
 // The vertical arrows: the caret, the attach point and the words stored in
 // the current lyric or chord-name line move down by dy (the stored words in
 // one edit of the stave).

@@ -1,6 +1,7 @@
 // Lines, hairpins, curves and symbols drawn with the mouse in their modes on
 // the offscreen platform: what the stave stores, the file written and read
 // back, the undo of each drawing, and the full stave that refuses them.
+#include "gui/page_pointer.h"
 #include "gui/score_window_fixture.h"
 
 #include "files/load_score.h"
@@ -77,25 +78,11 @@ public:
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
               Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget* image = window_->MainImage();
-        QMouseEvent event(type, QPointF(p), QPointF(image->mapToGlobal(p)), button, held, mods);
-        QApplication::sendEvent(image, &event);
+        page_pointer::Send(window_->MainImage(), type, p, button, held, mods);
     }
-    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { Send(QEvent::MouseMove, p, Qt::NoButton, held); }
-    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Move(p);
-        Send(QEvent::MouseButtonPress, p, button, button);
-        Send(QEvent::MouseButtonRelease, p, button, Qt::NoButton);
-    }
-    void Drag(QPoint from, QPoint to)
-    {
-        Move(from);
-        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        Move(from + (to - from) / 2, Qt::LeftButton);
-        Move(to, Qt::LeftButton);
-        Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { page_pointer::Move(window_->MainImage(), p, held); }
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { page_pointer::Click(window_->MainImage(), p, button); }
+    void Drag(QPoint from, QPoint to) { page_pointer::Drag(window_->MainImage(), from, to); }
 
     // The score looked at: the open window's, or the one read back from its
     // file once the window is gone.

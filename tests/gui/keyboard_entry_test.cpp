@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
@@ -644,6 +645,128 @@ TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
     EXPECT_EQ(score.Stave(1).nobj, AddLimit);
     EXPECT_EQ(score.Stave(2).nobj, second);
     EXPECT_FALSE(session.ObjectPending);
+}
+
+// A bar line typed on the lower stave a few pixels beside the top stave's
+// bar line is that bar line: the top stave keeps one bar line there, and the
+// lower stave's caret passes it as it passes a bar line placed there.
+TEST_F(KeyboardEntryTest, ABarLineTypedBesideTheTopStavesBarLineIsThatBarLine)
+{
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    auto barLines = [&score] {
+        std::vector<int> xs;
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (score.Stave(1).objects[i].typ == otBarline)
+                xs.push_back(score.Stave(1).objects[i].x);
+        return xs;
+    };
+    const std::vector<int> before = barLines();
+    ASSERT_EQ(std::count(before.begin(), before.end(), 400), 1);
+    Click(Qt::Key_PageDown);
+    ASSERT_EQ(session.CurStave, 2);
+    const int head = HeadWidth(NoteDefaults, false);
+    // How far the caret passes a bar line placed in the clear.
+    session.InsertX = 300;
+    Type("/ ");
+    const int passed = 400 + session.InsertX - 300;
+    Undo(score, session);
+    ASSERT_EQ(barLines(), before);
+    struct Row {
+        int dx;   // the caret's distance from the top stave's bar line
+        bool same;
+    };
+    for (const Row& row : {Row{0, true}, Row{3, true}, Row{head - 1, true}, Row{-(head - 1), true}, Row{head, false},
+                           Row{-head, false}}) {
+        SCOPED_TRACE(row.dx);
+        session.InsertX = 400 + row.dx;
+        const int undo = UndoCount;
+        window.SetModified(false);
+        Type("/ ");
+        EXPECT_FALSE(session.ObjectPending);
+        std::vector<int> now = barLines();
+        if (row.same) {
+            EXPECT_EQ(now, before);
+            EXPECT_EQ(session.InsertX, passed);
+            EXPECT_EQ(UndoCount, undo);
+            EXPECT_FALSE(window.Modified());
+        } else {
+            ASSERT_EQ(now.size(), before.size() + 1);
+            EXPECT_EQ(std::count(now.begin(), now.end(), 400 + row.dx), 1);
+            Undo(score, session);
+            EXPECT_EQ(barLines(), before);
+        }
+        EXPECT_EQ(session.CurStave, 2);
+    }
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
+// The first note typed on a new system is that system's, however the
+// window came there: after an empty system without a clef, and onto a new
+// page while the pointer rested on a note of the page left behind.
+TEST_F(KeyboardEntryTest, TheFirstNoteTypedOnANewSystemIsStored)
+{
+    struct Case {
+        const char* what;
+        std::function<TMDIChild&()> reach;   // New System run, the caret on the new system
+        int focused;   // the stave of the note under the pointer, 0 for none
+    };
+    const Case cases[] = {
+        {"after a system without a clef",
+         [this]() -> TMDIChild& {
+             TMDIChild& window = NewScore();
+             EXPECT_TRUE(window.Commands().Run("acNewsystem"));
+             return window;
+         },
+         0},
+        {"on a new page, the pointer on a note of the page before",
+         [this]() -> TMDIChild& {
+             TMDIChild& window = TwoStaveScore();
+             window.SetEditUnlocked(true);
+             Score& score = window.EditedScore();
+             // Systems until the next one needs a new page.
+             for (int k = 0; k < 40 && boxes_.texts(MessageKind::Question).empty(); ++k) {
+                 if (boxes_.pendingAnswers() == 0)
+                     boxes_.Answer(mrNo);
+                 EXPECT_TRUE(window.Commands().Run("acNewsystem"));
+             }
+             EXPECT_EQ(score.Stave(score.NStaves).pagen, 1);
+             const TScoreObject& note = score.Stave(1).objects[3];
+             EXPECT_EQ(note.typ, otNote);
+             const QPointF at(note.note.headX, note.y);
+             QMouseEvent move(QEvent::MouseMove, at, window.MainImage()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(window.MainImage(), &move);
+             EXPECT_EQ(window.Session().FocusStave, 1);
+             boxes_.clear();
+             boxes_.Answer(mrYes);
+             EXPECT_TRUE(window.Commands().Run("acNewsystem"));
+             EXPECT_EQ(boxes_.texts(MessageKind::Question).size(), 1u);
+             EXPECT_EQ(score.Stave(window.Session().CurStave).pagen, 2);
+             return window;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = c.reach();
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        const int stave = session.CurStave;
+        ASSERT_GE(stave, 2);
+        const std::string focusedBefore = c.focused ? std::string(reinterpret_cast<const char*>(&score.Stave(c.focused)), sizeof(TStave)) : "";
+        const int objects = score.Stave(stave).nobj;
+        Type("g ");
+        EXPECT_EQ(score.Stave(stave).nobj, objects + 1);
+        const TScoreObject& note = score.Stave(stave).objects[score.Stave(stave).nobj];
+        EXPECT_EQ(note.typ, otNote);
+        EXPECT_GE(note.x, score.Stave(stave).minx);
+        if (c.focused) {
+            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(&score.Stave(c.focused)), sizeof(TStave)) == focusedBefore);
+        }
+        window.SetModified(false);
+        delete window_.data();
+    }
 }
 
 TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)

@@ -3,6 +3,7 @@
 #include "layout/bar_numbers.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/hit_tests.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/primitives.h"
@@ -251,6 +252,7 @@ void ShapeClick(const CommandContext& context, Point p)
     Score& score = context.score;
     EditSession& session = context.session;
     if (!EditState.drawing) {
+        TakeStaveAtPoint(context, p);
         TakeAttachLineOff(session);
         TScoreObject& shape = EditState.shape;
         ClearObject(shape);
@@ -297,6 +299,7 @@ void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shif
             endlinemode(context);
         } else if (button == Qt::LeftButton) {
             p = Clamped(context, p);
+            TakeStaveAtPoint(context, p);
             TakeAttachLineOff(session);
             EditState.lineStart = p;
             EditState.lastPoint = p;
@@ -308,6 +311,7 @@ void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shif
             AbandonHairpin(context);
         } else if (button == Qt::LeftButton && !EditState.drawing) {
             p = Clamped(context, p);
+            TakeStaveAtPoint(context, p);
             TakeAttachLineOff(session);
             EditState.lineStart = p;
             EditState.lastPoint = p;
@@ -395,13 +399,18 @@ void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, P
             CompleteDrawnHairpin(context, p);
         break;
     case emCurve:
-        if (left)
+        if (left) {
+            // The curve is the stave's that its first point is drawn against.
+            if (!EditState.curveStarted)
+                TakeStaveAtPoint(context, p);
             AddCurvePoint(context, p, (shift & ssCtrl) != 0);
+        }
         else if (right)
             EndCurve(context);
         break;
     case emSymbol:
         if (left) {
+            TakeStaveAtPoint(context, p);
             if ((shift & ssShift) || EditState.symbol.sy == SymMultiBarRest)
                 p.y = score.Stave(session.CurStave).sy;
             PlaceSymbol(context, p);
@@ -592,11 +601,22 @@ void AbandonShape(const CommandContext& context)
 
 void MoveCurrentStaveBy(const CommandContext& context, int d)
 {
+    const int target = noteedit::StaveStepTarget(context.score, context.session, d);
+    if (target)
+        ChangeToolStave(context, target);
+}
+
+void TakeStaveAtPoint(const CommandContext& context, Point p, int side)
+{
+    const int target = NearestStaveToPoint(context.score, p.x, p.y, side);
+    if (StaveExists(context.score, target) && target != context.session.CurStave)
+        ChangeToolStave(context, target);
+}
+
+void ChangeToolStave(const CommandContext& context, int target)
+{
     Score& score = context.score;
     const EditSession& session = context.session;
-    const int target = noteedit::StaveStepTarget(score, session, d);
-    if (!target)
-        return;
     // The shape tool leaves the stave lines in ink; the other tools show the
     // current stave in the strings colour.
     const bool strings = session.EditMode != emShape;
@@ -612,10 +632,14 @@ void MoveCurrentStaveBy(const CommandContext& context, int d)
         DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
-    // The provisional text's attach line is laid over the page when it is
-    // painted: the part it covered and the part it covers now are painted.
-    if (session.EditMode == emText)
+    // A lyric or chord-name line goes on on the new stave as a run of its
+    // own. The provisional text's attach line is laid over the page when it
+    // is painted: the part it covered and the part it covers now are
+    // painted.
+    if (session.EditMode == emText) {
+        BeginTypedRunHere();
         context.view.TextEntry().TypedTextChanged();
+    }
 }
 
 void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface)

@@ -75,6 +75,15 @@ void AbandonShape(const CommandContext& context);
 // steps away, when it lies on the current page, becomes current with the
 // tool still in hand. The strings colour and the attach line move to it.
 void MoveCurrentStaveBy(const CommandContext& context, int d);
+// A click that places an object of the text, symbol and drawing modes
+// against another stave of the page than the current one (the stave nearest
+// the point; with side -1 the nearest above it, with 1 below it, as
+// NearestStaveToPoint) makes that stave current first, as a click on a
+// stave does in music mode: the object belongs to the stave it is drawn
+// against.
+void TakeStaveAtPoint(const CommandContext& context, Point p, int side = 0);
+// The stave becomes current with the tool still in hand (the two above).
+void ChangeToolStave(const CommandContext& context, int target);
 
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.

@@ -21,6 +21,7 @@
 #include "window/gui/note_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
+#include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "window/placing.h"
 
@@ -130,6 +131,15 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
     if (session.EditMode == emNone || session.EditMode == emPreview) {
         session.CurStave = std::uint16_t(stave);
         return;
+    }
+    // The object under the pointer on a page other than the new stave's is
+    // out of sight: keys act on the new stave's caret, not on it.
+    const Score& score = EditedScore();
+    if (session.FocusStave >= 1 && StaveExists(score, session.FocusStave) && StaveExists(score, stave)
+        && score.Stave(session.FocusStave).pagen != score.Stave(stave).pagen && ForgetFocus(session)) {
+        EditState.hoverStave = -1;
+        EditState.hoverObject = -1;
+        CanAutoSave(session);
     }
     // The caret comes off the stave it is on before the stave changes.
     const bool shown = CaretShown;

@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -491,6 +492,47 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
     Marker(session, true);
 }
 
+// The bar line of the stave standing within `within` pixels of x (the
+// nearest), 0 for none.
+int BarlineBeside(const Score& score, int stave, int x, int within)
+{
+    const TStave& s = score.Stave(stave);
+    int best = 0;
+    for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ != otBarline || std::abs(o.x - x) >= within)
+            continue;
+        if (best == 0 || std::abs(o.x - x) < std::abs(s.objects[best].x - x))
+            best = i;
+    }
+    return best;
+}
+
+// Placing ends: with moveOn the caret passes the object placed (an
+// accidental leaves a note in hand at its pitch instead).
+void EndPlacing(Score& score, EditSession& session, bool moveOn)
+{
+    // What the status line said of the object in hand is over.
+    TakeBackGuidance();
+    if (moveOn) {
+        Marker(session, false);
+        if (session.PendingObject.typ == otAccidental) {
+            const TAccidentalData placed = session.PendingObject.accidental;
+            PendNoteAfterAccidental(score, session, placed.ap);
+            if (session.ObjectPending)
+                TellNoteAfterAccidental(placed);
+        } else {
+            const TScoreSettings& header = score.ScoreSettings;
+            const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
+            session.InsertX = std::min<int>(session.InsertX + step, Current(score, session).maxx);
+            Marker(session, true);
+            SetPlacing(score, session, false);
+        }
+    } else {
+        SetPlacing(score, session, false);
+    }
+}
+
 } // namespace pending_detail
 
 
@@ -504,6 +546,21 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     TStave& cur = pending_detail::Current(score, session);
     const bool barline = session.PendingObject.typ == otBarline;
     const int top = barline ? GetStaveGroup(score, session.CurStave).first : session.CurStave;
+
+    // A bar line that reaches the top stave within a note's width of the
+    // bar line standing there is that bar line: nothing is added (a second
+    // one would make an empty bar), and the caret passes it.
+    if (barline) {
+        const int within = HeadWidth(NoteDefaults, score.Stave(top).size != 0);
+        if (const int there = pending_detail::BarlineBeside(score, top, session.PendingObject.x, within)) {
+            pending_detail::Ghost(score, session, false);
+            DropReservedSlot(score, session);
+            session.PendingObject.x = score.Stave(top).objects[there].x;
+            session.InsertX = session.PendingObject.x;
+            pending_detail::EndPlacing(score, session, moveOn);
+            return;
+        }
+    }
 
     // The undo record goes first, without the reserved slot. A bar line
     // stored on the system's top stave saves the staves from there down to
@@ -575,25 +632,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     if (stored && IsBarlineLike(session.PendingObject))
         RenumberAllBars(score, session, PerformanceTiming());
 
-    // What the status line said of the object in hand is over.
-    TakeBackGuidance();
-    if (moveOn) {
-        pending_detail::Marker(session, false);
-        if (session.PendingObject.typ == otAccidental) {
-            const TAccidentalData placed = session.PendingObject.accidental;
-            pending_detail::PendNoteAfterAccidental(score, session, session.PendingObject.accidental.ap);
-            if (session.ObjectPending)
-                pending_detail::TellNoteAfterAccidental(placed);
-        } else {
-            const TScoreSettings& header = score.ScoreSettings;
-            const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
-            session.InsertX = std::min<int>(session.InsertX + step, pending_detail::Current(score, session).maxx);
-            pending_detail::Marker(session, true);
-            SetPlacing(score, session, false);
-        }
-    } else {
-        SetPlacing(score, session, false);
-    }
+    pending_detail::EndPlacing(score, session, moveOn);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/status_texts.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mode_table.h"
@@ -225,6 +226,11 @@ void TextMousePress(const CommandContext& context, const Point& point)
 {
     TextEntryView& view = context.view.TextEntry();
     MoveTypedTextTo(context.session, view, point);
+    // Text typed against another stave is that stave's: a lyric line
+    // hangs from the stave above it, chord names stand on the stave below.
+    const TTextEntry& typed = TextEntryState();
+    if (typed.place == TTextPlace::Stave)
+        TakeStaveAtPoint(context, point, typed.lyrics ? -1 : typed.chords ? 1 : 0);
 }
 
 void TextArrow(const CommandContext& context, int dy)
