@@ -41,7 +41,8 @@ int LinkOpenTies(TStave& stave);
 // passes over the system top staves: a repeat start that ends a system
 // (the last bar line, with no note after it; one that opens the system's
 // music stays)
-// moves to the music start of the next system; a repeat-both that ends a
+// moves to the music start of the next system, its bar line staying, plain,
+// to close the system's last bar; a repeat-both that ends a
 // system becomes a repeat end and the next system opens with a repeat
 // start (the music of that system moving right to make room when it had no
 // bar line there); then two bar lines with nothing between them but key
@@ -49,6 +50,12 @@ int LinkOpenTies(TStave& stave);
 // repeat sides of both. Returns the number of repeat-both bar lines split.
 // The staves changed are packed.
 int FixDoubleRepeatBars(Score& score, const EditSession& session, int first, int last);
+
+// The first two of those passes for the one system headed by stave s: the
+// repeat start that ends it goes to the start of the next system, and a
+// repeat-both that ends it leaves its start side there. True when either
+// changed the staves.
+bool CarryRepeatStartToNextSystem(Score& score, const EditSession& session, int s);
 
 // Fits the system of stave s to width w (0: the stave's right end): every
 // stave of the system takes right end w, and the music is spread out to it

@@ -65,4 +65,43 @@ TEST_F(SongBookTest, StrongRepaginateKeepsThePageBreakAfterTheSecondSong)
     EXPECT_EQ(Pages(score), pages);
 }
 
+// The first song's first system ends with the bar that opens its repeat:
+// Move last bar down takes the repeat start with that bar to the start of
+// the next system, and the first system ends with a plain bar line.
+TEST_F(SongBookTest, MoveLastBarDownTakesTheRepeatStartAlong)
+{
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    auto styles = [&score](int stave) {
+        std::vector<int> v;
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otBarline)
+                v.push_back(score.Stave(stave).objects[i].barline.btyp);
+        return v;
+    };
+    auto firstNoteX = [&score](int stave) {
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (score.Stave(stave).objects[i].typ == otNote)
+                return int(score.Stave(stave).objects[i].x);
+        return 0;
+    };
+    ASSERT_EQ(styles(1), (std::vector<int>{blNormal, blNormal, blNormal, blRepeatStart, blNormal}));
+    ASSERT_EQ(styles(2), (std::vector<int>{blNormal, blNormal, blRepeatEnd}));
+
+    window.SetCurrentStave(1);
+    window.UpdateActionStates();
+    ASSERT_TRUE(window.Commands().Run("acMoveLastDown"));
+
+    EXPECT_EQ(styles(1), (std::vector<int>{blNormal, blNormal, blNormal, blNormal}));
+    const std::vector<int> second = styles(2);
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(second.front(), blRepeatStart);
+    EXPECT_EQ(second.back(), blRepeatEnd);
+    int start = 0;
+    for (int i = 1; i <= score.Stave(2).nobj; ++i)
+        if (score.Stave(2).objects[i].typ == otBarline && score.Stave(2).objects[i].barline.btyp == blRepeatStart)
+            start = score.Stave(2).objects[i].x;
+    EXPECT_LT(start, firstNoteX(2));
+}
+
 } // namespace
