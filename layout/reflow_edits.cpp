@@ -330,9 +330,27 @@ int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r
     if (!StaveExists(score, s))
         return 0;
     const StaveRange system = GetStaveGroup(score, s);
-    int last = 0;
+    // Where the music ends: the last bar line, or the right edge of a clef,
+    // signature or note after it (the courtesy signs of a kept break), which
+    // is fitted in with the rest.
+    int bar = 0;
     for (int n = system.first; n <= system.last; ++n)
-        last = std::max(last, LastBarlineX(score, n));
+        bar = std::max(bar, LastBarlineX(score, n));
+    int last = bar;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& st = score.Stave(n);
+        for (int i = 1; i <= CountOf(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (!ObjectKind(o.typ).fillsBar || o.x <= bar)
+                continue;
+            int left = 0, right = 0;
+            if (o.typ == otNote)
+                NoteGlyphExtent(o, false, left, right);
+            else
+                right = ObjectRightEdge(score, n, i, true) - o.x;
+            last = std::max(last, o.x + right);
+        }
+    }
     if (w == 0)
         w = score.Stave(s).maxx;
     if (w == 0 || double(last) / double(w) < r)

@@ -59,7 +59,8 @@ bool CarryRepeatStartToNextSystem(Score& score, const EditSession& session, int 
 
 // Fits the system of stave s to width w (0: the stave's right end): every
 // stave of the system takes right end w, and the music is spread out to it
-// (Justify from the music start) or squeezed in from its last bar line.
+// (Justify from the music start) or squeezed in from its end: its last bar
+// line, or the right edge of a clef, signature or note after it.
 // Nothing happens when the last bar line reaches less than ratio r of the
 // width, so a last system can stay ragged (r 0.75) while the others are
 // always fitted (r 0). Part of the caller's edit, which has saved the

@@ -280,6 +280,20 @@ TEST_F(SystemFitting, ASystemBeyondThreeQuartersIsSpreadToItsRightEnd)
     EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x) << "both staves spread alike";
 }
 
+// The courtesy signatures after a system's last bar line are fitted in with
+// the rest of its music: they end within the width too.
+TEST_F(SystemFitting, SignaturesAfterTheLastBarLineAreFittedIn)
+{
+    Build(480);
+    const int key = AddKey(1, 486, -1);
+    const int time = AddTime(1, 500, 6, 8);
+    Fit(420, 0);
+    EXPECT_LE(LastBarlineX(score, 1), 420);
+    EXPECT_GT(Obj(1, key).x, LastBarlineX(score, 1));
+    EXPECT_GT(Obj(1, time).x, Obj(1, key).x);
+    EXPECT_LE(ObjectRightEdge(score, 1, time, false), 420);
+}
+
 TEST_F(SystemFitting, ANewWidthGoesToEveryStaveAndTheMusicIsSqueezedIntoIt)
 {
     Build(480);
