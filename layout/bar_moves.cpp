@@ -3,6 +3,7 @@
 #include "layout/bar_numbers.h"
 #include "layout/justify.h"
 #include "layout/neaten.h"
+#include "layout/reflow_edits.h"
 #include "layout/x_to_time.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
@@ -212,6 +213,9 @@ bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUnd
     // moves right by the bar's width.
     ShiftStaves(score, b.first, b.last, l2[1], w);
     MoveBar(score, session, edit, a, b, from, to, l2[1] + 1 - from);
+    // A repeat start that opened the moved bar now ends the system: it
+    // goes on to open the next one with its bar.
+    CarryRepeatStartToNextSystem(score, session, a.first);
 
     JustifyWithinMove(score, session, a.first, StavesMusicStart(score, a.first, a.last));
     AddToRightEnds(score, b, -w);

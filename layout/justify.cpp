@@ -299,17 +299,25 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
             }
             o.x = ClampX(o.x + move);
         }
-        // Pass 2: lines, hairpins and movable texts, both ends scaled.
+        // Pass 2: lines, hairpins and movable texts, both ends scaled. A
+        // centred text (a lyric, a chord name) keeps its middle where the
+        // music takes the note it stands under, its width as it is.
         for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (!CarriesLength(o) || IsImmobileText(o))
                 continue;
             const long long x = o.x;
-            const long long end = x + ObjectLength(o);
-            const long long newX = x > startX ? scaled(x) : x;
+            const long long length = ObjectLength(o);
+            const long long end = x + length;
+            long long newX = x > startX ? scaled(x) : x;
+            if (ObjectKind(o.typ).staveText && o.align == taCentre) {
+                const long long half = TextObjectWidth(score, n, i) / 2;
+                newX = x + half > startX ? scaled(x + half) - half : x;
+            }
             const long long newEnd = end > startX ? scaled(end) : end;
             o.x = ClampX(newX);
-            SetObjectLength(o, newEnd - newX);
+            // A text without an extender line keeps none.
+            SetObjectLength(o, length == 0 ? 0 : newEnd - newX);
         }
     }
 

@@ -250,8 +250,9 @@ std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t 
     while (first <= score.NStaves) {
         const int last = GetStaveGroup(score, first).last;
         const std::int32_t height = score.Stave(last).maxy - score.Stave(first).miny;
-        // An exact fit already counts as too long here.
-        if (bottom + gap + height >= pageLength || score.Stave(last).pagebreak) {
+        // An exact fit already counts as too long here. A page break after
+        // the system before opens a new page, as pagination has it.
+        if (bottom + gap + height >= pageLength || score.Stave(first - 1).pagebreak) {
             ++page;
             if (!PlaceSystemOnPage(score, first, last, page, pageLength, PageTopGap)) {
                 if (first == last)

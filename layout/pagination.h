@@ -62,7 +62,8 @@ std::int32_t PaginateActive(Score& score, EditSession& session);
 
 // Repaginates with gap pixels between systems, as part of an edit: every
 // stave is named to the edit (its undo record) before any moves, and the
-// page is repainted when the edit commits. A gap of 0 or less asks the
+// page is repainted when the edit commits. A page break after a system
+// opens the next page, as in pagination. A gap of 0 or less asks the
 // user. Returns the page count, 0 when the user cancels, 1 for a score of
 // one stave; in those two cases nothing is done and the edit is left as it
 // was.

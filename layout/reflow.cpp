@@ -8,9 +8,11 @@
 #include "layout/pagination.h"
 #include "layout/courtesy_signs.h"
 #include "layout/reflow_edits.h"
+#include "layout/squeeze.h"
 #include "layout/stave_starts.h"
 #include "layout/system_tidy.h"
 #include "layout/x_to_time.h"
+#include "model/blocks.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
@@ -62,6 +64,10 @@ constexpr const char* ImmobileTextText =
     "There is Immobile text on %s %d.\n\nThis would not be moved when the %s moves to different staves.\n\nShall I "
     "go ahead?";
 constexpr const char* RepeatBarsFixedText = " instances of double-sided repeat bars were fixed.";
+constexpr const char* ChangesNotFixedText =
+    "The music has not been reflowed, and nothing has been changed.\n\nThe reflow shows every change of clef, key "
+    "or time signature at the end of the system before it: answer Yes to have those signs added, and the music is "
+    "reflowed.";
 constexpr const char* CurrentSystemsText = "Currently there are %d systems";
 constexpr const char* BarTooWideText =
     "Bar %d needs %d pixels even at the closest spacing (%1.0f%%), more than a system holds (%d).\n\nNothing "
@@ -93,6 +99,83 @@ bool IsStayingText(const TScoreObject& o)
     if (!ObjectKind(o.typ).staveText)
         return false;
     return (TextFlagsOf(o) & (2 | 128)) != 0;
+}
+
+// A text lies above its stave when its y is this far above the middle
+// line (as the text roles have it).
+constexpr int AboveStave = 16;
+// A title stands centred over its system: its middle this near the
+// middle of the stave (as the text roles have it).
+constexpr int CentredReach = 100;
+
+// Some bar line of the stave lies strictly between left and right.
+bool ReachesOverBarline(const TStave& st, int left, int right)
+{
+    for (int k = 1; k <= st.nobj; ++k)
+        if (st.objects[k].typ == otBarline && st.objects[k].x > left && st.objects[k].x < right)
+            return true;
+    return false;
+}
+
+// Text i of the system's top stave stands above the system as its heading:
+// above the stave, and marked as a line start (immobile, or left of the
+// clef), given the role of a title, author or copyright, or centred over
+// the system and reaching over a bar line, which no text of one bar does.
+bool IsHeading(const Score& score, int top, int i)
+{
+    const TStave& st = score.Stave(top);
+    const TScoreObject& o = st.objects[i];
+    if (!ObjectKind(o.typ).staveText || IsContinuationPiece(o) || o.y >= st.sy - AboveStave)
+        return false;
+    if (IsLinestart(o) || o.role == trTitle || o.role == trAuthor || o.role == trCopyright)
+        return true;
+    const int width = TextObjectWidth(score, top, i);
+    return std::abs(o.x + width / 2 - (st.minx + st.maxx) / 2) < CentredReach
+           && ReachesOverBarline(st, o.x, o.x + width);
+}
+
+// x of an object at the head of an old system, carried to a new one: as
+// far from the new ends, in proportion, as it stood from the old ones.
+int MapAcross(int x, int oldLeft, int oldRight, int newLeft, int newRight)
+{
+    if (oldRight <= oldLeft || newRight <= newLeft || (oldLeft == newLeft && oldRight == newRight))
+        return x;
+    return newLeft + int(RoundHalfEven(double(x - oldLeft) * double(newRight - newLeft) / double(oldRight - oldLeft)));
+}
+
+// The x of a text `width` wide carried from the old ends to the new: a
+// text centred over the stave stays centred, one nearer an end keeps its
+// edge on that side as far from that end, in proportion.
+int MapTextAcross(int x, int width, int oldLeft, int oldRight, int newLeft, int newRight)
+{
+    const int centre = x + width / 2;
+    if (std::abs(centre - (oldLeft + oldRight) / 2) < CentredReach)
+        return MapAcross(centre, oldLeft, oldRight, newLeft, newRight) - width / 2;
+    if (centre < (oldLeft + oldRight) / 2)
+        return MapAcross(x, oldLeft, oldRight, newLeft, newRight);
+    return MapAcross(x + width, oldLeft, oldRight, newLeft, newRight) - width;
+}
+
+// Marks the columns that the spaced texts (lyrics, chord names) of the
+// system's staves take, with the gap after each, where their anchor lies
+// in x1..x2; true when there were any.
+bool MarkTextColumns(Score& score, StaveRange system, int x1, int x2, std::vector<std::uint8_t>& columns)
+{
+    bool any = false;
+    for (int s = system.first; s <= system.last; ++s) {
+        const TStave& st = score.Stave(s);
+        for (int i = 1; i <= st.nobj; ++i) {
+            if (!IsSpacedText(score, s, i) || IsLinestart(st.objects[i]))
+                continue;
+            Point anchor{st.objects[i].x, st.objects[i].y};
+            ObjectAnchorPoint(score, s, i, anchor);
+            if (anchor.x < x1 || anchor.x > x2)
+                continue;
+            MarkClipped(st.objects[i].x, st.objects[i].x + TextObjectWidth(score, s, i) + SpacedTextGap, columns);
+            any = true;
+        }
+    }
+    return any;
 }
 
 std::vector<int> SystemTops(const Score& score, int first, int last)
@@ -242,6 +325,7 @@ int BuildSystemBarInfo(Score& score, int pageWidth, int top, TBarInfoArray& bars
         MarkLinestartObjects(score.Stave(s));
         ClassifyStaveTexts(score, s);
     }
+    const bool headed = MarkSystemHeadings(score, top) > 0;
     TStave& st = score.Stave(top);
     CountTextChainLines(st);
 
@@ -260,8 +344,16 @@ int BuildSystemBarInfo(Score& score, int pageWidth, int top, TBarInfoArray& bars
         bar.barlineIndex = std::uint8_t(i);
         bar.systemTop = std::uint16_t(top);
         bar.slotCount = std::uint16_t(sum);
+        bar.keptStart = headed && bars.size() == firstBar;
         bars.push_back(bar);
         sum = 0;
+    }
+    if (bars.size() > firstBar) {
+        TBarInfo& last = bars.back();
+        const TStave& foot = score.Stave(system.last);
+        last.pageBreak = foot.pagebreak != 0;
+        last.sectionEnd = foot.endsec != 0;
+        last.endsSection = last.pageBreak || last.sectionEnd;
     }
 
     // The chords are laid out once; each bar then counts its columns.
@@ -281,12 +373,33 @@ int BuildSystemBarInfo(Score& score, int pageWidth, int top, TBarInfoArray& bars
         MarkLaidOutColumns(score, system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
                            false, true);
         bar.minWidth = count;
+        // With its lyrics and chord names, the bar keeps the columns they
+        // take too, as the squeeze that fits the system keeps them.
+        if (MarkTextColumns(score, system, previousBar + 1, bar.barlineX, columns))
+            bar.textWidth = int(std::count_if(columns.begin(), columns.end(), [](std::uint8_t c) { return c != 0; }));
     }
     return int(bars.size() - firstBar);
 }
 
+int MarkSystemHeadings(Score& score, int top)
+{
+    TStave& st = score.Stave(top);
+    int count = 0;
+    for (int i = 1; i <= st.nobj; ++i)
+        if (IsHeading(score, top, i)) {
+            st.objects[i].set(oaLinestart);
+            ++count;
+        }
+    return count;
+}
+
 // ---------------------------------------------------------------------------
 // Choosing
+
+int PlannedWidth(const TBarInfo& bar, double ratio)
+{
+    return std::max(int(RoundHalfEven(bar.minWidth / ratio)), int(bar.textWidth));
+}
 
 int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapacity, int laterCapacity,
                          double ratio)
@@ -296,9 +409,9 @@ int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapa
     int slots = StaveStartSlots;
     bool empty = true;   // no bar in the system yet: the next one stays
     for (TBarInfo& bar : bars) {
-        const int w = int(RoundHalfEven(bar.minWidth / ratio));
+        const int w = PlannedWidth(bar, ratio);
         const int capacity = system == 1 ? firstCapacity : laterCapacity;
-        if (!empty && (used + w > capacity || slots + bar.slotCount > AddLimit)) {
+        if (!empty && (bar.keptStart || used + w > capacity || slots + bar.slotCount > AddLimit)) {
             ++system;
             used = w;
             slots = StaveStartSlots + bar.slotCount;
@@ -315,7 +428,7 @@ int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapa
 bool BarsFitSystems(const TBarInfoArray& bars, int firstCapacity, int laterCapacity, double ratio, int& bar)
 {
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        const int w = int(RoundHalfEven(bars[i].minWidth / ratio));
+        const int w = PlannedWidth(bars[i], ratio);
         const int capacity = bars[i].newSystemStave == 1 ? firstCapacity : laterCapacity;
         if (w > capacity || StaveStartSlots + bars[i].slotCount > AddLimit) {
             bar = int(i);
@@ -360,7 +473,11 @@ int BuildReflowChoices(TBarInfoArray& bars, int stavesPerSystem, int currentSyst
     while (x <= high + 0.011) {
         const int n = CountSystemsForRatio(bars, stavesPerSystem, choices.firstCapacity, choices.laterCapacity, x);
         const long percent = long(RoundHalfEven(100 * x));
-        if (n != previousCount && percent != lastPercent && x >= low - 0.001) {
+        // A row where the count changes, but not again within the same
+        // percent; and the first density that keeps the current count
+        // always has its row.
+        const bool keepsCount = n == currentSystems && current < 0;
+        if (x >= low - 0.001 && ((n != previousCount && percent != lastPercent) || keepsCount)) {
             choices.ratios.push_back(x);
             choices.systemCounts.push_back(n);
             if (n == currentSystems)
@@ -369,6 +486,14 @@ int BuildReflowChoices(TBarInfoArray& bars, int stavesPerSystem, int currentSyst
         }
         previousCount = n;
         x += 0.001;
+    }
+    // A count that no density changes still has its row, at the lowest.
+    if (choices.ratios.empty()) {
+        const int n = CountSystemsForRatio(bars, stavesPerSystem, choices.firstCapacity, choices.laterCapacity, low);
+        choices.ratios.push_back(low);
+        choices.systemCounts.push_back(n);
+        if (n == currentSystems)
+            current = 0;
     }
 
     // Too many rows: every fourth goes, from the last, but not those near
@@ -396,8 +521,9 @@ int BuildReflowChoices(TBarInfoArray& bars, int stavesPerSystem, int currentSyst
 // ---------------------------------------------------------------------------
 // Building the new systems
 
-ReflowBuilder::ReflowBuilder(Score& score, int templateLast, int leftEnd, int style, int newSystems)
-    : score_(score), templateLast_(templateLast), leftEnd_(leftEnd), style_(style), template_(templateLast + 1)
+ReflowBuilder::ReflowBuilder(Score& score, int templateLast, int leftEnd, int style, int newSystems, int targetWidth)
+    : score_(score), templateLast_(templateLast), leftEnd_(leftEnd), style_(style), targetWidth_(targetWidth),
+      template_(templateLast + 1)
 {
     records_.resize(std::size_t(templateLast) * std::size_t(newSystems));
     endX_.assign(records_.size() + 1, 0);
@@ -424,35 +550,10 @@ void ReflowBuilder::StartNewSystem(int f)
         const int n = f + t - 1;
         auto record = CopyStaveHeader(score_.Stave(t));
         record->maxx = 32767;
-        if (f == 1 && t == 1) {
-            // Titles and other texts of the page top stay; everything
-            // else comes back with its bar.
-            const TStave& old = score_.Stave(t);
-            std::array<std::uint8_t, ObjectSlots> map{};
-            std::vector<int> kept;
-            for (int i = 1; i <= old.nobj; ++i) {
-                const TScoreObject& o = old.objects[i];
-                if (ObjectKind(o.typ).staveText && IsLinestart(o) && !(TextFlagsOf(o) & 128))
-                    for (int piece : TextChainOf(old, i))
-                        if (!map[piece]) {
-                            kept.push_back(piece);
-                            map[piece] = std::uint8_t(kept.size());
-                        }
-            }
-            record->nobj = 0;
-            for (int piece : kept) {
-                TScoreObject* added = AppendObject(*record, old.objects[piece]);
-                if (!added)
-                    break;
-                TScoreObject& o = *added;
-                if (o.typ == otFulltext)
-                    o.fulltext.flink = map[o.fulltext.flink];
-                else
-                    o.piece.link = map[o.piece.link];
-            }
-        } else {
-            record->nobj = 0;
-        }
+        record->nobj = 0;
+        // Page breaks and section ends go with the bars they follow.
+        record->pagebreak = 0;
+        record->endsec = 0;
         if (f > 1) {
             record->minx = std::int16_t(leftEnd_);
             const TStave& previous = *records_[n - 2];
@@ -467,6 +568,10 @@ void ReflowBuilder::StartNewSystem(int f)
         }
         records_[n - 1] = std::move(record);
     }
+    // The titles and other texts of the page top stay with the first
+    // system; everything else comes back with its bar.
+    if (f == 1)
+        CarryHeadTexts(1, 1);
 
     int widest = 0;
     for (int t = 1; t <= perSystem; ++t) {
@@ -489,6 +594,59 @@ void ReflowBuilder::StartNewSystem(int f)
     staveCount_ = f + perSystem - 1;
 }
 
+void ReflowBuilder::CarryHeadTexts(int top, int f)
+{
+    const TStave& old = score_.Stave(top);
+    const TStave& record = *records_[std::size_t(f - 1)];
+    std::array<std::uint8_t, ObjectSlots> map{};
+    std::vector<int> kept;
+    for (int i = 1; i <= old.nobj; ++i) {
+        const TScoreObject& o = old.objects[i];
+        if (ObjectKind(o.typ).staveText && IsLinestart(o) && !(TextFlagsOf(o) & 128))
+            for (int piece : TextChainOf(old, i))
+                if (!map[piece]) {
+                    kept.push_back(piece);
+                    map[piece] = std::uint8_t(kept.size());
+                }
+    }
+    if (kept.empty())
+        return;
+    HeadTexts head;
+    head.stave = f;
+    for (int piece : kept) {
+        TScoreObject o = old.objects[piece];
+        if (o.typ == otFulltext)
+            o.fulltext.flink = map[o.fulltext.flink];
+        else
+            o.piece.link = map[o.piece.link];
+        if (!IsContinuationPiece(o))
+            o.x = std::int16_t(
+                MapTextAcross(o.x, TextObjectWidth(score_, top, piece), old.minx, old.maxx, record.minx, targetWidth_));
+        o.y += record.sy - old.sy;
+        head.objects.push_back(o);
+    }
+    heads_.push_back(std::move(head));
+}
+
+void PlaceHeadTexts(Score& score, const EditSession& session, const std::vector<HeadTexts>& heads)
+{
+    for (const HeadTexts& head : heads) {
+        if (head.stave < 1 || head.stave > score.NStaves)
+            continue;
+        TStave& st = score.Stave(head.stave);
+        const int base = st.nobj;
+        for (const TScoreObject& text : head.objects) {
+            TScoreObject* added = AppendObject(st, text, AddLimit);
+            if (!added)
+                break;
+            std::uint8_t& link = added->typ == otFulltext ? added->fulltext.flink : added->piece.link;
+            if (link)
+                link = std::uint8_t(link + base <= AddLimit ? link + base : 0);
+        }
+        StaveRefresh(score, session, head.stave);
+    }
+}
+
 bool ReflowBuilder::AssignBarToSystem(const TBarInfoArray& bars, std::size_t i)
 {
     if (i >= bars.size())
@@ -502,12 +660,17 @@ bool ReflowBuilder::AssignBarToSystem(const TBarInfoArray& bars, std::size_t i)
     if (newSystem) {
         runFirst_ = previousBarline_ + 1;
         StartNewSystem(bar.newSystemStave);
+        if (laterOld && bar.keptStart)
+            CarryHeadTexts(bar.systemTop, bar.newSystemStave);
     }
     if (laterOld || oldSystem_ == 0)
         runFirst_ = 1;
     oldSystem_ = bar.systemTop;
     newSystem_ = bar.newSystemStave;
     previousBarline_ = bar.barlineIndex;
+    TStave& foot = *records_[std::size_t(bar.newSystemStave + templateLast_ - 2)];
+    foot.pagebreak = foot.pagebreak || bar.pageBreak;
+    foot.endsec = foot.endsec || bar.sectionEnd;
     return true;
 }
 
@@ -846,6 +1009,10 @@ TBarInfoArray MeasureBars(Score& score, int pageWidth, const std::vector<int>& t
     TBarInfoArray bars;
     for (int top : tops)
         BuildSystemBarInfo(score, pageWidth, top, bars, dense);
+    // The system after one that ends a section starts the next section.
+    for (std::size_t i = 1; i < bars.size(); ++i)
+        if (bars[i].systemTop != bars[i - 1].systemTop && bars[i - 1].endsSection)
+            bars[i].keptStart = true;
     return bars;
 }
 
@@ -869,7 +1036,7 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
         if (StaveStartSlots + bar.slotCount > AddLimit)
             questions.Refuse(Format(BarTooFullText, badBar + 1, int(bar.slotCount), StaveWord().c_str()));
         else
-            questions.Refuse(Format(BarTooWideText, badBar + 1, int(RoundHalfEven(bar.minWidth / closest)),
+            questions.Refuse(Format(BarTooWideText, badBar + 1, PlannedWidth(bar, closest),
                                     100 * closest,
                                     bar.newSystemStave == 1 ? choices.firstCapacity : choices.laterCapacity));
         return 0;
@@ -892,13 +1059,27 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
     return row;
 }
 
+// The first stave from 2 on with immobile text that stays behind, -1 when
+// none: a heading of its system goes with the system.
+int FirstStaveLeavingImmobileText(const Score& score)
+{
+    for (int s = FirstStaveWithImmobileText(score, 2, score.NStaves); s > 0 && s <= score.NStaves; ++s) {
+        const TStave& st = score.Stave(s);
+        const bool top = GetStaveGroup(score, s).first == s;
+        for (int i = 1; i <= st.nobj; ++i)
+            if (IsImmobileText(st.objects[i]) && !(top && IsHeading(score, s, i)))
+                return s;
+    }
+    return -1;
+}
+
 // Immobile text on a later stave stays behind: false when the user does
 // not go ahead.
 bool AcceptImmobileText(const Score& score, ReflowQuestions& questions)
 {
     if (AnyStaveHasUnclassifiedText(score))
         ClassifyAllTexts(score);
-    const int immobile = FirstStaveWithImmobileText(score, 2, score.NStaves);
+    const int immobile = FirstStaveLeavingImmobileText(score);
     return immobile <= 0
            || questions.Ask(ReflowQuestion::ImmobileText,
                             Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
@@ -909,6 +1090,8 @@ bool AcceptImmobileText(const Score& score, ReflowQuestions& questions)
 void MarkLineStarts(Score& score, int perSystem)
 {
     MarkAllLinestartObjects(score);
+    for (int top : SystemTops(score, 1, score.NStaves))
+        MarkSystemHeadings(score, top);
     for (int s = perSystem + 1; s <= score.NStaves; ++s) {
         TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
@@ -922,9 +1105,9 @@ void MarkLineStarts(Score& score, int perSystem)
 // The new systems, built and put in place of the old staves. False when a
 // stave of the new layout would overflow (nothing is put in place then).
 bool BuildSystems(Score& score, const TBarInfoArray& bars, int perSystem, int leftEnd, double ratio, int newSystems,
-                  ReflowQuestions& questions)
+                  int targetWidth, ReflowQuestions& questions, std::vector<HeadTexts>& heads)
 {
-    ReflowBuilder builder(score, perSystem, leftEnd, SpacingStyleForRatio(ratio), newSystems);
+    ReflowBuilder builder(score, perSystem, leftEnd, SpacingStyleForRatio(ratio), newSystems, targetWidth);
     builder.StartNewSystem(1);
     for (std::size_t i = 0; i <= bars.size(); ++i) {
         if (!builder.AssignBarToSystem(bars, i)) {
@@ -941,6 +1124,7 @@ bool BuildSystems(Score& score, const TBarInfoArray& bars, int perSystem, int le
     for (int n = newCount + 1; n <= MaxStaves && score.Staves[n]; ++n)
         score.Staves[n].reset();
     score.NStaves = std::uint16_t(newCount);
+    heads = std::move(builder.Heads());
     return true;
 }
 
@@ -1059,8 +1243,11 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
 
     if (!session.Window().undoReplay)
         OfferImmobileTitles(score, session, 1, questions);
-    if (!AcceptSystemChanges(score, session, first, last, questions))
+    if (!AcceptSystemChanges(score, session, first, last, questions)) {
+        // A No here reads as "go on without them": say that it stopped.
+        questions.Inform(ChangesNotFixedText);
         return abandon();
+    }
     const int perSystem = GetStaveGroup(score, 1).last;
     int leftEnd = 0;
     if (!LineUpLeftEnds(score, perSystem, questions, leftEnd))
@@ -1084,7 +1271,8 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
         return abandon();
 
     MarkLineStarts(score, perSystem);
-    if (!BuildSystems(score, bars, perSystem, leftEnd, ratio, newSystems, questions))
+    std::vector<HeadTexts> heads;
+    if (!BuildSystems(score, bars, perSystem, leftEnd, ratio, newSystems, request.targetWidth, questions, heads))
         return abandon();
     TidyNewStaves(score, session, questions);
     FitSystems(score, edit, request.targetWidth);
@@ -1093,6 +1281,7 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     RejoinBars(score, session, times);
     AnnounceSystemChanges(score, session, edit, questions);
     JustifyFullSystems(score, session, edit, largest, request.lineLength);
+    PlaceHeadTexts(score, session, heads);
     RepaginateReflowed(score, session);
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.

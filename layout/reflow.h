@@ -12,6 +12,18 @@
 // filling is what an engraver does by hand and keeps every bar whole; the
 // justification that follows spreads each system to the width.
 //
+// A score's sections keep their own systems: a system that ends a section
+// (a page break or the end of a section set after it) is the last of its
+// section in the new layout too, and the page break or section end goes
+// with its last bar; a system with a heading (a text above it that belongs
+// to the system rather than to a bar: a title centred over it, a text
+// marked Immobile or given the role of a title, author or copyright, or one
+// standing left of its clef) opens a new system again, and its heading
+// goes with it, where it stood over the system. A bar with lyrics or chord
+// names takes at least the room its words need side by side, and fitting a
+// system to the width keeps them whole. A song book reflows song by song,
+// every verse under its notes.
+//
 // The first system is the template: its staves give the names, sizes and
 // gaps of every new system, which is rebuilt from its stave start (clef,
 // key in force, and the time signature only in the first system). Curves,
@@ -44,11 +56,40 @@ struct TBarInfo {
     // object, the chain length for a text head, 0 for a continuation piece.
     // A stave holds at most 250, so this needs more than a signed byte.
     std::uint16_t slotCount = 0;
+    // The bar opens a system whose start stays a system start: the first
+    // of a section, or one with a heading.
+    bool keptStart = false;
+    // The bar closes its old system, which ends a section: a page break or
+    // the end of a section is set after it.
+    bool endsSection = false;
+    bool pageBreak = false;   // the page break after that old system
+    bool sectionEnd = false;  // its end-of-section flag
+    // The least width the bar takes, whatever the density, when it has
+    // lyrics or chord names: the columns of its glyphs and of its texts
+    // with a gap after each, which fitting the system keeps whole; 0
+    // without such texts.
+    std::int32_t textWidth = 0;
 };
 using TBarInfoArray = std::vector<TBarInfo>;
 
 // The room a new system's stave start takes, in object slots.
 constexpr int StaveStartSlots = 5;
+
+// The width bar takes at density `ratio`: its minimum width spread by the
+// density, but never narrower than its texts need.
+int PlannedWidth(const TBarInfo& bar, double ratio);
+
+// Texts at the head of an old system (its title and the like), kept for
+// the new system that the old one's first bar opens; they are put there
+// once the new systems have been fitted to the width, so that fitting
+// them does not move the texts.
+struct HeadTexts {
+    int stave = 0;                       // the new system's top stave
+    std::vector<TScoreObject> objects;   // the chain links count from 1 in this list
+};
+
+// Appends the head texts to their staves, which are then packed.
+void PlaceHeadTexts(Score& score, const EditSession& session, const std::vector<HeadTexts>& heads);
 
 // The questions the reflow asks, each with the text it shows.
 enum class ReflowQuestion {
@@ -114,14 +155,16 @@ struct ReflowRequest {
 // the newest entry afterwards.
 int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times);
 
-// The rows between low and high density. Returns the row (from 0) whose
-// system count is currentSystems, or -1.
+// The rows between low and high density: one where the number of systems
+// changes (not twice within one percent), the first density that keeps
+// currentSystems, and the lowest density when no row came of the others.
+// Returns the row (from 0) whose system count is currentSystems, or -1.
 int BuildReflowChoices(TBarInfoArray& bars, int stavesPerSystem, int currentSystems, int staveRightEnd,
                        int targetWidth, ReflowChoices& choices, double high = 0.75, double low = 0.3);
 
 // Deals the bars out at density `ratio`: returns the number of systems and
 // writes every bar's newSystemStave. A bar wider than a system gets a
-// system of its own.
+// system of its own; a bar with keptStart opens a new one.
 int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapacity, int laterCapacity,
                          double ratio);
 
@@ -131,7 +174,17 @@ int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapa
 bool BarsFitSystems(const TBarInfoArray& bars, int firstCapacity, int laterCapacity, double ratio, int& bar);
 
 // Appends the bars of the system headed by `top`; returns their number.
+// Its headings are marked as line-start objects; its first bar keeps its
+// system start when it has any, and its last bar tells whether the system
+// ends a section.
 int BuildSystemBarInfo(Score& score, int pageWidth, int top, TBarInfoArray& bars, bool dense);
+
+// The texts of the system headed by `top` that stand above it as its
+// heading (see the top of this file) are marked as line-start objects, so
+// that they stay with the system's start; returns how many. The line
+// starts of the stave must have been marked (MarkLinestartObjects) and its
+// texts classified.
+int MarkSystemHeadings(Score& score, int top);
 
 // 2 (broad) below 0.5, 1 from 0.5 to below 0.55, 0 (tight) from 0.55.
 int SpacingStyleForRatio(double ratio);
@@ -152,11 +205,17 @@ int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQue
 class ReflowBuilder {
 public:
     // templateLast: the last stave of the first system; leftEnd: the left
-    // end of every system after the first; style: SpacingStyleForRatio.
-    ReflowBuilder(Score& score, int templateLast, int leftEnd, int style, int newSystems);
+    // end of every system after the first; style: SpacingStyleForRatio;
+    // targetWidth: the right end the new systems reach.
+    ReflowBuilder(Score& score, int templateLast, int leftEnd, int style, int newSystems, int targetWidth);
 
     // Builds the new system whose first stave is f (from 1).
     void StartNewSystem(int f);
+    // The texts at the head of the old system at `top` (its line-start
+    // texts, headings among them) are kept for the head of the new system
+    // at f (Heads), as far from its top stave and, in proportion, from its
+    // ends as they stood from the old one's.
+    void CarryHeadTexts(int top, int f);
     // Takes bar i (from 0) of bars into the run being gathered; with
     // bars.size() the last run is copied. False when a stave would pass its
     // slots (nothing is lost: the caller rolls back).
@@ -169,6 +228,7 @@ public:
 
     int StaveCount() const { return staveCount_; }
     std::vector<std::unique_ptr<TStave>>& Records() { return records_; }
+    std::vector<HeadTexts>& Heads() { return heads_; }
 
 private:
     struct Taken {
@@ -186,11 +246,13 @@ private:
     int templateLast_;
     int leftEnd_;
     int style_;
+    int targetWidth_;
     int staveCount_ = 0;
     std::vector<std::unique_ptr<TStave>> records_;   // index 0 is new stave 1
     std::vector<int> endX_;
     std::vector<TemplateState> template_;            // by template stave, from 1
     std::vector<Taken> taken_;
+    std::vector<HeadTexts> heads_;
 
     int oldSystem_ = 0;
     int previousBarline_ = 0;

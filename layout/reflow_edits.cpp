@@ -79,26 +79,28 @@ bool AppendBarlineCopy(Score& score, int n, const TScoreObject& from, int x)
 }
 
 // Pass 1: a repeat start ending the system of top stave s goes to the music
-// start of the next system.
-void MoveTrailingRepeatStart(Score& score, const EditSession& session, int s)
+// start of the next system; the bar line stays, plain, to close the
+// system's last bar. True when it went.
+bool MoveTrailingRepeatStart(Score& score, const EditSession& session, int s)
 {
     TStave& st = score.Stave(s);
     const int last = EndingBarlineIndexOf(st);
     if (last == 0 || st.objects[last].barline.btyp != blRepeatStart)
-        return;
+        return false;
     const int n = NextSystemTop(score, s);
     if (n == 0)
-        return;
+        return false;
     bool barFirst = false;
     const int m = MusicStartX(score, n, barFirst);
     const TScoreObject& moving = st.objects[last];
     if (const int there = BarlineAtX(score.Stave(n), m))
         std::memcpy(score.Stave(n).objects[there].data, moving.data, 12);
     else if (!AppendBarlineCopy(score, n, moving, m))
-        return;
-    DeleteObject(score, s, last);
-    PackStave(score, session, s, true);
+        return false;
+    st.objects[last].barline.btyp = blNormal;
+    st.objects[last].sy = SymbolCodeForStyle(blNormal, st.lines, false);
     PackStave(score, session, n, true);
+    return true;
 }
 
 // Pass 2: a repeat-both ending the system of top stave s becomes a repeat
@@ -315,14 +317,40 @@ int FixDoubleRepeatBars(Score& score, const EditSession& session, int first, int
     return split;
 }
 
+bool CarryRepeatStartToNextSystem(Score& score, const EditSession& session, int s)
+{
+    if (!StaveExists(score, s) || !IsSystemTop(score, s))
+        return false;
+    const bool moved = MoveTrailingRepeatStart(score, session, s);
+    return SplitTrailingRepeatBoth(score, session, s) || moved;
+}
+
 int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r)
 {
     if (!StaveExists(score, s))
         return 0;
     const StaveRange system = GetStaveGroup(score, s);
-    int last = 0;
+    // Where the music ends: the last bar line, or the right edge of a clef,
+    // signature or note after it (the courtesy signs of a kept break), which
+    // is fitted in with the rest.
+    int bar = 0;
     for (int n = system.first; n <= system.last; ++n)
-        last = std::max(last, LastBarlineX(score, n));
+        bar = std::max(bar, LastBarlineX(score, n));
+    int last = bar;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& st = score.Stave(n);
+        for (int i = 1; i <= CountOf(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (!ObjectKind(o.typ).fillsBar || o.x <= bar)
+                continue;
+            int left = 0, right = 0;
+            if (o.typ == otNote)
+                NoteGlyphExtent(o, false, left, right);
+            else
+                right = ObjectRightEdge(score, n, i, true) - o.x;
+            last = std::max(last, o.x + right);
+        }
+    }
     if (w == 0)
         w = score.Stave(s).maxx;
     if (w == 0 || double(last) / double(w) < r)

@@ -41,7 +41,8 @@ int LinkOpenTies(TStave& stave);
 // passes over the system top staves: a repeat start that ends a system
 // (the last bar line, with no note after it; one that opens the system's
 // music stays)
-// moves to the music start of the next system; a repeat-both that ends a
+// moves to the music start of the next system, its bar line staying, plain,
+// to close the system's last bar; a repeat-both that ends a
 // system becomes a repeat end and the next system opens with a repeat
 // start (the music of that system moving right to make room when it had no
 // bar line there); then two bar lines with nothing between them but key
@@ -50,9 +51,16 @@ int LinkOpenTies(TStave& stave);
 // The staves changed are packed.
 int FixDoubleRepeatBars(Score& score, const EditSession& session, int first, int last);
 
+// The first two of those passes for the one system headed by stave s: the
+// repeat start that ends it goes to the start of the next system, and a
+// repeat-both that ends it leaves its start side there. True when either
+// changed the staves.
+bool CarryRepeatStartToNextSystem(Score& score, const EditSession& session, int s);
+
 // Fits the system of stave s to width w (0: the stave's right end): every
 // stave of the system takes right end w, and the music is spread out to it
-// (Justify from the music start) or squeezed in from its last bar line.
+// (Justify from the music start) or squeezed in from its end: its last bar
+// line, or the right edge of a clef, signature or note after it.
 // Nothing happens when the last bar line reaches less than ratio r of the
 // width, so a last system can stay ragged (r 0.75) while the others are
 // always fitted (r 0). Part of the caller's edit, which has saved the

@@ -155,21 +155,38 @@ bool SqueezeStaves(Score& score, int first, int last, int b, int c)
     for (int n = first; n <= last; ++n)
         RemoveDuplicateStartKeys(score, n);
 
-    SqueezeColumns columns(b);
-    for (int n = first; n <= last; ++n) {
-        const TStave& s = score.Stave(n);
-        for (int i = 1; i <= ObjectCount(s); ++i) {
-            const TScoreObject& o = s.objects[i];
-            const SpanOf spanOf = o.typ < ObjectTypeCount ? InkSpans[o.typ] : nullptr;
-            InkSpan span;
-            if (spanOf && spanOf(score, s, n, i, o, span))
-                columns.MarkSqueezeColumns(span.lo, span.hi);
+    // The glyphs' columns, and with them, where they still leave room for
+    // it, those of the lyrics and chord names with a gap after each, which
+    // keep their width too so that no two words are pushed together; where
+    // that leaves no room, the texts without their gaps, and last the
+    // glyphs alone.
+    const int left = score.Stave(first).minx;
+    enum class Texts { WithGaps, Tight, None };
+    auto mark = [&](Texts texts) {
+        SqueezeColumns columns(b);
+        for (int n = first; n <= last; ++n) {
+            const TStave& s = score.Stave(n);
+            for (int i = 1; i <= ObjectCount(s); ++i) {
+                const TScoreObject& o = s.objects[i];
+                const SpanOf spanOf = o.typ < ObjectTypeCount ? InkSpans[o.typ] : nullptr;
+                InkSpan span;
+                if (spanOf && spanOf(score, s, n, i, o, span))
+                    columns.MarkSqueezeColumns(span.lo, span.hi);
+                else if (texts != Texts::None && IsSpacedText(score, n, i))
+                    columns.MarkSqueezeColumns(o.x + 20LL, o.x + 20LL + TextObjectWidth(score, n, i)
+                                                               + (texts == Texts::WithGaps ? SpacedTextGap : 0));
+            }
         }
-    }
+        return columns;
+    };
+    SqueezeColumns columns = mark(Texts::WithGaps);
+    if (c - left - columns.Occupied() < 0)
+        columns = mark(Texts::Tight);
+    if (c - left - columns.Occupied() < 0)
+        columns = mark(Texts::None);
 
     // Only free columns can give up room: without one between the left end
     // and b the ratio has nothing to divide by.
-    const int left = score.Stave(first).minx;
     int free = 0;
     for (int x = std::max(left, 0); x <= b; ++x)
         free += columns.IsOccupied(x) ? 0 : 1;

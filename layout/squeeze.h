@@ -7,13 +7,20 @@
 // once, so that a column is free only when it is free everywhere). The
 // occupied columns keep their width; only the free columns shrink, each by
 // the same ratio, so the room between notes narrows evenly and no glyph is
-// squashed or made to overlap its neighbour. When the contents do not fit
-// (no free column to take the difference) nothing moves.
+// squashed or made to overlap its neighbour. Lyrics and chord names keep
+// their width the same way, with a gap after each, or without it where the
+// gaps leave no room to squeeze into, or not at all where even they do not
+// fit.
+// When the contents do not fit (no free column to take the difference)
+// nothing moves.
 
 #include "model/score.h"
 
 #include <cstdint>
 #include <vector>
+
+// Lyrics and chord names keep at least this gap after each when squeezed.
+constexpr int SpacedTextGap = 6;
 
 // The column map of one squeeze: which old columns 0..b are occupied, and
 // the new x of each.

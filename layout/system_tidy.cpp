@@ -245,6 +245,17 @@ int AlignSystemStart(Score& score, EditSession& session, int top, int lineLength
             }
         });
 
+    // A lyric or chord name that reaches back over the first music goes
+    // with it: the music is taken from its left edge, so that the word stays
+    // under (or over) its note.
+    if (M != MaxInt)
+        for (int s = system.first; s <= system.last; ++s)
+            for (int i = 1; i <= CountOf(score.Stave(s)); ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.x < M && IsSpacedText(score, s, i) && o.x + TextObjectWidth(score, s, i) >= M)
+                    M = o.x;
+            }
+
     static constexpr int T1[3] = {18, 24, 32}, T2[3] = {16, 22, 30}, T3[3] = {10, 14, 21}, T4[3] = {14, 18, 22},
                          T5[3] = {5, 7, 9};
     const int C = head.minx + 20;

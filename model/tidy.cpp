@@ -134,7 +134,8 @@ int ClearStaveStartArea(Score& score, int stave)
             break;
         if (o.x <= st.minx)
             continue;
-        if (ObjectKind(o.typ).movedByTidy && !IsContinuationPiece(o)) {
+        // A text marked Immobile stays where it was put.
+        if (ObjectKind(o.typ).movedByTidy && !IsContinuationPiece(o) && !IsImmobileText(o)) {
             o.x = ClampX(b + 1);
             ++moved;
         }

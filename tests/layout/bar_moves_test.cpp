@@ -325,6 +325,51 @@ TEST_F(BarMoves, TheNextSystemOpensWithTheClefAndKeyInForce)
     EXPECT_EQ(StaveStartKey(score, 3), 2);
 }
 
+// The bar line that opens the moved bar keeps its repeat start for that
+// bar: the first system ends with what is left of it, and the next one
+// opens with the repeat start, before the moved bar's first note. A repeat
+// end belongs to the bar before and stays.
+TEST_F(BarMoves, TheRepeatStartOfTheMovedBarGoesWithIt)
+{
+    struct Case {
+        const char* what;
+        int opening;       // style of the bar line at 240
+        int ending;        // the style the first system then ends with
+        bool startRepeat;  // the second system opens with a repeat start
+    };
+    const Case cases[] = {
+        {"repeat start", blRepeatStart, blNormal, true},
+        {"repeat both", blRepeatBoth, blRepeatEnd, true},
+        {"repeat end", blRepeatEnd, blRepeatEnd, false},
+        {"plain", blNormal, blNormal, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        TwoSystems();
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (score.Stave(1).objects[i].typ == otBarline && score.Stave(1).objects[i].x == 240)
+                score.Stave(1).objects[i].barline.btyp = std::uint8_t(c.opening);
+        ASSERT_TRUE(MoveLastBarDown(score, session, 1, false, times_));
+
+        std::vector<std::pair<int, int>> first, second;   // (x, style) of the bar lines
+        for (int n : {1, 3})
+            for (int i = 1; i <= score.Stave(n).nobj; ++i)
+                if (const TScoreObject& o = score.Stave(n).objects[i]; o.typ == otBarline)
+                    (n == 1 ? first : second).emplace_back(o.x, o.barline.btyp);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first.back().second, c.ending);
+        int repeatStarts = 0;
+        for (const auto& [x, style] : second)
+            if (style == blRepeatStart) {
+                ++repeatStarts;
+                EXPECT_LT(x, Notes(3).front());
+            }
+        EXPECT_EQ(repeatStarts, c.startRepeat ? 1 : 0);
+        EXPECT_EQ(Notes(3).size(), 12u);
+    }
+}
+
 // A next system without bar lines first gets one at its music start.
 TEST_F(BarMoves, ANextSystemWithoutBarLinesGetsAnOpeningBarLine)
 {

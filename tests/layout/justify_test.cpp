@@ -5,6 +5,8 @@
 #include "model/object_kinds.h"
 #include "model/program_settings.h"
 #include "model/recording_boxes.h"
+#include "model/services.h"
+#include "model/text_objects.h"
 #include "platform/paths.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -121,6 +124,31 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     EXPECT_EQ(X(2, text), 300);
     EXPECT_TRUE(window_.Modified());
     EXPECT_TRUE(boxes.messages().empty());
+}
+
+// A centred lyric keeps its middle where the music takes that column, so
+// that it stays under its note however far the system is spread.
+TEST_F(Justification, ACentredLyricKeepsItsMiddleUnderItsNote)
+{
+    struct SevenPixels : TextMetrics {
+        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+    } metrics;
+    SetTextMetrics(&metrics);
+    System(1);
+    const int note = AddNote(1, 150, 0, durCrotchet);
+    AddBar(1, 299);
+    TScoreObject& word = Append(1, otFulltext, 138);   // "night", 35 wide: its middle 155 over the head
+    word.y = score.Stave(1).sy + 44;
+    word.fulltext.fstr = "night";
+    word.role = trLyrics;
+    word.align = taCentre;
+    const int lyric = score.Stave(1).nobj;
+
+    ASSERT_TRUE(JustifyEdit(1, 100, false));
+    EXPECT_EQ(X(1, note), 200);
+    EXPECT_EQ(X(1, lyric) + 17, 210);   // 155 -> 100 + 2 x 55
+    EXPECT_EQ(score.Stave(1).objects[lyric].fulltext.fmel, 0) << "no extender line grows";
+    SetTextMetrics(nullptr);
 }
 
 // A stemless note moves exactly as the stemmed note within 12 pixels of it,

@@ -336,22 +336,40 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
     }
 }
 
-TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
+// "Page break after" opens a new page after the flagged system, in
+// pagination and in strong repagination alike: the flagged system stays on
+// its page, and a flag on the last system changes nothing.
+TEST_F(StrongRepagination, APageBreakOpensTheNextPageInBoth)
 {
-    // Pagination honours the flag of the previous system's last stave; strong
-    // repagination moves the flagged system itself.
-    const std::vector<StaveSpec> staves = {{100}, {300}, {500, false, 0, true}, {700}};
-    Build(staves);
-    PaginateSystems(score, session, PageLength);
-    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
+    struct Case {
+        const char* what;
+        std::vector<StaveSpec> staves;
+        std::vector<int> pages;
+        std::vector<int> strongYs;   // fixed gaps of 30 from the first system
+    };
+    const Case cases[] = {
+        {"after the third system", {{100}, {300}, {500, false, 0, true}, {700}}, {1, 1, 1, 2},
+         // 125 + 30 + 38; 218 + 30 + 38; the top of page 2.
+         {100, 193, 286, TopOfPage}},
+        {"after a system of two staves", {{100}, {300, true}, {380, false, 0, true}, {700}}, {1, 1, 1, 2},
+         {100, 193, 273, TopOfPage}},
+        {"after the last system", {{100}, {300}, {500, false, 0, true}}, {1, 1, 1}, {100, 193, 286}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        session.CurStave = 1;
+        Build(c.staves);
+        PaginateSystems(score, session, PageLength);
+        EXPECT_EQ(PagesOf(), c.pages);
 
-    FreshScore();
-    session.CurStave = 1;
-    Build(staves);
-    EXPECT_EQ(Strong(30), 2);
-    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
-    // Fixed gaps: 125 + 30 + 38; then the top of page 2; then 88 + 30 + 38.
-    EXPECT_EQ(Ys(), (std::vector<int>{100, 193, TopOfPage, 156}));
+        FreshScore();
+        session.CurStave = 1;
+        Build(c.staves);
+        EXPECT_EQ(Strong(30), c.pages.back());
+        EXPECT_EQ(PagesOf(), c.pages);
+        EXPECT_EQ(Ys(), c.strongYs);
+    }
 }
 
 TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)

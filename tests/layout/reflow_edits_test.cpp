@@ -137,16 +137,19 @@ protected:
     }
 };
 
+// The repeat start goes; its bar line stays, plain, to close the system's
+// last bar.
 TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
 {
     AddBar(1, 200, blNormal);
     AddBar(1, 490, blRepeatStart);
     score.Stave(1).objects[score.Stave(1).nobj].barline.fbn = 12;
+    PackStave(score, session, 1, true);
     const int m = MusicStartXOf(score, 2);
     AddBar(3, 490, blRepeatStart);   // the score's last system keeps its own
 
     EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 3), 0);
-    EXPECT_EQ(Bars(1), (Bars_{{200, blNormal}}));
+    EXPECT_EQ(Bars(1), (Bars_{{200, blNormal}, {490, blNormal}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     EXPECT_EQ(Obj(2, 2).typ, otBarline) << "packed in after the clef";
     EXPECT_EQ(Obj(2, 2).barline.fbn, 12) << "the data bytes go with it";
@@ -174,7 +177,7 @@ TEST_F(RepeatBars, ARepeatStartTakesOverABarlineAtTheMusicStart)
     PackStave(score, session, 2, true);
     ASSERT_EQ(MusicStartXOf(score, 2), 60);
     FixDoubleRepeatBars(score, session, 1, 3);
-    EXPECT_TRUE(Bars(1).empty());
+    EXPECT_EQ(Bars(1), (Bars_{{490, blNormal}}));
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatStart}}));
 }
 
@@ -275,6 +278,20 @@ TEST_F(SystemFitting, ASystemBeyondThreeQuartersIsSpreadToItsRightEnd)
     EXPECT_LE(bar, 500);
     EXPECT_EQ(Obj(1, 1).x, 30) << "the clef stays";
     EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x) << "both staves spread alike";
+}
+
+// The courtesy signatures after a system's last bar line are fitted in with
+// the rest of its music: they end within the width too.
+TEST_F(SystemFitting, SignaturesAfterTheLastBarLineAreFittedIn)
+{
+    Build(480);
+    const int key = AddKey(1, 486, -1);
+    const int time = AddTime(1, 500, 6, 8);
+    Fit(420, 0);
+    EXPECT_LE(LastBarlineX(score, 1), 420);
+    EXPECT_GT(Obj(1, key).x, LastBarlineX(score, 1));
+    EXPECT_GT(Obj(1, time).x, Obj(1, key).x);
+    EXPECT_LE(ObjectRightEdge(score, 1, time, false), 420);
 }
 
 TEST_F(SystemFitting, ANewWidthGoesToEveryStaveAndTheMusicIsSqueezedIntoIt)

@@ -7,8 +7,10 @@
 #include "model/part_links.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
+#include "model/services.h"
 #include "model/stave_bytes.h"
 #include "model/systems.h"
+#include "model/text_objects.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -276,6 +279,16 @@ protected:
         return ReflowScore(score, session, request, questions, NoUpbeats());
     }
 
+    // The rows the reflow offers the score as it stands, which Abort leaves
+    // as it was.
+    ReflowChoiceRequest OfferedRows(int width = 600)
+    {
+        ScriptedQuestions probe;
+        probe.row = 0;
+        EXPECT_EQ(Run(probe, width), -1);
+        return probe.lastRequest;
+    }
+
     // Staves and count as they stand.
     struct Image {
         int count;
@@ -292,10 +305,7 @@ TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
     ASSERT_EQ(before[0].notes.size(), 72u);
 
     // Each row in turn, on a fresh copy of the score.
-    ScriptedQuestions probe;
-    probe.row = 0;
-    ASSERT_EQ(Run(probe), -1);
-    const std::vector<double> ratios = probe.lastRequest.ratios;
+    const std::vector<double> ratios = OfferedRows().ratios;
     ASSERT_GE(ratios.size(), 3u);
     for (std::size_t row = 1; row <= ratios.size(); ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
@@ -326,11 +336,9 @@ TEST_F(Reflow, EverySystemOpensWithClefKeyAndTimeBeforeTheMusic)
     };
     const Case cases[] = {{"no key signature", 99}, {"two sharps", 2}, {"three flats", -3}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MakeSparseScore(5, c.key);
-        ScriptedQuestions probe;
-        probe.row = 0;
-        ASSERT_EQ(Run(probe, 840), -1) << c.name;
-        const std::size_t rows = probe.lastRequest.ratios.size();
+        const std::size_t rows = OfferedRows(840).ratios.size();
         for (std::size_t row = 1; row <= rows; ++row) {
             SCOPED_TRACE(std::string(c.name) + ", row " + std::to_string(row));
             TearDown();
@@ -382,10 +390,7 @@ TEST_F(Reflow, EverySystemOpensWithClefKeyAndTimeBeforeTheMusic)
 TEST_F(Reflow, ATimeChangeAtAnOldBreakIsWrittenOnce)
 {
     MakeSparseScore(5, 2, 2);
-    ScriptedQuestions probe;
-    probe.row = 0;
-    ASSERT_EQ(Run(probe), -1);
-    const std::size_t rows = probe.lastRequest.ratios.size();
+    const std::size_t rows = OfferedRows().ratios.size();
     ASSERT_GE(rows, 1u);
     for (std::size_t row = 1; row <= rows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
@@ -557,6 +562,25 @@ TEST_F(Reflow, RefusalsChangeNothing)
         EXPECT_EQ(Take(), before);
         EXPECT_EQ(UndoCount, undoCount);
     }
+}
+
+// No to fixing the signature changes between systems stops the reflow, and
+// says so: a No there reads as "go on without them".
+TEST_F(Reflow, DecliningToFixTheSignatureChangesSaysItStopped)
+{
+    MakeSparseScore(3, 99, 1);   // 3/4 from the second system, unannounced
+    const Image before = Take();
+    const int undoCount = UndoCount;
+    ScriptedQuestions questions;
+    questions.declined = {ReflowQuestion::SystemChanges};
+    EXPECT_EQ(Run(questions, 840), -1);
+    EXPECT_EQ(questions.asked, std::vector<ReflowQuestion>{ReflowQuestion::SystemChanges});
+    EXPECT_EQ(questions.choices, 0);
+    ASSERT_EQ(questions.informed.size(), 1u);
+    EXPECT_EQ(questions.informed[0].rfind("The music has not been reflowed, and nothing has been changed.", 0), 0u)
+        << questions.informed[0];
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(UndoCount, undoCount);
 }
 
 TEST_F(Reflow, ABarTooWideForAnySystemLeavesTheScoreAndSaysWhy)
@@ -758,6 +782,258 @@ TEST_F(Reflow, DecliningToMoveImmobileTextRollsBack)
     EXPECT_EQ(UndoCount, undoCount);
 }
 
+// Texts 7 pixels a character wide.
+class SevenPixelMetrics : public TextMetrics {
+public:
+    int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+};
+
+// Songs of one-stave systems from 20 to 600, 160 apart: each system opens
+// with a treble clef (and 2/4 in the first), and holds `bars` bars 125 wide
+// of two crotchets, each note with its syllable centred 44 under it. The
+// notes of song k (from 1) all have pitch k, so that a system tells its song.
+class SongReflow : public Reflow {
+protected:
+    void SetUp() override
+    {
+        Reflow::SetUp();
+        SetTextMetrics(&metrics_);
+        // As in the program, the page is as wide as the systems and a
+        // margin of 5.
+        window_.SetPageImageSize(605, 1100);
+    }
+    void TearDown() override
+    {
+        SetTextMetrics(nullptr);
+        Reflow::TearDown();
+    }
+
+    void Songs(const std::vector<int>& systemsPerSong, int bars, const std::string& syllable = "la")
+    {
+        int total = 0;
+        for (int systems : systemsPerSong)
+            total += systems;
+        MakeSystemStaves(std::vector<int>(std::size_t(total), 1), 20, 600);
+        int n = 1;
+        for (std::size_t song = 0; song < systemsPerSong.size(); ++song)
+            for (int k = 0; k < systemsPerSong[song]; ++k, ++n) {
+                score.Stave(n).sy = 160 * (n - 1) + 100;
+                Name(n, "Voice");
+                AddClef(n, 26, ckTreble);
+                if (n == 1)
+                    AddTime(n, 50, 2, 4);
+                for (int b = 0; b < bars; ++b) {
+                    const int x0 = 90 + 125 * b;
+                    for (int x : {x0 + 25, x0 + 80}) {
+                        AddNote(n, x, int(song) + 1, durCrotchet);
+                        AddText(n, x + 5 - 7 * int(syllable.size()) / 2, score.Stave(n).sy + 44, syllable, trLyrics);
+                    }
+                    AddBar(n, x0 + 120);
+                }
+                StaveRefresh(score, session, n);
+            }
+        BuildSystemList(score);
+    }
+
+    TScoreObject& AddText(int stave, int x, int y, const std::string& text, int role = trNotAllocated)
+    {
+        TScoreObject& o = Append(stave, otFulltext, x);
+        o.y = y;
+        o.fulltext.fstr = text;
+        o.role = std::uint8_t(role);
+        o.align = role == trLyrics ? taCentre : taLeft;
+        return o;
+    }
+
+    // The song of each new stave, read from its notes (0 for a stave that
+    // mixes songs).
+    std::vector<int> SongOfStaves()
+    {
+        std::vector<int> songs;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            int song = -1;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote)
+                    song = song == -1 || song == o.note.p ? o.note.p : 0;
+            songs.push_back(song);
+        }
+        return songs;
+    }
+
+    // Where the text reads `text`: (stave, x, y above the stave's y) of each.
+    std::vector<std::tuple<int, int, int>> Find(const std::string& text)
+    {
+        std::vector<std::tuple<int, int, int>> found;
+        for (int s = 1; s <= score.NStaves; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (const TScoreObject& o = score.Stave(s).objects[i];
+                    o.typ == otFulltext && o.fulltext.fstr.view() == text)
+                    found.emplace_back(s, o.x, score.Stave(s).sy - o.y);
+        return found;
+    }
+
+    static int Densest(const ReflowChoiceRequest& request) { return int(request.rows.size()); }
+
+    SevenPixelMetrics metrics_;
+};
+
+// A page break or an end of section after a song, or a title over the next
+// one, keeps the songs apart even at the densest row, which would fill
+// the first song's system with the second; the page break and the end of
+// section stay after the first song's last bar and go to no other system.
+TEST_F(SongReflow, ASectionKeepsItsSystemsAtEveryDensity)
+{
+    struct Case {
+        const char* what;
+        bool pageBreak, sectionEnd, title;
+        std::vector<int> songs;   // of the new staves
+    };
+    const Case cases[] = {
+        {"nothing between the songs", false, false, false, {0}},
+        {"a page break", true, false, false, {1, 2}},
+        {"an end of section", false, true, false, {1, 2}},
+        {"a title over the second song", false, false, true, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        UndoOpen();
+        Songs({1, 2}, 2);
+        score.Stave(1).pagebreak = c.pageBreak;
+        score.Stave(1).endsec = c.sectionEnd;
+        if (c.title) {
+            AddText(2, 250, score.Stave(2).sy - 60, "Song Two Here");
+            StaveRefresh(score, session, 2);
+        }
+        ScriptedQuestions questions;
+        questions.pick = Densest;
+        ASSERT_GT(Run(questions), 0);
+        EXPECT_EQ(SongOfStaves(), c.songs);
+        for (int s = 1; s <= score.NStaves; ++s) {
+            EXPECT_EQ(score.Stave(s).pagebreak != 0, c.pageBreak && s == 1) << s;
+            EXPECT_EQ(score.Stave(s).endsec != 0, c.sectionEnd && s == 1) << s;
+        }
+        if (c.pageBreak) {
+            EXPECT_EQ(score.Stave(2).pagen, 2);
+        }
+        UndoClose();
+    }
+}
+
+// A heading stays over the system it heads, as far above it and where it
+// stood across it, and the system keeps its start; a text over one note
+// goes with its bar.
+TEST_F(SongReflow, HeadingsStayOverTheirSystems)
+{
+    struct Case {
+        const char* what;
+        int x, above;
+        const char* text;
+        int role;
+        bool immobile;
+        bool heading;
+    };
+    const Case cases[] = {
+        {"a title centred over the system", 250, 60, "Song Two Here", trNotAllocated, false, true},
+        {"a text marked immobile", 30, 40, "Gently", trNotAllocated, true, true},
+        {"an author at the right", 480, 40, "A. Writer", trAuthor, false, true},
+        {"a chord name over a note", 113, 40, "G7", trNotAllocated, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        UndoOpen();
+        Songs({2, 2}, 2);
+        TScoreObject& text = AddText(3, c.x, score.Stave(3).sy - c.above, c.text, c.role);
+        if (c.immobile)
+            text.fulltext.fatt = 1u << tfImmobile;
+        StaveRefresh(score, session, 3);
+        ScriptedQuestions questions;
+        int stood = 0;   // its x as the layout is chosen
+        questions.pick = [&](const ReflowChoiceRequest& request) {
+            stood = std::get<1>(Find(c.text).at(0));
+            return Densest(request);
+        };
+        ASSERT_GT(Run(questions), 0);
+        const auto found = Find(c.text);
+        ASSERT_EQ(found.size(), 1u);
+        const auto [stave, x, above] = found.front();
+        EXPECT_EQ(above, c.above);
+        const std::vector<int> songs = SongOfStaves();
+        if (c.heading) {
+            // The new system that opens the second song, where it stood.
+            EXPECT_EQ(songs, (std::vector<int>{1, 2}));
+            EXPECT_EQ(stave, 2);
+            EXPECT_EQ(x, stood);
+        } else {
+            // Over the second song's first bar, wherever that went.
+            EXPECT_EQ(songs, (std::vector<int>{0}));
+            EXPECT_EQ(stave, 1);
+        }
+        UndoClose();
+    }
+}
+
+// On a narrower width the centred title stays centred over its system.
+TEST_F(SongReflow, ACentredTitleStaysCentredOnANewWidth)
+{
+    Songs({1, 2}, 2);
+    AddText(2, 265, score.Stave(2).sy - 60, "Song Two Here");   // 91 wide, centred at 310
+    StaveRefresh(score, session, 2);
+    ScriptedQuestions questions;
+    int stood = 0;   // its middle as the layout is chosen
+    questions.pick = [&](const ReflowChoiceRequest& request) {
+        stood = std::get<1>(Find("Song Two Here").at(0)) + 91 / 2;
+        return Densest(request);
+    };
+    ASSERT_GT(Run(questions, 480), 0);
+    const auto found = Find("Song Two Here");
+    ASSERT_EQ(found.size(), 1u);
+    // As far across the system from 20 to 480 as it stood across 20 to 600.
+    EXPECT_NEAR(std::get<1>(found.front()) + 91 / 2, 20 + (stood - 20) * 460 / 580, 1);
+}
+
+// At every row the syllables of a line keep apart and under their notes
+// (the middle of the head at least 10 inside the word), however close the
+// density sets the notes.
+TEST_F(SongReflow, LyricsKeepTheirWidthAtEveryRow)
+{
+    Songs({3}, 4, "lovely");   // 42 pixels under notes 55 and 70 apart
+    const std::vector<std::string> rows = OfferedRows().rows;
+    ASSERT_GE(rows.size(), 1u);
+    for (std::size_t row = 1; row <= rows.size(); ++row) {
+        SCOPED_TRACE(rows[row - 1]);
+        FreshScore();
+        UndoClose();
+        UndoOpen();
+        Songs({3}, 4, "lovely");
+        ScriptedQuestions questions;
+        questions.row = int(row);
+        ASSERT_GT(Run(questions), 0);
+        for (int s = 1; s <= score.NStaves; ++s) {
+            std::vector<int> texts, notes;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otFulltext)
+                    texts.push_back(o.x);
+                else if (o.typ == otNote)
+                    notes.push_back(o.x);
+            }
+            std::sort(texts.begin(), texts.end());
+            std::sort(notes.begin(), notes.end());
+            ASSERT_EQ(texts.size(), notes.size()) << s;
+            for (std::size_t k = 0; k < texts.size(); ++k) {
+                if (k > 0) {
+                    EXPECT_LE(texts[k - 1] + 42, texts[k]) << "stave " << s;
+                }
+                // Under its note: across the middle of the note's head.
+                EXPECT_LE(texts[k] + 10, notes[k] + 5) << "stave " << s;
+                EXPECT_GE(texts[k] + 42 - 10, notes[k] + 5) << "stave " << s;
+            }
+        }
+    }
+}
+
 TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
 {
     // Widths 100 each at density 1, four bars.
@@ -804,6 +1080,25 @@ TEST(ReflowCounting, SpacingStyleFollowsTheDensity)
     const std::pair<double, int> cases[] = {{0.3, 2}, {0.499, 2}, {0.5, 1}, {0.549, 1}, {0.55, 0}, {0.75, 0}};
     for (auto [ratio, style] : cases)
         EXPECT_EQ(SpacingStyleForRatio(ratio), style) << ratio;
+}
+
+// The layout the score has now is offered whenever some density keeps its
+// number of systems, even where that number never changes.
+TEST(ReflowCounting, TheCurrentNumberOfSystemsAlwaysHasItsRow)
+{
+    // Two bars that share one system at every density.
+    TBarInfoArray bars(2);
+    for (TBarInfo& bar : bars) {
+        bar.minWidth = 20;
+        bar.systemTop = 1;
+        bar.startX = 100;
+        bar.barlineX = 600;
+    }
+    ReflowChoices choices;
+    const int current = BuildReflowChoices(bars, 1, 1, 600, 600, choices);
+    ASSERT_EQ(current, 0);
+    EXPECT_EQ(choices.systemCounts, std::vector<int>{1});
+    EXPECT_EQ(choices.texts, std::vector<std::string>{"30% (1 systems) [*]"});
 }
 
 TEST(ReflowCounting, ManyRowsAreThinnedAroundTheCurrentOne)

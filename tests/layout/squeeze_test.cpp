@@ -1,10 +1,13 @@
 #include "layout/squeeze.h"
 
 #include "layout/windowed_notes_fixture.h"
+#include "model/services.h"
 #include "model/stave_bytes.h"
+#include "model/text_objects.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,6 +43,44 @@ TEST(SqueezeColumnsTest, MarksAreClippedToTheColumns)
 class Squeezing : public WindowedNotesTest {
 protected:
 };
+
+// Texts 7 pixels a character wide.
+class SevenPixelMetrics : public TextMetrics {
+public:
+    int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+};
+
+// Lyrics keep their width through a squeeze while the glyphs and the words
+// fit: squeezing the notes closer than the words are wide would push each
+// word into the next.
+TEST_F(Squeezing, LyricsKeepTheirWidthWhileTheyFit)
+{
+    SevenPixelMetrics metrics;
+    SetTextMetrics(&metrics);
+    MakeOneStave(200, 30, 780);
+    std::vector<int> notes, words;
+    for (int k = 0; k < 8; ++k) {
+        const int x = 100 + 60 * k;
+        notes.push_back(AddNote(1, x, 0, durCrotchet));
+        TScoreObject& word = Append(1, otFulltext, x + 5 - 24);   // "morning", 49 wide, centred under the head
+        word.y = 244;
+        word.fulltext.fstr = "morning";
+        word.role = trLyrics;
+        word.align = taCentre;
+        words.push_back(score.Stave(1).nobj);
+    }
+    ASSERT_TRUE(SqueezeStaves(score, 1, 1, 560, 432));
+    const TStave& s = score.Stave(1);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const int x = s.objects[words[k]].x;
+        if (k > 0) {
+            EXPECT_LE(s.objects[words[k - 1]].x + 49, x) << k;
+        }
+        EXPECT_EQ(x, s.objects[notes[k]].x + 5 - 24) << "the word stays under its note";
+    }
+    EXPECT_LE(s.objects[notes.back()].x, 432);
+    SetTextMetrics(nullptr);
+}
 
 TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)
 {

@@ -8,6 +8,7 @@
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
 #include "model/object_kinds.h"
+#include "model/services.h"
 #include "model/stave_bytes.h"
 #include "model/symbols.h"
 #include "model/text_objects.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -201,6 +203,33 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         }
         EXPECT_NEAR(FirstOf(1, otBarline)->x, 610, 1) << "the right end stays";
     }
+}
+
+// A lyric that reaches back over the first note moves with it when the
+// start is aligned, and stays under it.
+TEST_F(SystemTidy, TheFirstWordGoesWithItsNoteWhenTheStartIsAligned)
+{
+    struct SevenPixels : TextMetrics {
+        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+    } metrics;
+    SetTextMetrics(&metrics);
+    MakeOneStave(100, 20, 620);
+    AddClef(1, 30, ckTreble);
+    const int note = AddNote(1, 150, 0, durCrotchet);
+    AddNote(1, 300, 0, durCrotchet);
+    AddBar(1, 610);
+    TScoreObject& word = Append(1, otFulltext, 134);   // "Morning", 49 wide, from 134 to 183
+    word.y = 144;
+    word.fulltext.fstr = "Morning";
+    word.role = trLyrics;
+    word.align = taCentre;
+    const int lyric = score.Stave(1).nobj;
+
+    EXPECT_EQ(AlignSystemStart(score, session, 1, settings.LineLengthSetting), 1);
+    const int x = score.Stave(1).objects[note].x;
+    EXPECT_LT(x, 150) << "the start closed up";
+    EXPECT_NEAR(score.Stave(1).objects[lyric].x, x - 16, 1);
+    SetTextMetrics(nullptr);
 }
 
 TEST_F(SystemTidy, InsertKeySignature)

@@ -210,6 +210,27 @@ TEST_F(Tidy, ClearStaveStartArea)
 
 } // namespace
 
+// A text marked Immobile in the start area stays where it was put; one
+// that is not goes just right of the music start.
+TEST_F(Tidy, AnImmobileTextInTheStartAreaStays)
+{
+    MakeOneStave(100, 20, 600);
+    AddClef(1, 40, ckTreble);
+    TScoreObject& fixed = Append(1, otFulltext, 45);
+    fixed.y = 60;
+    fixed.fulltext.fstr = "Gently";
+    fixed.fulltext.fatt = 1u << tfImmobile;
+    TScoreObject& loose = Append(1, otFulltext, 46);
+    loose.y = 60;
+    loose.fulltext.fstr = "poco";
+    AddNote(1, 150, 0);
+    const int b = StavesMusicStart(score, 1, 1);
+    ASSERT_LT(46, b);
+    ClearStaveStartArea(score, 1);
+    EXPECT_EQ(score.Stave(1).objects[2].x, 45);
+    EXPECT_EQ(score.Stave(1).objects[3].x, b + 1);
+}
+
 TEST_F(Tidy, RangeQueriesFindWhatTheReflowChecks)
 {
     MakeSystemStaves({2, 2, 1}, 20, 600);

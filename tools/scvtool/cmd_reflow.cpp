@@ -1,6 +1,6 @@
 // scvtool reflow: load a score as the score window does, reflow it at the
-// row of the reflow dialog whose density is nearest the one asked for, and
-// save it. Questions are answered Yes; a refusal is printed and nothing is
+// row of the reflow dialog whose density is nearest the one asked for (at a
+// new stave size when one is given), and save it. Questions are answered Yes; a refusal is printed and nothing is
 // saved.
 #include "tools/scvtool/commands.h"
 #include "tools/scvtool/load_tool.h"
@@ -10,6 +10,7 @@
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "layout/reflow.h"
+#include "model/measures.h"
 #include "model/score.h"
 #include "model/score_window.h"
 #include "playback/performance_timing.h"
@@ -56,19 +57,30 @@ private:
 
 int RunReflow(FrameSettings& settings, const Args& args)
 {
-    double density = -1;
-    if (args.size() == 4 && args[2] == "--density") {
-        char* end = nullptr;
-        density = std::strtod(args[3].c_str(), &end);
-        if (!end || *end != '\0' || density <= 0) {
-            std::fprintf(stderr, "scvtool reflow: %s is not a percentage\n", args[3].c_str());
-            return 2;
-        }
-    } else if (args.size() != 2) {
-        std::fprintf(stderr, "usage: scvtool reflow FILE OUT [--density N]\n");
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: scvtool reflow FILE OUT [--density N] [--stave-size INCHES]\n");
         return 2;
     }
+    double density = -1;
+    double staveSize = 0;
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+        const bool known = args[i] == "--density" || args[i] == "--stave-size";
+        char* end = nullptr;
+        const double value = known && i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &end) : 0;
+        if (!known || !end || *end != '\0' || value <= 0) {
+            if (known && i + 1 < args.size())
+                std::fprintf(stderr, "scvtool reflow: %s is not a %s\n", args[i + 1].c_str(),
+                             args[i] == "--density" ? "percentage" : "stave size in inches");
+            else
+                std::fprintf(stderr, "usage: scvtool reflow FILE OUT [--density N] [--stave-size INCHES]\n");
+            return 2;
+        }
+        (args[i] == "--density" ? density : staveSize) = value;
+    }
     ToolBoxes boxes;
+    // The reflow measures lyrics and titles in the fonts the program draws
+    // them in.
+    const ToolTextMetrics metrics;
     Score score;
     EditSession session;
     ToolScore tool(score, session, settings);
@@ -86,6 +98,14 @@ int RunReflow(FrameSettings& settings, const Args& args)
     request.oldStaveSize = request.newStaveSize = score.StaveSize;
     request.targetWidth = score.Stave(1).maxx;
     request.lineLength = settings.LineLengthSetting;
+    if (staveSize > 0) {
+        // As the stave size dialog's reflow: the new size taken, and the
+        // systems reaching the new usable width, less the 5 pixels music
+        // keeps clear of its edge.
+        request.newStaveSize = staveSize;
+        score.StaveSize = staveSize;
+        request.targetWidth = int(UsableWidthPixels(score, score.PageLayout, staveSize)) - 5;
+    }
     ToolQuestions questions(density);
     if (ReflowScore(score, session, request, questions, times) < 0) {
         std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");

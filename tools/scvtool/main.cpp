@@ -63,10 +63,11 @@ const Command kCommands[] = {
      "Great Highland bagpipe) as the system construction wizard builds a new score's first system, and write "
      "each to OUTDIR through the program's template save",
      RunTemplates},
-    {"reflow", "FILE OUT [--density N]",
+    {"reflow", "FILE OUT [--density N] [--stave-size INCHES]",
      "load a score file as the score window does, deal its bars out afresh into systems at the reflow "
      "dialog's row whose density is nearest N percent (without --density, the row of the current layout), "
-     "answering every question Yes, and save the result to OUT",
+     "answering every question Yes, and save the result to OUT; with --stave-size, as the stave size change "
+     "reflows the music: at the new size, into the new width of the page",
      RunReflow},
     {"midi", "FILE OUT.mid [--range stave:N|system:N|page:N|whole] [--play-mode]",
      "load a score file as the score window does and write the MIDI file of the whole score (or of stave N, "
