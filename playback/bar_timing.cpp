@@ -147,6 +147,10 @@ struct CollectOptions {
     bool barlines = false;
     bool braces = false;
     bool single = false;
+    // The stave whose voices are numbered first: every stave of a checked
+    // range has voices of its own, however the range is joined. 0: the
+    // first stave of the stave's own part.
+    int voicesFrom = 0;
 };
 
 bool Counts(const Score& score, int s, int i, const CollectOptions& o)
@@ -176,7 +180,7 @@ void CollectStaveRecords(Score& score, const EditSession& session, BarTimeline& 
     SetWholeBarRests(score, s, before, o.braces, false);
 
     TStave& st = score.Stave(s);
-    const int base = 2 * (s - part.first);
+    const int base = 2 * (s - (o.voicesFrom > 0 ? o.voicesFrom : part.first));
     VoiceTracker voices(base);
     std::uint32_t timeSig = before;
     for (int i = 1; i <= ObjectCount(st); ++i) {
@@ -335,7 +339,7 @@ void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimelin
         if (StaveChordsMixed(score, s, false) == 2)
             OrientRestsInChords(score, s);
         CollectStaveRecords(score, session, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
-                                          .braces = braces, .single = false});
+                                          .braces = braces, .single = false, .voicesFrom = first});
     }
     int endX = 20;
     if (timeline.RecordCount() > 0) {

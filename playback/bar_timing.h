@@ -87,7 +87,9 @@ void ClearTimedRecords(BarTimeline& timeline);
 
 // Collects the normal-size notes and rests of staves first..last (bar lines
 // from the first only), sorts the list by x and appends the end marker.
-// braces: the staves braced to each one are its part.
+// braces: the staves braced to each one are its part. The range is timed
+// as one part whose staves each have their own voices, so staves joined
+// only by their bar lines are timed as rightly as braced ones.
 void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
 // Collects every note of stave s (all sizes, plain heads, no bar lines),
