@@ -223,7 +223,8 @@ TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
 // A string quartet's staves share their bar lines without a brace. Checked
 // as one part, each stave keeps voices of its own: the first violin's
 // quavers, the second violin's crotchets, the viola's dotted minims and the
-// cello's minims all meet at the bar lines.
+// cello's minims all meet at the bar lines; the cello's whole-bar rest in
+// the middle of bar 3 lasts from the bar's first onset on any stave.
 TEST_F(BarCheckTest, StavesJoinedByBarLinesAreTimedStaveByStave)
 {
     struct Case {
@@ -256,7 +257,8 @@ TEST_F(BarCheckTest, StavesJoinedByBarLinesAreTimedStaveByStave)
             Add(3, note);
         Add(3, {.x = 320, .d = durMinim, .dots = 1});
         Run(3, {380});
-        Run(4, {120, 160, 220, 260, 320, 360}, durMinim);
+        Run(4, {120, 160, 220, 260}, durMinim);
+        Add(4, {.x = 350, .d = durSemibreve, .rest = true});
         for (int s = 1; s <= 4; ++s)
             Run(s, {420});
         const CheckPagesResult result = CheckPages(score, session, 1, 4, false, false, AllNoteHeads, true);
