@@ -179,11 +179,15 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
 {
     if (score_.NStaves < 1)
         return false;
+    // The parts as Tools > Check bar lengths takes them for the whole score,
+    // so both name the same bars: braced staves are one part, and staves
+    // that only share their bar lines (a string quartet) are parts of their
+    // own.
     if (score_.NStaves >= 20) {
         const StaveRange sample = GetStaveGroup(score_, std::max(1, score_.NStaves / 2));
+        const bool braced = RangeHasBrace(score_, sample.first, sample.last - 1);
         const auto start = std::chrono::steady_clock::now();
-        CheckPages(score_, session_, sample.first, sample.last, RangeHasBrace(score_, sample.first, sample.last - 1), false, AllNoteHeads,
-                   RangeHasBarlineThrough(score_, sample.first, sample.last - 1));
+        CheckPages(score_, session_, sample.first, sample.last, braced, false, AllNoteHeads, braced);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * score_.NStaves));
         const std::string text = StringPrintf(LoadStr(851).c_str(),
@@ -191,8 +195,8 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
         if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
             return false;
     }
-    const CheckPagesResult result = CheckPages(score_, session_, 1, score_.NStaves, RangeHasBrace(score_, 1, score_.NStaves - 1), false,
-                                               AllNoteHeads, RangeHasBarlineThrough(score_, 1, score_.NStaves - 1));
+    const bool braced = RangeHasBrace(score_, 1, score_.NStaves - 1);
+    const CheckPagesResult result = CheckPages(score_, session_, 1, score_.NStaves, braced, false, AllNoteHeads, braced);
     lines.clear();
     if (result.count > 0) {
         for (int k = 1; k <= BadBarCount(); ++k)

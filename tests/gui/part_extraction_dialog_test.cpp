@@ -3,10 +3,14 @@
 // the score as it was; its folder button makes only a single new folder.
 #include "gui/score_window_fixture.h"
 
+#include "dialogs/bad_bars_window.h"
+#include "dialogs/check_bars_dialog.h"
 #include "dialogs/part_extraction_dialog.h"
 #include "model/frame.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
+#include "playback/bar_check.h"
+#include "window/gui/bar_check_commands.h"
 #include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
 #include "window/status_texts.h"
@@ -40,6 +44,14 @@ protected:
                 score.Stave(s).brace = 1;
                 score.Stave(s).bthru = 1;
             }
+        return OpenScoreInMemory(score, session, "Quartet.scv");
+    }
+
+    TMDIChild& OpenQuartet(small_score::QuartetOptions options = {})
+    {
+        Score score;
+        EditSession session;
+        small_score::BuildQuartet(score, session, options);
         return OpenScoreInMemory(score, session, "Quartet.scv");
     }
 
@@ -173,6 +185,46 @@ TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)
         EXPECT_EQ(form.Folder().toStdString(), (folder_ / "Parts").string());
         return QDialog::Rejected;
     });
+}
+
+// The wizard's bar-length check lists what Tools > Check bar lengths lists
+// for the whole score, with its part choice as the dialog offers it: a
+// string quartet (bar lines drawn through, no brace) is four parts.
+TEST_F(PartExtractionCommandTest, TheWizardsBarCheckFindsWhatTheToolsCheckFinds)
+{
+    const struct {
+        bool longViolaBar;
+        std::string bars;   // the list of both, one line a bar
+    } cases[] = {
+        {false, ""},
+        {true, "Stave 3 bar 2 (page 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longViolaBar ? "a long viola bar" : "every bar right");
+        TMDIChild& window = OpenQuartet({.longViolaBar = c.longViolaBar});
+        ASSERT_TRUE(BarCheckCommand(window.Context(), [](QDialog& d) {
+            auto& form = dynamic_cast<Tformcheckbars&>(d);
+            form.extentGroup()->Button(1)->click();   // Whole Score
+            return int(QDialog::Accepted);
+        }));
+        const std::string tools =
+            BadBarCount() > 0 ? BadBarWindow(window.Context()).barList()->toPlainText().toStdString() : "";
+        EXPECT_EQ(tools, c.bars);
+
+        QStringList wizard;
+        ExtractParts(window.Context(), [&](QDialog& dialog) {
+            auto& form = static_cast<TPartExForm&>(dialog);
+            form.bbbarchkClick();
+            wizard = Lines(form.barLengthMemo());
+            return QDialog::Rejected;
+        });
+        if (c.bars.empty()) {
+            EXPECT_EQ(wizard.join('\n').toStdString(), "Congratulations! No bar length errors found.");
+        } else {
+            EXPECT_EQ(wizard.mid(0, 3).join('\n').toStdString(), c.bars + "\n\n1 errors found.");
+        }
+        delete window_.data();
+    }
 }
 
 } // namespace
