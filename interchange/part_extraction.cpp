@@ -221,6 +221,16 @@ void PartExtraction::StaveNameCheck(std::vector<std::string>& lines)
         lines.push_back("Warning - there are also no objects with a global attribute found on stave 1. This is "
                         "unusual - please check.");
     }
+    if (const std::vector<std::string> own = TextsLeftInTheirOwnPart(score_); !own.empty()) {
+        const std::string stave = StaveWordLower();
+        lines.emplace_back();
+        lines.push_back("These texts will appear only in the part of their own " + stave + ":");
+        lines.insert(lines.end(), own.begin(), own.end());
+        lines.push_back("A text on the top " + stave + " of a system comes into every part when it is Global (put the "
+                        "mouse over it and press G). Tempo marks, first and second time " + BarWordLower()
+                        + "s, tempo words, the words of repeats such as D.C. and Fine, and boxed rehearsal letters "
+                          "there come into every part by themselves.");
+    }
     lines.emplace_back();
     StaveNameBadCharacters(score_, 1, &lines);
 }

@@ -6,6 +6,8 @@
 #include "dialogs/bad_bars_window.h"
 #include "dialogs/check_bars_dialog.h"
 #include "dialogs/part_extraction_dialog.h"
+#include "files/load_score.h"
+#include "model/measures.h"
 #include "model/frame.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
@@ -225,6 +227,91 @@ TEST_F(PartExtractionCommandTest, TheWizardsBarCheckFindsWhatTheToolsCheckFinds)
         }
         delete window_.data();
     }
+}
+
+// What the players need to play their parts right stands on the top stave
+// of each system, placed from the menus and never made Global: the first-
+// and second-time bars with their numbers, the tempo marks and the boxed
+// rehearsal letter reach every part; the first violin's "pizz." stays in
+// its own part.
+TEST_F(PartExtractionCommandTest, EndingsTempoMarksAndRehearsalLettersReachEveryPart)
+{
+    TMDIChild& window = OpenQuartet();
+    std::filesystem::create_directories(folder_ / "out");
+    ExtractParts(window.Context(), [&](QDialog& dialog) {
+        auto& form = static_cast<TPartExForm&>(dialog);
+        form.SetFolder(QString::fromStdString((folder_ / "out").string()));
+        boxes_.Answer(mrYes);
+        form.bbStartClick();
+        return QDialog::Rejected;
+    });
+    // Per system of a part: the tempo, the ending's number and its bracket
+    // (or none), and the texts.
+    struct System {
+        int tempo;
+        bool ending;
+        std::vector<std::string> texts;
+    };
+    for (const char* part : {"Violin I", "Violin II", "Viola", "Cello"}) {
+        SCOPED_TRACE(part);
+        Score score;
+        EditSession session;
+        AllocateStave(score, 0);
+        ASSERT_TRUE(LoadScoreFile(score, session, settings_, (folder_ / "out" / ("Quartet (" + std::string(part) + ").SCV")).string()).ok);
+        ASSERT_EQ(score.NStaves, 2);
+        const bool first = std::string(part) == "Violin I";
+        const System expected[] = {
+            {96, true, first ? std::vector<std::string>{"1", "pizz."} : std::vector<std::string>{"1"}},
+            {132, true, {"2", "A"}},
+        };
+        for (int s = 1; s <= 2; ++s) {
+            const TStave& st = score.Stave(s);
+            System found{0, false, {}};
+            for (int i = 1; i <= st.nobj; ++i) {
+                const TScoreObject& o = st.objects[i];
+                if (o.typ == otTempo)
+                    found.tempo = o.tempo.tbpm;
+                else if (VoltaBracketX(o) >= 0)
+                    found.ending = true;
+                else if (o.typ == otFulltext)
+                    found.texts.push_back(o.fulltext.fstr.str());
+            }
+            std::sort(found.texts.begin(), found.texts.end());
+            EXPECT_EQ(found.tempo, expected[s - 1].tempo) << "system " << s;
+            EXPECT_EQ(found.ending, expected[s - 1].ending) << "system " << s;
+            EXPECT_EQ(found.texts, expected[s - 1].texts) << "system " << s;
+        }
+    }
+}
+
+// The name check says which texts only their own stave's part will show:
+// a text on a system's top stave that is neither Global nor one that parts
+// carry by themselves, and one that looks meant for every part but stands
+// below the top stave.
+TEST_F(PartExtractionCommandTest, TheNameCheckSaysWhichTextsStayInTheirOwnPart)
+{
+    Score score;
+    EditSession session;
+    small_score::BuildQuartet(score, session);
+    small_score::AddText(score, 8, 500, "D.C. al Fine");
+    TMDIChild& window = OpenScoreInMemory(score, session, "Quartet.scv");
+    QStringList lines;
+    ExtractParts(window.Context(), [&](QDialog& dialog) {
+        auto& form = static_cast<TPartExForm&>(dialog);
+        form.nextButton()->click();
+        form.bbstavecheckClick();
+        lines = Lines(form.staveNameMemo());
+        return QDialog::Rejected;
+    });
+    const std::string report = lines.join('\n').toStdString();
+    EXPECT_NE(report.find("These texts will appear only in the part of their own stave:\n"
+                          "    \"pizz.\" (stave 1, page 1)\n"
+                          "    \"D.C. al Fine\" (stave 8, page 1, below the top stave of its system)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("no objects with a global attribute"), std::string::npos) << report;
+    for (const char* carried : {"\"A\"", "\"1\"", "\"2\""})
+        EXPECT_EQ(report.find(carried), std::string::npos) << carried;
 }
 
 } // namespace

@@ -104,9 +104,11 @@ inline void Build(Score& score, EditSession& session, int systems, double staveS
 // four bars, the last a first-time bar closed by a repeat end, under a
 // tempo mark (crotchet = 96); system 2 has three bars, the first a
 // second-time bar, the second opening with a tempo change (crotchet = 132).
-// Everything above the music stands on the top staves as the menus place
-// it: nothing is Global. The cello rests for bars 2 and 3 (whole-bar
-// rests).
+// Everything above the music stands on the top staves as the menus and
+// the text mode place it: the first- and second-time bars with their
+// numbers, the tempo marks, the first violin's "pizz." and a boxed
+// rehearsal letter "A" over system 2; nothing is Global. The cello rests
+// for bars 2 and 3 (whole-bar rests).
 struct QuartetOptions {
     bool longViolaBar = false;   // the viola's second bar holds a fifth crotchet
 };
@@ -117,6 +119,15 @@ inline TScoreObject& AddTempo(Score& score, int stave, int x, int bpm)
     o.tempo.tdur = 3;   // crotchet
     o.tempo.tbpm = bpm;
     o.y = score.Stave(stave).sy - 46;
+    return o;
+}
+
+inline TScoreObject& AddText(Score& score, int stave, int x, const std::string& text, std::uint8_t flags = 0)
+{
+    TScoreObject& o = Append(score, stave, otFulltext, x);
+    o.fulltext.fstr = text;
+    o.fulltext.fatt = flags;
+    o.y = score.Stave(stave).sy - 40;
     return o;
 }
 
@@ -188,6 +199,8 @@ inline void BuildQuartet(Score& score, EditSession& session, QuartetOptions opti
     AddTempo(score, 5, 205, 132);
     AddTimeBar(score, 1, 400, 495, 12, "Times New Roman", "1", tbFirstTime);
     AddTimeBar(score, 5, 95, 200, 12, "Times New Roman", "2", tbSecondTime);
+    AddText(score, 1, 215, "pizz.");
+    AddText(score, 5, 60, "A", 1u << tfBoxed);
     for (int s = 1; s <= score.NStaves; ++s)
         RecalcStaveExtents(score, score.Stave(s));
     session.CurStave = 1;

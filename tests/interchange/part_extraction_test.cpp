@@ -6,15 +6,18 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
+#include "model/object_kinds.h"
 #include "model/program_settings.h"
 #include "model/strings.h"
 #include "model/systems.h"
+#include "model/text_objects.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -393,16 +396,21 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     }
     boxes.clear();
     {
-        // Characters made dashes are announced (Abort stops); no Global
-        // object on stave 1 asks again (No stops).
+        // Characters made dashes are announced (Abort stops); nothing on
+        // stave 1 that parts carry (no Global object, and the tempo word
+        // made a title) asks again (No stops).
         PartExtraction wizard(score, session, settings);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         boxes.Answer(mrAbort);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_THAT(boxes.texts()[0], HasSubstr("found in the stave names:\r/\r"));
-        for (int i = 1; i <= score.Stave(1).nobj; ++i)
-            score.Stave(1).objects[i].set(oaGlobal, false);
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            TScoreObject& o = score.Stave(1).objects[i];
+            o.set(oaGlobal, false);
+            if (o.typ == otFulltext && o.fulltext.fstr.str() == "Allegro")
+                o.fulltext.fstr = "Sonata";
+        }
         boxes.Answer(mrOK).Answer(mrNo);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_EQ(boxes.texts().back(), LoadStr(3020));
@@ -595,4 +603,60 @@ TEST_F(StaveNameReportTest, GlobalObjectsThatPartsCarry)
     MakeStaves(1);
     Append(1, otTempo).set(oaGlobal);
     EXPECT_TRUE(StaveHasGlobalObject(score.Stave(1)));
+}
+
+// Besides Global objects, parts carry from a system's top stave whatever
+// tells the players how the music goes, however it was placed.
+TEST_F(StaveNameReportTest, WhatTellsHowTheMusicGoesIsCarriedWithoutGlobal)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TScoreObject&)> make;
+        bool carried;
+    };
+    const auto text = [](const char* words, std::uint8_t role = 0, std::uint8_t flags = 0) {
+        return [=](TScoreObject& o) {
+            o.typ = otFulltext;
+            o.fulltext.fstr = words;
+            o.fulltext.fatt = flags;
+            o.role = role;
+        };
+    };
+    const auto line = [](int wend, int legdir, int ltyp) {
+        return [=](TScoreObject& o) {
+            o.typ = otLine;
+            o.line.relx = 80;
+            o.line.wend = std::uint8_t(wend);
+            o.line.legdir = std::uint8_t(legdir);
+            o.line.ltyp = std::uint8_t(ltyp);
+        };
+    };
+    const Case cases[] = {
+        {"a tempo mark", [](TScoreObject& o) { o.typ = otTempo; }, true},
+        {"a first-time bar", line(6, 1, 0), true},
+        {"a second-time bar", line(2, 1, 0), true},
+        {"a dashed line with a leg", line(6, 1, 1), false},
+        {"a line without legs", line(0, 0, 0), false},
+        {"an ending's number", text("1", trRepeatNum), true},
+        {"a text given the music flow role", text("to bar 12", trMusicFlow), true},
+        {"a tempo word", text("Allegro"), true},
+        {"D.C. al Fine", text("D.C. al Fine"), true},
+        {"D. S. al Coda", text("D. S. al Coda"), true},
+        {"Fine", text("fine"), true},
+        {"To Coda", text("To Coda"), true},
+        {"a boxed rehearsal letter", text("B", 0, 1u << tfBoxed), true},
+        {"pizz.", text("pizz."), false},
+        {"a chord name", text("Dmaj7"), false},
+        {"a continuation piece of a boxed text", text("B", 0, (1u << tfBoxed) | ContinuationFlag), false},
+        {"a hairpin", [](TScoreObject& o) { o.typ = otHairpin; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeStaves(1);
+        TScoreObject& o = Append(1, otNothing, 100);
+        c.make(o);
+        EXPECT_EQ(CarriedIntoParts(o), c.carried);
+        EXPECT_EQ(StaveHasGlobalObject(score.Stave(1)), c.carried);
+    }
 }
