@@ -3,6 +3,8 @@
 #include "part_score_fixture.h"
 
 #include "files/load_score.h"
+#include "layout/system_tidy.h"
+#include "model/measures.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
@@ -300,6 +302,36 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     EXPECT_EQ(XsOf(score, 1, otBarline), (std::vector<int>{200, 300}));
     EXPECT_EQ(TextsOf(score, 1), (std::vector<std::string>{"Piano", "Allegro"}));
     EXPECT_EQ(TextsOf(score, 5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
+}
+
+// The stave standing in for the flute in system 3 carries what system 3's
+// top stave holds for every part, though none of it is Global: its tempo
+// mark, its second-time bar and number and its rehearsal letter; the
+// violin's own "arco" stays behind.
+TEST_F(PartScoreTest, AFillerStaveCarriesWhatEveryPartNeedsFromItsSystem)
+{
+    TScoreObject& tempo = Append(9, otTempo, 110);
+    tempo.tempo.tdur = durCrotchet;
+    tempo.tempo.tbpm = 80;
+    ASSERT_TRUE(AddTimeBar(score, 9, 100, 200, 12, "Times New Roman", "2", tbSecondTime));
+    FullText(9, "A", false).fulltext.fatt = 1u << tfBoxed;
+    FullText(9, "arco", false);
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    ASSERT_EQ(score.NStaves, 3);
+    EXPECT_EQ(XsOf(score, 3, otTempo), std::vector<int>{110});
+    std::vector<int> endings;
+    for (int i = 1; i <= score.Stave(3).nobj; ++i)
+        if (VoltaBracketX(score.Stave(3).objects[i]) >= 0)
+            endings.push_back(VoltaBracketX(score.Stave(3).objects[i]));
+    EXPECT_EQ(endings, std::vector<int>{102});
+    std::vector<std::string> texts = TextsOf(score, 3);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "A"}));
 }
 
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
