@@ -13,12 +13,15 @@
 #include "widgets/radio_group.h"
 #include "playback/bar_check.h"
 #include "window/gui/bar_check_commands.h"
+#include "window/pointer_hits.h"
 #include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
 #include "window/status_texts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +58,23 @@ protected:
         EditSession session;
         small_score::BuildQuartet(score, session, options);
         return OpenScoreInMemory(score, session, "Quartet.scv");
+    }
+
+    // The quartet's parts written into folder_/out by the wizard's Start;
+    // the quartet's window is closed after.
+    void ExtractQuartetParts()
+    {
+        TMDIChild& window = OpenQuartet();
+        std::filesystem::create_directories(folder_ / "out");
+        ExtractParts(window.Context(), [&](QDialog& dialog) {
+            auto& form = static_cast<TPartExForm&>(dialog);
+            form.SetFolder(QString::fromStdString((folder_ / "out").string()));
+            boxes_.Answer(mrYes);
+            form.bbStartClick();
+            return QDialog::Rejected;
+        });
+        window.SetModified(false);
+        delete window_.data();
     }
 
     std::set<std::string> Parts() const
@@ -236,15 +256,7 @@ TEST_F(PartExtractionCommandTest, TheWizardsBarCheckFindsWhatTheToolsCheckFinds)
 // its own part.
 TEST_F(PartExtractionCommandTest, EndingsTempoMarksAndRehearsalLettersReachEveryPart)
 {
-    TMDIChild& window = OpenQuartet();
-    std::filesystem::create_directories(folder_ / "out");
-    ExtractParts(window.Context(), [&](QDialog& dialog) {
-        auto& form = static_cast<TPartExForm&>(dialog);
-        form.SetFolder(QString::fromStdString((folder_ / "out").string()));
-        boxes_.Answer(mrYes);
-        form.bbStartClick();
-        return QDialog::Rejected;
-    });
+    ExtractQuartetParts();
     // Per system of a part: the tempo, the ending's number and its bracket
     // (or none), and the texts.
     struct System {
@@ -312,6 +324,61 @@ TEST_F(PartExtractionCommandTest, TheNameCheckSaysWhichTextsStayInTheirOwnPart)
     EXPECT_EQ(report.find("no objects with a global attribute"), std::string::npos) << report;
     for (const char* carried : {"\"A\"", "\"1\"", "\"2\""})
         EXPECT_EQ(report.find(carried), std::string::npos) << carried;
+}
+
+// In a part, the cello's two whole-bar rests shift-clicked as the user
+// clicks them are merged into a multi-bar rest of two bars, as the wizard's
+// last page asks the user to do.
+TEST_F(PartExtractionCommandTest, TwoWholeBarRestsOfAPartMergeIntoAMultiBarRest)
+{
+    ExtractQuartetParts();
+    const std::string file = (folder_ / "out" / "Quartet (Cello).SCV").string();
+    window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    ASSERT_FALSE(window_.isNull());
+    TMDIChild& window = *window_;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    QWidget* image = window.MainImage();
+    std::vector<int> rests;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.rest)
+            rests.push_back(i);
+    ASSERT_EQ(rests.size(), 2u);
+    for (const int rest : rests) {
+        // A point of the page at which the pointer finds the rest.
+        const TScoreObject& o = score.Stave(1).objects[rest];
+        QPoint point(-1, -1);
+        for (int d = 0; d <= 20 && point.x() < 0; ++d)
+            for (int dy = -d; dy <= d && point.x() < 0; ++dy)
+                for (int dx = -d; dx <= d; ++dx) {
+                    const ObjectHit hit = ObjectAtPoint(score, 1, Point{o.x + dx, int(o.y) + dy}, session.EditMode);
+                    if (hit.found && hit.stave == 1 && hit.object == rest) {
+                        point = QPoint(o.x + dx, int(o.y) + dy);
+                        break;
+                    }
+                }
+        ASSERT_GE(point.x(), 0) << rest;
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(image->mapToGlobal(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(point), QPointF(image->mapToGlobal(point)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+            QApplication::sendEvent(image, &click);
+        }
+    }
+    ASSERT_EQ(session.SelectionCount, 2);
+    EXPECT_TRUE(window.Commands().IsEnabled("acmultbarcompress"));
+    ASSERT_TRUE(window.Commands().Run("acmultbarcompress"));
+    int merged = 0;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (IsMultiBarRest(score.Stave(1).objects[i])) {
+            EXPECT_EQ(MultiRestBarCount(score, 1, i), 2);
+            ++merged;
+        }
+    EXPECT_EQ(merged, 1);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
 }
 
 } // namespace
