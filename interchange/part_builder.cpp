@@ -180,17 +180,6 @@ std::vector<int> CurveChainOf(const TStave& stave, int i)
     return chain;
 }
 
-bool IsPartNameText(const TScoreObject& o)
-{
-    if (IsUnselectableText(o))
-        return false;
-    if (o.typ == otPageText)
-        return UpperTrim(o.piece.text.str()) == "[PARTNAME]";
-    if (o.typ == otFulltext)
-        return UpperTrim(o.fulltext.fstr.str()) == "[PARTNAME]";
-    return false;
-}
-
 // Bar lines of the system's top stave onto a part stave; the number that
 // did not fit.
 int CopyBarlines(const TStave& top, TStave& target)
@@ -244,7 +233,7 @@ int CopyGlobalObjects(TStave& source, TStave& target)
     int dropped = 0;
     for (int i = 1; i <= Count(source); ++i) {
         const TScoreObject& o = source.objects[i];
-        if (!o.has(oaGlobal))
+        if (!CarriedIntoParts(o))
             continue;
         if (o.typ == otCurve) {
             // Points after the first come with their chain.
@@ -287,7 +276,18 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
         if (decided[std::size_t(i)])
             continue;
         bool kept = false;
-        if (keepGlobals && o.has(oaGlobal)) {
+        if (ObjectKind(o.typ).staveText) {
+            kept = IsUnselectableText(o);
+            if (!kept) {
+                // A text head decides for its whole chain.
+                const bool carried = keepGlobals && CarriedIntoParts(o);
+                for (int k : TextChainOf(st, i)) {
+                    keep[std::size_t(k)] = carried;
+                    decided[std::size_t(k)] = true;
+                }
+                continue;
+            }
+        } else if (keepGlobals && CarriedIntoParts(o)) {
             kept = true;
         } else if (o.typ == otClef) {
             if (leadingClef) {
@@ -317,17 +317,6 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
             kept = true;
         } else if (o.typ == otNote) {
             leadingClef = leadingKey = leadingTime = false;
-        } else if (o.typ == otPageText) {
-            kept = IsUnselectableText(o);
-            if (!kept) {
-                // A text head decides for its whole chain.
-                const bool global = keepGlobals && ((o.piece.tatt >> tfGlobal) & 1);
-                for (int k : TextChainOf(st, i)) {
-                    keep[std::size_t(k)] = global;
-                    decided[std::size_t(k)] = true;
-                }
-                continue;
-            }
         }
         keep[std::size_t(i)] = kept;
         decided[std::size_t(i)] = true;

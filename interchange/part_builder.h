@@ -5,9 +5,11 @@
 // part's staves are found by name, and a system without them gets filler
 // staves that carry its clefs, keys, time signatures and bar lines and a
 // whole-bar rest in every bar. A system's bar lines live on its top stave,
-// so each part stave taken from inside a system gets a copy of them, and the
-// Global objects of the top stave (titles, tempo words, first/second-time
-// marks) come onto the part's first stave of each system.
+// so each part stave taken from inside a system gets a copy of them, and
+// what the top stave holds for every part (its Global objects, and the
+// tempo marks, first/second-time bars, tempo and repeat words and rehearsal
+// letters that every player needs: CarriedIntoParts) comes onto the part's
+// first stave of each system.
 //
 // The builders work in place: they replace the live stave table with the
 // part's staves and write the part file. The caller keeps a snapshot of the
@@ -78,17 +80,18 @@ bool AppendObjectCopy(const TStave& source, int index, TStave& target);
 // The object starts a curve chain: no point before it and one after it.
 bool IsCurveChainStart(const TStave& stave, int index);
 
-// Marks the "[partname]" texts of source Global and copies its Global
-// objects, with their curve and text chains, onto target. Nothing happens
-// when the two carry one name (the target is the top stave itself). Returns
-// the number of objects that did not fit.
+// Marks the "[partname]" texts of source Global and copies the objects
+// parts carry (CarriedIntoParts), with their curve and text chains, onto
+// target. Nothing happens when the two carry one name (the target is the
+// top stave itself). Returns the number of objects that did not fit.
 int CopyGlobalObjects(TStave& source, TStave& target);
 
 // A stave that stands for a part missing from a system: a copy of stave
 // `source` (a blank stave for 0) at y, named and on the page given, keeping
 // its clefs (the first one set to clefData), its keys (transposed by
 // keyShift semitones), time signatures and bar lines and, with keepGlobals,
-// its Global objects, with a whole-bar rest between each pair of bar lines.
+// the objects parts carry, with a whole-bar rest between each pair of bar
+// lines.
 // dropped counts the rests that did not fit.
 std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& name, std::uint32_t clefData, int keyShift,
                                          bool keepGlobals, std::uint16_t page, int source, std::int32_t y,

@@ -179,11 +179,15 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
 {
     if (score_.NStaves < 1)
         return false;
+    // The parts as Tools > Check bar lengths takes them for the whole score,
+    // so both name the same bars: braced staves are one part, and staves
+    // that only share their bar lines (a string quartet) are parts of their
+    // own.
     if (score_.NStaves >= 20) {
         const StaveRange sample = GetStaveGroup(score_, std::max(1, score_.NStaves / 2));
+        const bool braced = RangeHasBrace(score_, sample.first, sample.last - 1);
         const auto start = std::chrono::steady_clock::now();
-        CheckPages(score_, session_, sample.first, sample.last, RangeHasBrace(score_, sample.first, sample.last - 1), false, AllNoteHeads,
-                   RangeHasBarlineThrough(score_, sample.first, sample.last - 1));
+        CheckPages(score_, session_, sample.first, sample.last, braced, false, AllNoteHeads, braced);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * score_.NStaves));
         const std::string text = StringPrintf(LoadStr(851).c_str(),
@@ -191,8 +195,8 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
         if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
             return false;
     }
-    const CheckPagesResult result = CheckPages(score_, session_, 1, score_.NStaves, RangeHasBrace(score_, 1, score_.NStaves - 1), false,
-                                               AllNoteHeads, RangeHasBarlineThrough(score_, 1, score_.NStaves - 1));
+    const bool braced = RangeHasBrace(score_, 1, score_.NStaves - 1);
+    const CheckPagesResult result = CheckPages(score_, session_, 1, score_.NStaves, braced, false, AllNoteHeads, braced);
     lines.clear();
     if (result.count > 0) {
         for (int k = 1; k <= BadBarCount(); ++k)
@@ -216,6 +220,16 @@ void PartExtraction::StaveNameCheck(std::vector<std::string>& lines)
         lines.emplace_back();
         lines.push_back("Warning - there are also no objects with a global attribute found on stave 1. This is "
                         "unusual - please check.");
+    }
+    if (const std::vector<std::string> own = TextsLeftInTheirOwnPart(score_); !own.empty()) {
+        const std::string stave = StaveWordLower();
+        lines.emplace_back();
+        lines.push_back("These texts will appear only in the part of their own " + stave + ":");
+        lines.insert(lines.end(), own.begin(), own.end());
+        lines.push_back("A text on the top " + stave + " of a system comes into every part when it is Global (put the "
+                        "mouse over it and press G). Tempo marks, first and second time " + BarWordLower()
+                        + "s, tempo words, the words of repeats such as D.C. and Fine, and boxed rehearsal letters "
+                          "there come into every part by themselves.");
     }
     lines.emplace_back();
     StaveNameBadCharacters(score_, 1, &lines);

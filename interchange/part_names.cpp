@@ -3,6 +3,7 @@
 #include "model/curve_chains.h"
 #include "model/groups.h"
 #include "model/object_kinds.h"
+#include "model/object_queries.h"
 #include "model/primitives.h"
 #include "model/score_window.h"
 #include "model/selection_building.h"
@@ -261,14 +262,35 @@ ByteSet StaveNameBadCharacters(const Score& score, int s, std::vector<std::strin
 
 bool StaveHasGlobalObject(const TStave& stave)
 {
-    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
-        const TScoreObject& o = stave.objects[i];
-        if (o.typ == otPageText && (o.piece.tatt >> tfGlobal) & 1)
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)
+        if (CarriedIntoParts(stave.objects[i]))
             return true;
-        if (ObjectKind(o.typ).mayBeGlobal && o.has(oaGlobal))
-            return true;
-    }
     return false;
+}
+
+bool IsPartNameText(const TScoreObject& o)
+{
+    if (IsUnselectableText(o) || !ObjectKind(o.typ).staveText)
+        return false;
+    return UpperTrim(std::string(TextOf(o))) == "[PARTNAME]";
+}
+
+std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score)
+{
+    std::vector<std::string> lines;
+    for (int s = 1; s <= score.NStaves; ++s) {
+        const TStave& st = score.Stave(s);
+        const bool top = IsSystemTop(score, s);
+        for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (!ObjectKind(o.typ).staveText || IsUnselectableText(o) || IsPartNameText(o) || CarriedIntoParts(o) == top)
+                continue;
+            lines.push_back(StringPrintf("    \"%s\" (%s %d, page %d%s)", DecodeTextSpaces(JoinedObjectTextOf(st, i)).c_str(),
+                                         StaveWordLower().c_str(), s, int(st.pagen),
+                                         top ? "" : (", below the top " + StaveWordLower() + " of its system").c_str()));
+        }
+    }
+    return lines;
 }
 
 bool StaveNameHasMixedChords(const Score& score, int s)

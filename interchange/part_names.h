@@ -50,10 +50,19 @@ ByteSet StaveNameBadCharacters(const Score& score, int s, std::vector<std::strin
 // The characters of a set in code order (32..255), each after two blanks.
 std::string CharacterList(const ByteSet& set, const std::string& before);
 
-// The stave holds a Global object that parts carry: a page text whose text
-// flags say Global, or a line, curve, symbol row, page text, hairpin,
-// drawing, full text or tempo mark whose attributes do.
+// The stave holds an object that parts carry (CarriedIntoParts): a Global
+// one, or one that every part needs such as a tempo mark.
 bool StaveHasGlobalObject(const TStave& stave);
+
+// A text reading "[partname]" (blanks and case aside), which each part
+// reads as its own name.
+bool IsPartNameText(const TScoreObject& object);
+
+// The texts that only the part of their own stave will show, one line each
+// ("    \"pizz.\" (stave 1, page 1)"): a text on the top stave of a system
+// that parts do not carry, and one they would carry that stands below the
+// top stave (parts take such objects from the top stave only).
+std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score);
 
 // Some stave of the part of system-1 stave s (s itself, and in each later
 // system the stave of its name) mixes two voices in its chords.

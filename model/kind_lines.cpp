@@ -1,6 +1,7 @@
 #include "model/kind_families.h"
 
 #include "model/hit_tests.h"
+#include "model/measures.h"
 #include "model/packing.h"
 
 #include <algorithm>
@@ -254,6 +255,9 @@ int HairpinOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
     return 2;
 }
 
+// A first- or second-time bar.
+bool LineSharedByParts(const TScoreObject& o) { return VoltaBracketX(o) >= 0; }
+
 bool LineHasNoSize(const TScoreObject& o) { return o.line.relx == 0 && o.line.rely == 0; }
 
 bool HairpinHasNoSize(const TScoreObject& o) { return std::abs(o.hairpin.hwid) < 2; }
@@ -298,6 +302,7 @@ const TObjectKind LineKind = {
     .tiedByString = true,
     .dialog = TKindDialogId::Line,
     .toolChoice = TToolChoiceId::LineThickness,
+    .sharedByParts = LineSharedByParts,
 };
 
 const TObjectKind HairpinKind = {

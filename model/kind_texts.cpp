@@ -7,6 +7,7 @@
 #include "model/object_queries.h"
 #include "model/primitives.h"
 #include "model/services.h"
+#include "model/tempo.h"
 #include "model/tempo_marks.h"
 #include "model/text_objects.h"
 
@@ -31,6 +32,28 @@ TTextBytes FulltextBytes(TScoreObject& o)
 {
     return {&o.fulltext.fatt, &o.fulltext.flink, &o.fulltext.ffnt};
 }
+
+// A text every part needs: the number of a first- or second-time bar, a
+// tempo word, the words of a repeat (given their role, or read as such), a
+// boxed rehearsal letter. A continuation piece goes with its head.
+bool TextSharedByParts(std::uint8_t flags, const TScoreObject& o, std::string_view text)
+{
+    if (flags & ContinuationBit)
+        return false;
+    if (flags & (1u << tfBoxed))
+        return true;
+    if (o.role == trRepeatNum || o.role == trMusicFlow || o.role == trTempoWord)
+        return true;
+    return TempoOfWord(std::string(text)) > 0 || IsRepeatDirection(text);
+}
+
+bool PieceSharedByParts(const TScoreObject& o) { return TextSharedByParts(o.piece.tatt, o, o.piece.text.view()); }
+bool FulltextSharedByParts(const TScoreObject& o)
+{
+    return TextSharedByParts(o.fulltext.fatt, o, o.fulltext.fstr.view());
+}
+// A tempo mark acts only on the top stave of its system.
+bool TempoSharedByParts(const TScoreObject&) { return true; }
 
 std::string_view PieceText(const TScoreObject& o) { return o.piece.text.view(); }
 void SetPieceText(TScoreObject& o, std::string_view text) { o.piece.text = text; }
@@ -466,6 +489,7 @@ const TObjectKind PageTextKind = {
     .movingForm = TFeedbackForm::Drawer,
     .tiedByString = true,
     .dialog = TKindDialogId::Text,
+    .sharedByParts = PieceSharedByParts,
     .transposes = TTransposeRole::ChordName,
     .guideTopic = 12000,
 };
@@ -568,6 +592,7 @@ const TObjectKind FulltextKind = {
     .drawer = TDrawerId::Fulltext,
     .tiedByString = true,
     .dialog = TKindDialogId::Text,
+    .sharedByParts = FulltextSharedByParts,
     .transposes = TTransposeRole::ChordName,
 };
 
@@ -597,4 +622,5 @@ const TObjectKind TempoKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .tiedByString = true,
     .dialog = TKindDialogId::Tempo,
+    .sharedByParts = TempoSharedByParts,
 };

@@ -41,6 +41,22 @@ const std::uint8_t* TextFontSlot(const TScoreObject& object)
     return TextBytesOf(const_cast<TScoreObject&>(object)).font;
 }
 
+bool CarriedIntoParts(const TScoreObject& object)
+{
+    const TObjectKind& kind = ObjectKind(object.typ);
+    if (kind.textBytes) {
+        const std::uint8_t flags = *TextBytesOf(const_cast<TScoreObject&>(object)).flags;
+        if (flags & (1u << tfContinuation))
+            return false;
+        // A piece of a page text keeps Global in its own flags.
+        if (kind.textPiece && (flags >> tfGlobal) & 1)
+            return true;
+    }
+    if (kind.mayBeGlobal && object.has(oaGlobal))
+        return true;
+    return kind.sharedByParts && kind.sharedByParts(object);
+}
+
 void TExtents::Widen(std::int32_t lo, std::int32_t hi)
 {
     miny = std::min(miny, lo);

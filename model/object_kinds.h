@@ -417,6 +417,12 @@ struct TObjectKind {
     // Placed on one stave, it goes onto every stave of the system (key and
     // time signatures).
     bool copiedToSystem = false;
+    // On the top stave of a system it tells every player how the music
+    // goes (a tempo mark, a first- or second-time bar and its number, a
+    // tempo word, the words of a repeat, a boxed rehearsal letter), so part
+    // extraction gives it to every part, Global or not. Empty: only when
+    // Global.
+    bool (*sharedByParts)(const TScoreObject& object) = nullptr;
     // What a transposition does to it.
     TTransposeRole transposes = TTransposeRole::None;
     // The topic of the guide to good notation that tells of the kind (0:
@@ -444,6 +450,11 @@ std::string_view TextOf(const TScoreObject& object);
 void SetTextOf(TScoreObject& object, std::string_view text);
 // Sets the attribute alone, with no flag mirroring it.
 void SetOwnAttribute(Score& score, int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
+
+// Part extraction gives the object on a system's top stave to every part:
+// it is Global, or its kind shares it with every part. A continuation
+// piece of a text goes with its head.
+bool CarriedIntoParts(const TScoreObject& object);
 
 // The font slot of a text object; null for objects that hold no text.
 const std::uint8_t* TextFontSlot(const TScoreObject& object);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -51,6 +52,11 @@ void ClassifyAllTexts(const Score& score);
 // The stave holds a Text (16) or Fulltext object with role 0.
 bool StaveHasUnclassifiedText(const Score& score, int stave);
 bool AnyStaveHasUnclassifiedText(const Score& score);
+
+// The words of a repeat that sends the players elsewhere or ends the
+// piece: D.C. and D.S. (Da Capo, Dal Segno, with "al ..." after them),
+// Fine, Coda and To Coda; dots, blanks and case do not count.
+bool IsRepeatDirection(std::string_view text);
 
 // The pieces of the classifier, exposed for the layout tools and tests.
 // Text and Fulltext heads of the stave with |y' - y| < 3.

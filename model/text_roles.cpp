@@ -277,3 +277,21 @@ bool AnyStaveHasUnclassifiedText(const Score& score)
             return true;
     return false;
 }
+
+bool IsRepeatDirection(std::string_view text)
+{
+    std::string letters;
+    for (const char c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            letters += char(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string_view whole : {"FINE", "CODA", "TOCODA"})
+        if (letters == whole)
+            return true;
+    for (const std::string_view jump : {"DC", "DS", "DACAPO", "DALSEGNO"})
+        if (letters.starts_with(jump)) {
+            const std::string_view rest = std::string_view(letters).substr(jump.size());
+            if (rest.empty() || rest.starts_with("AL"))
+                return true;
+        }
+    return false;
+}

@@ -145,14 +145,6 @@ bool RangeHasBrace(const Score& score, int first, int last)
     return false;
 }
 
-bool RangeHasBarlineThrough(const Score& score, int first, int last)
-{
-    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s)
-        if (const TStave* st = StaveOrNull(score, s); st && st->bthru)
-            return true;
-    return false;
-}
-
 namespace {
 
 // Bar lines of the top stave up to the object `until` (or left of x), as

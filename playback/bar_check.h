@@ -43,10 +43,8 @@ struct CheckPagesResult {
 CheckPagesResult CheckPages(Score& score, const EditSession& session, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough);
 
-// Some stave of first..last is braced to the next one / has its bar lines
-// drawn through to the next one.
+// Some stave of first..last is braced to the next one.
 bool RangeHasBrace(const Score& score, int first, int last);
-bool RangeHasBarlineThrough(const Score& score, int first, int last);
 
 // The check's number of the bar of stave `stave`'s system that holds x, and
 // of the bar that the top stave's bar line `index` closes: bars are counted

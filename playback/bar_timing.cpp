@@ -147,6 +147,11 @@ struct CollectOptions {
     bool barlines = false;
     bool braces = false;
     bool single = false;
+    // The staves timed together, however they are joined: each has voices
+    // of its own, numbered from the first, and a whole-bar rest lasts from
+    // the first onset of its bar on any of them. Empty: the stave's own
+    // part.
+    StaveRange timed{0, 0};
 };
 
 bool Counts(const Score& score, int s, int i, const CollectOptions& o)
@@ -165,6 +170,7 @@ void CollectStaveRecords(Score& score, const EditSession& session, BarTimeline& 
 {
     const StaveRange part = o.single ? StaveRange{std::uint16_t(s), std::uint16_t(s)}
                                      : GetJoinedStaveRange(score, s, false, o.braces);
+    const StaveRange timed = o.timed.first > 0 ? o.timed : part;
     const StaveRange system = GetStaveGroup(score, s);
     for (int k = part.first; k <= part.last; ++k) {
         if (k > system.first && StaveOrNull(score, k)) {
@@ -173,10 +179,10 @@ void CollectStaveRecords(Score& score, const EditSession& session, BarTimeline& 
         }
     }
     const std::uint32_t before = timeline.sigBefore ? timeline.sigBefore(s) : TimeSigBeforeStave(score, s);
-    SetWholeBarRests(score, s, before, o.braces, false);
+    SetWholeBarRests(score, s, before, timed, false);
 
     TStave& st = score.Stave(s);
-    const int base = 2 * (s - part.first);
+    const int base = 2 * (s - timed.first);
     VoiceTracker voices(base);
     std::uint32_t timeSig = before;
     for (int i = 1; i <= ObjectCount(st); ++i) {
@@ -208,7 +214,7 @@ void CollectStaveRecords(Score& score, const EditSession& session, BarTimeline& 
         }
     }
 
-    SetWholeBarRests(score, s, before, o.braces, true);
+    SetWholeBarRests(score, s, before, timed, true);
     for (int k = part.first; k <= part.last; ++k)
         if (k > system.first && StaveOrNull(score, k))
             PackStave(score, session, k, true);
@@ -335,7 +341,8 @@ void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimelin
         if (StaveChordsMixed(score, s, false) == 2)
             OrientRestsInChords(score, s);
         CollectStaveRecords(score, session, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
-                                          .braces = braces, .single = false});
+                                          .braces = braces, .single = false,
+                                          .timed = {std::uint16_t(first), std::uint16_t(last)}});
     }
     int endX = 20;
     if (timeline.RecordCount() > 0) {
@@ -451,11 +458,17 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
 
 int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces, bool restore)
 {
+    if (!StaveOrNull(score, stave))
+        return 0;
+    return SetWholeBarRests(score, stave, timeSig, GetJoinedStaveRange(score, stave, false, braces), restore);
+}
+
+int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, StaveRange part, bool restore)
+{
     TStave* st = StaveOrNull(score, stave);
     if (!st)
         return 0;
     const StaveRange system = GetStaveGroup(score, stave);
-    const StaveRange part = GetJoinedStaveRange(score, stave, false, braces);
     const bool severalStaves = system.first != system.last;
     int count = 0;
     int notes = 0;

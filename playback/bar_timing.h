@@ -22,6 +22,7 @@
 // all lasts a bar (as a performance plays it), and a multi-bar rest lasts
 // all its bars, also in the expected grid.
 
+#include "model/groups.h"
 #include "model/records.h"
 #include "model/score.h"
 
@@ -87,7 +88,10 @@ void ClearTimedRecords(BarTimeline& timeline);
 
 // Collects the normal-size notes and rests of staves first..last (bar lines
 // from the first only), sorts the list by x and appends the end marker.
-// braces: the staves braced to each one are its part.
+// braces: the staves braced to each one are its part. The range is timed
+// as one part: its staves each have their own voices and a whole-bar rest
+// lasts from its bar's first onset on any of them, so staves joined only by
+// their bar lines are timed as rightly as braced ones.
 void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
 // Collects every note of stave s (all sizes, plain heads, no bar lines),
@@ -107,8 +111,11 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int first, i
 // Gives each bar of stave s that holds one normal-size note or rest, a
 // whole-bar rest, the length of its bar under the time signature ts (or,
 // with restore, takes it back to its written value); in a system of several
-// staves the rest moves to the bar's first onset. The number of such bars.
+// staves the rest moves to the bar's first onset on the staves of its part
+// (braces: the staves braced with it; else the range given). The number of
+// such bars.
 int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces, bool restore);
+int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, StaveRange part, bool restore);
 
 // The smallest x of the first note or rest of each stave first..last in the
 // bar around x (bars by the bar lines of the system's top stave); x when

@@ -3,16 +3,25 @@
 // the score as it was; its folder button makes only a single new folder.
 #include "gui/score_window_fixture.h"
 
+#include "dialogs/bad_bars_window.h"
+#include "dialogs/check_bars_dialog.h"
 #include "dialogs/part_extraction_dialog.h"
+#include "files/load_score.h"
+#include "model/measures.h"
 #include "model/frame.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
+#include "playback/bar_check.h"
+#include "window/gui/bar_check_commands.h"
+#include "window/pointer_hits.h"
 #include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
 #include "window/status_texts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +50,31 @@ protected:
                 score.Stave(s).bthru = 1;
             }
         return OpenScoreInMemory(score, session, "Quartet.scv");
+    }
+
+    TMDIChild& OpenQuartet(small_score::QuartetOptions options = {})
+    {
+        Score score;
+        EditSession session;
+        small_score::BuildQuartet(score, session, options);
+        return OpenScoreInMemory(score, session, "Quartet.scv");
+    }
+
+    // The quartet's parts written into folder_/out by the wizard's Start;
+    // the quartet's window is closed after.
+    void ExtractQuartetParts()
+    {
+        TMDIChild& window = OpenQuartet();
+        std::filesystem::create_directories(folder_ / "out");
+        ExtractParts(window.Context(), [&](QDialog& dialog) {
+            auto& form = static_cast<TPartExForm&>(dialog);
+            form.SetFolder(QString::fromStdString((folder_ / "out").string()));
+            boxes_.Answer(mrYes);
+            form.bbStartClick();
+            return QDialog::Rejected;
+        });
+        window.SetModified(false);
+        delete window_.data();
     }
 
     std::set<std::string> Parts() const
@@ -173,6 +207,178 @@ TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)
         EXPECT_EQ(form.Folder().toStdString(), (folder_ / "Parts").string());
         return QDialog::Rejected;
     });
+}
+
+// The wizard's bar-length check lists what Tools > Check bar lengths lists
+// for the whole score, with its part choice as the dialog offers it: a
+// string quartet (bar lines drawn through, no brace) is four parts.
+TEST_F(PartExtractionCommandTest, TheWizardsBarCheckFindsWhatTheToolsCheckFinds)
+{
+    const struct {
+        bool longViolaBar;
+        std::string bars;   // the list of both, one line a bar
+    } cases[] = {
+        {false, ""},
+        {true, "Stave 3 bar 2 (page 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longViolaBar ? "a long viola bar" : "every bar right");
+        TMDIChild& window = OpenQuartet({.longViolaBar = c.longViolaBar});
+        ASSERT_TRUE(BarCheckCommand(window.Context(), [](QDialog& d) {
+            auto& form = dynamic_cast<Tformcheckbars&>(d);
+            form.extentGroup()->Button(1)->click();   // Whole Score
+            return int(QDialog::Accepted);
+        }));
+        const std::string tools =
+            BadBarCount() > 0 ? BadBarWindow(window.Context()).barList()->toPlainText().toStdString() : "";
+        EXPECT_EQ(tools, c.bars);
+
+        QStringList wizard;
+        ExtractParts(window.Context(), [&](QDialog& dialog) {
+            auto& form = static_cast<TPartExForm&>(dialog);
+            form.bbbarchkClick();
+            wizard = Lines(form.barLengthMemo());
+            return QDialog::Rejected;
+        });
+        if (c.bars.empty()) {
+            EXPECT_EQ(wizard.join('\n').toStdString(), "Congratulations! No bar length errors found.");
+        } else {
+            EXPECT_EQ(wizard.mid(0, 3).join('\n').toStdString(), c.bars + "\n\n1 errors found.");
+        }
+        delete window_.data();
+    }
+}
+
+// What the players need to play their parts right stands on the top stave
+// of each system, placed from the menus and never made Global: the first-
+// and second-time bars with their numbers, the tempo marks and the boxed
+// rehearsal letter reach every part; the first violin's "pizz." stays in
+// its own part.
+TEST_F(PartExtractionCommandTest, EndingsTempoMarksAndRehearsalLettersReachEveryPart)
+{
+    ExtractQuartetParts();
+    // Per system of a part: the tempo, the ending's number and its bracket
+    // (or none), and the texts.
+    struct System {
+        int tempo;
+        bool ending;
+        std::vector<std::string> texts;
+    };
+    for (const char* part : {"Violin I", "Violin II", "Viola", "Cello"}) {
+        SCOPED_TRACE(part);
+        Score score;
+        EditSession session;
+        AllocateStave(score, 0);
+        ASSERT_TRUE(LoadScoreFile(score, session, settings_, (folder_ / "out" / ("Quartet (" + std::string(part) + ").SCV")).string()).ok);
+        ASSERT_EQ(score.NStaves, 2);
+        const bool first = std::string(part) == "Violin I";
+        const System expected[] = {
+            {96, true, first ? std::vector<std::string>{"1", "pizz."} : std::vector<std::string>{"1"}},
+            {132, true, {"2", "A"}},
+        };
+        for (int s = 1; s <= 2; ++s) {
+            const TStave& st = score.Stave(s);
+            System found{0, false, {}};
+            for (int i = 1; i <= st.nobj; ++i) {
+                const TScoreObject& o = st.objects[i];
+                if (o.typ == otTempo)
+                    found.tempo = o.tempo.tbpm;
+                else if (VoltaBracketX(o) >= 0)
+                    found.ending = true;
+                else if (o.typ == otFulltext)
+                    found.texts.push_back(o.fulltext.fstr.str());
+            }
+            std::sort(found.texts.begin(), found.texts.end());
+            EXPECT_EQ(found.tempo, expected[s - 1].tempo) << "system " << s;
+            EXPECT_EQ(found.ending, expected[s - 1].ending) << "system " << s;
+            EXPECT_EQ(found.texts, expected[s - 1].texts) << "system " << s;
+        }
+    }
+}
+
+// The name check says which texts only their own stave's part will show:
+// a text on a system's top stave that is neither Global nor one that parts
+// carry by themselves, and one that looks meant for every part but stands
+// below the top stave.
+TEST_F(PartExtractionCommandTest, TheNameCheckSaysWhichTextsStayInTheirOwnPart)
+{
+    Score score;
+    EditSession session;
+    small_score::BuildQuartet(score, session);
+    small_score::AddText(score, 8, 500, "D.C. al Fine");
+    TMDIChild& window = OpenScoreInMemory(score, session, "Quartet.scv");
+    QStringList lines;
+    ExtractParts(window.Context(), [&](QDialog& dialog) {
+        auto& form = static_cast<TPartExForm&>(dialog);
+        form.nextButton()->click();
+        form.bbstavecheckClick();
+        lines = Lines(form.staveNameMemo());
+        return QDialog::Rejected;
+    });
+    const std::string report = lines.join('\n').toStdString();
+    EXPECT_NE(report.find("These texts will appear only in the part of their own stave:\n"
+                          "    \"pizz.\" (stave 1, page 1)\n"
+                          "    \"D.C. al Fine\" (stave 8, page 1, below the top stave of its system)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("no objects with a global attribute"), std::string::npos) << report;
+    for (const char* carried : {"\"A\"", "\"1\"", "\"2\""})
+        EXPECT_EQ(report.find(carried), std::string::npos) << carried;
+}
+
+// In a part, the cello's two whole-bar rests shift-clicked as the user
+// clicks them are merged into a multi-bar rest of two bars, as the wizard's
+// last page asks the user to do.
+TEST_F(PartExtractionCommandTest, TwoWholeBarRestsOfAPartMergeIntoAMultiBarRest)
+{
+    ExtractQuartetParts();
+    const std::string file = (folder_ / "out" / "Quartet (Cello).SCV").string();
+    window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    ASSERT_FALSE(window_.isNull());
+    TMDIChild& window = *window_;
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    QWidget* image = window.MainImage();
+    std::vector<int> rests;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.rest)
+            rests.push_back(i);
+    ASSERT_EQ(rests.size(), 2u);
+    for (const int rest : rests) {
+        // A point of the page at which the pointer finds the rest.
+        const TScoreObject& o = score.Stave(1).objects[rest];
+        QPoint point(-1, -1);
+        for (int d = 0; d <= 20 && point.x() < 0; ++d)
+            for (int dy = -d; dy <= d && point.x() < 0; ++dy)
+                for (int dx = -d; dx <= d; ++dx) {
+                    const ObjectHit hit = ObjectAtPoint(score, 1, Point{o.x + dx, int(o.y) + dy}, session.EditMode);
+                    if (hit.found && hit.stave == 1 && hit.object == rest) {
+                        point = QPoint(o.x + dx, int(o.y) + dy);
+                        break;
+                    }
+                }
+        ASSERT_GE(point.x(), 0) << rest;
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(image->mapToGlobal(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(point), QPointF(image->mapToGlobal(point)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+            QApplication::sendEvent(image, &click);
+        }
+    }
+    ASSERT_EQ(session.SelectionCount, 2);
+    EXPECT_TRUE(window.Commands().IsEnabled("acmultbarcompress"));
+    ASSERT_TRUE(window.Commands().Run("acmultbarcompress"));
+    int merged = 0;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (IsMultiBarRest(score.Stave(1).objects[i])) {
+            EXPECT_EQ(MultiRestBarCount(score, 1, i), 2);
+            ++merged;
+        }
+    EXPECT_EQ(merged, 1);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
 }
 
 } // namespace

@@ -68,6 +68,25 @@ protected:
         boxes_.clear();
         return *window_;
     }
+    // The string quartet, with the tempo marks of the systems named kept
+    // (1, 2) and the others taken away.
+    TMDIChild& OpenQuartet(std::initializer_list<int> tempoSystems = {1, 2})
+    {
+        Score score;
+        EditSession session;
+        small_score::BuildQuartet(score, session);
+        for (const int top : {1, 5}) {
+            if (std::find(tempoSystems.begin(), tempoSystems.end(), top == 1 ? 1 : 2) != tempoSystems.end())
+                continue;
+            TStave& st = score.Stave(top);
+            for (int i = 1; i <= st.nobj; ++i)
+                if (st.objects[i].typ == otTempo)
+                    st.objects[i].typ = otNothing;
+        }
+        window_ = &OpenScoreInMemory(score, session, "quartet.scv");
+        settings_.ExpandSpeed = 0;
+        return *window_;
+    }
     // The dialog as F2 shows it.
     TPlayForm& Show()
     {
@@ -451,6 +470,68 @@ TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
     EXPECT_TRUE(Control<QWidget>(form, "panLower")->isVisible());
     details->click();
     ASSERT_TRUE(WaitFor([&] { return !Control<QWidget>(form, "panLower")->isVisible(); }));
+}
+
+// Showing first, the dialog ticks Repeats, for the ranges that play them,
+// and plays the tempo marks of the score wherever they stand: Auto when a
+// system's top stave holds one, Fixed at the score's tempo when none does.
+// What the Play settings keep is shown as they keep it: with fresh
+// settings, the stave of the insertion point alone, on the first favourite
+// instrument.
+TEST_F(PlayFormTest, TheFirstShowingTicksRepeatsAndFollowsTheTempoMarks)
+{
+    const struct {
+        const char* what;
+        std::initializer_list<int> tempoSystems;
+        bool fixed;
+    } cases[] = {
+        {"marks in both systems", {1, 2}, false},
+        {"a mark in system 2 only", {2}, false},
+        {"no mark", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The settings of a new installation, as the frame reads them.
+        EraseAllSettings(SettingsKey);
+        OpenSettings(SettingsKey, 0);
+        settings_ = FrameSettings{};
+        ReadAllSettings(settings_, CurrentSettingsEnvironment());
+        CloseSettings();
+        OpenQuartet(c.tempoSystems);
+        TPlayForm& form = Show();
+        auto* repeats = Control<QCheckBox>(form, "cbrepeats");
+        EXPECT_TRUE(repeats->isChecked());
+        EXPECT_EQ(form.Range(), 0);
+        EXPECT_FALSE(repeats->isEnabled());
+        EXPECT_EQ(Control<TRadioGroup>(form, "rgInstrument")->ItemIndex(), 1);
+        EXPECT_EQ(form.InstrumentalSound(), 1);
+        EXPECT_EQ(Control<TRadioGroup>(form, "rgtempotype")->ItemIndex(), c.fixed ? 0 : 1);
+        EXPECT_EQ(Control<QSlider>(form, "tbTempo")->value(), 120);
+        form.SelectExtent(4);
+        EXPECT_TRUE(repeats->isEnabled());
+        EXPECT_TRUE(form.Choice().repeats);
+        // Unticked, it stays so while the window lives.
+        repeats->setChecked(false);
+        Control<QPushButton>(form, "bbexit")->click();
+        Show();
+        EXPECT_FALSE(repeats->isChecked());
+        delete window_.data();
+    }
+}
+
+// Showing the dialog, saving the whole piece as a MIDI file and closing it
+// change nothing the score keeps: the score stays unmodified.
+TEST_F(PlayFormTest, SaveMidiLeavesTheScoreUnmodified)
+{
+    TMDIChild& window = OpenQuartet();
+    const std::string midi = (folder_ / "quartet.MID").string();
+    chooser_.answer = midi;
+    TPlayForm& form = Show();
+    form.SelectExtent(4);
+    Control<QPushButton>(form, "bbsavemidi")->click();
+    ASSERT_TRUE(std::filesystem::exists(midi));
+    Control<QPushButton>(form, "bbexit")->click();
+    EXPECT_FALSE(window.Modified());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
-// A small score built in memory for the score window's tests: A4 paper,
+// Small scores built in memory for the score window's tests, on A4 paper:
 // systems of two staves (treble over bass) with a time signature, crotchets
-// and bar lines, written to a text score file when asked.
+// and bar lines, or a string quartet with repeats and tempo marks; written
+// to a text score file when asked.
 
 #include "files/save_score.h"
+#include "layout/system_tidy.h"
 #include "model/frame.h"
 #include "model/primitives.h"
 #include "model/score.h"
@@ -90,6 +92,115 @@ inline void Build(Score& score, EditSession& session, int systems, double staveS
             }
         }
     }
+    for (int s = 1; s <= score.NStaves; ++s)
+        RecalcStaveExtents(score, score.Stave(s));
+    session.CurStave = 1;
+}
+
+// A string quartet of two systems, its staves bracketed with bar lines
+// drawn through and no brace, as the String quartet template makes them.
+// Each bar holds four beats in each part's own rhythm: the first violin
+// quavers, the second crotchets, the viola and cello minims. System 1 has
+// four bars, the last a first-time bar closed by a repeat end, under a
+// tempo mark (crotchet = 96); system 2 has three bars, the first a
+// second-time bar, the second opening with a tempo change (crotchet = 132).
+// Everything above the music stands on the top staves as the menus and
+// the text mode place it: the first- and second-time bars with their
+// numbers, the tempo marks, the first violin's "pizz." and a boxed
+// rehearsal letter "A" over system 2; nothing is Global. The cello rests
+// for bars 2 and 3 (whole-bar rests).
+struct QuartetOptions {
+    bool longViolaBar = false;   // the viola's second bar holds a fifth crotchet
+};
+
+inline TScoreObject& AddTempo(Score& score, int stave, int x, int bpm)
+{
+    TScoreObject& o = Append(score, stave, otTempo, x);
+    o.tempo.tdur = 3;   // crotchet
+    o.tempo.tbpm = bpm;
+    o.y = score.Stave(stave).sy - 46;
+    return o;
+}
+
+inline TScoreObject& AddText(Score& score, int stave, int x, const std::string& text, std::uint8_t flags = 0)
+{
+    TScoreObject& o = Append(score, stave, otFulltext, x);
+    o.fulltext.fstr = text;
+    o.fulltext.fatt = flags;
+    o.y = score.Stave(stave).sy - 40;
+    return o;
+}
+
+inline void BuildQuartet(Score& score, EditSession& session, QuartetOptions options = {})
+{
+    ResetScore(score);
+    ResetSession(session);
+    TStave& page = AllocateStave(score, 0);
+    page.invisible = 1;
+    score.PageLayout = A4Page();
+    score.StaveSize = 0.27;
+    score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    score.ScoreSettings.barNumberFont = score.FontTable[0];
+    score.ScoreSettings.fullbarrest = durSemibreve;
+    const char* names[] = {"Violin I", "Violin II", "Viola", "Cello"};
+    const std::uint8_t clefs[] = {ckTreble, ckTreble, ckAlto, ckBass};
+    const std::uint8_t sounds[] = {41, 41, 42, 43};
+    const int bars[] = {4, 3};
+    int n = 0;
+    for (int sys = 0; sys < 2; ++sys) {
+        for (int k = 0; k < 4; ++k) {
+            TStave& s = AllocateStave(score, ++n);
+            s.sname = names[k];
+            s.sy = 90 + 420 * sys + 90 * k;
+            s.minx = 25;
+            s.maxx = 725;
+            s.pagen = 1;
+            s.lines = 5;
+            s.join = k < 3;
+            s.bthru = k < 3;
+            s.bracket = 1;
+            s.brackdown = k < 3;
+            s.midiU = s.midiD = sounds[k];
+            s.showbn = k == 0;
+            s.sbarn = std::uint16_t(sys == 0 ? 1 : 5);
+            score.NStaves = std::uint16_t(n);
+            Append(score, n, otClef, 45).clef.clef = clefs[k];
+            if (sys == 0) {
+                TScoreObject& time = Append(score, n, otTimesig, 80);
+                time.timesig.top = 4;
+                time.timesig.bot = 4;
+            }
+            for (int bar = 0; bar < bars[sys]; ++bar) {
+                const int x0 = 100 + 100 * bar;
+                const int p = k == 3 ? -3 : (bar + k) % 4 - 2;
+                if (k == 0)
+                    for (int q = 0; q < 8; ++q)
+                        AddNote(score, n, x0 + 15 + 10 * q, p + q % 3, durQuaver);
+                else if (k == 1)
+                    for (int q = 0; q < 4; ++q)
+                        AddNote(score, n, x0 + 15 + 20 * q, p, durCrotchet);
+                else if (k == 3 && sys == 0 && (bar == 1 || bar == 2)) {
+                    TScoreObject& rest = Append(score, n, otNote, x0 + 50);
+                    rest.note.d = durSemibreve;
+                    rest.note.rest = 1;
+                } else {
+                    AddNote(score, n, x0 + 15, p, durMinim);
+                    AddNote(score, n, x0 + 55, p, durMinim);
+                    if (k == 2 && sys == 0 && bar == 1 && options.longViolaBar)
+                        AddNote(score, n, x0 + 85, p, durCrotchet);
+                }
+                if (k == 0)
+                    Append(score, n, otBarline, x0 + 100).barline.btyp =
+                        std::uint8_t(sys == 0 && bar == 3 ? blRepeatEnd : blNormal);
+            }
+        }
+    }
+    AddTempo(score, 1, 105, 96);
+    AddTempo(score, 5, 205, 132);
+    AddTimeBar(score, 1, 400, 495, 12, "Times New Roman", "1", tbFirstTime);
+    AddTimeBar(score, 5, 95, 200, 12, "Times New Roman", "2", tbSecondTime);
+    AddText(score, 1, 215, "pizz.");
+    AddText(score, 5, 60, "A", 1u << tfBoxed);
     for (int s = 1; s <= score.NStaves; ++s)
         RecalcStaveExtents(score, score.Stave(s));
     session.CurStave = 1;

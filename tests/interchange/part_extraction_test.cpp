@@ -3,18 +3,23 @@
 #include "part_score_fixture.h"
 
 #include "files/load_score.h"
+#include "layout/system_tidy.h"
+#include "model/measures.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
+#include "model/object_kinds.h"
 #include "model/program_settings.h"
 #include "model/strings.h"
 #include "model/systems.h"
+#include "model/text_objects.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -299,6 +304,36 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     EXPECT_EQ(TextsOf(score, 5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
 }
 
+// The stave standing in for the flute in system 3 carries what system 3's
+// top stave holds for every part, though none of it is Global: its tempo
+// mark, its second-time bar and number and its rehearsal letter; the
+// violin's own "arco" stays behind.
+TEST_F(PartScoreTest, AFillerStaveCarriesWhatEveryPartNeedsFromItsSystem)
+{
+    TScoreObject& tempo = Append(9, otTempo, 110);
+    tempo.tempo.tdur = durCrotchet;
+    tempo.tempo.tbpm = 80;
+    ASSERT_TRUE(AddTimeBar(score, 9, 100, 200, 12, "Times New Roman", "2", tbSecondTime));
+    FullText(9, "A", false).fulltext.fatt = 1u << tfBoxed;
+    FullText(9, "arco", false);
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    ASSERT_EQ(score.NStaves, 3);
+    EXPECT_EQ(XsOf(score, 3, otTempo), std::vector<int>{110});
+    std::vector<int> endings;
+    for (int i = 1; i <= score.Stave(3).nobj; ++i)
+        if (VoltaBracketX(score.Stave(3).objects[i]) >= 0)
+            endings.push_back(VoltaBracketX(score.Stave(3).objects[i]));
+    EXPECT_EQ(endings, std::vector<int>{102});
+    std::vector<std::string> texts = TextsOf(score, 3);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "A"}));
+}
+
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 {
     RecordingMessageBoxes boxes;
@@ -393,16 +428,21 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     }
     boxes.clear();
     {
-        // Characters made dashes are announced (Abort stops); no Global
-        // object on stave 1 asks again (No stops).
+        // Characters made dashes are announced (Abort stops); nothing on
+        // stave 1 that parts carry (no Global object, and the tempo word
+        // made a title) asks again (No stops).
         PartExtraction wizard(score, session, settings);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         boxes.Answer(mrAbort);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_THAT(boxes.texts()[0], HasSubstr("found in the stave names:\r/\r"));
-        for (int i = 1; i <= score.Stave(1).nobj; ++i)
-            score.Stave(1).objects[i].set(oaGlobal, false);
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            TScoreObject& o = score.Stave(1).objects[i];
+            o.set(oaGlobal, false);
+            if (o.typ == otFulltext && o.fulltext.fstr.str() == "Allegro")
+                o.fulltext.fstr = "Sonata";
+        }
         boxes.Answer(mrOK).Answer(mrNo);
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
         EXPECT_EQ(boxes.texts().back(), LoadStr(3020));
@@ -595,4 +635,60 @@ TEST_F(StaveNameReportTest, GlobalObjectsThatPartsCarry)
     MakeStaves(1);
     Append(1, otTempo).set(oaGlobal);
     EXPECT_TRUE(StaveHasGlobalObject(score.Stave(1)));
+}
+
+// Besides Global objects, parts carry from a system's top stave whatever
+// tells the players how the music goes, however it was placed.
+TEST_F(StaveNameReportTest, WhatTellsHowTheMusicGoesIsCarriedWithoutGlobal)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TScoreObject&)> make;
+        bool carried;
+    };
+    const auto text = [](const char* words, std::uint8_t role = 0, std::uint8_t flags = 0) {
+        return [=](TScoreObject& o) {
+            o.typ = otFulltext;
+            o.fulltext.fstr = words;
+            o.fulltext.fatt = flags;
+            o.role = role;
+        };
+    };
+    const auto line = [](int wend, int legdir, int ltyp) {
+        return [=](TScoreObject& o) {
+            o.typ = otLine;
+            o.line.relx = 80;
+            o.line.wend = std::uint8_t(wend);
+            o.line.legdir = std::uint8_t(legdir);
+            o.line.ltyp = std::uint8_t(ltyp);
+        };
+    };
+    const Case cases[] = {
+        {"a tempo mark", [](TScoreObject& o) { o.typ = otTempo; }, true},
+        {"a first-time bar", line(6, 1, 0), true},
+        {"a second-time bar", line(2, 1, 0), true},
+        {"a dashed line with a leg", line(6, 1, 1), false},
+        {"a line without legs", line(0, 0, 0), false},
+        {"an ending's number", text("1", trRepeatNum), true},
+        {"a text given the music flow role", text("to bar 12", trMusicFlow), true},
+        {"a tempo word", text("Allegro"), true},
+        {"D.C. al Fine", text("D.C. al Fine"), true},
+        {"D. S. al Coda", text("D. S. al Coda"), true},
+        {"Fine", text("fine"), true},
+        {"To Coda", text("To Coda"), true},
+        {"a boxed rehearsal letter", text("B", 0, 1u << tfBoxed), true},
+        {"pizz.", text("pizz."), false},
+        {"a chord name", text("Dmaj7"), false},
+        {"a continuation piece of a boxed text", text("B", 0, (1u << tfBoxed) | ContinuationFlag), false},
+        {"a hairpin", [](TScoreObject& o) { o.typ = otHairpin; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeStaves(1);
+        TScoreObject& o = Append(1, otNothing, 100);
+        c.make(o);
+        EXPECT_EQ(CarriedIntoParts(o), c.carried);
+        EXPECT_EQ(StaveHasGlobalObject(score.Stave(1)), c.carried);
+    }
 }

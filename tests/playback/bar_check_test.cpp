@@ -220,6 +220,58 @@ TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
     EXPECT_EQ(Check(1, 2, false), (std::vector<Found>{{2, 2, 5.0, 4.0, 0}}));
 }
 
+// A string quartet's staves share their bar lines without a brace. Checked
+// as one part, each stave keeps voices of its own: the first violin's
+// quavers, the second violin's crotchets, the viola's dotted minims and the
+// cello's minims all meet at the bar lines; the cello's whole-bar rest in
+// the middle of bar 3 lasts from the bar's first onset on any stave.
+TEST_F(BarCheckTest, StavesJoinedByBarLinesAreTimedStaveByStave)
+{
+    struct Case {
+        const char* what;
+        std::vector<Spec> violaBar2;   // after its minim
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"every bar adds up", {{.x = 260}, {.x = 280}}, {}},
+        {"the viola's second bar a crotchet long", {{.x = 260, .d = durMinim}, {.x = 290}}, {{1, 2, 5.0, 4.0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeSystems({4});
+        for (int s = 1; s <= 3; ++s)
+            score.Stave(s).bthru = 1;
+        for (int s = 1; s <= 4; ++s)
+            AddTime(s, 40, 4, 4);
+        for (int b : {200, 300, 400})
+            AddBar(1, b);
+        for (int bar = 0; bar < 3; ++bar)
+            for (int k = 0; k < 8; ++k)
+                Add(1, {.x = 120 + 100 * bar + 10 * k, .d = durQuaver});
+        Run(2, {120, 140, 160, 180, 220, 240, 260, 280, 320, 340, 360, 380});
+        Add(3, {.x = 120, .d = durMinim, .dots = 1});
+        Run(3, {180});
+        Add(3, {.x = 220, .d = durMinim});
+        for (const Spec& note : c.violaBar2)
+            Add(3, note);
+        Add(3, {.x = 320, .d = durMinim, .dots = 1});
+        Run(3, {380});
+        Run(4, {120, 160, 220, 260}, durMinim);
+        Add(4, {.x = 350, .d = durSemibreve, .rest = true});
+        for (int s = 1; s <= 4; ++s)
+            Run(s, {420});
+        const CheckPagesResult result = CheckPages(score, session, 1, 4, false, false, AllNoteHeads, true);
+        std::vector<Found> found;
+        for (int i = 1; i <= BadBarCount(); ++i) {
+            const TBadBarEntry& e = BadBarList[std::size_t(i)];
+            found.push_back({e.stave, e.bar, e.found, e.expected, e.noTimeSig});
+        }
+        EXPECT_EQ(result.count, int(found.size()));
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
 TEST_F(BarCheckTest, MoreThanAHundredEntriesAreAllKept)
 {
     MakeSystems({1, 1, 1});

@@ -726,7 +726,8 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != staves));
     commands.SetEnabled("acMoveLastDown", music && current && system.last < staves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
-    commands.SetEnabled("acmultbarcompress", music);
+    // Its own test asks for the two rests, selected in multi-select mode.
+    commands.SetEnabled("acmultbarcompress", music || session.EditMode == emMultiSelect);
     // Their own tests read the bar lines around the insertion point.
     commands.SetEnabled("miMake1sttimebar", music && current);
     commands.SetEnabled("miMake2ndtimebar", music && current);

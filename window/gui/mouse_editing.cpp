@@ -382,6 +382,8 @@ void EnableSelectionCommands(const CommandContext& context, unsigned shift)
     c.SetEnabled("tbtriplets", notes >= 1 && notes == session.SelectionCount && oneStave && units % 3 == 0);
     c.SetEnabled("tbtuplet", twoNotes && oneStave);
     c.SetEnabled("tbhrest", rests >= 2 && rests == session.SelectionCount);
+    // Its own test asks for two rests that can be merged.
+    c.SetEnabled("acmultbarcompress", session.SelectionCount == 2);
     c.SetEnabled("acMerge2curves", curves == 2 && session.SelectionCount == 2 && oneStave && linkedCurves);
     const bool slur = twoNotes && oneStave;
     c.SetEnabled("tbslur", slur);

@@ -91,6 +91,9 @@ TPlayForm::TPlayForm(const CommandContext& context)
         ranges_[0]->setChecked(true);
     }
     andOn_->setEnabled(false);
+    // The music as written: the ranges that can play repeats play them
+    // until the user says otherwise.
+    repeats_->setChecked(true);
     repeats_->setEnabled(false);
     stop_->setEnabled(false);
     // The sound font loads while the user chooses what to play.
@@ -308,7 +311,6 @@ void TPlayForm::showEvent(QShowEvent* event)
 void TPlayForm::ApplyScoreSettings()
 {
     Score& score = context_.score;
-    shownTempo_ = score.ScoreSettings.tempo;
     shownProximity_ = score.ScoreSettings.proximity;
     shownGrace_ = score.ScoreSettings.playgracenotes;
 
@@ -329,8 +331,10 @@ void TPlayForm::ApplyScoreSettings()
     TempoMoved(tempo_->value());
     settingTempo_ = false;
     ShowTempoType();
-    // Hiding tells whether the score changed.
+    // Hiding tells whether the user changed the tempo: what the panel shows
+    // at first is no change of the user's.
     score.ScoreSettings.tempo = TempoSetting(Tempo());
+    shownTempo_ = score.ScoreSettings.tempo;
 }
 
 void TPlayForm::hideEvent(QHideEvent* event)
