@@ -114,6 +114,7 @@ public:
             switch (o.typ) {
             case otClef:
                 clef_ = o.clef.clef;
+                clefOctave_ = ClefOctaveSemitones(o.clef);
                 accidentals_.fill(0);
                 break;
             case otKeysig: {
@@ -224,7 +225,7 @@ private:
             e.soundingLength = e.writtenLength * StaccatoFactor(n.stac);
 
         const int accidental = accidentals_[std::size_t(n.p + 128)];
-        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + octaveShift_);
+        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShift_);
         const double whole = std::trunc(pitch);
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
@@ -383,6 +384,7 @@ private:
     const int systemNo_ = PlaySystemNumber(score_, s_);
 
     int clef_ = ckTreble;
+    int clefOctave_ = 0;   // the clef's octave mark, in semitones
     int key_;
     // Indexed by stave position + 128: the accidental code, 0 for none.
     std::array<std::uint8_t, 256> accidentals_{};

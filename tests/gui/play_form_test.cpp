@@ -5,18 +5,22 @@
 #include "gui/score_window_fixture.h"
 
 #include "files/save_test_doubles.h"
+#include "files/templates.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/settings.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "support/midi_notes.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
 #include "widgets/window_frame.h"
 #include "window/gui/play_form.h"
 #include "window/gui/score_commands.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,9 +32,11 @@
 #include <QWhatsThis>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -429,6 +435,51 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     in.read(head.data(), 4);
     EXPECT_EQ(head, "MThd");
     EXPECT_EQ(settings_.MidiDirectory, (folder_ / "out").string());
+}
+
+// A hymn begun from the SATB choir template: a note typed on the tenor
+// stave, whose treble clef has an 8 below, is saved an octave below where
+// it is written; the soprano's plays as written.
+TEST_F(PlayFormTest, TheTenorOfTheChoirTemplateSoundsAnOctaveBelowTheWrittenNote)
+{
+    settings_.TemplatesOn = true;
+    ListTemplates(settings_);
+    const auto satb = std::find_if(settings_.TemplateList.begin(), settings_.TemplateList.end(),
+                                   [](const std::string& line) { return TemplateLineDescription(line) == "SATB choir"; });
+    ASSERT_NE(satb, settings_.TemplateList.end());
+    ScoreWindowHooks hooks;
+    hooks.chooseTemplate = [index = int(satb - settings_.TemplateList.begin())](const CommandContext&) { return index; };
+    SetScoreWindowHooks(hooks);
+    window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    SetScoreWindowHooks({});
+    const auto key = [this](int k, const QString& text = {}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, k, Qt::NoModifier, text);
+            QApplication::sendEvent(window_.data(), &event);
+        }
+    };
+    // The soprano's C in the third space, then the tenor's.
+    key(Qt::Key_C, "c");
+    key(Qt::Key_Space, " ");
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(window_->Session().CurStave, 3);
+    key(Qt::Key_C, "c");
+    key(Qt::Key_Space, " ");
+
+    const std::string midi = (folder_ / "hymn.MID").string();
+    chooser_.answer = midi;
+    TPlayForm& form = Show();
+    form.SelectExtent(4);
+    Control<QPushButton>(form, "bbsavemidi")->click();
+    const MidiNotes played = ReadMidiNotesFile(midi);
+    ASSERT_EQ(played.error, "");
+    std::vector<int> keys;
+    for (const MidiNote& n : played.notes)
+        keys.push_back(n.key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{60, 72})) << "the tenor's C is middle C, the soprano's the C above";
 }
 
 TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
