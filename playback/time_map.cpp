@@ -9,6 +9,7 @@
 
 #include "model/measures.h"
 #include "model/musical_state.h"
+#include "model/systems.h"
 #include "playback/stave_voices.h"
 
 #include <algorithm>
@@ -186,6 +187,9 @@ void BuildPlayTimeMap()
 
 double UpbeatOffset(const Score& score, int firstStave)
 {
+    // A build that starts at a title system opens where its music does.
+    if (!SystemHoldsMusic(score, firstStave))
+        firstStave = OpeningMusicSystem(score, firstStave);
     const TStave* st = StaveOrNull(score, firstStave);
     if (!st)
         return 0;
@@ -202,13 +206,17 @@ double UpbeatOffset(const Score& score, int firstStave)
             // A bar line that opens the stave ends no upbeat.
             afterBarline = noteSeen;
         } else if (o.typ == otNote) {
+            // A note the build left out (a grace note not played) is no
+            // part of the performance.
+            const int row = PlayXtoTRowOf(PlayPositionKey(score, o.x, firstStave));
+            if (row == 0)
+                continue;
             if (!afterBarline) {
                 noteSeen = true;
                 continue;
             }
             if (!timeSigSeen)
                 return 0;
-            const int row = PlayXtoTRowOf(PlayPositionKey(score, o.x, firstStave));
             const double offset = barLength - PlayXtoTMap[std::size_t(row)].time;
             // A full first bar (or a longer one) needs no shift.
             return offset > 0 && offset < barLength ? offset : 0;

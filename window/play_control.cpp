@@ -5,6 +5,7 @@
 #include "model/musical_state.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "model/systems.h"
 #include "model/tempo.h"
 #include "model/text_utils.h"
 #include "platform/files.h"
@@ -137,13 +138,16 @@ int Scaled(int position, int numerator, int denominator)
 TempoPanel ShowScoreTempo(Score& score)
 {
     TempoPanel panel;
-    panel.fixed = TempoOfStave(score, 1) == 0;
+    // The score's tempo is that of the system its music opens with, past a
+    // title system.
+    const int opening = std::max(OpeningMusicSystem(score), 1);
+    panel.fixed = TempoOfStave(score, opening) == 0;
     if (!panel.fixed) {
         score.ScoreSettings.tempo = -AutoTempoOne;
         panel.position = AutoTempoOne;
         return panel;
     }
-    panel.dotted = IsCompoundTime(StaveTimeSig(score, 1, 4, 4));
+    panel.dotted = IsCompoundTime(StaveTimeSig(score, opening, 4, 4));
     // A score whose tempo was never set shows the usual 120.
     const int tempo = score.ScoreSettings.tempo != 0 ? std::abs(int(score.ScoreSettings.tempo)) : AutoTempoOne;
     panel.position = std::clamp(panel.dotted ? Scaled(tempo, 2, 3) : tempo, MinPlayTempo, MaxPlayTempo);

@@ -78,8 +78,9 @@ struct TempoPanel {
 };
 
 // The panel the dialog shows for the open score: Fixed at the score's tempo
-// when the score has no tempo mark (dotted when its first time signature is
-// compound), else Auto at factor 1, which it also makes the score's tempo.
+// when the system its music opens with (past a title system) has no tempo
+// mark (dotted when its first time signature is compound), else Auto at
+// factor 1, which it also makes the score's tempo.
 TempoPanel ShowScoreTempo(Score& score);
 // The score's tempo setting of the panel: Fixed the position (x 3/2 when
 // dotted), Auto minus the position.

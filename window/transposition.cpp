@@ -15,6 +15,7 @@
 #include "model/score.h"
 #include "model/stave_copies.h"
 #include "model/stem_directions.h"
+#include "model/systems.h"
 #include "model/text_compare.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
@@ -467,8 +468,11 @@ void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks)
 
 void AddKeySignatures(Score& score, EditSession& session, const BitList& marked)
 {
+    // A system without music (a title system) has nothing to transpose and
+    // gets no key signature to print.
     for (const int s : MarkedList(score, marked))
-        InsertKeySignature(score, session, s);
+        if (SystemHoldsMusic(score, s))
+            InsertKeySignature(score, session, s);
 }
 
 int FindSixAccidentalKey(const Score& score, const BitList& marked, int first, int last, int distance)

@@ -113,7 +113,8 @@ void TransposeOctave(Score& score, const BitList& marked, bool up);
 // the notes moved so that they sound as before.
 void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks);
 // A key signature without sharps or flats for every marked stave whose
-// notes come before any key signature.
+// notes come before any key signature; a stave of a system without music
+// gets none.
 void AddKeySignatures(Score& score, EditSession& session, const BitList& marked);
 // The key of the first key signature on a marked stave of first..last that
 // transposed by the distance has more than five sharps or flats; 0 when

@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "platform/paths.h"
 #include "support/midi_notes.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -480,6 +482,36 @@ TEST_F(PlayFormTest, TheTenorOfTheChoirTemplateSoundsAnOctaveBelowTheWrittenNote
         keys.push_back(n.key);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<int>{60, 72})) << "the tenor's C is middle C, the soprano's the C above";
+}
+
+// A lead sheet whose music opens below an invisible title system, with
+// crotchet = 132 at its start and a one-crotchet upbeat: the dialog plays
+// the tempo marks, and Save MIDI starts at 132 with the upbeat three
+// crotchets in, as the bar lines stand.
+TEST_F(PlayFormTest, ATempoMarkBelowATitleSystemIsHeard)
+{
+    const std::filesystem::path data = std::filesystem::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    const std::string file = (folder_ / "lead.scv").string();
+    std::filesystem::copy_file(data / "title_system.scv", file);
+    window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    ASSERT_EQ(window_->EditedScore().ScoreSettings.tempo, 120) << "saved as a new score has it: Fixed 120";
+    TPlayForm& form = Show();
+    EXPECT_EQ(Control<TRadioGroup>(form, "rgtempotype")->ItemIndex(), 1) << "Auto: the score's tempo marks";
+
+    const std::string midi = (folder_ / "lead.MID").string();
+    chooser_.answer = midi;
+    form.SelectExtent(4);
+    Control<QPushButton>(form, "bbsavemidi")->click();
+    ASSERT_TRUE(std::filesystem::exists(midi)) << (boxes_.messages().empty() ? "" : boxes_.messages()[0].text);
+    std::ifstream in(midi, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t tempo = bytes.find("\xFF\x51\x03");
+    ASSERT_NE(tempo, std::string::npos);
+    EXPECT_EQ(bytes.substr(tempo + 3, 3), "\x06\xEF\x91") << "454,545 microseconds a crotchet: 132 a minute";
+    const MidiNotes played = ReadMidiNotesFile(midi);
+    ASSERT_FALSE(played.notes.empty());
+    EXPECT_DOUBLE_EQ(played.notes.front().onset, 3.0);
 }
 
 TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
