@@ -231,6 +231,8 @@ private:
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
         e.continuation = n.t_lf == CrossSystemTie || TiedFromSamePitch(n);
+        if (n.nsize != 0 && !copy.rest)
+            e.ornaments = OrnamentedNote(i);
 
         const std::int32_t pos = e.positionKey;
         const int voice = VoiceOf(n.s, copy.s);
@@ -244,6 +246,20 @@ private:
         previousPos_ = pos;
         previousLength_ = e.writtenLength;
         previousVoice_ = voice;
+    }
+
+    // The note a grace note at i ornaments: the next note of normal size
+    // before the bar line; 0 when a rest or the bar line comes first.
+    std::uint8_t OrnamentedNote(int i) const
+    {
+        for (int j = i + 1; j <= ObjectCount(st_); ++j) {
+            const TScoreObject& o = st_.objects[j];
+            if (o.typ == otBarline)
+                return 0;
+            if (o.typ == otNote && o.note.nsize == 0)
+                return o.note.rest ? 0 : std::uint8_t(j);
+        }
+        return 0;
     }
 
     bool TiedFromSamePitch(const TNoteData& n) const

@@ -514,6 +514,66 @@ TEST_F(PlayFormTest, ATempoMarkBelowATitleSystemIsHeard)
     EXPECT_DOUBLE_EQ(played.notes.front().onset, 3.0);
 }
 
+// A 2/4 tune with grace notes saved with "Include grace notes" ticked:
+// every grace note sounds, in time its note gives up, and every bar still
+// lasts two crotchets.
+TEST_F(PlayFormTest, GraceNotesSoundWithoutLengtheningTheBars)
+{
+    Score built;
+    EditSession builtSession;
+    small_score::Build(built, builtSession, 1);
+    for (int s = 1; s <= 2; ++s) {
+        built.Stave(s).nobj = 0;
+        small_score::Append(built, s, otClef, 45).clef.clef = s == 1 ? ckTreble : ckBass;
+        TScoreObject& time = small_score::Append(built, s, otTimesig, 80);
+        time.timesig.top = 2;
+        time.timesig.bot = 4;
+    }
+    const auto grace = [&built](int x, int p) {
+        small_score::AddNote(built, 1, x, p, durDemisemiquaver);
+        TScoreObject& o = built.Stave(1).objects[built.Stave(1).nobj];
+        o.note.nsize = 1;
+        o.note.s = stemUp;
+    };
+    // | {g}A {g}B | {GdG}c d e | f2 |]
+    grace(120, 4);
+    small_score::AddNote(built, 1, 135, -3, durCrotchet);
+    grace(190, 4);
+    small_score::AddNote(built, 1, 205, -2, durCrotchet);
+    small_score::Append(built, 1, otBarline, 260);
+    grace(280, -4);
+    grace(290, 1);
+    grace(300, -4);
+    small_score::AddNote(built, 1, 315, -1, durQuaver);
+    small_score::AddNote(built, 1, 350, 0, durQuaver);
+    small_score::AddNote(built, 1, 385, 1, durCrotchet);
+    small_score::Append(built, 1, otBarline, 450);
+    small_score::AddNote(built, 1, 480, 2, durMinim);
+    small_score::Append(built, 1, otBarline, 600).barline.btyp = blFinal;
+    for (int s = 1; s <= 2; ++s)
+        RecalcStaveExtents(built, built.Stave(s));
+    OpenScoreInMemory(built, builtSession, "march.scv");
+
+    const std::string midi = (folder_ / "march.MID").string();
+    chooser_.answer = midi;
+    TPlayForm& form = Show();
+    form.SelectExtent(4);
+    Control<QCheckBox>(form, "cbwithgrace")->setChecked(true);
+    Control<QPushButton>(form, "bbsavemidi")->click();
+    const MidiNotes played = ReadMidiNotesFile(midi);
+    ASSERT_EQ(played.error, "");
+    std::vector<double> onsets;
+    for (const MidiNote& n : played.notes)
+        onsets.push_back(n.onset);
+    // Three grace notes before a quaver take half of it between them.
+    const std::vector<double> expected = {0, 0.125, 1, 1.125,                          // {g}A {g}B
+                                          2, 2 + 1.0 / 12, 2 + 2.0 / 12, 2.25, 2.5, 3,   // {GdG}c d e
+                                          4};                                        // f2
+    ASSERT_EQ(onsets.size(), expected.size());
+    for (std::size_t k = 0; k < onsets.size(); ++k)
+        EXPECT_NEAR(onsets[k], expected[k], 1e-6) << "note " << k;
+}
+
 TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
 {
     Open();
