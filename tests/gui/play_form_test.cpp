@@ -93,6 +93,20 @@ protected:
         return widget;
     }
     static bool Enabled(TPlayForm& form, const char* name) { return Control<QWidget>(form, name)->isEnabled(); }
+    // The whole piece saved through the dialog as the file name of the
+    // folder, with grace notes or without; the notes read back from it.
+    MidiNotes SaveWholePiece(const std::string& name, bool graceNotes = false)
+    {
+        const std::string midi = (folder_ / name).string();
+        chooser_.answer = midi;
+        TPlayForm& form = Show();
+        form.SelectExtent(4);
+        Control<QCheckBox>(form, "cbwithgrace")->setChecked(graceNotes);
+        Control<QPushButton>(form, "bbsavemidi")->click();
+        MidiNotes played = ReadMidiNotesFile(midi);
+        EXPECT_EQ(played.error, "") << name;
+        return played;
+    }
 
     scorefile_test::ScriptedChooser chooser_;
 };
@@ -470,13 +484,7 @@ TEST_F(PlayFormTest, TheTenorOfTheChoirTemplateSoundsAnOctaveBelowTheWrittenNote
     key(Qt::Key_C, "c");
     key(Qt::Key_Space, " ");
 
-    const std::string midi = (folder_ / "hymn.MID").string();
-    chooser_.answer = midi;
-    TPlayForm& form = Show();
-    form.SelectExtent(4);
-    Control<QPushButton>(form, "bbsavemidi")->click();
-    const MidiNotes played = ReadMidiNotesFile(midi);
-    ASSERT_EQ(played.error, "");
+    const MidiNotes played = SaveWholePiece("hymn.MID");
     std::vector<int> keys;
     for (const MidiNote& n : played.notes)
         keys.push_back(n.key);
@@ -496,22 +504,16 @@ TEST_F(PlayFormTest, ATempoMarkBelowATitleSystemIsHeard)
     window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     ASSERT_EQ(window_->EditedScore().ScoreSettings.tempo, 120) << "saved as a new score has it: Fixed 120";
-    TPlayForm& form = Show();
-    EXPECT_EQ(Control<TRadioGroup>(form, "rgtempotype")->ItemIndex(), 1) << "Auto: the score's tempo marks";
+    EXPECT_EQ(Control<TRadioGroup>(Show(), "rgtempotype")->ItemIndex(), 1) << "Auto: the score's tempo marks";
 
-    const std::string midi = (folder_ / "lead.MID").string();
-    chooser_.answer = midi;
-    form.SelectExtent(4);
-    Control<QPushButton>(form, "bbsavemidi")->click();
-    ASSERT_TRUE(std::filesystem::exists(midi)) << (boxes_.messages().empty() ? "" : boxes_.messages()[0].text);
-    std::ifstream in(midi, std::ios::binary);
+    const MidiNotes played = SaveWholePiece("lead.MID");
+    ASSERT_FALSE(played.notes.empty()) << (boxes_.messages().empty() ? "" : boxes_.messages()[0].text);
+    EXPECT_DOUBLE_EQ(played.notes.front().onset, 3.0);
+    std::ifstream in((folder_ / "lead.MID").string(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t tempo = bytes.find("\xFF\x51\x03");
     ASSERT_NE(tempo, std::string::npos);
     EXPECT_EQ(bytes.substr(tempo + 3, 3), "\x06\xEF\x91") << "454,545 microseconds a crotchet: 132 a minute";
-    const MidiNotes played = ReadMidiNotesFile(midi);
-    ASSERT_FALSE(played.notes.empty());
-    EXPECT_DOUBLE_EQ(played.notes.front().onset, 3.0);
 }
 
 // A 2/4 tune with grace notes saved with "Include grace notes" ticked:
@@ -554,14 +556,7 @@ TEST_F(PlayFormTest, GraceNotesSoundWithoutLengtheningTheBars)
         RecalcStaveExtents(built, built.Stave(s));
     OpenScoreInMemory(built, builtSession, "march.scv");
 
-    const std::string midi = (folder_ / "march.MID").string();
-    chooser_.answer = midi;
-    TPlayForm& form = Show();
-    form.SelectExtent(4);
-    Control<QCheckBox>(form, "cbwithgrace")->setChecked(true);
-    Control<QPushButton>(form, "bbsavemidi")->click();
-    const MidiNotes played = ReadMidiNotesFile(midi);
-    ASSERT_EQ(played.error, "");
+    const MidiNotes played = SaveWholePiece("march.MID", true);
     std::vector<double> onsets;
     for (const MidiNote& n : played.notes)
         onsets.push_back(n.onset);
