@@ -129,9 +129,6 @@ private:
         b_.lastBarX = 0;
         b_.pendingEnding = 0;
 
-        // An octave clef's figure moves the stave's sound: the notes keep
-        // their written places.
-        st_.xpose = std::int8_t(12 * b_.clef.octave);
         TScoreObject* madeClef = NewObject();
         if (!madeClef)
             return;

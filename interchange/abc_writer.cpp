@@ -190,6 +190,7 @@ struct TuneState {
     int key = 0;
     std::uint32_t meter = PackTimeSig(4, 4);
     int clef = ckTreble;
+    int clefOctave = 0;   // -1 an 8 below the clef, 1 above
     bool firstTimeOpen = false;
     bool firstTimeClosed = false;
 };
@@ -233,6 +234,7 @@ public:
             case otClef:
                 Flush();
                 staveClef_ = o.clef.clef;
+                staveClefOctave_ = ClefOctaveSemitones(o.clef) / 12;
                 WriteClefIfChanged();
                 break;
             case otKeysig:
@@ -417,13 +419,17 @@ private:
         return std::string(std::size_t(ends), ')');
     }
 
+    // An octave clef is written as ABC writes it ("treble-8"): the notes
+    // are named where they stand and sound an octave from there.
     void WriteClefIfChanged()
     {
-        if (staveClef_ == tune_.clef)
+        if (staveClef_ == tune_.clef && staveClefOctave_ == tune_.clefOctave)
             return;
         CloseGrace();
-        line_ += std::string(" [K:clef=") + ClefName(staveClef_) + "]";
+        line_ += std::string(" [K:clef=") + ClefName(staveClef_)
+               + (staveClefOctave_ < 0 ? "-8" : staveClefOctave_ > 0 ? "+8" : "") + "]";
         tune_.clef = staveClef_;
+        tune_.clefOctave = staveClefOctave_;
     }
 
     void CloseGrace()
@@ -647,6 +653,7 @@ private:
     bool inGrace_ = false;
     int tupletCountdown_ = 0;
     int staveClef_ = ckTreble;
+    int staveClefOctave_ = 0;
     std::map<int, std::string> accidentals_;
     std::string lastAccidental_;
 };

@@ -6,6 +6,7 @@
 #include "model/beam_links.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/systems.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
@@ -191,6 +192,9 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
 
     const int s0 = GetStaveGroup(score, first).first;
     const int s1 = GetStaveGroup(score, last).last;
+    // The numbers start where the music does: a title system before it
+    // holds no bar, and the upbeat is that of the first system with notes.
+    const int opening = OpeningMusicSystem(score, s0) ? OpeningMusicSystem(score, s0) : s0;
     const std::uint16_t start = std::uint16_t(startNumber);
     std::uint16_t number = start;
     const bool aboveBarline = score.ScoreSettings.barnumtype == bnpAboveBarline;
@@ -202,8 +206,8 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
         for (int n = system.first; n <= system.last; ++n)
             score.Stave(n).sbarn = number;
 
-        const bool upbeat = i == s0 && StartsWithUpbeat(score, session, times, i);
-        bool firstOfRange = i == s0;
+        const bool upbeat = i == opening && StartsWithUpbeat(score, session, times, i);
+        bool firstOfRange = i == opening;
         const int lastBar = LastBarlineIndex(score, i);
         const int next = NextSystemStave(score, i);
         int content = 0;

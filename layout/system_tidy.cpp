@@ -8,6 +8,7 @@
 #include "model/fonts.h"
 #include "model/object_kinds.h"
 #include "model/groups.h"
+#include "model/systems.h"
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
 #include "model/primitives.h"
@@ -167,9 +168,10 @@ int FillEmptyBars(Score& score, const EditSession& session, const XToTimeQuery& 
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
     int done = first - 1;
+    const int opening = OpeningMusicSystem(score);
     for (int s = first; s <= last; ++s) {
         const StaveRange system = GetStaveGroup(score, s);
-        const bool upbeat = system.first == 1 && StartsWithUpbeat(score, session, times, 1);
+        const bool upbeat = opening != 0 && system.first == opening && StartsWithUpbeat(score, session, times, opening);
         std::vector<int> bars = BarlineXs(score, system.first);
         if (bars.empty())
             break;

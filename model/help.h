@@ -147,3 +147,6 @@ void ShowHelpTopic13000();      // the layout guide
 // none); newScore: the score was started with File New.
 constexpr std::int32_t NoModeHelp = 0x7FFF;
 std::int32_t ModeHelpId(const Score& score, const EditSession& session, bool newScore);
+
+// The page hint (with id + 1) while a tempo mark is moved by the pointer.
+constexpr std::int32_t TempoMoveHint = 574;

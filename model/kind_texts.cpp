@@ -1,6 +1,7 @@
 #include "model/kind_families.h"
 
 #include "model/fonts.h"
+#include "model/help.h"
 #include "model/hit_tests.h"
 #include "model/horizontal_measures.h"
 #include "model/measures.h"
@@ -618,6 +619,7 @@ const TObjectKind TempoKind = {
     .movedByTidy = true,
     .freelyPlaced = true,
     .setAttribute = SetOwnAttribute,
+    .moveHint = TempoMoveHint,
     .drawer = TDrawerId::Tempo,
     .ghostForm = TFeedbackForm::Drawer,
     .tiedByString = true,

@@ -119,6 +119,13 @@ float NoteMidiPitch(int p, int clef, int key, int accidental, int transposition)
     return float(pitch);
 }
 
+int ClefOctaveSemitones(const TClefData& clef)
+{
+    if (clef.oct8dn)
+        return -12;
+    return clef.oct8up ? 12 : 0;
+}
+
 const char* AccidentalName(int code)
 {
     switch (code) {

@@ -28,6 +28,11 @@ constexpr int AccidentalCode(int atyp) { return atyp + 16; }
 // (-7..7), accidental code and transposition in semitones.
 float NoteMidiPitch(int p, int clef, int key, int accidental, int transposition);
 
+// The semitones a clef's octave mark moves the sound from where the clef
+// reads the notes: an 8 below (the tenor's treble clef) sounds an octave
+// lower, an 8 above an octave higher; 0 without a mark.
+int ClefOctaveSemitones(const TClefData& clef);
+
 // -1 flat, 0 natural, 1 sharp of a letter "A".."G" under a key; 0 for
 // anything else.
 int KeyAlteration(int key, char letter);

@@ -387,6 +387,9 @@ struct TObjectKind {
     // placed kinds while Shift is up; otherwise y stays where it was at the
     // press.
     void (*pointerDrag)(TScoreObject& object, const TPointerDrag& drag) = nullptr;
+    // The page hint (string-table id, with id + 1) while the pointer moves
+    // the object: what moving it changes beyond its place. 0: none.
+    std::int32_t moveHint = 0;
     // Dragged with Ctrl, the objects of its group move with it.
     TGroupDrag groupDrag = TGroupDrag::None;
 

@@ -92,6 +92,8 @@ constexpr StringEntry StringTable[] = {
     {571, "\nEsc or the right button abandons the shape."},
     {572, "Duplicate notes exist (notes which are on top of each other) in this block."},
     {573, "Please fix this before beaming."},
+    {574, "Moving a tempo mark left or right moves where its tempo starts: playback changes to it at the first note at or after the mark."},
+    {575, "\nDrop it over the note where the tempo should change."},
     {706, "Abort text mode? Your provisional text will be lost!\n\nAre you sure?"},
     {708, "You have chosen to re-align stems. This may be a dangerous thing to do.\n\nFor instance if you have chords on the stave you may end up with stems going in different directions.\n\nPlease confirm."},
     {713, "I am about to delete this complete stave!\nPlease confirm."},

@@ -2,9 +2,11 @@
 
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/packing.h"
 #include "model/text_utils.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -175,4 +177,29 @@ void DeleteBarlines(Score& score, const EditSession& session, int n)
         if (stave.objects[i].typ == otBarline)
             stave.objects[i].typ = otNothing;
     PackStave(score, session, n, true);
+}
+
+bool SystemHoldsMusic(const Score& score, int n)
+{
+    if (n < 1 || n > score.NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(score, n);
+    for (int s = system.first; s <= system.last; ++s) {
+        if (!score.Staves[s])
+            continue;
+        const TStave& st = score.Stave(s);
+        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
+            if (st.objects[i].typ == otNote || IsMultiBarRest(st.objects[i]))
+                return true;
+    }
+    return false;
+}
+
+int OpeningMusicSystem(const Score& score, int n)
+{
+    for (int top = n < 1 ? 1 : GetStaveGroup(score, n).first; top >= 1 && top <= score.NStaves;
+         top = GetStaveGroup(score, top).last + 1)
+        if (SystemHoldsMusic(score, top))
+            return top;
+    return 0;
 }

@@ -48,6 +48,14 @@ void UpdatePageCount(Score& score, const EditSession& session, const BarlineCoun
 // a semitone up in the pipe style.
 void SetupNewStaveHeader(const Score& score, TStave& stave, std::int32_t y, int left, std::uint16_t page, int right);
 
+// Whether any stave of the system holding stave n holds a note, a rest or a
+// multi-bar rest: music, as against a title system of texts.
+bool SystemHoldsMusic(const Score& score, int n);
+// The top stave of the first system, from that of stave n on, that holds
+// music: where the piece opens for its upbeat and its first tempo, past any
+// title system before it; 0 when none does.
+int OpeningMusicSystem(const Score& score, int n = 1);
+
 // The first stave of first..last whose trimmed, upper-cased name equals the
 // trimmed, upper-cased name; 0 when none.
 std::uint16_t FindStaveNamed(const Score& score, const std::string& name, int first, int last);

@@ -412,7 +412,8 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     if (timeline.RecordCount() == 0)
         return false;
     const int stave = timeline.records[1].stave;
-    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(score, stave).first == 1;
+    // The piece opens at its first system with music, past any title system.
+    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(score, stave).first == OpeningMusicSystem(score);
 
     std::uint32_t timeSig = StaveTimeSig(score, stave, 0, 0);
     if (!HasTimeSig(timeSig) && StaveOrNull(score, stave))

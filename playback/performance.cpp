@@ -171,16 +171,18 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
 }
 
 // The tempo a build starts with: a fixed tempo, else the mark in force, else
-// the first system's tempo, else 120.
+// the tempo of the system the music opens with (past a title system), else
+// 120.
 int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
     int tempo = TempoAt(score, o.firstStave, INT_MAX);
     if (tempo == 0) {
-        // Reading a tempo word classifies the texts of the first stave.
-        working.Cover(1, 1);
-        tempo = TempoOfStave(score, 1);
+        // Reading a tempo word classifies the texts of the stave.
+        const int opening = std::max(OpeningMusicSystem(score), 1);
+        working.Cover(opening, opening);
+        tempo = TempoOfStave(score, opening);
     }
     return tempo != 0 ? tempo : 120;
 }
@@ -265,8 +267,11 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
     const int temperament = BuildTemperament(score);
 
+    // One stave is played as one stave, but a page or the whole piece stays
+    // what it is when its first system happens to have a single stave (a
+    // title system above a lead sheet).
     int extent = o.extent;
-    if (extent != 3 && first == last)
+    if (extent != 3 && extent != 4 && first == last)
         extent = 0;
     if (extent > 4)
         extent = 0;

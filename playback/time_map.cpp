@@ -9,9 +9,11 @@
 
 #include "model/measures.h"
 #include "model/musical_state.h"
+#include "model/systems.h"
 #include "playback/stave_voices.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace playback;
 
@@ -77,6 +79,85 @@ void SortEvents(Order order)
     }
 }
 
+// The time an event takes in its voice: none for a grace note that sounds
+// in the time of the note it ornaments.
+double TimedLength(const TPlayEvent& e)
+{
+    return e.ornaments ? 0.0 : e.writtenLength;
+}
+
+// Each run of grace notes before the note they ornament sounds from the
+// start of that note's time, one after another at their written lengths
+// (squeezed when together they would take more than half of the note), and
+// the note, with the others of its chord, sounds after them for what is
+// left; the beat's emphasis goes to the note. The events are sorted by
+// voice.
+void PlaceGraceNotes()
+{
+    const int count = PlayEventCount();
+    const auto at = [](int i) -> TPlayEvent& { return PlayEvents[std::size_t(i)]; };
+    for (int i = 1; i <= count;) {
+        if (at(i).kind != pkNote || !at(i).ornaments) {
+            ++i;
+            continue;
+        }
+        const int slot = at(i).voiceSlot;
+        const int stave = at(i).stave;
+        const int ornamented = at(i).ornaments;
+        int end = i;
+        while (end < count && at(end + 1).kind == pkNote && at(end + 1).voiceSlot == slot && at(end + 1).stave == stave
+               && at(end + 1).ornaments == ornamented)
+            ++end;
+        int note = 0;
+        for (int k = end + 1; k <= count && at(k).voiceSlot == slot && !note; ++k)
+            if (at(k).kind == pkNote && at(k).stave == stave && at(k).object == ornamented && !at(k).repeatMarker)
+                note = k;
+        if (note == 0) {
+            i = end + 1;
+            continue;
+        }
+        // The grace notes' offsets from the note's start, a chord of them
+        // counting once.
+        std::vector<double> offsets;
+        double total = 0;
+        for (int k = i; k <= end;) {
+            double longest = 0;
+            int next = k;
+            for (; next <= end && at(next).positionKey == at(k).positionKey; ++next)
+                longest = std::max(longest, at(next).writtenLength);
+            for (int m = k; m < next; ++m)
+                offsets.push_back(total);
+            total += longest;
+            k = next;
+        }
+        const double length = at(note).writtenLength;
+        const double squeeze = total > length / 2 && total > 0 ? length / 2 / total : 1.0;
+        const double start = at(note).startTime;
+        bool beat = false;
+        for (int k = i; k <= end; ++k) {
+            TPlayEvent& g = at(k);
+            g.startTime = start + offsets[std::size_t(k - i)] * squeeze;
+            g.soundingLength *= squeeze;
+            g.fullLength = g.noteLength = g.writtenLength * squeeze;
+            beat = beat || g.downbeat;
+            g.downbeat = 0;
+        }
+        const double taken = total * squeeze;
+        const std::int32_t key = at(note).positionKey;
+        for (int k = end + 1; k <= count && at(k).voiceSlot == slot && at(k).positionKey <= key; ++k) {
+            TPlayEvent& e = at(k);
+            if (e.kind != pkNote || e.positionKey != key || e.ornaments || e.repeatMarker || e.note.nsize != 0)
+                continue;
+            e.startTime += taken;
+            e.soundingLength = std::max(e.soundingLength - taken, e.soundingLength / 2);
+            e.fullLength -= taken;
+            e.noteLength -= taken;
+            e.downbeat = e.downbeat || beat;
+        }
+        i = end + 1;
+    }
+}
+
 // Adds d to the row and to every later row that has been timed.
 void PushRows(int row, double d)
 {
@@ -118,11 +199,12 @@ void BuildPlayTimeMap()
         if (e.kind != pkNote)
             continue;
         TPlayXtoTRow& last = PlayXtoTMap.back();
+        const double length = TimedLength(e);
         if (PlayXtoTMap.size() > 1 && last.key == e.positionKey) {
-            last.longest = std::max(last.longest, e.writtenLength);
-            last.shortest = std::min(last.shortest, e.writtenLength);
+            last.longest = std::max(last.longest, length);
+            last.shortest = std::min(last.shortest, length);
         } else {
-            PlayXtoTMap.push_back({e.positionKey, -1.0, e.writtenLength, e.writtenLength, e.downbeat});
+            PlayXtoTMap.push_back({e.positionKey, -1.0, length, length, e.downbeat});
         }
     }
     const int rows = PlayXtoTCount();
@@ -150,7 +232,7 @@ void BuildPlayTimeMap()
                 PushRows(r, t - row.time);
             lastKey = e.positionKey;
             previousStart = row.time;
-            previousLength = e.writtenLength;
+            previousLength = TimedLength(e);
         }
     }
 
@@ -174,6 +256,7 @@ void BuildPlayTimeMap()
         e.startTime = row.time;
         e.downbeat = row.downbeat;
     }
+    PlaceGraceNotes();
     double next = 0;
     for (int i = count; i >= 1; --i) {
         TPlayEvent& e = PlayEvents[std::size_t(i)];
@@ -186,6 +269,9 @@ void BuildPlayTimeMap()
 
 double UpbeatOffset(const Score& score, int firstStave)
 {
+    // A build that starts at a title system opens where its music does.
+    if (!SystemHoldsMusic(score, firstStave))
+        firstStave = OpeningMusicSystem(score, firstStave);
     const TStave* st = StaveOrNull(score, firstStave);
     if (!st)
         return 0;
@@ -202,13 +288,17 @@ double UpbeatOffset(const Score& score, int firstStave)
             // A bar line that opens the stave ends no upbeat.
             afterBarline = noteSeen;
         } else if (o.typ == otNote) {
+            // A note the build left out (a grace note not played) is no
+            // part of the performance.
+            const int row = PlayXtoTRowOf(PlayPositionKey(score, o.x, firstStave));
+            if (row == 0)
+                continue;
             if (!afterBarline) {
                 noteSeen = true;
                 continue;
             }
             if (!timeSigSeen)
                 return 0;
-            const int row = PlayXtoTRowOf(PlayPositionKey(score, o.x, firstStave));
             const double offset = barLength - PlayXtoTMap[std::size_t(row)].time;
             // A full first bar (or a longer one) needs no shift.
             return offset > 0 && offset < barLength ? offset : 0;

@@ -114,6 +114,7 @@ public:
             switch (o.typ) {
             case otClef:
                 clef_ = o.clef.clef;
+                clefOctave_ = ClefOctaveSemitones(o.clef);
                 accidentals_.fill(0);
                 break;
             case otKeysig: {
@@ -224,12 +225,14 @@ private:
             e.soundingLength = e.writtenLength * StaccatoFactor(n.stac);
 
         const int accidental = accidentals_[std::size_t(n.p + 128)];
-        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + octaveShift_);
+        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShift_);
         const double whole = std::trunc(pitch);
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
         e.continuation = n.t_lf == CrossSystemTie || TiedFromSamePitch(n);
+        if (n.nsize != 0 && !copy.rest)
+            e.ornaments = OrnamentedNote(i);
 
         const std::int32_t pos = e.positionKey;
         const int voice = VoiceOf(n.s, copy.s);
@@ -243,6 +246,20 @@ private:
         previousPos_ = pos;
         previousLength_ = e.writtenLength;
         previousVoice_ = voice;
+    }
+
+    // The note a grace note at i ornaments: the next note of normal size
+    // before the bar line; 0 when a rest or the bar line comes first.
+    std::uint8_t OrnamentedNote(int i) const
+    {
+        for (int j = i + 1; j <= ObjectCount(st_); ++j) {
+            const TScoreObject& o = st_.objects[j];
+            if (o.typ == otBarline)
+                return 0;
+            if (o.typ == otNote && o.note.nsize == 0)
+                return o.note.rest ? 0 : std::uint8_t(j);
+        }
+        return 0;
     }
 
     bool TiedFromSamePitch(const TNoteData& n) const
@@ -383,6 +400,7 @@ private:
     const int systemNo_ = PlaySystemNumber(score_, s_);
 
     int clef_ = ckTreble;
+    int clefOctave_ = 0;   // the clef's octave mark, in semitones
     int key_;
     // Indexed by stave position + 128: the accidental code, 0 for none.
     std::array<std::uint8_t, 256> accidentals_{};

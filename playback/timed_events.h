@@ -61,6 +61,9 @@ struct TPlayEvent {
     std::uint8_t repeatMarker = 0;
     std::uint8_t volta = 0;
     std::uint8_t repeatEnd = 0;
+    // A grace note: the object of the note it ornaments (the next note of
+    // normal size in its bar), whose time it sounds in; 0 for none.
+    std::uint8_t ornaments = 0;
 };
 
 struct TPlayXtoTRow {
@@ -148,6 +151,9 @@ void ShareStaccatoInChords(Score& score, int stave);
 void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings);
 
 // Builds the map and gives every event its start time and downbeat flag.
+// A grace note that ornaments a note takes no time of its own: it sounds
+// at the start of that note's time, which the note gives up to it (at most
+// half of it), so bars with grace notes last as long as those without.
 // The events are left sorted by voice.
 void BuildPlayTimeMap();
 

@@ -6,6 +6,7 @@
 #include "model/object_access.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "model/systems.h"
 #include "model/tempo.h"
 #include "model/text_utils.h"
 #include "platform/files.h"
@@ -163,7 +164,7 @@ TempoPanel ShowScoreTempo(Score& score)
         panel.position = AutoTempoOne;
         return panel;
     }
-    panel.dotted = IsCompoundTime(StaveTimeSig(score, 1, 4, 4));
+    panel.dotted = IsCompoundTime(StaveTimeSig(score, opening, 4, 4));
     // A score whose tempo was never set shows the usual 120.
     const int tempo = score.ScoreSettings.tempo != 0 ? std::abs(int(score.ScoreSettings.tempo)) : AutoTempoOne;
     panel.position = std::clamp(panel.dotted ? Scaled(tempo, 2, 3) : tempo, MinPlayTempo, MaxPlayTempo);

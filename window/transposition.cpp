@@ -15,6 +15,7 @@
 #include "model/score.h"
 #include "model/stave_copies.h"
 #include "model/stem_directions.h"
+#include "model/systems.h"
 #include "model/text_compare.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
@@ -237,6 +238,20 @@ void RespaceSystems(Score& score, int first, int last, const std::vector<int>& b
     }
 }
 
+// Every chord name the steps counted, spelled for the whole distance.
+void RespellChordNames(Score& score, const TransposeStep& step, int semitones)
+{
+    for (const auto& [at, letters] : step.chordLetters) {
+        const auto [stave, index] = at;
+        if (!StaveExists(score, stave) || index < 1 || index > ObjectsOf(score.Stave(stave)))
+            continue;
+        TScoreObject& o = score.Stave(stave).objects[index];
+        const TObjectKind& kind = ObjectKind(o.typ);
+        if (kind.transposes == TTransposeRole::ChordName && kind.text && kind.setText)
+            kind.setText(o, TransposeChordName(kind.text(o), semitones, letters));
+    }
+}
+
 bool AnyOctaveMark(const Score& score, const std::vector<int>& staves)
 {
     for (const int s : staves) {
@@ -337,63 +352,6 @@ void StartStep(TransposeStep& step, int direction)
     step.letter = direction > 0 ? 1 : -1;
 }
 
-std::string TransposeChordText(std::string_view text, int direction)
-{
-    static constexpr char Letters[] = "ABCDEFG";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < 'A' || c > 'G') {
-            out += c;
-            continue;
-        }
-        int alteration = 0;
-        if (i + 1 < text.size() && (text[i + 1] == ChordSharpGlyph || text[i + 1] == ChordFlatGlyph)) {
-            alteration = text[i + 1] == ChordSharpGlyph ? 1 : -1;
-            ++i;
-        }
-        const int letter = c - 'A';
-        // Up: a sharp goes to the next letter and a flat loses its flat; a
-        // plain letter takes the flat of the next letter, except that E, B
-        // and F, G find their neighbours a semitone away already.
-        // Down the reverse.
-        if (direction > 0) {
-            if (alteration > 0) {
-                out += Letters[(letter + 1) % 7];
-                if (c == 'B' || c == 'E')
-                    out += ChordSharpGlyph;
-            } else if (alteration < 0) {
-                out += c;
-            } else if (c == 'B' || c == 'E') {
-                out += Letters[(letter + 1) % 7];
-            } else if (c == 'F') {
-                out += "F";
-                out += ChordSharpGlyph;
-            } else {
-                out += Letters[(letter + 1) % 7];
-                out += ChordFlatGlyph;
-            }
-        } else {
-            if (alteration > 0) {
-                out += c;
-            } else if (alteration < 0) {
-                out += Letters[(letter + 6) % 7];
-                if (c == 'C' || c == 'F')
-                    out += ChordFlatGlyph;
-            } else if (c == 'C' || c == 'F') {
-                out += Letters[(letter + 6) % 7];
-            } else if (c == 'G') {
-                out += "F";
-                out += ChordSharpGlyph;
-            } else {
-                out += c;
-                out += ChordFlatGlyph;
-            }
-        }
-    }
-    return out;
-}
-
 bool KeySignatureBefore(const Score& score, int stave, int x)
 {
     const TStave& st = score.Stave(stave);
@@ -417,8 +375,8 @@ void TransposeObjectStep(Score& score, int stave, int index, int direction, Tran
     case TTransposeRole::Curve:
     case TTransposeRole::Ornament: o.y -= step.letter * HalfStaveGap(score, stave); break;
     case TTransposeRole::ChordName:
-        if (IsTransposableText(o) && kind.text && kind.setText)
-            kind.setText(o, TransposeChordText(kind.text(o), direction));
+        if (IsTransposableText(o))
+            step.chordLetters[{stave, index}] += step.letter;
         break;
     case TTransposeRole::None: break;
     }
@@ -510,8 +468,11 @@ void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks)
 
 void AddKeySignatures(Score& score, EditSession& session, const BitList& marked)
 {
+    // A system without music (a title system) has nothing to transpose and
+    // gets no key signature to print.
     for (const int s : MarkedList(score, marked))
-        InsertKeySignature(score, session, s);
+        if (SystemHoldsMusic(score, s))
+            InsertKeySignature(score, session, s);
 }
 
 int FindSixAccidentalKey(const Score& score, const BitList& marked, int first, int last, int distance)
@@ -575,6 +536,7 @@ TransposeOutcome Transpose(Score& score, EditSession& session, const TransposeRe
             TransposeSemitone(score, staves.marked, six > 0 ? 1 : -1, step);
             TransposeSemitone(score, staves.marked, six > 0 ? -1 : 1, step);
         }
+        RespellChordNames(score, step, request.distance);
     }
 
     const std::vector<int> marked = MarkedList(score, staves.marked);
@@ -600,3 +562,4 @@ TransposeOutcome Transpose(Score& score, EditSession& session, const TransposeRe
         edit.ChangedPage();
     return TransposeOutcome::Done;
 }
+

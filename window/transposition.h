@@ -7,9 +7,11 @@
 // 12 semitones either way, is a step of its own). Each step moves every key
 // signature one semitone round the circle of fifths, every note and
 // accidental by at most one letter name and every explicit accidental by at
-// most one chromatic step, the spelling chosen by the key in force; chord
-// names marked Transposable are respelled letter by letter. A stave's own
-// sounding transposition is left alone.
+// most one chromatic step, the spelling chosen by the key in force. Chord
+// names marked Transposable count the letter names the notes around them
+// move and are respelled once at the end, for the whole interval
+// (model/chord_names.h). A stave's own sounding transposition is left
+// alone.
 //
 // The whole run is one edit: its undo record is written before anything
 // changes, key signatures given to staves that lacked one included, and a
@@ -18,8 +20,10 @@
 #include "model/range_text.h"
 #include "model/records.h"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct EditSession;
@@ -83,15 +87,15 @@ struct TransposeStep {
     int letter = 0;
     int accidental = 0;
     int key = 0;
+    // The letter names each transposable chord name (stave, object) has
+    // moved so far: the steps count them as they move the notes around it,
+    // and the name is spelled once, from the whole interval, at the end.
+    std::map<std::pair<int, int>, int> chordLetters;
 };
 void StartStep(TransposeStep& step, int direction);
 
-// A chord name respelled one semitone up (direction +1) or down (-1): every
-// capital A..G is a note name, sharpened by a following sharp glyph (27) or
-// flattened by a flat glyph (29); other characters are copied.
-std::string TransposeChordText(std::string_view text, int direction);
-
-// One object's share of a semitone step on the stave.
+// One object's share of a semitone step on the stave (a chord name only
+// counts the letter name the notes around it move).
 void TransposeObjectStep(Score& score, int stave, int index, int direction, TransposeStep& step);
 
 // The marked staves on which a note or accidental comes before the first
@@ -109,7 +113,8 @@ void TransposeOctave(Score& score, const BitList& marked, bool up);
 // the notes moved so that they sound as before.
 void ChangeClefs(Score& score, int stave, int target, bool removeOctaveMarks);
 // A key signature without sharps or flats for every marked stave whose
-// notes come before any key signature.
+// notes come before any key signature; a stave of a system without music
+// gets none.
 void AddKeySignatures(Score& score, EditSession& session, const BitList& marked);
 // The key of the first key signature on a marked stave of first..last that
 // transposed by the distance has more than five sharps or flats; 0 when

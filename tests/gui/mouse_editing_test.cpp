@@ -612,6 +612,51 @@ TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
     EXPECT_TRUE(ScoreBytes(score) == before);
 }
 
+// A tempo mark plays from where it stands: taken by the pointer, its hint
+// says that moving it left or right moves where the tempo changes. A note
+// has no such hint, and the hint goes when the mark is dropped.
+TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    TScoreObject& mark = Add(1, otTempo, 250, score.Stave(1).sy - 50);
+    mark.tempo.tdur = durCrotchet;
+    mark.tempo.tbpm = 96;
+    StaveRefresh(score, session, 1);
+    const QPoint handle(250 + 2, score.Stave(1).objects[Find(1, otTempo, 250)].y + 5);
+    const QString hint = QString::fromStdString(LoadStr(TempoMoveHint) + LoadStr(TempoMoveHint + 1));
+    ASSERT_NE(hint, "");
+
+    for (const int level : {1, 2}) {
+        settings::UserLevel = std::uint8_t(level);
+        Move(handle);
+        Press(handle);
+        Move(handle + QPoint(12, 0), Qt::LeftButton);
+        ASSERT_EQ(session.EditMode, emDragObject);
+        EXPECT_EQ(window_->ModeHintText(), hint) << "level " << level;
+        Release(handle + QPoint(12, 0));
+        EXPECT_EQ(window_->ModeHintText(), "") << "level " << level;
+        EXPECT_GT(Find(1, otTempo, 262), 0) << "the mark moved with the pointer";
+        Drag(handle + QPoint(12, 0), handle);
+    }
+
+    // Level 3 users are spared page hints; a dragged note gets none.
+    settings::UserLevel = 3;
+    Move(handle);
+    Press(handle);
+    Move(handle + QPoint(12, 0), Qt::LeftButton);
+    EXPECT_EQ(window_->ModeHintText(), "");
+    Release(handle);
+    settings::UserLevel = 1;
+    const QPoint head = NoteHandle(1, Find(1, otNote, 195));
+    Move(head);
+    Press(head);
+    Move(head + QPoint(10, 0), Qt::LeftButton);
+    EXPECT_EQ(session.EditMode, emDragObject);
+    EXPECT_NE(window_->ModeHintText(), hint);
+    Release(head);
+}
+
 TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
 {
     Score& score = window_->EditedScore();

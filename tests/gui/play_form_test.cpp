@@ -5,18 +5,23 @@
 #include "gui/score_window_fixture.h"
 
 #include "files/save_test_doubles.h"
+#include "files/templates.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/settings.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "platform/paths.h"
+#include "support/midi_notes.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
 #include "widgets/window_frame.h"
 #include "window/gui/play_form.h"
 #include "window/gui/score_commands.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,9 +33,12 @@
 #include <QWhatsThis>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +112,20 @@ protected:
         return widget;
     }
     static bool Enabled(TPlayForm& form, const char* name) { return Control<QWidget>(form, name)->isEnabled(); }
+    // The whole piece saved through the dialog as the file name of the
+    // folder, with grace notes or without; the notes read back from it.
+    MidiNotes SaveWholePiece(const std::string& name, bool graceNotes = false)
+    {
+        const std::string midi = (folder_ / name).string();
+        chooser_.answer = midi;
+        TPlayForm& form = Show();
+        form.SelectExtent(4);
+        Control<QCheckBox>(form, "cbwithgrace")->setChecked(graceNotes);
+        Control<QPushButton>(form, "bbsavemidi")->click();
+        MidiNotes played = ReadMidiNotesFile(midi);
+        EXPECT_EQ(played.error, "") << name;
+        return played;
+    }
 
     scorefile_test::ScriptedChooser chooser_;
 };
@@ -448,6 +470,122 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     in.read(head.data(), 4);
     EXPECT_EQ(head, "MThd");
     EXPECT_EQ(settings_.MidiDirectory, (folder_ / "out").string());
+}
+
+// A hymn begun from the SATB choir template: a note typed on the tenor
+// stave, whose treble clef has an 8 below, is saved an octave below where
+// it is written; the soprano's plays as written.
+TEST_F(PlayFormTest, TheTenorOfTheChoirTemplateSoundsAnOctaveBelowTheWrittenNote)
+{
+    settings_.TemplatesOn = true;
+    ListTemplates(settings_);
+    const auto satb = std::find_if(settings_.TemplateList.begin(), settings_.TemplateList.end(),
+                                   [](const std::string& line) { return TemplateLineDescription(line) == "SATB choir"; });
+    ASSERT_NE(satb, settings_.TemplateList.end());
+    ScoreWindowHooks hooks;
+    hooks.chooseTemplate = [index = int(satb - settings_.TemplateList.begin())](const CommandContext&) { return index; };
+    SetScoreWindowHooks(hooks);
+    window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    SetScoreWindowHooks({});
+    const auto key = [this](int k, const QString& text = {}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, k, Qt::NoModifier, text);
+            QApplication::sendEvent(window_.data(), &event);
+        }
+    };
+    // The soprano's C in the third space, then the tenor's.
+    key(Qt::Key_C, "c");
+    key(Qt::Key_Space, " ");
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(window_->Session().CurStave, 3);
+    key(Qt::Key_C, "c");
+    key(Qt::Key_Space, " ");
+
+    const MidiNotes played = SaveWholePiece("hymn.MID");
+    std::vector<int> keys;
+    for (const MidiNote& n : played.notes)
+        keys.push_back(n.key);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{60, 72})) << "the tenor's C is middle C, the soprano's the C above";
+}
+
+// A lead sheet whose music opens below an invisible title system, with
+// crotchet = 132 at its start and a one-crotchet upbeat: the dialog plays
+// the tempo marks, and Save MIDI starts at 132 with the upbeat three
+// crotchets in, as the bar lines stand.
+TEST_F(PlayFormTest, ATempoMarkBelowATitleSystemIsHeard)
+{
+    const std::filesystem::path data = std::filesystem::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    const std::string file = (folder_ / "lead.scv").string();
+    std::filesystem::copy_file(data / "title_system.scv", file);
+    window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    ASSERT_EQ(window_->EditedScore().ScoreSettings.tempo, 120) << "saved as a new score has it: Fixed 120";
+    EXPECT_EQ(Control<TRadioGroup>(Show(), "rgtempotype")->ItemIndex(), 1) << "Auto: the score's tempo marks";
+
+    const MidiNotes played = SaveWholePiece("lead.MID");
+    ASSERT_FALSE(played.notes.empty()) << (boxes_.messages().empty() ? "" : boxes_.messages()[0].text);
+    EXPECT_DOUBLE_EQ(played.notes.front().onset, 3.0);
+    std::ifstream in((folder_ / "lead.MID").string(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t tempo = bytes.find("\xFF\x51\x03");
+    ASSERT_NE(tempo, std::string::npos);
+    EXPECT_EQ(bytes.substr(tempo + 3, 3), "\x06\xEF\x91") << "454,545 microseconds a crotchet: 132 a minute";
+}
+
+// A 2/4 tune with grace notes saved with "Include grace notes" ticked:
+// every grace note sounds, in time its note gives up, and every bar still
+// lasts two crotchets.
+TEST_F(PlayFormTest, GraceNotesSoundWithoutLengtheningTheBars)
+{
+    Score built;
+    EditSession builtSession;
+    small_score::Build(built, builtSession, 1);
+    for (int s = 1; s <= 2; ++s) {
+        built.Stave(s).nobj = 0;
+        small_score::Append(built, s, otClef, 45).clef.clef = s == 1 ? ckTreble : ckBass;
+        TScoreObject& time = small_score::Append(built, s, otTimesig, 80);
+        time.timesig.top = 2;
+        time.timesig.bot = 4;
+    }
+    const auto grace = [&built](int x, int p) {
+        small_score::AddNote(built, 1, x, p, durDemisemiquaver);
+        TScoreObject& o = built.Stave(1).objects[built.Stave(1).nobj];
+        o.note.nsize = 1;
+        o.note.s = stemUp;
+    };
+    // | {g}A {g}B | {GdG}c d e | f2 |]
+    grace(120, 4);
+    small_score::AddNote(built, 1, 135, -3, durCrotchet);
+    grace(190, 4);
+    small_score::AddNote(built, 1, 205, -2, durCrotchet);
+    small_score::Append(built, 1, otBarline, 260);
+    grace(280, -4);
+    grace(290, 1);
+    grace(300, -4);
+    small_score::AddNote(built, 1, 315, -1, durQuaver);
+    small_score::AddNote(built, 1, 350, 0, durQuaver);
+    small_score::AddNote(built, 1, 385, 1, durCrotchet);
+    small_score::Append(built, 1, otBarline, 450);
+    small_score::AddNote(built, 1, 480, 2, durMinim);
+    small_score::Append(built, 1, otBarline, 600).barline.btyp = blFinal;
+    for (int s = 1; s <= 2; ++s)
+        RecalcStaveExtents(built, built.Stave(s));
+    OpenScoreInMemory(built, builtSession, "march.scv");
+
+    const MidiNotes played = SaveWholePiece("march.MID", true);
+    std::vector<double> onsets;
+    for (const MidiNote& n : played.notes)
+        onsets.push_back(n.onset);
+    // Three grace notes before a quaver take half of it between them.
+    const std::vector<double> expected = {0, 0.125, 1, 1.125,                          // {g}A {g}B
+                                          2, 2 + 1.0 / 12, 2 + 2.0 / 12, 2.25, 2.5, 3,   // {GdG}c d e
+                                          4};                                        // f2
+    ASSERT_EQ(onsets.size(), expected.size());
+    for (std::size_t k = 0; k < onsets.size(); ++k)
+        EXPECT_NEAR(onsets[k], expected[k], 1e-6) << "note " << k;
 }
 
 TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)

@@ -6,6 +6,7 @@
 
 #include "app/main_form.h"
 #include "model/frame.h"
+#include "model/help.h"
 #include "model/messages.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -288,6 +289,14 @@ TEST_F(StatusLine, ModeHintsGoBesideThePointer)
     EXPECT_TRUE(hint->styleSheet().contains("background: #00ff00")) << hint->styleSheet().toStdString();
     EXPECT_EQ(hint->pos(), QPoint(450, 350));
     EXPECT_LE(hint->width(), 200);
+    // A hint that changes while it shows (a drag begun beside the pointer)
+    // is laid out afresh for its new text.
+    window.SetModeHint(TempoMoveHint);
+    ASSERT_TRUE(hint->isVisible());
+    const QSize changed = hint->size();
+    QCoreApplication::sendEvent(window.ScrollBox(), &help);
+    EXPECT_EQ(changed, hint->size());
+    window.SetModeHint(530);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(window.ScrollBox(), &leave);
     EXPECT_FALSE(hint->isVisible());

@@ -6,6 +6,8 @@
 #include "gui/score_window_fixture.h"
 
 #include "model/frame.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/score_window.h"
@@ -21,6 +23,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -269,6 +273,56 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     boxes_.Answer(mrOK);
     window.acUndoExecute();
     EXPECT_EQ(positions(), before);
+}
+
+// A chord name typed in Chord names mode as people type it, then the
+// whole score transposed for a B flat instrument: the name moves as the
+// notes do.
+TEST_F(TransposeCommandTest, TypedChordNamesMoveWithTheKey)
+{
+    Score built;
+    EditSession builtSession;
+    small_score::Build(built, builtSession, 1);
+    for (int s = 1; s <= built.NStaves; ++s) {
+        TScoreObject& key = small_score::Append(built, s, otKeysig, 62);
+        key.keysig.ks = -2;
+    }
+    TMDIChild& window = OpenScoreInMemory(built, builtSession, "lead.scv");
+    Score& score = window.EditedScore();
+
+    const auto send = [&window](int key, Qt::KeyboardModifiers mods, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, mods, text);
+            QApplication::sendEvent(&window, &event);
+        }
+    };
+    ASSERT_TRUE(window.Commands().Run("acChordmode"));
+    for (const QChar c : QString("Bb6"))
+        send(c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - 'A') : c.unicode(),
+             c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    send(Qt::Key_Return, Qt::NoModifier, "\r");
+
+    const auto chordNames = [&score] {
+        std::vector<std::string> names;
+        for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+            const TScoreObject& o = score.Stave(1).objects[i];
+            if (ObjectKind(o.typ).transposes == TTransposeRole::ChordName)
+                names.push_back(JoinedObjectText(score, 1, i));
+        }
+        return names;
+    };
+    ASSERT_EQ(chordNames(), std::vector<std::string>{"Bb6"});
+
+    boxes_.clear();
+    ASSERT_TRUE(TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
+        auto& form = static_cast<TXposeForm&>(dialog);
+        form.SetDistance(2);
+        form.extentGroup()->SetItemIndex(teWholeScore);
+        boxes_.Answer(mrOK);
+        form.DoIt();
+        return form.result();
+    }));
+    EXPECT_EQ(chordNames(), std::vector<std::string>{"C6"}) << "B flat major up a tone is C major";
 }
 
 } // namespace

@@ -45,7 +45,12 @@ protected:
     class StaveWriter {
     public:
         StaveWriter(AbcExportPeers& test, int stave) : test_(test), stave_(stave) {}
-        StaveWriter& Clef(int kind) { test_.AddClef(stave_, Next(), kind); return *this; }
+        StaveWriter& Clef(int kind, bool eightBelow = false)
+        {
+            const int i = test_.AddClef(stave_, Next(), kind);
+            test_.score.Stave(stave_).objects[i].clef.oct8dn = eightBelow;
+            return *this;
+        }
         StaveWriter& Key(int ks) { test_.AddKey(stave_, Next(), ks); return *this; }
         StaveWriter& Time(int top, int bot) { test_.AddTime(stave_, Next(), top, bot); return *this; }
         StaveWriter& Bar(int type = blNormal) { test_.AddBar(stave_, Next(), type); return *this; }
@@ -142,6 +147,13 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
                  .Bar(blFinal);
              StaveWriter(*this, 2).Clef(ckTreble).Key(-1).Time(2, 4).Note(1, C).Note(-3, C).Bar().Clef(ckBass).Note(0, M)
                  .Bar(blFinal);
+         }},
+        {"a tenor's treble clef with an 8 below, under a soprano", 2,
+         [&] {
+             StaveWriter(*this, 1).Clef(ckTreble).Key(-1).Time(3, 4).Note(1, C).Note(0, C).Note(-1, C).Bar().Note(-3, M, 1)
+                 .Bar(blFinal);
+             StaveWriter(*this, 2).Clef(ckTreble, true).Key(-1).Time(3, 4).Note(1, C).Note(-2, C).Note(3, C).Bar()
+                 .Note(-3, M, 1).Bar(blFinal);
          }},
         {"repeats over two staves, a key change and a meter change", 2,
          [&] {

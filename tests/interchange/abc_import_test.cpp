@@ -4,6 +4,7 @@
 #include "files/binary_format.h"
 #include "files/save_score.h"
 #include "files/score_reader.h"
+#include "model/lookups.h"
 #include "model/object_kinds.h"
 #include "model/horizontal_measures.h"
 #include "model/object_queries.h"
@@ -541,12 +542,14 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_EQ(score.Stave(1).xpose, 0);
     ResetScore(score);
 
-    // An octave clef sounds its notes an octave away from where they stand.
+    // An octave clef keeps its 8, which sounds its notes an octave away from
+    // where they stand; the stave itself is not transposed as well.
     const AbcImportResult octave = Import({"X:1", "T:Tenor voice", "K:G treble-8", "GABc|"});
     ASSERT_TRUE(ReadBinaryScore(octave.fileName, score, settings).ok);
     EXPECT_EQ(score.Stave(1).objects[1].clef.clef, ckTreble);
     EXPECT_TRUE(score.Stave(1).objects[1].clef.oct8dn);
-    EXPECT_EQ(score.Stave(1).xpose, -12);
+    EXPECT_EQ(ClefOctaveSemitones(score.Stave(1).objects[1].clef), -12);
+    EXPECT_EQ(score.Stave(1).xpose, 0);
 }
 
 // A key change, inline or in a K: field between the lines, holds from the

@@ -219,8 +219,13 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         {"a clef after the key", {"M:4/4", "L:1/8", "K:C bass"}, {"C,,D,,E,,F,, G,,A,,B,,C, | C,D,E,F, G,A,B,C | c8 |]"}},
         {"clefs named in the key field and inline", {"M:4/4", "L:1/8", "K:Bb clef=alto"},
          {"B,CDE FGAB | [K:bass] B,,C,D,E, F,G,A,B, | [K:tenor] cBAG FEDC | [K:treble] B8 |]"}},
-        {"clefs with a line and an octave", {"M:4/4", "L:1/8", "K:G treble-8"},
-         {"GABc dedB | [K:bass3] G,A,B,C DEFG |]"}},
+        {"octave clefs", {"M:4/4", "L:1/8", "K:G treble-8"},
+         {"GABc dedB | [K:bass-8] G,A,B,C DEFG | [K:treble-8] GABc |]"}},
+        {"a clef with a line", {"M:4/4", "L:1/8", "K:G"}, {"GABc dedB | [K:bass3] G,A,B,C DEFG |]"}},
+        {"a clef without an 8 after an octave clef", {"M:4/4", "L:1/8", "K:G treble-8"},
+         {"GABc dedB | [K:bass3] G,A,B,C DEFG |]"},
+         "abc2midi keeps the octave of the clef before; the score sounds the notes after the new clef as it shows "
+         "them, without an 8"},
         {"quarter-tone accidentals", {"M:4/4", "L:1/4", "K:C"}, {"d _/e g f | ^/c c2 _/B |]"}},
         {"a chord with an accidental on a later note", common, {"[C^F]4 [^C^G]4 |]"},
          "the accidental moves the later notes of the chord right of the first: they sound one after another"},
@@ -387,10 +392,6 @@ const ListedTune kPlayingDifferently[] = {
     {"sample.abc", 6, "the ornament ~, which abc2midi plays as several notes"},
     {"sample.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
     {"sample.abc", 12, "an accidental on a grace note, which abc2midi drops with the grace notes"},
-    {"sample2.abc", 1,
-     "octave clefs named inline ([K:treble-8], [K:treble+8]), not mended here: the score sounds a stave at the "
-     "octave of the clef it starts with, so the notes after such a clef within the line keep that octave; "
-     "abc2midi moves them"},
     {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
     {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
     {"sample2.abc", 8, kVoices},

@@ -22,7 +22,7 @@ namespace {
 
 // A stave written as a row of words, one object each, left to right 20
 // pixels apart:
-//   clef:bass  key:2  time:6/8  time:C  |  ||  |:  :|  ::  |]
+//   clef:bass  clef:treble-8  key:2  time:6/8  time:C  |  ||  |:  :|  ::  |]
 //   P/D   a note at stave position P of duration code D (a number), followed by any of
 //         "." a dot, "-" tied on (to the next note of its position, else
 //         into the next system), "s" a slur (the tie link to the next note
@@ -56,7 +56,12 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
         const auto value = [&](const char* prefix) { return word.substr(std::string(prefix).size()); };
         if (word.rfind("clef:", 0) == 0) {
             o.typ = otClef;
-            const std::string name = value("clef:");
+            std::string name = value("clef:");
+            // "treble-8": the clef with an 8 below, "+8" above.
+            if (name.size() > 2 && (name.ends_with("-8") || name.ends_with("+8"))) {
+                (name.ends_with("-8") ? o.clef.oct8dn : o.clef.oct8up) = 1;
+                name.resize(name.size() - 2);
+            }
             o.clef.clef = name == "bass" ? ckBass : name == "alto" ? ckAlto : name == "tenor" ? ckTenor : ckTreble;
         } else if (word.rfind("key:", 0) == 0) {
             o.typ = otKeysig;
@@ -237,6 +242,10 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
         {"clef:bass 6/4 -4/4 -11/4", "[K:clef=bass] C G,, G,,,"},
         {"clef:alto 0/4 clef:tenor 2/4", "[K:clef=alto] C [K:clef=tenor] C"},
         {"clef:bass 6/4 | clef:treble -6/4", "[K:clef=bass] C | [K:clef=treble] C"},
+        // An octave clef is written with its 8, its notes where they stand
+        // (ABC sounds them an octave away, as the clef does).
+        {"clef:treble-8 1/4 | clef:treble 1/4", "[K:clef=treble-8] c | [K:clef=treble] c"},
+        {"clef:bass+8 6/4", "[K:clef=bass+8] C"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;

@@ -138,6 +138,36 @@ TEST_F(PerformanceDriverTest, SavingShiftsAnUpbeatToAFullBar)
     EXPECT_DOUBLE_EQ(PlayStartOffset, 0.0);
 }
 
+// The upbeat of the piece is that of its music, wherever that opens: past
+// a title system without notes, and measured from the first note that
+// sounds after the bar line (a grace note left out of the performance
+// says nothing).
+TEST_F(PerformanceDriverTest, SavingFindsTheUpbeatWhereTheMusicOpens)
+{
+    struct Case {
+        const char* name;
+        bool titleSystem;
+        bool graceAfterTheBar;
+    };
+    for (const Case& c : {Case{"a title system above", true, false}, Case{"a grace note not played", false, true},
+                          Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems(c.titleSystem ? std::vector<int>{1, 1} : std::vector<int>{1});
+        const int s = c.titleSystem ? 2 : 1;
+        AddTime(s, 40, 3, 4);
+        Run(s, {100});
+        AddBar(s, 150);
+        if (c.graceAfterTheBar)
+            Add(s, {.x = 180, .d = durDemisemiquaver, .nsize = 1});
+        Run(s, {200, 220, 240});
+        PerformanceOptions o = PerformanceOptions::WholeScore(score, "", false);
+        o.timingOnly = true;
+        ASSERT_TRUE(BuildPerformance(score, session, o));
+        EXPECT_DOUBLE_EQ(PlayStartOffset, 2.0);
+    }
+}
+
 class RepeatsTest : public PerformanceTest {
 protected:
     // A first-time bracket as the bracket tool draws it.

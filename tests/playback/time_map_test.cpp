@@ -3,8 +3,10 @@
 
 #include "performance_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,9 +141,73 @@ TEST_F(TimeMapTest, GraceNotesAreTimedOnlyWhenIncluded)
     Add(1, {.x = 120, .d = durQuaver, .nsize = 5});   // an acciaccatura lasts a 64th
     Add(1, {.x = 130});
     ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, true)));
-    EXPECT_EQ(MapRows(), (RowList{{100, 0}, {110, 1}, {120, 1.5}, {130, 1.5625}}));
+    // They sound in the time of the note they ornament, which starts where
+    // the note before it ends.
+    EXPECT_EQ(MapRows(), (RowList{{100, 0}, {110, 1}, {120, 1}, {130, 1}}));
     ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     EXPECT_EQ(MapRows(), (RowList{{100, 0}, {130, 1}}));
+}
+
+// A grace note sounds in time the note it ornaments gives up: the bar
+// lasts as long as its notes of normal size, and only a grace note with no
+// note after it in its bar (an opening of grace notes before the first bar
+// line, taken as an upbeat) keeps a time of its own.
+TEST_F(TimeMapTest, GraceNotesSoundInTheTimeOfTheNoteTheyOrnament)
+{
+    struct Sounding {
+        int x;
+        double start, length;
+        bool operator==(const Sounding&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Spec> notes;   // of a 2/4 bar from x 100, a bar line at 300, then a crotchet
+        std::vector<Sounding> heard;   // the notes, in x order
+    };
+    const int g = durDemisemiquaver;
+    const Case cases[] = {
+        {"a grace note before a quaver",
+         {{.x = 110, .d = g, .nsize = 1}, {.x = 120, .d = durQuaver}, {.x = 160, .d = durQuaver}, {.x = 200}},
+         {{110, 0, 0.125}, {120, 0.125, 0.375}, {160, 0.5, 0.5}, {200, 1, 1}, {320, 2, 1}}},
+        {"a doubling squeezed into half of a semiquaver",
+         {{.x = 100, .d = durQuaver, .dots = 1}, {.x = 140, .d = g, .nsize = 1}, {.x = 150, .d = g, .nsize = 1},
+          {.x = 160, .d = g, .nsize = 1}, {.x = 170, .d = durSemiquaver}, {.x = 200}},
+         {{100, 0, 0.75}, {140, 0.75, 0.125 / 3}, {150, 0.75 + 0.125 / 3, 0.125 / 3},
+          {160, 0.75 + 0.25 / 3, 0.125 / 3}, {170, 0.875, 0.125}, {200, 1, 1}, {320, 2, 1}}},
+        {"an acciaccatura before a crotchet",
+         {{.x = 100}, {.x = 190, .d = durQuaver, .nsize = 5}, {.x = 200}},
+         {{100, 0, 1}, {190, 1, 0.0625}, {200, 1.0625, 0.9375}, {320, 2, 1}}},
+        {"a grace note with no note after it in its bar",
+         {{.x = 100}, {.x = 200}, {.x = 280, .d = g, .nsize = 1}},
+         {{100, 0, 1}, {200, 1, 1}, {280, 2, 0.125}, {320, 2.125, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1});
+        AddTime(1, 40, 2, 4);
+        for (const Spec& spec : c.notes)
+            Add(1, spec);
+        AddBar(1, 300);
+        Add(1, {.x = 320});
+        PerformanceOptions o = PerformanceOptions::WholeScore(score, "", false);
+        o.graceNotes = true;
+        o.timingOnly = true;
+        ASSERT_TRUE(BuildPerformance(score, session, o));
+        std::vector<Sounding> heard;
+        for (int i = 1; i <= PlayEventCount(); ++i) {
+            const TPlayEvent& e = PlayEvents[std::size_t(i)];
+            if (e.kind == pkNote && !e.continuation)
+                heard.push_back({e.positionKey % SystemKeyStep, e.startTime, e.fullLength});
+        }
+        std::sort(heard.begin(), heard.end(), [](const Sounding& a, const Sounding& b) { return a.x < b.x; });
+        ASSERT_EQ(heard.size(), c.heard.size());
+        for (std::size_t k = 0; k < heard.size(); ++k) {
+            EXPECT_EQ(heard[k].x, c.heard[k].x);
+            EXPECT_NEAR(heard[k].start, c.heard[k].start, 1e-9) << "x " << heard[k].x;
+            EXPECT_NEAR(heard[k].length, c.heard[k].length, 1e-9) << "x " << heard[k].x;
+        }
+    }
 }
 
 TEST_F(TimeMapTest, AnEmptyBarOfTheSystemLastsABar)

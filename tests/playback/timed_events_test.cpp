@@ -87,6 +87,42 @@ TEST_F(TimedEventsTest, AnOctaveSignRaisesTheNotesUnderItsLine)
     EXPECT_EQ(EventOf(1, beyond).midiKey, Pitch(-2));
 }
 
+// A clef's 8 sounds: the tenor's treble clef with an 8 below plays its
+// third-space C as middle C, whatever stave or template it stands on, and
+// a later clef without the mark plays as written again.
+TEST_F(TimedEventsTest, AClefsOctaveMarkMovesTheSound)
+{
+    struct Case {
+        const char* name;
+        int clef;
+        bool below, above;
+        int xpose;
+        int key;   // of the note one step above the middle line
+    };
+    const Case cases[] = {
+        {"treble", ckTreble, false, false, 0, 72},
+        {"treble with 8 below", ckTreble, true, false, 0, 60},
+        {"treble with 8 above", ckTreble, false, true, 0, 84},
+        {"bass with 8 below", ckBass, true, false, 0, 40},
+        {"treble with 8 below on a stave a tone up", ckTreble, true, false, 2, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1});
+        score.Stave(1).xpose = std::int8_t(c.xpose);
+        TScoreObject& clef = score.Stave(1).objects[std::size_t(AddClef(1, 20, c.clef))];
+        clef.clef.oct8dn = c.below;
+        clef.clef.oct8up = c.above;
+        const int marked = Add(1, {.x = 100, .p = 1});
+        AddClef(1, 150, c.clef);
+        const int plain = Add(1, {.x = 200, .p = 1});
+        ASSERT_TRUE(Timing(1, 1));
+        EXPECT_EQ(EventOf(1, marked).midiKey, c.key);
+        EXPECT_EQ(EventOf(1, plain).midiKey, NoteMidiPitch(1, c.clef, 0, 0, c.xpose));
+    }
+}
+
 TEST_F(TimedEventsTest, AccidentalsLastToTheBarLineOnEveryStave)
 {
     MakeSystems({2});

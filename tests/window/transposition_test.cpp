@@ -137,35 +137,39 @@ protected:
     std::uint8_t savedUserLevel = 0;
 };
 
-TEST(TranspositionText, ChordNamesRespelledBySemitones)
+// A chord name moves its note names by the letters given and takes the
+// accidentals the semitones need, written as it wrote its own.
+TEST(TranspositionText, ChordNamesSpelledFromLettersAndSemitones)
 {
     struct Case {
         std::string text;
-        std::string up;
-        std::string down;
+        int semitones, letters;
+        std::string spelled;
     };
     const std::string s(1, Sharp), f(1, Flat);
     const Case cases[] = {
-        {"A", "B" + f, "A" + f},
-        {"B", "C", "B" + f},
-        {"C", "D" + f, "B"},
-        {"D", "E" + f, "D" + f},
-        {"E", "F", "E" + f},
-        {"F", "F" + s, "E"},
-        {"G", "A" + f, "F" + s},
-        {"G" + s + "m7", "Am7", "Gm7"},
-        {"B" + s, "C" + s, "B"},
-        {"E" + s, "F" + s, "E"},
-        {"A" + f, "A", "G"},
-        {"C" + f, "C", "B" + f},
-        {"F" + f + "dim", "Fdim", "E" + f + "dim"},
-        {"B" + f + "/D", "B/E" + f, "A/D" + f},
-        {"Dm7b5", "E" + f + "m7b5", "D" + f + "m7b5"},
+        {"Bb6", 2, 1, "C6"},
+        {"Ebmaj7", 2, 1, "Fmaj7"},
+        {"Bbm7", 2, 1, "Cm7"},
+        {"B", 2, 1, "C" + s},
+        {"F#m7", 2, 1, "G#m7"},
+        {"Bb/Ab", 2, 1, "C/Bb"},
+        {"F#7/C#", -1, 0, "F7/C"},
+        {"Dm7b5", 7, 4, "Am7b5"},   // the b of the fifth is no accidental
+        {"C7#9", 5, 3, "F7#9"},
+        {"B" + f + "m7/D", 2, 1, "Cm7/E"},
+        {"G" + s, 1, 1, "A"},
+        {"F", 1, 1, "G" + f},
+        {"Ab", 3, 2, "Cb"},
+        {"E" + s, 2, 1, "F" + s + s},
+        {"Ab", 1, 1, "Bbb"},
+        {"Bbb7", 1, 0, "Bb7"},
+        {"G##", -1, 0, "G#"},
+        {"E" + s + s, 2, 1, "G" + s},   // no triple sharps
+        {"Cb", -1, -1, "Bb"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TransposeChordText(c.text, 1), c.up) << c.text;
-        EXPECT_EQ(TransposeChordText(c.text, -1), c.down) << c.text;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(TransposeChordName(c.text, c.semitones, c.letters), c.spelled) << c.text;
 }
 
 TEST(TranspositionText, IntervalsAndConfirmation)
@@ -308,6 +312,47 @@ TEST_F(Transposition, SixFlatsOrSixSharps)
         ASSERT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, answer == mrYes ? 6 : -6);
         EXPECT_EQ(FirstOf(1, otNote)->note.p, answer == mrYes ? -3 : -2) << "F sharp or G flat";
+    }
+}
+
+// Chord names typed as people type them move as the notes around them
+// do: the letters the key takes them, the accidental the interval needs.
+TEST_F(Transposition, ChordNamesAreSpelledAsTheNotesAreSpelled)
+{
+    struct Case {
+        int ks, distance;
+        std::string text, spelled;
+    };
+    const std::string s(1, Sharp), f(1, Flat);
+    const Case cases[] = {
+        {-2, 2, "Bb6", "C6"},
+        {-2, 2, "Ebmaj7", "Fmaj7"},
+        {-2, 2, "Bbm7", "Cm7"},
+        {-2, 2, "Ebm7", "Fm7"},
+        {-2, 2, "B", "C" + s},
+        {0, 2, "B", "C" + s},
+        {-2, 2, "F7/A", "G7/B"},
+        {-2, 2, "B" + f + "/D", "C/E"},
+        {0, 1, "F", "G" + f},
+        {0, -1, "G", "F" + s},
+        {0, 7, "Dm7b5", "Am7b5"},
+        {2, -2, "C#m", "Bm"},
+        {-3, 4, "Ab/C", "C/E"},
+        {0, 12, "Bb6", "Bb6"},
+    };
+    for (const Case& c : cases) {
+        FreshScore();
+        MakeSingleStaves(1);
+        StartStave(1, c.ks);
+        AddNote(1, 80, 0, durCrotchet);
+        AddChordName(1, 80, c.text);
+        StaveRefresh(score, session, 1);
+        boxes.clear();
+        ASSERT_EQ(Transpose(score, session, Request(c.distance)), TransposeOutcome::Done);
+        const TScoreObject* name = FirstOf(1, otPageText);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::string(ObjectKind(otPageText).text(*name)), c.spelled)
+            << c.text << " in key " << c.ks << " by " << c.distance;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "model/score.h"
 #include "model/score_window.h"
 #include "playback/performance.h"
+#include "window/play_control.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,8 +83,9 @@ int RunMidi(FrameSettings& settings, const Args& args)
     PerformanceOptions o;
     o.fileName = args[1];
     o.saveMode = !playMode;
-    // A score that never had its tempo set plays its tempo marks as written.
-    o.tempo = score.ScoreSettings.tempo != 0 ? score.ScoreSettings.tempo : -120;
+    // The tempo the playback dialog takes as it opens on the score: the
+    // tempo marks when the music opens with one, else the fixed tempo.
+    o.tempo = TempoSetting(ShowScoreTempo(score));
     o.repeats = true;
     o.graceNotes = score.ScoreSettings.playgracenotes;
     o.proximity = score.ScoreSettings.proximity;

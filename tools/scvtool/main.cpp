@@ -72,7 +72,8 @@ const Command kCommands[] = {
     {"midi", "FILE OUT.mid [--range stave:N|system:N|page:N|whole] [--play-mode]",
      "load a score file as the score window does and write the MIDI file of the whole score (or of stave N, "
      "system N or page N) as the playback dialog's Save MIDI does, repeats played, with the upbeat offset "
-     "(without it, as Play writes its file, with --play-mode)",
+     "(without it, as Play writes its file, with --play-mode), at the tempo the dialog shows as it opens (the "
+     "tempo marks when the system the music opens with has one, else the score's fixed tempo)",
      RunMidi},
     {"wav", "FILE OUT.wav",
      "load a score file as the score window does, write the MIDI file of the whole score as Save MIDI does, "

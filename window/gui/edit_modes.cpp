@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -879,12 +880,13 @@ void TMDIChild::SetModeHint(int id)
     EditState.modeHintId = id;
     if (!EditState.hintsActive)
         SetHintsActive(true);
-    // A hint already beside the pointer changes at once.
+    // A hint already beside the pointer changes at once, laid out afresh
+    // for its new text.
     if (hintWindow_ && hintWindow_->isVisible()) {
         if (!EditState.hintsActive || text.isEmpty())
             hintWindow_->hide();
         else
-            hintWindow_->setText(text);
+            ShowPageHint(QCursor::pos());
     }
 }
 

@@ -542,7 +542,11 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             EditState.draggedOrigin = Point{o.x, o.y};
             const StaveRange staves = DraggedStaves(score, session.FocusStave);
             g.dragged = StaveCopies(score, staves.first, staves.last);
+            const std::int32_t hint = ObjectKind(o.typ).moveHint;
             context.view.SetMode(emDragObject);
+            // What moving it changes beyond its place, beside the pointer.
+            if (hint && settings::UserLevel < 3)
+                context.view.SetModeHint(hint);
             break;
         }
         if (ctrl) {
