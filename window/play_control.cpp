@@ -164,6 +164,9 @@ TempoPanel ShowScoreTempo(Score& score)
         panel.position = AutoTempoOne;
         return panel;
     }
+    // The time signature of the system the music opens with, past a title
+    // system.
+    const int opening = std::max(OpeningMusicSystem(score), 1);
     panel.dotted = IsCompoundTime(StaveTimeSig(score, opening, 4, 4));
     // A score whose tempo was never set shows the usual 120.
     const int tempo = score.ScoreSettings.tempo != 0 ? std::abs(int(score.ScoreSettings.tempo)) : AutoTempoOne;
