@@ -752,40 +752,36 @@ private:
     std::string lastAccidental_;
 };
 
-std::uint32_t OpeningTimeSig(const TStave& s)
+// The object of the type that stands before the stave's first music; null
+// when none does.
+const TScoreObject* OpeningObject(const TStave& s, int type)
 {
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (IsMusic(o))
             break;
-        if (o.typ == otTimesig)
-            return PackTimeSig(o.timesig);
+        if (o.typ == type)
+            return &o;
     }
-    return PackTimeSig(4, 4);
+    return nullptr;
+}
+
+std::uint32_t OpeningTimeSig(const TStave& s)
+{
+    const TScoreObject* o = OpeningObject(s, otTimesig);
+    return o ? PackTimeSig(o->timesig) : PackTimeSig(4, 4);
 }
 
 int OpeningKey(const TStave& s)
 {
-    for (int i = 1; i <= ObjectCount(s); ++i) {
-        const TScoreObject& o = s.objects[i];
-        if (IsMusic(o))
-            break;
-        if (o.typ == otKeysig)
-            return o.keysig.ks;
-    }
-    return 0;
+    const TScoreObject* o = OpeningObject(s, otKeysig);
+    return o ? o->keysig.ks : 0;
 }
 
 int OpeningClef(const TStave& s)
 {
-    for (int i = 1; i <= ObjectCount(s); ++i) {
-        const TScoreObject& o = s.objects[i];
-        if (IsMusic(o))
-            break;
-        if (o.typ == otClef)
-            return o.clef.clef;
-    }
-    return ckTreble;
+    const TScoreObject* o = OpeningObject(s, otClef);
+    return o ? int(o->clef.clef) : int(ckTreble);
 }
 
 bool HoldsNotesOrRests(const TStave& s)

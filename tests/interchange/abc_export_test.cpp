@@ -265,30 +265,28 @@ public:
         score.FontTable[2] = TFont{"Arial", 18, 0, 1};
         score.FontTable[3] = TFont{"Arial", 24, 0, 1};
     }
-    void Text(int n, int x, int y, int font, std::uint8_t role, const char* words)
+    TScoreObject& Append(int n, TObjectType type, int x, int y = 0)
     {
         TStave& s = score.Stave(n);
         TScoreObject& o = s.objects[++s.nobj];
         ClearObject(o);
-        o.typ = otFulltext;
-        o.role = role;
+        o.typ = type;
         o.x = std::int16_t(x);
         o.y = std::int16_t(y);
+        return o;
+    }
+    void Text(int n, int x, int y, int font, std::uint8_t role, const char* words)
+    {
+        TScoreObject& o = Append(n, otFulltext, x, y);
+        o.role = role;
         o.fulltext.ffnt = std::uint8_t(font);
         o.fulltext.fstr = words;
     }
+    // A key signature and a crotchet.
     void Music(int n, int key)
     {
-        TStave& s = score.Stave(n);
-        TScoreObject& k = s.objects[++s.nobj];
-        ClearObject(k);
-        k.typ = otKeysig;
-        k.x = 60;
-        k.keysig.ks = std::int8_t(key);
-        TScoreObject& o = s.objects[++s.nobj];
-        ClearObject(o);
-        o.typ = otNote;
-        o.x = 120;
+        Append(n, otKeysig, 60).keysig.ks = std::int8_t(key);
+        TScoreObject& o = Append(n, otNote, 120);
         o.note.d = durCrotchet;
         o.note.dm = 257;
     }
@@ -355,10 +353,7 @@ TEST_F(ProposedFields, TheTitleAndComposerAreTheTextsOfThoseRolesAndNeverALyric)
 // pipes' key, HP.
 TEST_F(ProposedFields, TheKeyIsTheFirstStaveWithMusicsAndHPForBagpipeMusic)
 {
-    TStave& first = score.Stave(1);
-    TScoreObject& key = first.objects[++first.nobj];
-    ClearObject(key);
-    key.typ = otKeysig;
+    Append(1, otKeysig, 60);   // no sharps or flats, and no music
     Music(2, -2);
     AbcScoreSource source = AbcSourceOfScore(score, FrameSettings{});
     EXPECT_EQ(ProposedAbcTuneFields(source).key, "Bb");
