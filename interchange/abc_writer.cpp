@@ -129,16 +129,38 @@ std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
     return text;
 }
 
-// A length in crotchets as a multiple of the unit note length.
-std::string CrotchetsText(double crotchets, int unitCode)
+// Invisible rests lasting a length in crotchets, each a note value readers
+// can set (a unit doubled or halved some times, dotted or not): "x6 x/" for
+// six and a half units. What no such values add up to (a tuplet's share)
+// ends the rests as it is.
+std::string InvisibleRestsText(double crotchets, int unitCode)
 {
-    const double units = std::ldexp(crotchets, unitCode - durCrotchet);
-    for (long long den = 1; den <= 4096; ++den) {
-        const double num = units * double(den);
-        if (std::abs(num - std::round(num)) < 1e-6)
-            return FractionText(std::llround(num), den);
+    double units = std::ldexp(crotchets, unitCode - durCrotchet);
+    std::string text;
+    for (int k = 6; k >= -6 && units > 1e-6;) {
+        const long long num = k >= 0 ? 1LL << k : 1;
+        const long long den = k >= 0 ? 1 : 1LL << -k;
+        const double value = std::ldexp(1.0, k);
+        if (units + 1e-6 >= 1.5 * value) {
+            text += " x" + FractionText(3 * num, 2 * den);
+            units -= 1.5 * value;
+        } else if (units + 1e-6 >= value) {
+            text += " x" + FractionText(num, den);
+            units -= value;
+        } else {
+            --k;
+        }
     }
-    return FractionText(std::max(1LL, std::llround(units * 4096)), 4096);
+    if (units > 1e-6) {
+        for (long long den = 1; den <= 4096; ++den) {
+            const double num = units * double(den);
+            if (std::abs(num - std::round(num)) < 1e-6 || den == 4096) {
+                text += " x" + FractionText(std::max(1LL, std::llround(num)), den);
+                break;
+            }
+        }
+    }
+    return text;
 }
 
 // The crotchets of a bar in the meter.
@@ -456,7 +478,7 @@ private:
         if (barTargets_ && barLengths_.size() < barTargets_->size()) {
             const double missing = (*barTargets_)[barLengths_.size()] - barLength_;
             if (missing > 1e-6) {
-                line_ += " x" + CrotchetsText(missing, tune_.unitCode);
+                line_ += InvisibleRestsText(missing, tune_.unitCode);
                 barLength_ += missing;
             }
         }

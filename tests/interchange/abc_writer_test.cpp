@@ -431,6 +431,10 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
          {0, 0},
          {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]",
           "[V:2] |: x4 |[1 c x3 :|[2 B4 |]"}},
+        {"a bar six and a half units short: filled with rests of values readers can set",
+         {"time:4/4 -1/1 |", "time:4/4 1/4."},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] A8 |", "[V:2] c3/2 x6 x/ |"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
