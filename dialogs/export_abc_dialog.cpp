@@ -110,10 +110,12 @@ TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, 
     labfilename_->setWhatsThis("The file the tune went to last.");
     seX_->setWhatsThis("The number of the tune in its tune book (the X: field). Inserting replaces the tune of "
                        "this number; appending numbers the tune after the book's last tune.");
-    EdT_->setWhatsThis("The title of the tune (the T: field), proposed from the largest text of the first stave.");
-    EdC_->setWhatsThis("The composer (the C: field), proposed from the text that ends furthest right on the first "
-                       "stave.");
-    edK_->setWhatsThis("The key (the K: field) as it will be written, for example G, Em, ADor or HP.");
+    EdT_->setWhatsThis("The title of the tune (the T: field), proposed from the text whose role is Title, "
+                       "else from the largest text above the first system.");
+    EdC_->setWhatsThis("The composer (the C: field), proposed from the text whose role is Author/Composer, "
+                       "else from the text above the first system that ends furthest right.");
+    edK_->setWhatsThis("The key (the K: field) as it will be written, for example G, Em, ADor or HP; proposed "
+                       "from the first stave with music, HP for bagpipe music.");
     cbK_->setWhatsThis("The keys that share the key signature of the key field: choose one to put it there.");
     cbMeter_->setWhatsThis("The unit note length (the L: field): the note that is written without a length.");
     edMeter_->setWhatsThis("The unit note length as it is written.");

@@ -10,11 +10,10 @@
 #include "model/services.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
-#include "model/text_objects.h"
+#include "platform/ascii.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace {
@@ -66,16 +65,22 @@ std::optional<std::string> ReadBook(const std::string& fileName, std::string& er
     return text;
 }
 
-std::string ObjectFontText(const TStave& stave, const std::array<TFont, FontTableSize>& fonts, int i, int& size,
-                           int& right)
+// Texts whose role says what else they are: never a title or a composer.
+bool NamesSomethingElse(const TScoreObject& o)
 {
-    const TScoreObject& o = stave.objects[i];
-    const std::uint8_t* slot = TextFontSlot(o);
-    const TFont& font = fonts[slot ? *slot : 0];
-    std::string text = JoinedObjectTextOf(stave, i);
-    size = font.size;
-    right = o.x + ScoreTextWidth(font, text);
-    return text;
+    switch (o.role) {
+    case trLyrics:
+    case trTempoWord:
+    case trTempoValue:
+    case trFootnotes:
+    case trChordName:
+    case trCopyright:
+    case trDynamics:
+    case trMusicFlow:
+    case trRubric:
+    case trRepeatNum: return true;
+    default: return false;
+    }
 }
 
 } // namespace abc_export_detail
@@ -83,40 +88,56 @@ std::string ObjectFontText(const TStave& stave, const std::array<TFont, FontTabl
 
 using namespace abc_export_detail;
 
-AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFont, FontTableSize>& fonts)
+AbcTitleComposer GuessAbcTitleComposer(const std::vector<const TStave*>& firstSystem,
+                                       const std::array<TFont, FontTableSize>& fonts, const TextMetrics* metrics)
 {
     struct Candidate {
-        int index;
+        const TScoreObject* object;
         int size;
         int right;
+        bool above;
         std::string text;
     };
     std::vector<Candidate> texts;
-    for (int i = 1; i <= ObjectCount(stave); ++i) {
-        const TScoreObject& o = stave.objects[i];
-        // Chord names and the numbers of first- and second-time bars are
-        // texts of the stave too, but never its title or composer; a chord
-        // name may be a text of any kind, marked transposable.
-        const bool chordName = o.role == trChordName || ((TextFlagsOf(o) >> tfTransposable) & 1);
-        if (!TextFontSlot(o) || IsUnselectableText(o) || chordName || o.role == trRepeatNum)
+    const int top = firstSystem.empty() || !firstSystem.front() ? 0 : firstSystem.front()->sy - 16;
+    for (const TStave* stave : firstSystem) {
+        if (!stave)
             continue;
-        Candidate c{i, 0, 0, {}};
-        c.text = ObjectFontText(stave, fonts, i, c.size, c.right);
-        texts.push_back(std::move(c));
+        for (int i = 1; i <= ObjectCount(*stave); ++i) {
+            const TScoreObject& o = stave->objects[i];
+            const std::uint8_t* slot = TextFontSlot(o);
+            // Chord names and the numbers of first- and second-time bars are
+            // texts of the stave too, but never its title or composer.
+            if (!slot || IsContinuationPiece(o) || IsUnselectableText(o) || IsChordSymbol(o)
+                || NamesSomethingElse(o))
+                continue;
+            const TFont& font = fonts[*slot];
+            std::string text = JoinedObjectTextOf(*stave, i);
+            const int right = o.x + ScoreTextWidth(metrics, font, text);
+            texts.push_back({&o, font.size, right, o.y < top, std::move(text)});
+        }
     }
+    const auto withRole = [&texts](int role, const Candidate* other) -> const Candidate* {
+        for (const Candidate& c : texts)
+            if (c.object->role == role && &c != other)
+                return &c;
+        return nullptr;
+    };
     AbcTitleComposer guess;
-    if (texts.empty())
-        return guess;
-    const Candidate* title = &texts.front();
-    for (const Candidate& c : texts)
-        if (c.size > title->size)
-            title = &c;
-    guess.title = title->text;
-    std::replace(guess.title.begin(), guess.title.end(), TitleSpace, ' ');
-    const Candidate* composer = nullptr;
-    for (const Candidate& c : texts)
-        if (&c != title && (!composer || c.right > composer->right))
-            composer = &c;
+    const Candidate* title = withRole(trTitle, nullptr);
+    if (!title)
+        for (const Candidate& c : texts)
+            if (c.above && (!title || c.size > title->size))
+                title = &c;
+    if (title) {
+        guess.title = title->text;
+        std::replace(guess.title.begin(), guess.title.end(), TitleSpace, ' ');
+    }
+    const Candidate* composer = withRole(trAuthor, title);
+    if (!composer)
+        for (const Candidate& c : texts)
+            if (&c != title && c.above && c.object->role != trTitle && (!composer || c.right > composer->right))
+                composer = &c;
     if (composer)
         guess.composer = composer->text;
     return guess;
@@ -126,12 +147,21 @@ AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score)
 {
     AbcTuneFields fields;
     fields.number = 1;
-    if (!score.staves.empty() && score.staves.front() && score.fonts) {
-        const AbcTitleComposer guess = GuessAbcTitleComposer(*score.staves.front(), *score.fonts);
+    if (score.fonts) {
+        // The texts of the first system.
+        std::vector<const TStave*> firstSystem;
+        for (std::size_t n = 0; n < score.staves.size(); ++n) {
+            const std::size_t top = n < score.systemTops.size() ? score.systemTops[n] : n;
+            if (top != 0)
+                break;
+            firstSystem.push_back(score.staves[n]);
+        }
+        const AbcTitleComposer guess = GuessAbcTitleComposer(firstSystem, *score.fonts, score.metrics);
         fields.title = guess.title;
         fields.composer = guess.composer;
     }
-    const std::string key = AbcKeyName(AbcFirstKey(score));
+    // Bagpipe music is in the pipes' key, whatever its key signature.
+    const std::string key = AbcPipeMusic(score) ? std::string("HP") : AbcKeyName(AbcFirstKey(score));
     fields.key = key.empty() ? "C" : key;
     fields.unitLength = DefaultAbcUnitLength(AbcFirstTimeSig(score)) == durQuaver ? "1/8" : "1/16";
     return fields;
@@ -180,7 +210,7 @@ std::optional<std::string> AbcTuneTitleOf(const std::vector<std::string>& lines,
     for (const std::string& line : lines) {
         if (line.size() < 2 || line[1] != ':')
             continue;
-        const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
+        const char letter = AsciiUpper(line[0]);
         if (letter == 'X') {
             const int value = TuneNumberOfLine(line);
             if (value != INT_MAX)

@@ -16,20 +16,25 @@
 #include <string>
 #include <vector>
 
-// The title and composer proposed for a score, from the texts of its first
-// stave (chord symbols and the continuations of chained texts aside): the
-// title is the text in the largest font, the composer the text, among the
-// others, that ends furthest right, measured in the fonts of the stave's
-// score. The first of equals wins.
+// The title and composer proposed for a score, from the texts of the staves
+// of its first system (top stave first). Chord names, lyrics and the texts
+// whose role names them something else (tempo, dynamics, ending numbers ...)
+// are neither. The title is the text with the Title role, else the text in
+// the largest font of those standing above the first system; the composer
+// is the text with the Author/Composer role, else the text, among the others
+// above the first system, that ends furthest right (measured in the score's
+// fonts through the metrics). The first of equals wins.
 struct AbcTitleComposer {
     std::string title;
     std::string composer;
 };
-AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFont, FontTableSize>& fonts);
+AbcTitleComposer GuessAbcTitleComposer(const std::vector<const TStave*>& firstSystem,
+                                       const std::array<TFont, FontTableSize>& fonts, const TextMetrics* metrics);
 
 // What the export proposes for a score before the user changes anything:
 // tune number 1, the guessed title and composer, the major key of the first
-// stave's key signature and the unit note length ABC gives its meter.
+// stave with music (HP, the Highland pipes, for bagpipe music) and the unit
+// note length ABC gives its meter.
 AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score);
 
 // The seven key names that share a key signature (-7..7): major, minor,

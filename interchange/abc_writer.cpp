@@ -15,6 +15,8 @@
 #include "model/packing.h"
 #include "model/ratio.h"
 #include "model/score.h"
+#include "model/services.h"
+#include "model/stave_scans.h"
 #include "model/symbols.h"
 #include "model/systems.h"
 #include "model/tempo.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -86,6 +89,23 @@ std::string NoteName(int p, int clef, int octaves)
     return name;
 }
 
+// A length of num / den units: "" for one unit, "2", "/", "/4", "3/4" ...
+std::string FractionText(long long num, long long den)
+{
+    const long long g = std::gcd(num, den);
+    num /= g;
+    den /= g;
+    if (num == 1 && den == 2)
+        return "/";
+    if (num == 1 && den > 1)
+        return "/" + std::to_string(den);
+    if (den == 1 && num != 1)
+        return std::to_string(num);
+    if (den != 1)
+        return std::to_string(num) + "/" + std::to_string(den);
+    return {};
+}
+
 // The length of a note as a multiple of the unit note length: "" for one
 // unit, "2", "/", "/4", "3/4" ...; with unitOnly the unit itself (the first
 // note of a broken-rhythm pair).
@@ -104,19 +124,53 @@ std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
             num <<= shift;
         else
             den <<= -shift;
-        const long long g = std::gcd(num, den);
-        num /= g;
-        den /= g;
-        if (num == 1 && den == 2)
-            text = "/";
-        else if (num == 1 && den > 1)
-            text = "/" + std::to_string(den);
-        else if (den == 1 && num != 1)
-            text = std::to_string(num);
-        else if (den != 1)
-            text = std::to_string(num) + "/" + std::to_string(den);
+        text = FractionText(num, den);
     }
     return text;
+}
+
+// Invisible rests lasting a length in crotchets, each a note value readers
+// can set (a unit doubled or halved some times, dotted or not): "x6 x/" for
+// six and a half units. What no such values add up to (a tuplet's share)
+// ends the rests as it is.
+std::string InvisibleRestsText(double crotchets, int unitCode)
+{
+    double units = std::ldexp(crotchets, unitCode - durCrotchet);
+    std::string text;
+    for (int k = 6; k >= -6 && units > 1e-6;) {
+        const long long num = k >= 0 ? 1LL << k : 1;
+        const long long den = k >= 0 ? 1 : 1LL << -k;
+        const double value = std::ldexp(1.0, k);
+        if (units + 1e-6 >= 1.5 * value) {
+            text += " x" + FractionText(3 * num, 2 * den);
+            units -= 1.5 * value;
+        } else if (units + 1e-6 >= value) {
+            text += " x" + FractionText(num, den);
+            units -= value;
+        } else {
+            --k;
+        }
+    }
+    if (units > 1e-6) {
+        for (long long den = 1; den <= 4096; ++den) {
+            const double num = units * double(den);
+            if (std::abs(num - std::round(num)) < 1e-6 || den == 4096) {
+                text += " x" + FractionText(std::max(1LL, std::llround(num)), den);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+// The crotchets of a bar in the meter.
+double BarCrotchets(std::uint32_t packed)
+{
+    const int num = TimeSigNumerator(packed);
+    const int den = TimeSigDenominator(packed);
+    if (TimeSigKind(packed) != 0 || num == 0 || den == 0)
+        return 4.0;
+    return 4.0 * num / den;
 }
 
 const char* BrokenMarkText(int mark)
@@ -202,17 +256,29 @@ struct StreamItem {
     int index;
 };
 
+// The font table of a source without one.
+const std::array<TFont, FontTableSize>& NoFonts()
+{
+    static const std::array<TFont, FontTableSize> fonts{};
+    return fonts;
+}
+
 // One stave written as a music line.
 class StaveWriter {
 public:
     // barsFrom: the top stave of the stave's system when that is another
-    // stave; the bar lines of a system stand on its top stave and hold for
-    // every stave of it, as playback takes them.
-    StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, int fullBarRest) : tune_(tune)
+    // stave; the bar lines and first-time and second-time brackets of a
+    // system stand on its top stave and hold for every stave of it, as
+    // playback takes them. barTargets: when given, the crotchets each bar of
+    // the line is to last (the longest of the system's staves), a shorter
+    // bar being filled with an invisible rest, so that voices keep together.
+    StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, const AbcScoreSource& score,
+                const std::vector<double>* barTargets = nullptr)
+        : tune_(tune), barTargets_(barTargets)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
-        AttachChordSymbols(*stave_);
+        AttachChordSymbols(*stave_, score.fonts ? *score.fonts : NoFonts(), score.metrics);
         if (stave.xpose % 12 == 0)
             octaves_ = stave.xpose / 12;
         BuildStream(barsFrom);
@@ -220,8 +286,12 @@ public:
         brokenSecond_.assign(ObjectSlots, false);
         slurEnds_.assign(ObjectSlots, 0);
         MarkBrokenRhythm();
-        MarkWholeBarRests(fullBarRest);
+        MarkWholeBarRests(score.fullBarRest);
     }
+
+    // The crotchets each bar of the written line lasts, the part after its
+    // last bar line included.
+    const std::vector<double>& BarLengths() const { return barLengths_; }
 
     // The music line, cut into lines of text at bar lines once long; every
     // line but the last ends in a backslash.
@@ -258,6 +328,7 @@ public:
             case otBarline:
                 Flush();
                 CloseGrace();
+                EndBar();
                 accidentals_.clear();
                 line_ += BarLineText(o.barline.btyp);
                 breaks_.push_back(line_.size());
@@ -304,6 +375,7 @@ public:
         }
         Flush();
         CloseGrace();
+        EndBar();
         return Lines();
     }
 
@@ -355,15 +427,31 @@ private:
     }
 
     // The stave's objects with the bar lines of its system's top stave
-    // merged in by x, but for those the stave has one of its own near.
+    // merged in by x, but for those the stave has one of its own near; and,
+    // on a stave without brackets of its own, the top stave's first-time and
+    // second-time brackets before the first note or rest at or right of
+    // where each begins.
     void BuildStream(const TStave* barsFrom)
     {
         const TStave& s = *stave_;
         std::vector<const TScoreObject*> bars;
-        if (barsFrom)
-            for (int i = 1; i <= ObjectCount(*barsFrom); ++i)
-                if (barsFrom->objects[i].typ == otBarline && NoBarlineNear(s, barsFrom->objects[i].x))
-                    bars.push_back(&barsFrom->objects[i]);
+        std::vector<const TScoreObject*> brackets;
+        const auto hasBrackets = [](const TStave& t) {
+            for (int i = 1; i <= ObjectCount(t); ++i)
+                if (VoltaBracketX(t.objects[i]) >= 0)
+                    return true;
+            return false;
+        };
+        if (barsFrom) {
+            const bool ownBrackets = hasBrackets(s);
+            for (int i = 1; i <= ObjectCount(*barsFrom); ++i) {
+                const TScoreObject& o = barsFrom->objects[i];
+                if (o.typ == otBarline && NoBarlineNear(s, o.x))
+                    bars.push_back(&o);
+                else if (!ownBrackets && VoltaBracketX(o) >= 0)
+                    brackets.push_back(&o);
+            }
+        }
         std::size_t next = 0;
         for (int i = 1; i <= ObjectCount(s); ++i) {
             while (next < bars.size() && bars[next]->x < s.objects[i].x)
@@ -372,6 +460,32 @@ private:
         }
         while (next < bars.size())
             stream_.push_back({bars[next++], 0});
+        std::size_t at = 0;
+        for (const TScoreObject* bracket : brackets) {
+            const int x = VoltaBracketX(*bracket);
+            while (at < stream_.size()
+                   && !((stream_[at].object->typ == otNote
+                         || (stream_[at].object->typ == otSymbolRow && stream_[at].object->sy == SymMultiBarRest))
+                        && stream_[at].object->x >= x))
+                ++at;
+            stream_.insert(stream_.begin() + std::ptrdiff_t(at), {bracket, 0});
+            ++at;
+        }
+    }
+
+    // The end of a bar: filled to its target with an invisible rest when
+    // the line has targets, and its length kept.
+    void EndBar()
+    {
+        if (barTargets_ && barLengths_.size() < barTargets_->size()) {
+            const double missing = (*barTargets_)[barLengths_.size()] - barLength_;
+            if (missing > 1e-6) {
+                line_ += InvisibleRestsText(missing, tune_.unitCode);
+                barLength_ += missing;
+            }
+        }
+        barLengths_.push_back(barLength_);
+        barLength_ = 0;
     }
 
     // "[1" or "[2" at the bracket of a first-time or second-time bar.
@@ -485,6 +599,7 @@ private:
         WriteLead(o, false);
         line_ += r.has(oaInvisible) ? "x" : "z";
         line_ += LengthText(r.note, tune_.unitCode, false);
+        barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
     }
@@ -499,6 +614,7 @@ private:
             line_ += " ";
         line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, stave_->objects[o].x));
         line_ += bars > 1 ? "Z" + std::to_string(bars) : "Z";
+        barLength_ += bars * BarCrotchets(tune_.meter);
         EndEvent();
     }
 
@@ -545,6 +661,10 @@ private:
         if (chord_.empty())
             return;
         WriteLead(last_, beamed_);
+        // A chord lasts as long as its first note, as readers play it; grace
+        // notes take no time of the bar.
+        if (stave_->objects[last_].note.nsize == 0)
+            barLength_ += NoteLength(stave_->objects[chord_.begin()->second].note);
         const bool second = brokenSecond_[std::size_t(last_)];
         std::vector<int> members;
         std::map<int, std::string> tieOf;
@@ -637,6 +757,9 @@ private:
     }
 
     TuneState& tune_;
+    const std::vector<double>* barTargets_;
+    double barLength_ = 0;
+    std::vector<double> barLengths_;
     std::unique_ptr<TStave> stave_;
     int octaves_ = 0;   // whole octaves the stave sounds from where it is written
     std::vector<int> marks_;
@@ -658,28 +781,106 @@ private:
     std::string lastAccidental_;
 };
 
-std::uint32_t OpeningTimeSig(const TStave& s)
+// The object of the type that stands before the stave's first music; null
+// when none does.
+const TScoreObject* OpeningObject(const TStave& s, int type)
 {
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (IsMusic(o))
             break;
-        if (o.typ == otTimesig)
-            return PackTimeSig(o.timesig);
+        if (o.typ == type)
+            return &o;
     }
-    return PackTimeSig(4, 4);
+    return nullptr;
+}
+
+std::uint32_t OpeningTimeSig(const TStave& s)
+{
+    const TScoreObject* o = OpeningObject(s, otTimesig);
+    return o ? PackTimeSig(o->timesig) : PackTimeSig(4, 4);
 }
 
 int OpeningKey(const TStave& s)
 {
-    for (int i = 1; i <= ObjectCount(s); ++i) {
-        const TScoreObject& o = s.objects[i];
-        if (IsMusic(o))
-            break;
-        if (o.typ == otKeysig)
-            return o.keysig.ks;
+    const TScoreObject* o = OpeningObject(s, otKeysig);
+    return o ? o->keysig.ks : 0;
+}
+
+int OpeningClef(const TStave& s)
+{
+    const TScoreObject* o = OpeningObject(s, otClef);
+    return o ? int(o->clef.clef) : int(ckTreble);
+}
+
+bool HoldsNotesOrRests(const TStave& s)
+{
+    for (int i = 1; i <= ObjectCount(s); ++i)
+        if (s.objects[i].typ == otNote || (s.objects[i].typ == otSymbolRow && s.objects[i].sy == SymMultiBarRest))
+            return true;
+    return false;
+}
+
+// The stave the tune's header describes: the first that holds notes or
+// rests, else the first.
+const TStave* HeaderStave(const AbcScoreSource& score)
+{
+    const TStave* first = nullptr;
+    for (const TStave* s : score.staves) {
+        if (!s)
+            continue;
+        if (HoldsNotesOrRests(*s))
+            return s;
+        first = first ? first : s;
     }
-    return 0;
+    return first;
+}
+
+// The systems of the score: runs of staves (indexes into the source) that
+// share a top stave.
+std::vector<std::vector<std::size_t>> SystemsOf(const AbcScoreSource& score)
+{
+    std::vector<std::vector<std::size_t>> systems;
+    std::size_t currentTop = SIZE_MAX;
+    for (std::size_t n = 0; n < score.staves.size(); ++n) {
+        if (!score.staves[n])
+            continue;
+        const std::size_t top = n < score.systemTops.size() ? score.systemTops[n] : n;
+        if (systems.empty() || top != currentTop)
+            systems.emplace_back();
+        currentTop = top;
+        systems.back().push_back(n);
+    }
+    return systems;
+}
+
+// The %%score line of the voices, from the staves of a system that has them
+// all: braced staves in braces, a bar line between staves whose bar lines
+// are drawn through; empty when the system has neither.
+std::string ScoreDirective(const AbcScoreSource& score, const std::vector<std::size_t>& system)
+{
+    std::string text;
+    bool grouped = false;
+    bool inBrace = false;
+    for (std::size_t k = 0; k < system.size(); ++k) {
+        const TStave& s = *score.staves[system[k]];
+        const bool last = k + 1 == system.size();
+        if (!inBrace && s.brace && !last) {
+            text += "{";
+            inBrace = true;
+            grouped = true;
+        }
+        text += std::to_string(k + 1);
+        if (inBrace && (!s.brace || last)) {
+            text += "}";
+            inBrace = false;
+        }
+        if (!last) {
+            grouped = grouped || s.bthru;
+            text += s.bthru ? " | " : " ";
+        }
+    }
+    return grouped ? "%%score " + text : std::string();
 }
 
 } // namespace abc_writer_detail
@@ -728,12 +929,20 @@ int UnitLengthCodeOfText(const std::string& text)
 
 std::uint32_t AbcFirstTimeSig(const AbcScoreSource& score)
 {
-    return score.staves.empty() || !score.staves.front() ? PackTimeSig(4, 4) : OpeningTimeSig(*score.staves.front());
+    const TStave* s = HeaderStave(score);
+    return s ? OpeningTimeSig(*s) : PackTimeSig(4, 4);
 }
 
 int AbcFirstKey(const AbcScoreSource& score)
 {
-    return score.staves.empty() || !score.staves.front() ? 0 : OpeningKey(*score.staves.front());
+    const TStave* s = HeaderStave(score);
+    return s ? OpeningKey(*s) : 0;
+}
+
+bool AbcPipeMusic(const AbcScoreSource& score)
+{
+    const TStave* s = HeaderStave(score);
+    return score.bagpipe || (s && s->pipeStyle == BagpipePipeStyle);
 }
 
 namespace {
@@ -744,6 +953,59 @@ std::string FieldLine(char field, std::string text)
 {
     ReplaceAll(text, "%", "\\%");
     return std::string(1, field) + ":" + text;
+}
+
+// A score of several staves a system: each stave position of the systems is
+// a voice of its own, V:1 the top staves, V:2 the next ..., declared with the
+// clef each starts in, and each system is written as one line of every voice
+// in turn, so readers play the staves of a system together and set them as
+// one system. A system without a stave at some position gives that voice
+// invisible rests for its bars, and every bar of a voice is filled to the
+// length of the system's longest, as playback times the staves of a system
+// together.
+void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std::size_t>>& systems,
+                 const std::vector<std::size_t>& fullest, const TuneState& start, std::vector<std::string>& lines)
+{
+    const std::size_t voices = fullest.size();
+    const std::string directive = ScoreDirective(score, fullest);
+    if (!directive.empty())
+        lines.push_back(directive);
+    std::vector<TuneState> states(voices, start);
+    for (std::size_t k = 0; k < voices; ++k) {
+        for (const std::vector<std::size_t>& system : systems)
+            if (k < system.size()) {
+                states[k].clef = OpeningClef(*score.staves[system[k]]);
+                break;
+            }
+        lines.push_back("V:" + std::to_string(k + 1) + " clef=" + ClefName(states[k].clef));
+    }
+    const auto empty = std::make_unique<TStave>();
+    InitStave(*empty);
+    for (const std::vector<std::size_t>& system : systems) {
+        const TStave* top = score.staves[system.front()];
+        const auto staveOf = [&](std::size_t k) { return k < system.size() ? score.staves[system[k]] : empty.get(); };
+        // The bars of the system last as long as their longest stave.
+        std::vector<double> targets;
+        for (std::size_t k = 0; k < voices; ++k) {
+            TuneState trial = states[k];
+            StaveWriter writer(*staveOf(k), k == 0 ? nullptr : top, trial, score);
+            writer.Write();
+            const std::vector<double>& lengths = writer.BarLengths();
+            targets.resize(std::max(targets.size(), lengths.size()), 0.0);
+            for (std::size_t b = 0; b < lengths.size(); ++b)
+                targets[b] = std::max(targets[b], lengths[b]);
+        }
+        for (std::size_t k = 0; k < voices; ++k) {
+            std::vector<std::string> music =
+                StaveWriter(*staveOf(k), k == 0 ? nullptr : top, states[k], score, &targets).Write();
+            if (music.size() == 1 && music.front().empty())
+                continue;
+            music.front() = "[V:" + std::to_string(k + 1) + "] " + music.front();
+            for (std::string& line : music)
+                if (!line.empty())
+                    lines.push_back(std::move(line));
+        }
+    }
 }
 
 } // namespace
@@ -775,15 +1037,22 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     tune.unitCode = unit;
     tune.key = AbcFirstKey(score);
     tune.meter = meter;
-    for (std::size_t n = 0; n < score.staves.size(); ++n) {
-        if (!score.staves[n])
-            continue;
-        const std::size_t top = n < score.systemTops.size() ? score.systemTops[n] : n;
-        const TStave* barsFrom = top != n && top < score.staves.size() ? score.staves[top] : nullptr;
-        // An empty line would end the tune.
-        for (std::string& line : StaveWriter(*score.staves[n], barsFrom, tune, score.fullBarRest).Write())
-            if (!line.empty())
-                lines.push_back(std::move(line));
+    const std::vector<std::vector<std::size_t>> systems = SystemsOf(score);
+    std::size_t voices = 0;
+    const std::vector<std::size_t>* fullest = nullptr;
+    for (const std::vector<std::size_t>& system : systems)
+        if (system.size() > voices) {
+            voices = system.size();
+            fullest = &system;
+        }
+    if (voices <= 1) {
+        for (const std::vector<std::size_t>& system : systems)
+            // An empty line would end the tune.
+            for (std::string& line : StaveWriter(*score.staves[system.front()], nullptr, tune, score).Write())
+                if (!line.empty())
+                    lines.push_back(std::move(line));
+    } else {
+        WriteVoices(score, systems, *fullest, tune, lines);
     }
     lines.push_back(" ");
     lines.push_back("%%abc-creator Scorvane 6 " + score.versionText);
@@ -816,6 +1085,8 @@ AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame)
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = AbcHeaderTextFields;
     source.fonts = &score.FontTable;
+    source.metrics = GetTextMetrics();
+    source.bagpipe = score.ScoreSettings.bagpipe;
     // As playback plays it: the fixed tempo, else the first tempo mark.
     if (score.ScoreSettings.tempo > 0) {
         source.tempo = score.ScoreSettings.tempo;

@@ -3,14 +3,18 @@
 // A score written out as one tune of ABC notation: a header of fields (the
 // tune number, title and composer the user gives, the ABC header texts an
 // import stored with the score, the meter, unit note length, tempo and
-// key), then one music line per stave, every stave of every system in page
-// order, and a closing comment naming the program.
+// key, these of the first stave that holds music), then the music, and a
+// closing comment naming the program. A score of one stave a system is one
+// melody: a music line per stave, every system in page order. A score of
+// several staves a system writes each stave position as a voice of its own
+// (V:1 the top staves, V:2 the next ...), a line of every voice for each
+// system, so that the staves of a system sound and are set together.
 //
 // The music lines carry notes, rests (whole bars of rest and multi-bar
 // rests as bars), chords, lengths, broken rhythm, ties, slurs (a tie link
 // between notes of different positions), tuplets, grace groups, chord
 // symbols, accidentals, bar lines (a lower stave of a system takes its top
-// stave's), first-time and second-time bars and inline key, meter and clef
+// stave's, and its first-time and second-time brackets), first-time and second-time bars and inline key, meter and clef
 // fields; texts, lyrics, curves, dynamics, articulations and ornaments are
 // left out. Notes are named by their sounding pitch under
 // the clef in force, and a clef change is written as an inline clef field,
@@ -26,6 +30,7 @@
 #include <vector>
 
 struct FrameSettings;
+class TextMetrics;
 
 // What the export dialog gives the writer.
 struct AbcTuneFields {
@@ -57,13 +62,18 @@ struct AbcScoreSource {
     std::array<std::string, 10> headerTexts;
     // Follows "%%abc-creator Scorvane 6 " on the last line.
     std::string versionText;
-    // The score's font table, which the texts of its staves name; the
-    // proposed title and composer are measured with it.
+    // The score's font table, which the texts of its staves name, and the
+    // metrics that measure them (none: texts measure nothing); chord
+    // symbols and the proposed title and composer are measured with them.
     const std::array<TFont, FontTableSize>* fonts = nullptr;
+    const TextMetrics* metrics = nullptr;
+    // The score is marked as music for the Highland bagpipe.
+    bool bagpipe = false;
 };
 
 // The score: its staves, the tempo it plays at (the fixed playback tempo,
-// else its first tempo mark; 0 when it has neither), its fonts, the stored
+// else its first tempo mark; 0 when it has neither), its fonts (measured
+// with the installed text metrics), whether it is bagpipe music, the stored
 // header texts and the program's version (the frame's). The source refers to
 // the score's records, which must outlive it.
 AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame);
@@ -88,7 +98,11 @@ int DefaultAbcUnitLength(std::uint32_t packedTimeSig);
 // The duration code of a unit length text ("1/8" is 4); eighth for
 // anything else.
 int UnitLengthCodeOfText(const std::string& text);
-// The opening time signature of the first stave, 4/4 when it has none.
+// The opening time signature of the first stave that holds notes or rests
+// (of the first stave when none does), 4/4 when it has none.
 std::uint32_t AbcFirstTimeSig(const AbcScoreSource& score);
-// The opening key signature of the first stave, 0 when it has none.
+// The opening key signature of that stave, 0 when it has none.
 int AbcFirstKey(const AbcScoreSource& score);
+// The score is marked as bagpipe music, or that stave is in the pipes'
+// style (its notes C and F play sharp, as on the chanter).
+bool AbcPipeMusic(const AbcScoreSource& score);

@@ -282,11 +282,12 @@ bool BeamTwoNotes(const Score& /*score*/, TStave& stave, int a, int b)
 
 bool IsChordSymbol(const TScoreObject& object)
 {
-    return object.typ == otPageText && ((object.piece.tatt >> tfTransposable) & 1)
-           && !((object.piece.tatt >> tfContinuation) & 1);
+    if ((object.typ != otPageText && object.typ != otFulltext) || IsContinuationPiece(object))
+        return false;
+    return ((TextFlagsOf(object) >> tfTransposable) & 1) || (object.typ == otFulltext && object.role == trChordName);
 }
 
-void AttachChordSymbols(TStave& stave)
+void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& fonts, const TextMetrics* metrics)
 {
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i)
@@ -295,13 +296,18 @@ void AttachChordSymbols(TStave& stave)
         const TScoreObject& symbol = stave.objects[i];
         if (!IsChordSymbol(symbol))
             continue;
+        // A chord symbol stands centred over its note, as chord names are
+        // typed and as the ABC import places them.
+        const std::uint8_t* font = TextFontSlot(symbol);
+        const int centre =
+            symbol.x + (font ? ScoreTextWidth(metrics, fonts[*font], JoinedObjectTextOf(stave, i)) / 2 : 0);
         int best = 0;
         int bestDistance = MaxInt;
         for (int j = 1; j <= count; ++j) {
             const TScoreObject& o = stave.objects[j];
             if (o.typ != otNote)
                 continue;
-            int d = std::abs(o.x - symbol.x);
+            int d = std::abs(o.x - centre);
             if (d < bestDistance) {
                 best = j;
                 bestDistance = d;
@@ -317,7 +323,9 @@ std::string NoteChordSymbolText(const TStave& stave, int x)
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
-        if (o.x > x)
+        // The notes stand in x order; texts anywhere (a title typed before
+        // the music comes first).
+        if (o.typ == otNote && o.x > x)
             break;
         if (o.typ == otNote && o.x == x && o.spare != 0)
             return "\"" + JoinedObjectTextOf(stave, std::uint8_t(o.spare)) + "\"";

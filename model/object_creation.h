@@ -10,9 +10,12 @@
 #include "model/geometry_utils.h"
 #include "model/score.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+class TextMetrics;
 
 // The italic digit glyphs of tuplet numbers: digit n has code (n - 87) mod 256.
 constexpr std::uint8_t TupletDigitCode(int n) { return std::uint8_t((n - 87) & 0xFF); }
@@ -44,13 +47,17 @@ constexpr std::uint32_t PackFourBytes(std::uint8_t a, std::uint8_t b, std::uint8
     return std::uint32_t(a) | std::uint32_t(b) << 8 | std::uint32_t(c) << 16 | std::uint32_t(d) << 24;
 }
 
-// A chord symbol: a Text head with the Transposable text flag.
+// A chord symbol: the head of a Text or Fulltext chain with the Transposable
+// text flag, or a Fulltext typed as a chord name (its role).
 bool IsChordSymbol(const TScoreObject& object);
 // Each chord symbol gives its index to the spare byte of the note (rests
-// included) nearest to it in x; every other spare byte becomes 0.
-void AttachChordSymbols(TStave& stave);
+// included) nearest in x to its centre, its width measured in its font of
+// the table through the metrics (its left end when none are given); every
+// other spare byte becomes 0.
+void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& fonts, const TextMetrics* metrics);
 // The chord symbol of the first note at exactly x that has one, whole and
-// in double quotes; empty when none.
+// in double quotes; empty when none. The scan stops at the first note
+// beyond x.
 std::string NoteChordSymbolText(const TStave& stave, int x);
 // "b" and "#" in chord symbols become the music font's flat and sharp.
 void ChordSymbolAccidentals(const Score& score, TStave& stave);

@@ -10,6 +10,7 @@
 #include "model/frame_settings.h"
 #include "model/program_settings.h"
 #include "model/stave_bytes.h"
+#include "model/text_objects.h"
 #include "support/file_size_limit.h"
 #include "support/run_program.h"
 #include "widgets/dialog_help.h"
@@ -88,21 +89,25 @@ protected:
         o.x = std::int16_t(x);
         return o;
     }
+    // A text above the stave.
     void Text(int x, int font, const char* words)
     {
         TScoreObject& o = Append(otPageText, x);
+        o.y = 100;
         o.piece.font = std::uint8_t(font);
         o.piece.text = words;
     }
-    // One stave: "Allegro" small at the left, the title large, the
-    // composer at the right; a key signature, a time signature of top/4
-    // and a bar of crotchets and a quaver pair; a tempo mark of 90.
+    // One stave (its middle line at y 200): above it "Allegro" small at the
+    // left, the title large, the composer at the right; a key signature, a
+    // time signature of top/4 and a bar of crotchets and a quaver pair; a
+    // tempo mark of 90.
     void BuildScore(int key, int top)
     {
         ResetScore(score);
         AllocateStave(score, 0);
         AllocateStave(score, 1);
         score.NStaves = 1;
+        score.Stave(1).sy = 200;
         score.FontTable[1] = TFont{"Arial", 10, 0, 1};
         score.FontTable[2] = TFont{"Arial", 24, 0, 1};
         score.FontTable[3] = TFont{"Arial", 12, 0, 1};
@@ -213,6 +218,59 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
                                             std::string("K:") + c.keyName}));
     }
     EXPECT_NE(DialogTopicOf("TfrmExportABC"), 0);
+}
+
+// A lead sheet typed in the program: a style text in a larger font than the
+// title, the title and composer given their roles, chord names typed over
+// the notes (full texts centred on them) and lyrics under them. The dialog
+// proposes the Title and Author/Composer texts and writes the chord names as
+// chord symbols; marked as bagpipe music, the score is proposed in HP.
+TEST_F(ExportAbcDialogTest, ALeadSheetsTitleComposerAndChordNamesAndABagpipeScoresKey)
+{
+    BuildScore(-2, 4);
+    TStave& stave = score.Stave(1);
+    stave.nobj = 0;
+    const auto fullText = [this](int x, int y, int font, std::uint8_t role, const char* words) {
+        TScoreObject& o = Append(otFulltext, x);
+        o.y = std::int16_t(y);
+        o.role = role;
+        o.fulltext.ffnt = std::uint8_t(font);
+        o.fulltext.fstr = words;
+        if (role == trChordName)
+            o.fulltext.fatt = std::uint8_t(1u << tfTransposable);
+    };
+    fullText(20, 120, 2, trNotAllocated, "Medium swing");
+    fullText(300, 80, 3, trTitle, "Late Train");
+    fullText(600, 130, 1, trAuthor, "C. Penn");
+    Append(otClef, 40).clef.clef = ckTreble;
+    Append(otKeysig, 60).keysig.ks = -2;
+    TScoreObject& time = Append(otTimesig, 80);
+    time.timesig.top = 4;
+    time.timesig.bot = 4;
+    const char* chords[] = {"Bb6", "", "Cm7", "F7"};
+    const char* words[] = {"A", "long", "way", "home"};
+    for (int k = 0; k < 4; ++k) {
+        const int x = 120 + 40 * k;
+        if (*chords[k])
+            fullText(x - 10, 150, 1, trChordName, chords[k]);
+        TScoreObject& n = Append(otNote, x);
+        n.note.d = durCrotchet;
+        n.note.p = std::int8_t(k - 1);
+        n.note.dm = 257;
+        fullText(x - 8, 240, 1, k ? trLyrics : trNotAllocated, words[k]);
+    }
+    Append(otBarline, 280).barline.btyp = blFinal;
+
+    TfrmExportABC form(score, settings_);
+    EXPECT_EQ(form.GetTitle(), "Late Train");
+    EXPECT_EQ(form.GetComposer(), "C. Penn");
+    EXPECT_EQ(form.keyEdit()->text(), "Bb");
+    EXPECT_TRUE(HasLine(form, "\"Bb6\"A2 B2 \"Cm7\"c2 \"F7\"d2 |]")) << Joined(MemoLines(form));
+
+    score.ScoreSettings.bagpipe = true;
+    TfrmExportABC pipes(score, settings_);
+    EXPECT_EQ(pipes.keyEdit()->text(), "HP");
+    EXPECT_TRUE(HasLine(pipes, "K:HP")) << Joined(MemoLines(pipes));
 }
 
 TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)

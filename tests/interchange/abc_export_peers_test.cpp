@@ -118,55 +118,65 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
     constexpr int Q = durQuaver, C = durCrotchet, M = durMinim, S = durSemiquaver, W = durSemibreve;
     struct Case {
         const char* name;
-        int staves;
+        std::vector<int> systems;   // the staves of each system
         std::function<void()> write;
     };
     const std::vector<Case> cases = {
-        {"crotchets, beamed quavers, a minim and a semibreve in G major, the key sharpening every F", 1,
+        {"crotchets, beamed quavers, a minim and a semibreve in G major, the key sharpening every F", {1},
          [&] {
              StaveWriter(*this, 1).Clef(ckTreble).Key(1).Time(4, 4)
                  .Note(-3, C).Beamed(true).Note(-2, Q).Note(-1, Q).Beamed(false).Note(0, C).Note(1, C).Bar()
                  .Note(4, M).Rest(C).Note(-3, C).Bar().Note(-6, W).Bar(blFinal);
          }},
-        {"dotted notes, semiquavers and a note tied over the bar line in B flat, 3/4", 1,
+        {"dotted notes, semiquavers and a note tied over the bar line in B flat, 3/4", {1},
          [&] {
              StaveWriter(*this, 1).Clef(ckTreble).Key(-2).Time(3, 4)
                  .Note(0, C, 1).Note(1, Q).Beamed(true).Note(2, S).Note(3, S).Note(2, S).Note(1, S).Beamed(false).Bar()
                  .Note(0, M).Tied().Bar().Note(0, C).Note(-1, M, 1).Bar().Rest(M, 1).Bar(blFinal);
          }},
-        {"chords, accidentals that last to the bar line, and a triplet of quavers in 6/8", 1,
+        {"chords, accidentals that last to the bar line, and a triplet of quavers in 6/8", {1},
          [&] {
              StaveWriter(*this, 1).Clef(ckTreble).Key(0).Time(6, 8)
                  .Chord({-6, -4, -2}, C, 1).Accidental(-3, 1).Note(-3, Q).Note(-3, Q).Accidental(-1, -1).Note(-1, Q)
                  .Bar().Tuplet(3, 2).Beamed(true).Note(-2, Q).Note(-1, Q).Note(0, Q).Tuplet(1, 1).Beamed(false)
                  .Note(-3, C, 1).Bar().Chord({-2, 0, 2}, M, 1).Bar(blFinal);
          }},
-        {"a bass clef stave and a clef change within a stave", 2,
+        {"a bass clef stave and a clef change within a stave", {1, 1},
          [&] {
              StaveWriter(*this, 1).Clef(ckBass).Key(-1).Time(2, 4).Note(-4, C).Note(-1, C).Bar().Note(3, Q).Note(4, Q).Rest(C)
                  .Bar(blFinal);
              StaveWriter(*this, 2).Clef(ckTreble).Key(-1).Time(2, 4).Note(1, C).Note(-3, C).Bar().Clef(ckBass).Note(0, M)
                  .Bar(blFinal);
          }},
-        {"a tenor's treble clef with an 8 below, under a soprano", 2,
+        {"a tenor's treble clef with an 8 below, under a soprano", {1, 1},
          [&] {
              StaveWriter(*this, 1).Clef(ckTreble).Key(-1).Time(3, 4).Note(1, C).Note(0, C).Note(-1, C).Bar().Note(-3, M, 1)
                  .Bar(blFinal);
              StaveWriter(*this, 2).Clef(ckTreble, true).Key(-1).Time(3, 4).Note(1, C).Note(-2, C).Note(3, C).Bar()
                  .Note(-3, M, 1).Bar(blFinal);
          }},
-        {"repeats over two staves, a key change and a meter change", 2,
+                {"repeats over two staves, a key change and a meter change", {1, 1},
          [&] {
              StaveWriter(*this, 1).Clef(ckTreble).Key(2).Time(4, 4).Bar(blRepeatStart).Note(-5, C).Note(-3, C).Note(-1, M).Bar()
                  .Note(1, M).Note(-5, M).Bar(blRepeatEnd);
              StaveWriter(*this, 2).Clef(ckTreble).Key(-3).Time(3, 4).Note(-2, C).Note(0, C).Note(2, C).Bar().Time(2, 4)
                  .Note(-4, M).Bar(blFinal);
          }},
+        {"a piano piece: two systems of a braced treble and bass stave, the hands played together", {2, 2},
+         [&] {
+             for (int n : {1, 3})
+                 score.Stave(n).brace = score.Stave(n).bthru = 1;
+             StaveWriter(*this, 1).Clef(ckTreble).Key(-1).Time(3, 4).Note(-3, C).Note(-2, C).Note(-1, C).Bar()
+                 .Note(0, M).Note(-1, C).Bar();
+             StaveWriter(*this, 2).Clef(ckBass).Key(-1).Time(3, 4).Chord({-4, -2}, C).Note(-1, C).Note(0, C).Bar()
+                 .Note(-6, M).Note(-4, C).Bar();
+             StaveWriter(*this, 3).Clef(ckTreble).Key(-1).Note(-2, C).Note(-3, M).Bar(blFinal);
+             StaveWriter(*this, 4).Clef(ckBass).Key(-1).Note(-4, C).Note(-1, M).Bar(blFinal);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<int> systems(std::size_t(c.staves), 1);
-        MakeSystems(systems);
+        MakeSystems(c.systems);
         c.write();
 
         const fs::path midi = folder_.path() / "ours.mid";

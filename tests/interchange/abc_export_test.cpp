@@ -1,6 +1,7 @@
 #include "interchange/abc_export.h"
 
 #include "interchange/abc_book.h"
+#include "model/frame_settings.h"
 #include "model/score.h"
 #include "model/text_objects.h"
 #include "support/file_size_limit.h"
@@ -9,7 +10,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -172,6 +175,7 @@ TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
         ClearObject(o);
         o.typ = otPageText;
         o.x = std::int16_t(x);
+        o.y = -60;   // above the stave
         o.piece.font = std::uint8_t(font);
         o.piece.tatt = flags;
         o.piece.text = words;
@@ -181,10 +185,10 @@ TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
     text(200, 3, "Subtitle");
     text(560, 3, "J. Smith");
     text(600, 1, "Am7", 1 << tfTransposable);
-    const AbcTitleComposer guess = GuessAbcTitleComposer(*stave, score.FontTable);
+    const AbcTitleComposer guess = GuessAbcTitleComposer({stave.get()}, score.FontTable, nullptr);
     EXPECT_EQ(guess.title, "The Title");
     EXPECT_EQ(guess.composer, "J. Smith");
-    EXPECT_EQ(GuessAbcTitleComposer(TStave{}, score.FontTable).title, "");
+    EXPECT_EQ(GuessAbcTitleComposer({}, score.FontTable, nullptr).title, "");
 }
 
 // The numbers of first- and second-time bars are texts of the stave too, but
@@ -223,7 +227,7 @@ TEST(AbcExport, EndingNumbersAndChordNamesAreNeitherTitleNorComposer)
     };
     chord(400, "E7");
     chord(817, "Am");
-    AbcTitleComposer guess = GuessAbcTitleComposer(*stave, score.FontTable);
+    AbcTitleComposer guess = GuessAbcTitleComposer({stave.get()}, score.FontTable, nullptr);
     EXPECT_EQ(guess.title, "");
     EXPECT_EQ(guess.composer, "");
 
@@ -232,14 +236,140 @@ TEST(AbcExport, EndingNumbersAndChordNamesAreNeitherTitleNorComposer)
         ClearObject(o);
         o.typ = otPageText;
         o.x = std::int16_t(x);
+        o.y = -60;   // above the stave
         o.piece.font = std::uint8_t(font);
         o.piece.text = words;
     };
     text(200, 2, "Walk");
     text(500, 3, "A. Walker");
-    guess = GuessAbcTitleComposer(*stave, score.FontTable);
+    guess = GuessAbcTitleComposer({stave.get()}, score.FontTable, nullptr);
     EXPECT_EQ(guess.title, "Walk");
     EXPECT_EQ(guess.composer, "A. Walker");
+}
+
+// A score of two staves a system (stave 1 at y 200, stave 2 at y 300) with
+// texts typed in the program: full texts with roles.
+class ProposedFields : public testing::Test {
+public:
+    void SetUp() override
+    {
+        ResetScore(score);
+        AllocateStave(score, 0);
+        for (int n = 1; n <= 2; ++n) {
+            AllocateStave(score, n);
+            score.Stave(n).sy = std::int16_t(100 * (n + 1));
+        }
+        score.NStaves = 2;
+        score.Stave(1).join = 1;
+        score.FontTable[1] = TFont{"Arial", 12, 0, 1};
+        score.FontTable[2] = TFont{"Arial", 18, 0, 1};
+        score.FontTable[3] = TFont{"Arial", 24, 0, 1};
+    }
+    TScoreObject& Append(int n, TObjectType type, int x, int y = 0)
+    {
+        TStave& s = score.Stave(n);
+        TScoreObject& o = s.objects[++s.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.x = std::int16_t(x);
+        o.y = std::int16_t(y);
+        return o;
+    }
+    void Text(int n, int x, int y, int font, std::uint8_t role, const char* words)
+    {
+        TScoreObject& o = Append(n, otFulltext, x, y);
+        o.role = role;
+        o.fulltext.ffnt = std::uint8_t(font);
+        o.fulltext.fstr = words;
+    }
+    // A key signature and a crotchet.
+    void Music(int n, int key)
+    {
+        Append(n, otKeysig, 60).keysig.ks = std::int8_t(key);
+        TScoreObject& o = Append(n, otNote, 120);
+        o.note.d = durCrotchet;
+        o.note.dm = 257;
+    }
+    AbcTuneFields Proposed() const { return ProposedAbcTuneFields(AbcSourceOfScore(score, FrameSettings{})); }
+
+    Score score;
+};
+
+// The text with the Title role is the title whatever its size; the
+// Author/Composer text the composer, wherever it ends. Without them, the
+// title and composer come from the texts above the first system only:
+// never a lyric, a chord name or a text whose role names it something else.
+TEST_F(ProposedFields, TheTitleAndComposerAreTheTextsOfThoseRolesAndNeverALyric)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProposedFields&)> texts;
+        const char* title;
+        const char* composer;
+    } cases[] = {
+        {"a lead sheet: a style text larger than the title, a chord name furthest right",
+         [](ProposedFields& f) {
+             f.Text(1, 40, 120, 3, trNotAllocated, "Medium swing");
+             f.Text(1, 300, 100, 2, trTitle, "Blue Road");
+             f.Text(1, 20, 150, 1, trAuthor, "A. Writer");
+             f.Text(1, 700, 170, 2, trChordName, "Fm7");
+         },
+         "Blue Road", "A. Writer"},
+        {"the title stored on the second stave of the first system",
+         [](ProposedFields& f) {
+             f.Text(2, 300, 100, 2, trTitle, "Night Walk");
+             f.Text(1, 600, 150, 1, trNotAllocated, "B. Player");
+         },
+         "Night Walk", "B. Player"},
+        {"a song without a title text: its lyrics, below the staves, are neither",
+         [](ProposedFields& f) {
+             for (int k = 0; k < 6; ++k)
+                 f.Text(1, 100 + 80 * k, 240, 1, k % 2 ? trLyrics : trNotAllocated, k % 2 ? "la" : "lo");
+             f.Text(1, 100, 150, 2, trTempoWord, "Slowly");
+         },
+         "", ""},
+        {"no roles: the largest text above the first system and the one ending furthest right",
+         [](ProposedFields& f) {
+             f.Text(1, 300, 100, 3, trNotAllocated, "Old Tune");
+             f.Text(1, 600, 150, 1, trNotAllocated, "Trad.");
+             f.Text(1, 650, 240, 3, trNotAllocated, "dolce");
+         },
+         "Old Tune", "Trad."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.texts(*this);
+        Music(1, 0);
+        const AbcTuneFields fields = Proposed();
+        EXPECT_EQ(fields.title, c.title);
+        EXPECT_EQ(fields.composer, c.composer);
+    }
+}
+
+// The key (and meter) of the tune are those of the first stave with music:
+// a score whose first stave is empty is in the key of the next; bagpipe
+// music (the score's option, or staves in the pipes' style) is in the
+// pipes' key, HP.
+TEST_F(ProposedFields, TheKeyIsTheFirstStaveWithMusicsAndHPForBagpipeMusic)
+{
+    Append(1, otKeysig, 60);   // no sharps or flats, and no music
+    Music(2, -2);
+    AbcScoreSource source = AbcSourceOfScore(score, FrameSettings{});
+    EXPECT_EQ(ProposedAbcTuneFields(source).key, "Bb");
+    AbcTuneFields fields = ProposedAbcTuneFields(source);
+    const std::vector<std::string> tune = WriteAbcTune(source, fields);
+    EXPECT_NE(std::find(tune.begin(), tune.end(), "K:Bb"), tune.end());
+    for (const std::string& line : tune)
+        EXPECT_EQ(line.find("[K:Bb]"), std::string::npos) << line;
+
+    score.ScoreSettings.bagpipe = true;
+    EXPECT_EQ(Proposed().key, "HP");
+    // A pipe tune imported from ABC: its staves in the pipes' style, the
+    // score's option off.
+    score.ScoreSettings.bagpipe = false;
+    score.Stave(2).pipeStyle = 2;
+    EXPECT_EQ(Proposed().key, "HP");
 }
 
 } // namespace

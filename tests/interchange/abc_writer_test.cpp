@@ -4,18 +4,22 @@
 
 #include "model/musical_state.h"
 #include "model/score.h"
+#include "model/services.h"
 #include "model/symbols.h"
+#include "model/text_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,6 +38,11 @@ namespace {
 //   mbr:N a multi-bar rest of N bars
 //   volta:1  volta:2  the bracket of a first-time or second-time bar
 //   "sym:TEXT" a chord symbol over the next object
+//   chord:NAME  a chord name as Chord-names mode types it over the next
+//         object: a full text with the chord-name role, marked transposable,
+//         centred on it in font 3 (LetterMetrics: 10 units a letter);
+//         "name:NAME" the same with Transposable turned off
+//   _     no object: the next one stands 20 pixels further on
 std::unique_ptr<TStave> MakeStave(const std::string& words)
 {
     auto stave = std::make_unique<TStave>();
@@ -48,6 +57,8 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             word.erase(0, 1);
         else
             x += 20;
+        if (word == "_")
+            continue;
         if (stave->nobj >= MaxObjects)
             throw std::length_error("more objects than a stave holds: " + words);
         TScoreObject& o = stave->objects[++stave->nobj];
@@ -89,6 +100,17 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             o.piece.tatt = 1 << tfTransposable;
             o.piece.text = value("sym:");
             x -= 20;
+        } else if (word.rfind("chord:", 0) == 0 || word.rfind("name:", 0) == 0) {
+            const bool flagged = word[0] == 'c';
+            const std::string name = word.substr(word.find(':') + 1);
+            o.typ = otFulltext;
+            o.role = trChordName;
+            o.fulltext.ffnt = 3;
+            o.fulltext.fatt = flagged ? std::uint8_t(1u << tfTransposable) : 0;
+            o.fulltext.fstr = name;
+            o.x = std::int16_t(x - 5 * int(name.size()));
+            x -= 20;
+            continue;
         } else if (word == "volta:1" || word == "volta:2") {
             // The bracket of a first-time bar (closed at its right end) or
             // of a second-time bar.
@@ -167,8 +189,16 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
     return stave;
 }
 
+// Texts 10 units wide a letter.
+class LetterMetrics : public TextMetrics {
+public:
+    int TextWidth(const TFont&, std::string_view text) const override { return 10 * int(text.size()); }
+};
+
 struct TuneStaves {
     std::vector<std::unique_ptr<TStave>> staves;
+    std::array<TFont, FontTableSize> fonts{};
+    LetterMetrics metrics;
     AbcScoreSource source;
 
     explicit TuneStaves(const std::vector<std::string>& staveWords)
@@ -178,6 +208,9 @@ struct TuneStaves {
             source.staves.push_back(staves.back().get());
         }
         source.versionText = "Internal version : 6.0.0.1";
+        fonts[3] = TFont{"Arial", 12, 0, 1};
+        source.fonts = &fonts;
+        source.metrics = &metrics;
     }
 };
 
@@ -348,7 +381,80 @@ TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
     score.staves[1]->objects[3].x = score.staves[0]->objects[6].x;
     score.staves[3]->objects[2].x = score.staves[2]->objects[3].x;
     const std::vector<std::string> music = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
-    EXPECT_EQ(music, (std::vector<std::string>{"A2 A2 A2 | A6 |", "Z | A6 |", "A6 | A6 ||", "Z | Z ||"}));
+    EXPECT_EQ(music, (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 | A6 |",
+                                               "[V:2] Z | A6 |", "[V:1] A6 | A6 ||", "[V:2] Z | Z ||"}));
+}
+
+// Chord names typed in Chord-names mode are full texts centred over their
+// notes: each is the chord symbol of the note it stands over, however close
+// the notes, with or without the Transposable flag.
+TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"chord:Bb6 -1/3 chord:F7 0/3 |", "\"Bb6\"A2 \"F7\"B2 |"},
+        // Wider than the gap between the notes: its left end is nearer the
+        // note before.
+        {"-1/5 chord:Cmaj7 0/5 1/5 chord:G7sus4 2/5", "A/ \"Cmaj7\"B/ c/ \"G7sus4\"d/"},
+        {"name:Em -1/3 r/3 name:A7 0/3", "\"Em\"A2 z2 \"A7\"B2"},
+        // Over a chord, and over a whole bar of rest.
+        {"chord:C -6/3 &-4/3 | chord:N.C. r/1 |", "\"C\"[C2E2] | \"N.C.\"Z |"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
+// A score of several staves a system: each stave position of the systems is
+// a voice, declared with the clef it starts in, and each system is a line of
+// every voice in turn. Every bar of a voice lasts as long as the system's
+// longest stave in that bar (a system without a stave at that position
+// gives the voice invisible rests), and the lower voices take the top
+// stave's bar lines and first-time and second-time bars.
+TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> staves;
+        std::vector<std::size_t> tops;
+        std::vector<std::string> music;
+        bool braced = false;
+    } cases[] = {
+        // The bar lines stand on the top staves only; "_" puts the lower
+        // staves' notes under the top's.
+        {"a piano piece: two systems of a treble and a bass stave, braced, bar lines through",
+         {"clef:treble time:3/4 -1/3 -1/3 -1/3 | -1/3 -1/3 -1/3 |", "clef:bass time:3/4 6/2. _ _ _ 4/3 3/3 2/3",
+          "clef:treble -1/2. | 0/2. |]", "clef:bass 6/2. _ 6/2."},
+         {0, 0, 2, 2},
+         {"%%score {1 | 2}", "V:1 clef=treble", "V:2 clef=bass", "[V:1] A2 A2 A2 | A2 A2 A2 |",
+          "[V:2] C6 | A,2 G,2 F,2 |", "[V:1] A6 | B6 |]", "[V:2] C6 | C6 |]"},
+         true},
+        {"a system of one stave after one of two: the missing voice rests for its bars",
+         {"time:3/4 -1/3 -1/3 -1/3 |", "clef:bass time:3/4 6/2.", "-1/2. | -1/3 r/2 |]"},
+         {0, 0, 2},
+         {"V:1 clef=treble", "V:2 clef=bass", "[V:1] A2 A2 A2 |", "[V:2] C6 |", "[V:1] A6 | A2 z4 |]",
+          "[V:2] x6 | x6 |]"}},
+        {"a lower stave with an empty bar and a short one, and endings only on the top stave",
+         {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]", "time:2/4 _ _ _ _ _ 1/4 _ _ 0/2"},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]",
+          "[V:2] |: x4 |[1 c x3 :|[2 B4 |]"}},
+        {"a bar six and a half units short: filled with rests of values readers can set",
+         {"time:4/4 -1/1 |", "time:4/4 1/4."},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] A8 |", "[V:2] c3/2 x6 x/ |"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TuneStaves score(c.staves);
+        score.source.systemTops = c.tops;
+        if (c.braced) {
+            score.staves[0]->brace = score.staves[0]->bthru = 1;
+            score.staves[2]->brace = score.staves[2]->bthru = 1;
+        }
+        EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})), c.music);
+    }
 }
 
 TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)

@@ -279,11 +279,38 @@ TEST_F(ObjectCreation, ChordSymbolsAttachToTheNearestNote)
     piece.piece.tatt = (1 << tfTransposable) | (1 << tfContinuation);
     score.Stave(1).objects[1].spare = 9;
 
-    AttachChordSymbols(score.Stave(1));
+    AttachChordSymbols(score.Stave(1), score.FontTable, nullptr);
     EXPECT_EQ(Obj(1).spare, 0);
     EXPECT_EQ(Obj(2).spare, 3);
     EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 140), "\"Gm7\"");
     EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 100), "");
+}
+
+// Chord names typed in Chord-names mode: full texts with the chord-name role
+// (Transposable or not), centred over their notes and stored after the
+// music; a title typed before the music stands first among the objects, far
+// right of the first notes.
+TEST_F(ObjectCreation, ChordNamesCentredOverTheirNotesAreTheirsWhereverTheyAreStored)
+{
+    const auto text = [this](int x, std::uint8_t role, std::uint8_t flags, const char* words) {
+        TScoreObject& o = Append(1, otFulltext, x);
+        o.role = role;
+        o.fulltext.ffnt = 1;
+        o.fulltext.fatt = flags;
+        o.fulltext.fstr = words;
+    };
+    text(400, trTitle, 0, "Title");
+    AddNote(100, 100, 0, stemUp);
+    AddNote(120, 100, 0, stemUp);
+    AddNote(140, 100, 0, stemUp);
+    const std::uint8_t transposable = 1u << tfTransposable;
+    text(120 - 3 * 7, trChordName, transposable, "Gmaj7#5");   // 42 wide: its left end nearest the first note
+    text(140 - 3 * 2, trChordName, 0, "D7");
+    const SixPerChar metrics;
+    AttachChordSymbols(score.Stave(1), score.FontTable, &metrics);
+    EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 100), "");
+    EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 120), "\"Gmaj7#5\"");
+    EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 140), "\"D7\"");
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,9 @@ int RunAbcExport(FrameSettings& settings, const Args& args)
         return 2;
     }
     ToolBoxes boxes;
+    // Texts measured as the window measures them: chord symbols find their
+    // notes and the composer is proposed by where texts end.
+    const ToolTextMetrics metrics;
     Score score;
     EditSession session;
     if (!LoadScoreForTool(score, session, settings, args[0]).ok) {
