@@ -155,7 +155,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
              StaveWriter(*this, 2).Clef(ckTreble, true).Key(-1).Time(3, 4).Note(1, C).Note(-2, C).Note(3, C).Bar()
                  .Note(-3, M, 1).Bar(blFinal);
          }},
-                {"repeats over two staves, a key change and a meter change", {1, 1},
+        {"repeats over two staves, a key change and a meter change", {1, 1},
          [&] {
              StaveWriter(*this, 1).Clef(ckTreble).Key(2).Time(4, 4).Bar(blRepeatStart).Note(-5, C).Note(-3, C).Note(-1, M).Bar()
                  .Note(1, M).Note(-5, M).Bar(blRepeatEnd);
