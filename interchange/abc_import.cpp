@@ -72,8 +72,8 @@ struct Conversion {
     // The words fields as the tune writes their letters ("w" lyrics under
     // the notes, "W" words after the tune), in the order met.
     std::string wordLetters;
-    // Lines whose notes went beyond what a stave holds.
-    std::vector<int> cutStaves;
+    // Notes that found room on no stave, by the line of the tune.
+    std::vector<AbcLeftOutNotes> notesLeftOut;
     // Music lines that were left out: the staves went below the lowest y
     // a score file holds.
     bool linesLeftOut = false;
@@ -165,90 +165,195 @@ int MusicRight(const TStave& stave)
     return right;
 }
 
-// The events 1..end of the line (end 0: none), or those after `end` when
-// `after`; the slurs that a cut would open are left out.
-AbcMusicLine MusicLinePart(const AbcMusicLine& line, int end, bool after)
+// The events from + 1 .. to of the line; the slurs that the cut at `from`
+// would open are left out (those the cut at `to` would open do not close).
+AbcMusicLine MusicLineSpan(const AbcMusicLine& line, int from, int to)
 {
     AbcMusicLine part;
     part.flags = line.flags;
     part.spacingUnit = line.spacingUnit;
-    if (!after) {
-        part.events.assign(line.events.begin(), line.events.begin() + end + 1);
-        return part;
-    }
-    part.cut = line.cut;
-    part.events.emplace_back();
-    part.events.insert(part.events.end(), line.events.begin() + end + 1, line.events.end());
-    for (AbcNoteEvent& e : part.events)
-        e.slurStart = std::uint8_t(e.slurStart > end ? e.slurStart - end : 0);
+    part.events.reserve(std::size_t(to - from + 1));
+    part.events.push_back(from == 0 ? line.events[0] : AbcNoteEvent());
+    part.events.insert(part.events.end(), line.events.begin() + from + 1, line.events.begin() + to + 1);
+    if (from > 0)
+        for (AbcNoteEvent& e : part.events)
+            e.slurStart = e.slurStart > from ? e.slurStart - from : 0;
     return part;
 }
 
-// Where a line may be broken: after a bar line that opens no ending, with
-// more of the line after it and no chord going on over it.
-bool MayBreakAfter(const AbcMusicLine& line, int k)
+// The line with its whole bars of rest ("Z4") one rest a bar, a bar line
+// after each but the last (which keeps the rest's own), as the staves show
+// them: a stave may end after any bar of them.
+AbcMusicLine BarsOfRestApart(const AbcMusicLine& line)
 {
-    const AbcNoteEvent& e = line.events[std::size_t(k)];
-    return k < line.Count() && e.barType != abNone && e.ending == 0
-           && line.events[std::size_t(k) + 1].chordState != 2;
+    const auto manyBars = [](const AbcNoteEvent& e) { return e.wholeBars && e.lengthNumerator > 1; };
+    if (std::none_of(line.events.begin() + 1, line.events.end(), manyBars))
+        return line;
+    AbcMusicLine spread;
+    spread.flags = line.flags;
+    spread.spacingUnit = line.spacingUnit;
+    spread.events.push_back(line.events[0]);
+    // Where each event went, for the slurs that name the event opening them.
+    std::vector<int> moved(line.events.size(), 0);
+    for (std::size_t k = 1; k < line.events.size(); ++k) {
+        const AbcNoteEvent& e = line.events[k];
+        moved[k] = int(spread.events.size());
+        if (!manyBars(e)) {
+            spread.events.push_back(e);
+            continue;
+        }
+        AbcNoteEvent bar = e;
+        bar.lengthNumerator = 1;
+        bar.barType = abSingle;
+        bar.ending = 0;
+        spread.events.push_back(bar);
+        bar.annotation.clear();
+        bar.decoration = AbcNoSymbol;
+        bar.beamOn = false;
+        for (int n = 2; n < e.lengthNumerator; ++n)
+            spread.events.push_back(bar);
+        bar.barType = e.barType;
+        bar.ending = e.ending;
+        spread.events.push_back(bar);
+    }
+    for (AbcNoteEvent& e : spread.events)
+        e.slurStart = moved[std::size_t(e.slurStart)];
+    return spread;
 }
 
-void AddStave(Conversion& c, std::unique_ptr<TStave> stave, bool cut, bool& firstLine)
+// Where a bar wider than a stave may be broken: between two columns, with
+// more of the line after.
+bool MayBreakBetweenNotes(const AbcMusicLine& line, int k)
+{
+    return k >= 1 && k < line.Count() && line.events[std::size_t(k) + 1].chordState != 2;
+}
+
+// Where a line is broken when it can be: after a bar line that opens no
+// ending.
+bool MayBreakAtBarLine(const AbcMusicLine& line, int k)
+{
+    const AbcNoteEvent& e = line.events[std::size_t(k)];
+    return MayBreakBetweenNotes(line, k) && e.barType != abNone && e.ending == 0;
+}
+
+// A stave built of some of the line's events: how far its music reaches,
+// and whether every event found room on it.
+struct StaveTrial {
+    int right = 0;
+    bool whole = true;
+
+    bool Fits(int rightEnd) const { return whole && (rightEnd <= 0 || right <= rightEnd); }
+};
+
+// The next stave of the conversion, built from the state before it of the
+// line's events after `from`.
+struct LineStave {
+    Conversion& c;
+    const AbcStaveBuilder before;
+    TStave& stave;
+    const AbcMusicLine& music;
+    int from;
+    bool firstLine;
+    TStave* goesOnFrom;
+
+    // The stave of the events from + 1 .. end.
+    StaveTrial Build(int end)
+    {
+        c.builder = before;
+        BuildAbcStave(c.builder, stave, c.StaveCount() + 1, MusicLineSpan(music, from, end), c.header, firstLine,
+                      goesOnFrom);
+        return {MusicRight(stave), c.builder.eventsLeftOut == before.eventsLeftOut};
+    }
+
+    // Of the places `may` breaks at, the one whose stave comes nearest the
+    // target width among those that fit it; 0 when none does. With
+    // takeFirst the first place is taken even when its stave does not fit
+    // (a chord wider than a stave has nowhere else).
+    int Break(bool (*may)(const AbcMusicLine&, int), int rightEnd, std::int64_t target, bool takeFirst)
+    {
+        int end = 0;
+        std::int64_t nearest = 0;
+        for (int k = from + 1; k < music.Count(); ++k) {
+            if (!may(music, k))
+                continue;
+            const StaveTrial trial = Build(k);
+            const bool fits = trial.Fits(rightEnd);
+            if (!fits && (end != 0 || !takeFirst))
+                break;
+            if (end == 0 || std::abs(trial.right - target) < std::abs(nearest - target)) {
+                end = k;
+                nearest = trial.right;
+            }
+            if (!fits)
+                break;
+        }
+        return end;
+    }
+};
+
+// The stave is added to the score's; false when it lies below the lowest
+// stave a file holds, where the lines are left out (and the tie that would
+// have gone on into it is taken back).
+bool AddStave(Conversion& c, std::unique_ptr<TStave> stave, bool& firstLine, TStave* goesOnFrom)
 {
     if (!StaveFitsOlderFormat(*stave, false)) {
         c.linesLeftOut = true;
-        return;
+        if (goesOnFrom)
+            for (int i = 1; i <= goesOnFrom->nobj; ++i)
+                if (goesOnFrom->objects[i].typ == otNote && goesOnFrom->objects[i].note.t_rt == CrossSystemTie)
+                    goesOnFrom->objects[i].note.t_rt = 0;
+        return false;
     }
     c.staves.push_back(std::move(stave));
-    if (cut)
-        c.cutStaves.push_back(c.StaveCount());
     firstLine = false;
+    return true;
 }
 
 // One music line made into a stave. A line wider than the staves at the
-// chosen size (which the viewer's proposal only estimates) goes on in
-// further staves, broken at bar lines into as few staves as hold it, of
-// about even widths (a bar wider than a stave on one of its own): what lay
-// past the right end would be off the paper.
-void AddMusicLine(Conversion& c, AbcMusicLine music, bool& firstLine, int rightEnd)
+// chosen size (which the viewer's proposal only estimates), or holding more
+// than a stave takes, goes on in further staves, broken at bar lines into as
+// few staves as hold it, of about even widths; a bar wider than a stave is
+// broken between its notes, whole bars of rest between the bars. What lay
+// past the right end would be off the paper, and the score would lose it as
+// it opened. A tie over a break stays one note, tied into the next system.
+// goesOnFrom is the stave the line goes on from (the book printed it on two
+// lines there: a lone "!"); the last stave the line made is answered (null
+// when none was added).
+TStave* AddMusicLine(Conversion& c, const AbcMusicLine& written, bool& firstLine, int rightEnd, TStave* goesOnFrom,
+                     int lineNumber)
 {
-    while (!c.linesLeftOut) {
-        const AbcStaveBuilder before = c.builder;
-        auto stave = std::make_unique<TStave>();   // the builder clears it first
-        BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
-        const int width = MusicRight(*stave);
-        if (rightEnd <= 0 || width <= rightEnd) {
-            AddStave(c, std::move(stave), music.cut, firstLine);
-            return;
+    const AbcMusicLine music = BarsOfRestApart(written);
+    const int count = music.Count();
+    for (int from = 0; from < count && !c.linesLeftOut;) {
+        auto made = std::make_unique<TStave>();   // the builder clears it first
+        LineStave line{c, c.builder, *made, music, from, firstLine, goesOnFrom};
+        // Every event takes an object at least: a stave holds no more events
+        // than it holds objects.
+        const int reach = std::min<std::int64_t>(count, std::int64_t(from) + AddLimit);
+        const StaveTrial rest = line.Build(reach);
+        int end = reach;
+        if (reach < count || !rest.Fits(rightEnd)) {
+            // The width of all the rest of the line, from the part of it
+            // that found room.
+            const int built = std::max(reach - from - (c.builder.eventsLeftOut - line.before.eventsLeftOut), 1);
+            const std::int64_t width = std::int64_t(rest.right) * (count - from) / built;
+            const std::int64_t target = rightEnd > 0 ? width / ((width + rightEnd - 1) / rightEnd) : width;
+            end = line.Break(MayBreakAtBarLine, rightEnd, target, false);
+            if (end == 0)
+                end = line.Break(MayBreakBetweenNotes, rightEnd, target, true);
+            if (end == 0)
+                end = count;
+            line.Build(end);
         }
-        const int target = width / ((width + rightEnd - 1) / rightEnd);
-        // The break whose stave comes nearest that width, within the right
-        // end.
-        int end = 0, nearest = 0;
-        for (int k = 1; k <= music.Count(); ++k) {
-            if (!MayBreakAfter(music, k))
-                continue;
-            c.builder = before;
-            BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, MusicLinePart(music, k, false), c.header, firstLine);
-            const int right = MusicRight(*stave);
-            if (end != 0 && right > rightEnd)
-                break;
-            if (end == 0 || std::abs(right - target) < std::abs(nearest - target)) {
-                end = k;
-                nearest = right;
-            }
-        }
-        c.builder = before;
-        if (end == 0) {
-            // A single bar: nowhere to break it.
-            BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
-            AddStave(c, std::move(stave), music.cut, firstLine);
-            return;
-        }
-        BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, MusicLinePart(music, end, false), c.header, firstLine);
-        AddStave(c, std::move(stave), false, firstLine);
-        music = MusicLinePart(music, end, true);
+        const int leftOut = c.builder.eventsLeftOut - line.before.eventsLeftOut;
+        if (leftOut > 0)
+            c.notesLeftOut.push_back({lineNumber, leftOut});
+        if (!AddStave(c, std::move(made), firstLine, goesOnFrom))
+            return nullptr;
+        goesOnFrom = c.staves.back().get();
+        from = end;
     }
+    return goesOnFrom;
 }
 
 Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSettings& settings,
@@ -261,6 +366,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
     bool firstLine = true;
     const int rightEnd = StaveRightEnd(settings.DefaultPageRecord, options.staveSize);
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int lineNumber = int(k) + 1;
         // Comments go first, so that a field or a line continued before
         // its comment reads as written.
         std::string line = TrimmedAbcText(WithoutAbcComment(lines[k]));
@@ -296,7 +402,9 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
         // Past the lowest stave a file holds only the fields are read.
         if (c.linesLeftOut)
             continue;
-        // A lone "!" ends a printed line of the book as a line end does.
+        // A lone "!" ends a printed line of the book as a line end does;
+        // the music goes on over it.
+        TStave* goesOnFrom = nullptr;
         for (const std::string& printed : AbcPrintedLines(line)) {
             AbcReaderOptions reader;
             reader.chordChar = options.chordChar;
@@ -310,7 +418,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 continue;
             for (char flag : music.flags)
                 AddFlag(c.flags, flag);
-            AddMusicLine(c, music, firstLine, rightEnd);
+            goesOnFrom = AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber);
         }
     }
     return c;
@@ -606,6 +714,14 @@ AbcImportMessages& StandardAbcImportMessages()
     return messages;
 }
 
+std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut)
+{
+    std::string text = "Some notes of this ABC tune need more room than a whole stave has. They were left out:";
+    for (std::size_t k = 0; k < leftOut.size(); ++k)
+        text += (k == 0 ? " " : ", ") + std::to_string(leftOut[k].notes) + " in line " + std::to_string(leftOut[k].line);
+    return text + ".";
+}
+
 std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result)
 {
     std::vector<std::string> commands = {"NEATEN 3"};
@@ -640,8 +756,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
     }
     if (c.builder.textsCut)
         messages.Warn(AbcTextsCutText);
-    if (c.builder.eventsLeftOut > 0 || !c.cutStaves.empty())
-        messages.Warn(AbcLinesCutText);
+    if (!c.notesLeftOut.empty())
+        messages.Warn(AbcNotesLeftOutText(c.notesLeftOut));
     if (c.linesLeftOut)
         messages.Warn(AbcLinesLeftOutText);
 

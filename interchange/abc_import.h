@@ -85,9 +85,15 @@ inline constexpr const char* AbcNoFileNameText = "No file name can be made for t
 inline constexpr const char* AbcStaveSizeRefusedText =
     "The stave size must be greater than 0 to import an ABC tune.";
 inline constexpr const char* AbcNoMusicText = "This ABC tune has no music lines: there is nothing to import.";
-// Some line held more notes and signs than a stave takes.
-inline constexpr const char* AbcLinesCutText =
-    "Some lines of this ABC tune hold more notes than a stave can take. The notes beyond were left out.";
+// Notes that need more room than a whole stave has (a chord of more notes
+// than a stave holds objects), by the line of the tune text they stand in
+// (the first line numbered 1).
+struct AbcLeftOutNotes {
+    int line = 0;
+    int notes = 0;
+};
+// What the import says of them: how many of each line.
+std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut);
 // The title and composer share the first stave with its music.
 inline constexpr const char* AbcTextsCutText =
     "The title or composer of this ABC tune is longer than a score keeps (255 characters). It was cut short.";

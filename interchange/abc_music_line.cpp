@@ -72,7 +72,7 @@ public:
     void Read(const std::string& text)
     {
         s_ = text;
-        for (i_ = 0; i_ < s_.size() && !out_.cut; ++i_)
+        for (i_ = 0; i_ < s_.size(); ++i_)
             Step();
         ApplyBrokenRhythm();
     }
@@ -143,7 +143,7 @@ private:
         case ')':
             // A slur around a single note would tie the note to itself.
             if (slurStart_ != 0 && slurStart_ < Count())
-                Current().slurStart = std::uint8_t(slurStart_);
+                Current().slurStart = slurStart_;
             slurStart_ = 0;
             break;
         case '{': grace_ = true; break;
@@ -199,10 +199,6 @@ private:
 
     void StartEvent(char c)
     {
-        if (Count() >= AbcMaxEvents) {
-            out_.cut = true;
-            return;
-        }
         AbcNoteEvent e;
         e.decoration = state_.pendingDecoration;
         const bool rest = IsRestLetter(c);
@@ -215,7 +211,7 @@ private:
         } else if (tupletLeft_ > 0) {
             e.tupletP = std::uint8_t(tupletP_);
             e.tupletQ = std::uint8_t(tupletQ_);
-            e.tupletGroup = chordState_ == 0 ? std::uint8_t(tupletGroups_) : 0;
+            e.tupletGroup = chordState_ == 0 ? tupletGroups_ : 0;
             if (chordState_ <= 1)
                 --tupletLeft_;
         } else {
@@ -455,8 +451,7 @@ private:
             if (state_.fieldClef) {
                 AbcNoteEvent clef;
                 clef.clefChange = state_.fieldClef;
-                if (!AddChange(clef))
-                    return;
+                AddChange(clef);
             }
             if (!keyRead)
                 return;
@@ -480,16 +475,8 @@ private:
         AddChange(change);
     }
 
-    // A signature change as the next event, when the line has room for it.
-    bool AddChange(const AbcNoteEvent& change)
-    {
-        if (Count() >= AbcMaxEvents) {
-            out_.cut = true;
-            return false;
-        }
-        out_.events.push_back(change);
-        return true;
-    }
+    // A signature change as the next event.
+    void AddChange(const AbcNoteEvent& change) { out_.events.push_back(change); }
 
     // The bar line of a second bar line written straight after the first,
     // with no note between: it replaces the first, but a repeat end stays

@@ -2,9 +2,10 @@
 
 // One music line of an ABC tune read into note events: one event per note,
 // rest, chord note, inline key change or inline meter change, each with
-// what the stave builder needs to place it. A line becomes one stave; ties,
-// slurs, tuplets and beams begin and end within it. The reader never
-// reports an error: characters without a meaning are ignored.
+// what the stave builder needs to place it, however long the line. A line
+// becomes one stave, or goes on in more when it is longer than a stave
+// holds; ties, slurs, tuplets and beams begin and end within it. The reader
+// never reports an error: characters without a meaning are ignored.
 
 #include "interchange/abc_header.h"
 
@@ -33,7 +34,7 @@ struct AbcNoteEvent {
     // (0 outside tuplets, in grace notes and in chords).
     std::uint8_t tupletP = 1;
     std::uint8_t tupletQ = 1;
-    std::uint8_t tupletGroup = 0;
+    int tupletGroup = 0;
     std::uint8_t unitCode = 4;
     // 0 not in a chord, 1 the first note of a chord, 2 a later one.
     std::uint8_t chordState = 0;
@@ -58,7 +59,7 @@ struct AbcNoteEvent {
     // A packed meter (AbcMeter::Packed) for an inline meter change.
     std::int32_t meterValue = 0;
     // The index of the event whose "(" opened the slur this note closes.
-    std::uint8_t slurStart = 0;
+    int slurStart = 0;
     // A rest written "x": it takes its time but is not shown.
     bool invisible = false;
     // A rest written "Z": whole bars of rest, lengthNumerator of them.
@@ -84,18 +85,12 @@ struct AbcReaderOptions {
     int shownMeterNumerator = 4;
 };
 
-// The events of a stave are numbered 1..AbcMaxEvents.
-inline constexpr int AbcMaxEvents = 250;
-
 struct AbcMusicLine {
     // events[0] only holds the bar line before the first note.
     std::vector<AbcNoteEvent> events;
     // "W", "V" or "P" for a line that is a W:, V: or P: field.
     std::string flags;
     int spacingUnit = 15;
-    // The line held more events than a stave takes: those beyond
-    // AbcMaxEvents were not read.
-    bool cut = false;
 
     int Count() const { return int(events.size()) - 1; }
 };

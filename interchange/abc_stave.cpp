@@ -63,8 +63,8 @@ struct ColumnNote {
 class StaveBuilder {
 public:
     StaveBuilder(AbcStaveBuilder& b, TStave& stave, int staveIndex, const AbcMusicLine& line,
-                 const AbcHeaderState& header)
-        : b_(b), st_(stave), index_(staveIndex), line_(line), header_(header),
+                 const AbcHeaderState& header, TStave* goesOnFrom)
+        : b_(b), st_(stave), index_(staveIndex), line_(line), header_(header), goesOnFrom_(goesOnFrom),
           objectOf_(line.events.size(), 0), lastPieceOf_(line.events.size(), 0)
     {
     }
@@ -81,14 +81,21 @@ public:
         const AbcNoteEvent& before = line_.events[0];
         if (before.barType != abNone)
             AddBarLine(before);
+        if (goesOnFrom_)
+            tiesIn_ = b_.openTies;
+        b_.openTies.clear();
         const int count = line_.Count();
+        bool whole = true;
         for (int k = 1; k <= count; ++k) {
             if (!Room(k)) {
                 b_.eventsLeftOut += count - k + 1;
+                whole = false;
                 break;
             }
             AddEvent(k);
         }
+        if (whole)
+            KeepOpenTies();
         CloseOpenEnding();
         SetStemDirections();
         SpreadChordTremolo();
@@ -331,6 +338,30 @@ private:
         return 0;
     }
 
+    // The first event of the column (chord) of event k.
+    int ColumnStart(int k) const
+    {
+        while (k > 1 && line_.events[std::size_t(k)].chordState == 2)
+            --k;
+        return k;
+    }
+
+    // Whether a "-" follows a note of the column from..to: then each of its
+    // notes is tied to the note of the same letter and octave after it.
+    bool ColumnTied(int from, int to) const
+    {
+        bool tied = false;
+        for (int j = from; j <= to; ++j)
+            tied = tied || line_.events[std::size_t(j)].tie;
+        return tied;
+    }
+
+    // The object of event j's note that a tie leaves from: its last piece.
+    int TieEndOf(int j) const
+    {
+        return lastPieceOf_[std::size_t(j)] ? lastPieceOf_[std::size_t(j)] : objectOf_[std::size_t(j)];
+    }
+
     // The note of the previous column that this event's note is tied from.
     int TieSource(int k) const
     {
@@ -338,26 +369,54 @@ private:
         if (e.letter == 'Z')
             return 0;
         // The previous column: the events before this one's chord.
-        int first = k;
-        while (first > 1 && line_.events[std::size_t(first)].chordState == 2)
-            --first;
-        int last = first - 1;
+        const int last = ColumnStart(k) - 1;
         if (last < 1)
             return 0;
-        int start = last;
-        while (start > 1 && line_.events[std::size_t(start)].chordState == 2)
-            --start;
-        bool tied = false;
-        for (int j = start; j <= last; ++j)
-            tied = tied || line_.events[std::size_t(j)].tie;
-        if (!tied)
+        const int start = ColumnStart(last);
+        if (!ColumnTied(start, last))
             return 0;
         for (int j = start; j <= last; ++j) {
             const AbcNoteEvent& from = line_.events[std::size_t(j)];
             if (from.letter == e.letter && from.octave == e.octave && objectOf_[std::size_t(j)] != 0)
-                return lastPieceOf_[std::size_t(j)] ? lastPieceOf_[std::size_t(j)] : objectOf_[std::size_t(j)];
+                return TieEndOf(j);
         }
         return 0;
+    }
+
+    // The notes of the line's last column that its tie leaves open.
+    void KeepOpenTies()
+    {
+        const int last = line_.Count();
+        if (last < 1)
+            return;
+        const int start = ColumnStart(last);
+        if (!ColumnTied(start, last))
+            return;
+        for (int j = start; j <= last; ++j) {
+            const AbcNoteEvent& e = line_.events[std::size_t(j)];
+            const int object = TieEndOf(j);
+            if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
+                b_.openTies.push_back({e.letter, e.octave, object});
+        }
+    }
+
+    // A note of the stave's first column takes up the tie that the stave
+    // before left open on its pitch: a tie across the systems.
+    void TieFromStaveBefore(int k, int index)
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        if (!goesOnFrom_ || index == 0 || ColumnStart(k) != 1 || e.letter == 'Z')
+            return;
+        for (const AbcStaveBuilder::OpenTie& tie : tiesIn_) {
+            if (tie.letter != e.letter || tie.octave != e.octave)
+                continue;
+            TScoreObject& from = goesOnFrom_->objects[tie.object];
+            if (from.typ != otNote || from.note.rest || (from.note.t_rt != 0 && from.note.t_rt != CrossSystemTie))
+                continue;
+            from.note.t_rt = CrossSystemTie;
+            st_.objects[index].note.t_lf = CrossSystemTie;
+            return;
+        }
     }
 
     void AddNote(int k)
@@ -447,14 +506,16 @@ private:
                 }
             }
             const int index = AddNotePiece(e, pieces[n], n == 0 ? previous : 0, n == 0 ? tieSource : before);
-            if (n == 0)
+            if (n == 0) {
                 objectOf_[std::size_t(k)] = index;
+                TieFromStaveBefore(k, index);
+            }
             before = index;
         }
         if (pieces.size() > 1)
             lastPieceOf_[std::size_t(k)] = before;
         if (e.slurStart != 0 && e.slurStart < k)
-            AddSlur(objectOf_[e.slurStart], objectOf_[std::size_t(k)]);
+            AddSlur(objectOf_[std::size_t(e.slurStart)], objectOf_[std::size_t(k)]);
     }
 
     int AddNotePiece(const AbcNoteEvent& e, const AbcNotePiece& piece, int beamFrom, int tieFrom)
@@ -807,6 +868,9 @@ private:
     int index_;
     const AbcMusicLine& line_;
     const AbcHeaderState& header_;
+    // The stave this one goes on from, and the ties its end left open.
+    TStave* goesOnFrom_;
+    std::vector<AbcStaveBuilder::OpenTie> tiesIn_;
     // The object of each event's note (its first piece); 0 none.
     std::vector<int> objectOf_;
     // The last piece of an event split into tied pieces.
@@ -867,7 +931,7 @@ std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d)
 }
 
 void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,
-                   const AbcHeaderState& header, bool firstLine)
+                   const AbcHeaderState& header, bool firstLine, TStave* goesOnFrom)
 {
-    StaveBuilder(builder, stave, staveIndex, line, header).Build(firstLine);
+    StaveBuilder(builder, stave, staveIndex, line, header, goesOnFrom).Build(firstLine);
 }

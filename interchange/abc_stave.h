@@ -68,6 +68,16 @@ struct AbcStaveBuilder {
     // first stave is built.
     const FrameSettings* settings = nullptr;
 
+    // The notes of the last column of the stave built last whose ties its
+    // end left open: the next stave takes them up when it goes on with the
+    // same line.
+    struct OpenTie {
+        char letter;
+        int octave;
+        int object;
+    };
+    std::vector<OpenTie> openTies;
+
     // Events left out because the stave was full, over the whole tune.
     int eventsLeftOut = 0;
     // The title or the composer was cut where the first stave filled up.
@@ -100,5 +110,10 @@ std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d);
 // whose index is staveIndex; stave 1 carries the title and composer).
 // header gives the key, the meter and the text fields. Events that do not
 // fit on the stave are left out and counted in eventsLeftOut.
+//
+// goesOnFrom is the stave built last when this one goes on with the same
+// line of the tune (the import broke the line there), else null. A tie at
+// its end then reaches the notes of the same pitch that open this stave,
+// as a tie across systems: one note, played once.
 void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,
-                   const AbcHeaderState& header, bool firstLine);
+                   const AbcHeaderState& header, bool firstLine, TStave* goesOnFrom = nullptr);

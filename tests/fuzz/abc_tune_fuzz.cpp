@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FrameSettings settings;
     AbcStaveBuilder builder;
     builder.settings = &settings;
-    auto stave = std::make_unique<TStave>();
+    // Two staves in turn: each line goes on from the one before, as the
+    // import's own breaks do, ties over the break included.
+    auto staveA = std::make_unique<TStave>();
+    auto staveB = std::make_unique<TStave>();
     int staves = 0;
     for (std::string line : AbcBookLines(std::string_view(reinterpret_cast<const char*>(data), size))) {
         line = DecodeAbcTextEscapes(line);
@@ -50,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const AbcMusicLine music = ParseAbcMusicLine(state, line, options);
-        if (music.Count() > AbcMaxEvents)
-            std::abort();
         if (music.Count() < 1)
             continue;
         ++staves;
-        BuildAbcStave(builder, *stave, staves, music, state, staves == 1);
+        TStave* stave = staves % 2 ? staveA.get() : staveB.get();
+        TStave* before = staves == 1 ? nullptr : staves % 2 ? staveB.get() : staveA.get();
+        BuildAbcStave(builder, *stave, staves, music, state, staves == 1, before);
         if (stave->nobj > AddLimit)
             std::abort();
     }

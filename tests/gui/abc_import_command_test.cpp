@@ -415,6 +415,8 @@ TEST_F(AbcImportCommand, ATuneTypedOnOneLineKeepsEveryNoteOnceOpened)
     } cases[] = {
         {"phrases parted by a lone !", banged, 4, false, expected},
         {"the tune twice over with no break at all", plain + plain, 0, true, expected + expected},
+        {"the tune three times over with no break: more notes than a stave takes", plain + plain + plain, 0, true,
+         expected + expected + expected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

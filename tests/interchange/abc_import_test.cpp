@@ -7,6 +7,7 @@
 #include "model/lookups.h"
 #include "model/object_kinds.h"
 #include "model/horizontal_measures.h"
+#include "model/beam_links.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/services.h"
@@ -658,16 +659,40 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
     EXPECT_TRUE(Import({"X:1", "T:Pipes", "K:HP", "ABcd|"}).bagpipeMode);
 }
 
-TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
+// A chord of more notes than a stave holds objects is the one thing a
+// stave cannot take whole: what does not fit is left out, the import says
+// how much of which line, and the music after it goes on in the next staves.
+TEST_F(AbcImport, NotesThatNoStaveHoldsAreLeftOutAndNamed)
 {
-    std::string line;
-    for (int k = 0; k < 300; ++k)
-        line += "^c ";
-    const AbcImportResult result = Import({"X:1", "T:Long", "K:C", line});
-    EXPECT_FALSE(result.fileName.empty());
-    EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
+    std::string chord = "[";
+    for (int k = 0; k < 43; ++k)
+        chord += "CDEFGAB";
+    chord += "]4";
+    const AbcImportResult result = Import({"X:1", "T:Cluster", "L:1/4", "K:C", "CDEF|", chord + "|GABc|]"});
+    ASSERT_FALSE(result.fileName.empty());
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
-    EXPECT_LE(score.Stave(1).nobj, AddLimit);
+    std::string letters;
+    int notes = 0;
+    for (int s = 1; s <= score.NStaves; ++s) {
+        EXPECT_LE(score.Stave(s).nobj, AddLimit);
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
+            if (o.typ != otNote)
+                continue;
+            ++notes;
+            // The crotchets before and after the chord of semibreves.
+            if (o.note.d == durCrotchet)
+                letters += "CDEFGAB"[(o.note.p + 6 + 70) % 7];
+        }
+    }
+    EXPECT_EQ(letters, "CDEFGABC");
+    const int leftOut = 4 + 301 + 4 - notes;
+    EXPECT_GT(leftOut, 0);
+    EXPECT_LT(leftOut, 301);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{AbcNotesLeftOutText({{6, leftOut}})});
+    EXPECT_EQ(AbcNotesLeftOutText({{6, 52}, {9, 1}}),
+              "Some notes of this ABC tune need more room than a whole stave has. They were left out: 52 in line 6, "
+              "1 in line 9.");
 }
 
 // A music line wider than the stave at the chosen size goes on in further
@@ -679,14 +704,23 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
         const char* name;
         std::vector<std::string> music;
         int notes;
+        int rests;
     };
     std::string bars;
     for (int k = 0; k < 12; ++k)
         bars += "^C^D^E^F ^G^A^B^c|";
+    std::string unbarred, manyBars;
+    for (int k = 0; k < 12; ++k)
+        unbarred += "^C^D^E^F ^G^A^B^c ";
+    for (int k = 0; k < 40; ++k)
+        manyBars += "CDEF GABc|";
     const std::vector<Case> cases = {
-        {"one long line", {bars + "z8|]"}, 96},
-        {"a line continued over several", {"^C^D^E^F ^G^A^B^c|\\", bars + "\\", bars + "|]"}, 200},
-        {"a line that fits", {"^C^D^E^F ^G^A^B^c|z8|]"}, 8},
+        {"one long line", {bars + "z8|]"}, 96, 1},
+        {"a line continued over several", {"^C^D^E^F ^G^A^B^c|\\", bars + "\\", bars + "|]"}, 200, 0},
+        {"a line that fits", {"^C^D^E^F ^G^A^B^c|z8|]"}, 8, 1},
+        {"a bar wider than a stave, broken between its notes", {unbarred + "z8|]"}, 96, 1},
+        {"a line of more notes than a stave takes", {manyBars + "z8|]"}, 320, 1},
+        {"whole bars of rest wider than a stave", {"CDEF GABc|Z40|CDEF GABc|]"}, 16, 40},
     };
     options.staveSize = 0.3;
     for (const Case& c : cases) {
@@ -697,10 +731,9 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
         EXPECT_TRUE(messages.texts.empty()) << c.name;
         ResetScore(score);
         ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
-        int notes = 0, rests = 0;
+        int notes = 0, rests = 0, lastNote = 0;
         for (int s = 1; s <= score.NStaves; ++s) {
             const TStave& stave = score.Stave(s);
-            int lastNote = 0;
             for (int i = 1; i <= stave.nobj; ++i) {
                 const TScoreObject& o = stave.objects[i];
                 if (o.typ == otPageText)
@@ -717,8 +750,66 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
             }
         }
         EXPECT_EQ(notes, c.notes) << c.name;
-        EXPECT_EQ(rests, c.music.back().find('z') != std::string::npos ? 1 : 0) << c.name;
+        EXPECT_EQ(rests, c.rests) << c.name;
         EXPECT_EQ(score.NStaves > 1, c.notes > 8) << c.name;
+    }
+}
+
+// A tie over a break that the import makes in a line of the tune (where
+// the line is wider than a stave, or at a lone "!") ties the last note of
+// the one stave to the first of the next as the score ties notes across
+// systems: one note, struck once. A tie at the end of a line of the tune
+// stays within its stave, as ties, slurs and beams do.
+TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;
+        int struck;   // notes not tied from the one before
+        int across;   // ties across systems; -1 one at every break
+    };
+    std::string tiedBars;
+    for (int k = 0; k < 12; ++k)
+        tiedBars += "BABc dedB-|";
+    const std::vector<Case> cases = {
+        {"a line wider than a stave", {tiedBars + "B8|]"}, 12 * 8 + 1 - 12, -1},
+        {"lone \"!\"", {"GABc dedB-|! B2AG E4-|! E8|]"}, 13 - 2, 2},
+        {"a chord at a lone \"!\"", {"[GBd]4 [GB]4-|! [GB]8|]"}, 7 - 2, 2},
+        {"the end of a line of the tune", {"GABc dedB-|", "B8|]"}, 9, 0},
+        {"a tie to no note of its pitch", {"GABc dedB-|! c8|]"}, 9, 0},
+    };
+    options.staveSize = 0.3;
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Tied", "M:4/4", "L:1/8", "K:G"};
+        lines.insert(lines.end(), c.music.begin(), c.music.end());
+        const AbcImportResult result = Import(lines);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
+        int struck = 0, out = 0, in = 0;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            const TStave& stave = score.Stave(s);
+            for (int i = 1; i <= stave.nobj; ++i) {
+                const TNoteData& n = stave.objects[i].note;
+                if (stave.objects[i].typ != otNote || n.rest)
+                    continue;
+                struck += n.t_lf == 0;
+                in += n.t_lf == CrossSystemTie;
+                if (n.t_rt != CrossSystemTie)
+                    continue;
+                ++out;
+                // The next stave opens with the note it is tied to.
+                ASSERT_LT(s, score.NStaves) << c.name;
+                const TiePartner partner = FindTiePartnerNextSystem(score, s, i);
+                EXPECT_EQ(partner.stave, s + 1) << c.name;
+                EXPECT_EQ(partner.data.p, n.p) << c.name;
+            }
+        }
+        EXPECT_EQ(struck, c.struck) << c.name;
+        EXPECT_EQ(out, c.across < 0 ? score.NStaves - 1 : c.across) << c.name;
+        EXPECT_EQ(in, out) << c.name;
+        if (c.across < 0) {
+            EXPECT_GT(score.NStaves, 2) << c.name;
+        }
     }
 }
 

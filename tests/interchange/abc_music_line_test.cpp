@@ -347,15 +347,21 @@ TEST(AbcMusicLine, RestsCommentsFieldLinesAndWhatIsLeftUnread)
     EXPECT_EQ(Read("A", low).spacingUnit, 22);
 }
 
-TEST(AbcMusicLine, ALineLongerThanAStaveTakesIsCutAtTheLimit)
+// A line holds as many events as it is written with, however many staves
+// they take; tuplets and slurs far along it keep their numbers.
+TEST(AbcMusicLine, ALineLongerThanAStaveTakesIsReadWhole)
 {
     std::string line;
-    for (int k = 0; k < 300; ++k)
-        line += "A ";
+    for (int k = 0; k < 260; ++k)
+        line += "(3ABc ";
+    line += "(DE)|]";
     const AbcMusicLine read = Read(line);
-    EXPECT_EQ(read.Count(), AbcMaxEvents);
-    EXPECT_TRUE(read.cut);
-    EXPECT_FALSE(Read("A B C").cut);
+    ASSERT_EQ(read.Count(), 3 * 260 + 2);
+    EXPECT_EQ(read.events[3 * 260].tupletGroup, 260);
+    EXPECT_EQ(read.events[3 * 260].letter, 'C');
+    EXPECT_EQ(read.events[3 * 260 + 2].letter, 'E');
+    EXPECT_EQ(read.events[3 * 260 + 2].slurStart, 3 * 260 + 1);
+    EXPECT_EQ(read.events[3 * 260 + 2].barType, abFinal);
 }
 
 } // namespace

@@ -171,6 +171,11 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         const char* cause = "";
     };
     const std::vector<std::string> common = {"M:4/4", "L:1/8", "K:C"};
+    // A line of more notes than the staves hold at the smallest stave size,
+    // every bar tied into the next.
+    std::string tiedBars;
+    for (int k = 0; k < 40; ++k)
+        tiedBars += "BABc dedB-|";
     const std::vector<Case> cases = {
         {"octaves", common, {"C,D,E,F, G,A,B,C | DEFG ABcd | e'f'g'a' b4 | c'8 |]"}},
         {"lengths, fractions and dots", common, {"C3/2D/ E/F/G/A/ B2 c3 | d/4e/4f/2 g6 z | c16 |]"}},
@@ -210,6 +215,8 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         {"an end repeat with a double bar opening the second ending", common,
          {"|: CDEF GABc |1 cBAG FEDC :|| [2 E8 |]"}},
         {"a lone ! is a line break", common, {"CDEF GABc|! cBAG FEDC|", "G8 !fermata!c8 |]"}},
+        {"a tie over a lone !", common, {"GABc dedB-|! B2AG E4|", "E4 [GB]4-|! [GB]8 |]"}},
+        {"a line longer than staves hold, tied over its breaks", common, {tiedBars + "B8 |]"}},
         {"chords that last as their first note", common, {"[EA,2]F2 G4 A | [d2D4]cB A4 | [C2E2]G2 c4 |]"}},
         {"a chord note shorter than the first", common, {"[C4E2]G2 c2 |]"},
          "each note of a chord keeps its own length; abc2midi ends them all with the first"},
