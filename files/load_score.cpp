@@ -11,6 +11,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/measures.h"
+#include "model/object_kinds.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
 #include "model/packing.h"
@@ -149,6 +150,98 @@ bool BagpipeSwitchChangesNothing(const Score& score, int bagpipeSwitch)
     return true;
 }
 
+// What the reader did not load of each stave section as the file wrote it,
+// by cause. What the messages of objects beyond the page and of counts that
+// do not match tell is set apart; whatever the causes leave over lay in
+// lines the reader could not take apart.
+std::vector<StaveLoadLosses> ReaderLosses(const ScoreReadResult& read)
+{
+    std::vector<bool> miscounted;
+    for (const MiscountedStave& stave : read.miscounted) {
+        if (std::size_t(stave.stave) >= miscounted.size())
+            miscounted.resize(std::size_t(stave.stave) + 1, false);
+        miscounted[std::size_t(stave.stave)] = true;
+    }
+    std::vector<StaveLoadLosses> losses;
+    losses.reserve(read.sections.size());
+    for (const SectionRecords& section : read.sections) {
+        StaveLoadLosses s;
+        s.kept = section.stave >= 0;
+        s.stave = s.kept ? section.stave : section.section;
+        s.records = section.heads;
+        s.empty = section.empty;
+        s.joined = section.joined;
+        s.textsCut = section.textsCut;
+        if (s.kept) {
+            s.damagedLines = section.Passed();
+            s.numberTwice = section.numberTaken;
+            s.unknownKind = section.unknownKind;
+            s.pastCount = section.pastCount;
+            s.toldElsewhere = section.beyond;
+            if (std::size_t(section.stave) < miscounted.size() && miscounted[std::size_t(section.stave)]) {
+                // The count's message tells of the records past the count.
+                const int told = std::min(s.pastCount, std::max(0, section.read - section.count));
+                s.pastCount -= told;
+                s.toldElsewhere += told;
+            }
+        } else {
+            s.notRead = section.NotLoaded();
+        }
+        s.damagedLines += std::max(0, section.NotLoaded() - s.toldElsewhere - s.LeftOut());
+        losses.push_back(s);
+    }
+    return losses;
+}
+
+// The load's repairs and the notes kept outside the staves' ends, added to
+// what the reader did not load, and all of it told in one message. By
+// stave: held, the objects before the repairs; badCurvePoints, those of
+// them removed from bad curve chains, which a message of their own tells;
+// outside, the notes outside the stave's ends.
+void TellLoadLosses(const Score& score, const std::vector<int>& held, const std::vector<int>& badCurvePoints,
+                    const std::vector<int>& outside, std::vector<StaveLoadLosses>& losses)
+{
+    std::vector<StaveLoadLosses*> ofStave(held.size(), nullptr);
+    for (StaveLoadLosses& s : losses)
+        if (s.kept && s.stave >= 0 && std::size_t(s.stave) < ofStave.size())
+            ofStave[std::size_t(s.stave)] = &s;
+    std::vector<StaveLoadLosses> more;
+    for (int s = 0; s <= score.NStaves && std::size_t(s) < held.size(); ++s) {
+        const TStave* stave = score.Staves[s].get();
+        const int curves = badCurvePoints[std::size_t(s)];
+        const int repaired = stave ? held[std::size_t(s)] - ObjectsHeld(*stave) - curves : 0;
+        const int kept = outside[std::size_t(s)];
+        if (repaired <= 0 && kept == 0 && curves == 0)
+            continue;
+        StaveLoadLosses* entry = ofStave[std::size_t(s)];
+        if (!entry) {
+            more.push_back(StaveLoadLosses{});
+            entry = &more.back();
+            entry->stave = s;
+        }
+        entry->repaired += std::max(0, repaired);
+        entry->toldElsewhere += curves;
+        entry->pastEnds += kept;
+    }
+    losses.insert(losses.end(), more.begin(), more.end());
+    std::stable_sort(losses.begin(), losses.end(),
+                     [](const StaveLoadLosses& a, const StaveLoadLosses& b) { return a.stave < b.stave; });
+    const std::string text = LoadLossesText(losses);
+    if (!text.empty())
+        ErrorBox(text);
+}
+
+// The notes of a stave that lie outside its ends.
+int NotesOutsideEnds(const TStave& stave)
+{
+    int outside = 0;
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        outside += ObjectKind(o.typ).boundByStaveEnds && (o.x < stave.minx || o.x > stave.maxx);
+    }
+    return outside;
+}
+
 } // namespace
 
 void ApplyBagpipeSwitch(Score& score, int bagpipeSwitch)
@@ -246,6 +339,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
     int bagpipeSwitch = 0;
     int textVersion = 0;
     bool importerFile = false;
+    std::vector<StaveLoadLosses> losses;
     if (FileKindIsText(kind)) {
         ScoreReadResult read;
         try {
@@ -267,6 +361,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
             ErrorBox(LeftOutObjectsText(read.leftOut));
         if (!read.miscounted.empty())
             ErrorBox(MiscountedStavesText(read.miscounted));
+        losses = ReaderLosses(read);
+        result.damaged = read.damaged;
         score.ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;
@@ -320,11 +416,29 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
                 stave->maxx = std::int16_t(right);
     }
 
-    // 12-14. Repairs, then every stave refreshed.
+    // 12-14. Repairs, then every stave refreshed. What the repairs remove
+    // is counted, stave by stave, from here to the end of the load; notes
+    // that the file placed outside a stave's ends are kept where they are,
+    // and counted.
+    std::vector<int> held(std::size_t(score.NStaves) + 1, 0);
+    std::vector<int> outside(std::size_t(score.NStaves) + 1, 0);
+    for (int s = 0; s <= score.NStaves; ++s) {
+        if (const TStave* stave = score.Staves[s].get()) {
+            held[std::size_t(s)] = ObjectsHeld(*stave);
+            if (s >= 1)
+                outside[std::size_t(s)] = NotesOutsideEnds(*stave);
+        }
+    }
     for (int s = 1; s <= score.NStaves; ++s)
         CacheMultiRestCounts(score, s);
-    if (RemoveBadCurvePointsRange(score, 1, score.NStaves))
+    // The curves' own message tells of the points removed from bad chains.
+    std::vector<int> badCurvePoints(held.size(), 0);
+    if (RemoveBadCurvePointsRange(score, 1, score.NStaves)) {
         ErrorBox(BadCurvesText);
+        for (int s = 1; s <= score.NStaves; ++s)
+            if (const TStave* stave = score.Staves[s].get())
+                badCurvePoints[std::size_t(s)] = held[std::size_t(s)] - ObjectsHeld(*stave);
+    }
     // A file saved by the program is read back packed: the refresh then
     // changes no stave, which is watched for (see 20-21).
     bool unchanged = true;
@@ -333,7 +447,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
-        watch.Run(unchanged, *stave, [&score, &session, s] { StaveRefresh(score, session, s); });
+        watch.Run(unchanged, *stave, [&score, &session, s] { StaveRefresh(score, session, s, StaveEnds::Ignored); });
     }
 
     // 15. An importer's file is finished here. It is deleted only when the
@@ -370,8 +484,13 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
             continue;
         watch.Run(unchanged, *stave, [&score, s] { CheckStaveTextChains(score, s); });
         if (s >= 1 && !unchanged)
-            PackStave(score, session, s, true);
+            PackStave(score, session, s, true, StaveEnds::Ignored);
     }
+    // An importer's file is finished by design: what its finishing turns
+    // into other objects is not lost.
+    if (!importerFile)
+        TellLoadLosses(score, held, badCurvePoints, outside, losses);
+    result.losses = std::move(losses);
     SetAllNoPitchFlags(score);
     try {
         UndoOpen(&session.Window());

@@ -7,9 +7,11 @@
 // fresh undo ring. The score window has made the page-level stave before
 // the call; it names, paginates and numbers the staves afterwards.
 
+#include "files/repair.h"
 #include "model/score.h"
 
 #include <string>
+#include <vector>
 
 struct FrameSettings;
 
@@ -35,10 +37,15 @@ struct LoadScoreResult {
     bool olderFormat = false;  // read by the older-format reader
     bool converted = false;    // a version 300 to 499 file brought up to date
     bool importerFile = false; // the older-format header's preprocess flag
+    bool damaged = false;      // part of the file could not be read, and the user was told
     bool fileDeleted = false;
     // A template's page image could not be made; the program cannot go on.
     bool pageImageFailed = false;
     std::string fileName;      // the name read, after a missing extension was resolved
+    // What the load did not keep of each stave's objects as the file wrote
+    // them, and told (LoadLossesText and the reader's own messages); a
+    // stave of a text file is listed whenever the file gives it objects.
+    std::vector<StaveLoadLosses> losses;
 };
 
 // A template takes the default page and stave size of the frame's settings.

@@ -310,16 +310,17 @@ std::string LoadText(const void* record, const RecordPair& pair)
     return std::string(reinterpret_cast<const char*>(bytes + 1), len);
 }
 
-void StoreText(void* record, const RecordPair& pair, std::string_view text)
+bool StoreText(void* record, const RecordPair& pair, std::string_view text)
 {
     std::size_t capacity = Capacity(pair.kind);
     if (!capacity)
-        return;
+        return text.empty();
     auto* bytes = static_cast<std::uint8_t*>(record) + pair.offset;
     std::size_t n = std::min(text.size(), capacity);
     bytes[0] = std::uint8_t(n);
     std::memcpy(bytes + 1, text.data(), n);
     std::memset(bytes + 1 + n, 0, capacity - n);
+    return n == text.size();
 }
 
 void ResetObjectForType(TScoreObject& object, int type)
@@ -453,12 +454,12 @@ int ObjectTypeOfKeyword(std::string_view keyword)
     // as one number.
     static const TypeKeywordTable table = BuildTypeKeywordTable();
     if (keyword.empty() || keyword.size() >= 8)
-        return otClef;
+        return -1;
     const std::uint64_t word = LowerCasePackedWord(keyword);
     for (std::size_t i = TypeKeywordSlot(word); table[i].word != 0; i = (i + 1) % TypeKeywordSlots)
         if (table[i].word == word)
             return table[i].type;
-    return otClef;
+    return -1;
 }
 
 std::string EscapeText(std::string_view text)

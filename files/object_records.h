@@ -32,8 +32,8 @@ const RecordPair* FindStavePair(std::string_view lowerKey);
 std::int32_t LoadField(const void* record, const RecordPair& pair);
 void StoreField(void* record, const RecordPair& pair, std::int32_t value);
 std::string LoadText(const void* record, const RecordPair& pair);
-// Keeps at most the field's capacity.
-void StoreText(void* record, const RecordPair& pair, std::string_view text);
+// Keeps at most the field's capacity: false when the text was cut to fit.
+bool StoreText(void* record, const RecordPair& pair, std::string_view text);
 
 // Clears an object slot for a type, as reading its `typ` pair does: every
 // byte but x, y, the symbol code and the attribute set becomes 0, then every
@@ -58,7 +58,7 @@ char AlignmentLetter(int align);
 // else.
 int AlignmentOf(std::string_view letter);
 
-// The type code of a type keyword (compared in lower case); 0 (Clef) for a
+// The type code of a type keyword (compared in lower case); -1 for a
 // keyword not in the table.
 int ObjectTypeOfKeyword(std::string_view keyword);
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,6 +185,91 @@ std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut)
                + ". It has been left out.";
     return std::to_string(total) + " objects of this file lie beyond what the page can hold, on " + where
            + ". They have been left out.";
+}
+
+// ---------------------------------------------------------------------------
+// What a load did not keep as the file wrote it
+
+namespace {
+
+std::string Counted(int n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string StaveName(const StaveLoadLosses& s)
+{
+    if (s.stave < 0)
+        return "outside any " + StaveWordLower();
+    if (s.stave == 0 && s.kept)
+        return "headers and footers";
+    return StaveWordLower() + " " + std::to_string(s.stave);
+}
+
+std::string LossLine(const StaveLoadLosses& s)
+{
+    std::vector<std::string> parts;
+    if (const int n = s.LeftOut(); n > 0) {
+        const std::pair<int, const char*> causes[] = {
+            {s.damagedLines, "damaged lines"},
+            {s.unknownKind, "a kind the program does not know"},
+            {s.numberTwice, "a number used again"},
+            {s.pastCount, "a number past the count"},
+            {s.notRead, "a section that was not read"},
+        };
+        std::vector<std::pair<int, const char*>> given;
+        for (const auto& cause : causes)
+            if (cause.first > 0)
+                given.push_back(cause);
+        std::string part = Counted(n, "object left out", "objects left out") + " (";
+        if (given.size() == 1) {
+            part += given.front().second;
+        } else {
+            for (std::size_t k = 0; k < given.size(); ++k)
+                part += (k > 0 ? ", " : "") + std::string(given[k].second) + ": " + std::to_string(given[k].first);
+        }
+        parts.push_back(part + ")");
+    }
+    if (s.textsCut > 0)
+        parts.push_back(Counted(s.textsCut, "text", "texts") + " cut to the length "
+                        + (s.textsCut == 1 ? "its object holds" : "their objects hold"));
+    if (s.repaired > 0)
+        parts.push_back(Counted(s.repaired, "object", "objects") + " removed as damaged or repeated");
+    if (s.pastEnds > 0)
+        parts.push_back(Counted(s.pastEnds, "note", "notes") + " outside the " + StaveWordLower()
+                        + "'s ends, kept where " + (s.pastEnds == 1 ? "it is" : "they are"));
+    std::string line = StaveName(s) + ": ";
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        line += (k > 0 ? "; " : "") + parts[k];
+    return line;
+}
+
+} // namespace
+
+std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves)
+{
+    constexpr std::size_t Listed = 10;
+    std::size_t told = 0;
+    bool pastEnds = false;
+    std::string text = "Not everything in this file could be loaded as it was written:";
+    for (const StaveLoadLosses& s : staves) {
+        if (!s.AnyToTell())
+            continue;
+        pastEnds = pastEnds || s.pastEnds > 0;
+        if (told++ < Listed)
+            text += "\n" + LossLine(s);
+    }
+    if (told == 0)
+        return {};
+    if (told > Listed) {
+        const std::size_t more = told - Listed;
+        text += "\n... and " + std::to_string(more) + " more " + StaveWordLower() + (more == 1 ? "" : "s");
+    }
+    text += "\n\nSaving the score keeps it as it is now.";
+    if (pastEnds)
+        text += " An edit of a " + StaveWordLower() + " removes any note outside its ends: move such notes onto the "
+                + StaveWordLower() + " to keep them.";
+    return text;
 }
 
 // ---------------------------------------------------------------------------

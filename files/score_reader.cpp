@@ -432,6 +432,24 @@ bool IsWordInAnyCase(std::string_view token, std::string_view word)
     return true;
 }
 
+// Whether an unquoted token names an object record: it holds the word
+// "object" in either case, not followed by a letter. A record's head is
+// such a token also where a damaged line glued it to its neighbours
+// ("]Object", "Object5"); the closing total line's "objects" is not.
+[[gnu::noinline]] bool NamesObjectRecord(std::string_view token)
+{
+    constexpr std::string_view Word = "object";
+    for (std::size_t at = 0; at + Word.size() <= token.size(); ++at) {
+        if (!IsWordInAnyCase(token.substr(at, Word.size()), Word))
+            continue;
+        const std::size_t after = at + Word.size();
+        const char next = after < token.size() ? LowerCase(token[after]) : ' ';
+        if (next < 'a' || next > 'z')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 [[gnu::noinline]] void ScoreTokenReader::NextDataLine()
@@ -465,9 +483,78 @@ std::string_view ScoreTokenReader::ReadTokenView(bool lowerCase)
     } else {
         end = UnquotedTokenEnd(line_, start, upper);
         token = std::string_view(start, std::size_t(end - start));
+        if (token.size() >= 6 && NamesObjectRecord(token))
+            ++objectHeads_;
     }
     at_ = std::size_t(PastDelimiters(end) - line_.data());
     return lowerCase && upper ? Lowered(token, token_) : token;
+}
+
+void ScoreTokenReader::BeginSection(int number)
+{
+    EndSection();
+    SectionRecords section;
+    section.section = number;
+    sections.push_back(section);
+    sectionHeadsFrom_ = objectHeads_;
+    sectionOpen_ = true;
+    slotsRead_.reset();
+}
+
+void ScoreTokenReader::EndSection()
+{
+    if (objectHeads_ > sectionHeadsFrom_ && !sectionOpen_) {
+        // Records before the first section, or after a section was closed:
+        // a section of their own that no stave holds.
+        SectionRecords stray;
+        stray.section = -1;
+        sections.push_back(stray);
+        sectionOpen_ = true;
+    }
+    if (!sectionOpen_)
+        return;
+    sections.back().heads += objectHeads_ - sectionHeadsFrom_;
+    sectionHeadsFrom_ = objectHeads_;
+    sectionOpen_ = false;
+}
+
+void ScoreTokenReader::RecordRead(int number, RecordOutcome outcome)
+{
+    if (sections.empty() || !sectionOpen_)
+        BeginSection(-1);
+    SectionRecords& section = sections.back();
+    ++section.read;
+    if (slotsRead_.test(std::size_t(number)))
+        ++section.numberTaken;
+    slotsRead_.set(std::size_t(number));
+    outcomes_[std::size_t(number)] = outcome;
+}
+
+void ScoreTokenReader::TallySection(const TStave& record, int stave)
+{
+    if (sections.empty() || !sectionOpen_)
+        return;
+    SectionRecords& section = sections.back();
+    section.stave = stave;
+    section.count = ObjectCount(record);
+    for (int i = 1; i < ObjectSlots; ++i) {
+        if (!slotsRead_.test(std::size_t(i)))
+            continue;
+        if (i > section.count) {
+            ++section.pastCount;
+            continue;
+        }
+        switch (outcomes_[std::size_t(i)]) {
+        case RecordOutcome::Loaded:
+            // A failure may have cleared the object being read.
+            if (record.objects[i].typ != otNothing)
+                ++section.loaded;
+            break;
+        case RecordOutcome::Empty: ++section.empty; break;
+        case RecordOutcome::UnknownKind: ++section.unknownKind; break;
+        case RecordOutcome::Beyond: ++section.beyond; break;
+        }
+    }
 }
 
 std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
@@ -672,15 +759,19 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
     }
     if (number < 1 || number > MaxObjects)
         Refuse(reader, "Object number", number);
-    ++reader.objectRecords;
     if (slotsCleared)
         ClearSlotsUpTo(stave, number, *slotsCleared);
     reader.objectInProgress = number;
     TScoreObject& o = stave.objects[number];
     bool beyond = false;
+    // A record names its kind; one that names none, or a kind the program
+    // does not know, is left out and counted, never taken for another kind.
+    int type = -1;
+    int textsCut = 0;
     for (std::string_view key = reader.ReadTokenView(true); key != "]"; key = reader.ReadTokenView(true)) {
         if (key == "typ") {
-            ResetObjectForType(o, ObjectTypeOfKeyword(reader.ReadTokenView(true)));
+            type = ObjectTypeOfKeyword(reader.ReadTokenView(true));
+            ResetObjectForType(o, type >= 0 ? type : otNothing);
             continue;
         }
         const RecordPair* pair = FindObjectPair(key);
@@ -716,7 +807,10 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
             StoreField(&o, *pair, reader.ReadFlagToken() ? (v | 1) : (v & ~1));
             break;
         }
-        case PairForm::Text: StoreText(&o, *pair, reader.ReadTextToken()); break;
+        case PairForm::Text:
+            if (!StoreText(&o, *pair, reader.ReadTextToken()))
+                ++textsCut;
+            break;
         case PairForm::Duration: StoreField(&o, *pair, reader.ReadDurationToken()); break;
         case PairForm::Clef: StoreField(&o, *pair, reader.ReadClefToken()); break;
         case PairForm::Letter: StoreField(&o, *pair, AlignmentOf(reader.ReadTokenView(false))); break;
@@ -729,10 +823,19 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
             break;
         }
     }
-    if (beyond) {
+    using Outcome = ScoreTokenReader::RecordOutcome;
+    Outcome outcome = Outcome::Loaded;
+    if (beyond)
+        outcome = Outcome::Beyond;
+    else if (type < 0)
+        outcome = Outcome::UnknownKind;
+    else if (type == otNothing)
+        outcome = Outcome::Empty;
+    if (outcome == Outcome::Beyond || outcome == Outcome::UnknownKind)
         ClearObject(o);
-        ++reader.objectsLeftOut;
-    }
+    reader.RecordRead(number, outcome);
+    if (outcome == Outcome::Loaded)
+        reader.sections.back().textsCut += textsCut;
     reader.objectInProgress = 0;
 }
 
@@ -783,6 +886,22 @@ namespace {
     ClearSlotsUpTo(stave, stave.nobj, slotsCleared);
 }
 
+// What follows the last stave section, read to the end of the file: a
+// section that the stave count leaves out begins a section of its own, and
+// the records in it, or after the last section's end, are counted there.
+void ReadRestOfFile(ScoreTokenReader& reader)
+{
+    try {
+        for (;;) {
+            if (reader.ReadTokenView(true) == "stave")
+                reader.BeginSection(reader.ReadIntToken(MaxInt));
+        }
+    } catch (const Ebadfile&) {
+        // The end of the file.
+    }
+    reader.EndSection();
+}
+
 // The stave sections stored without a gap from the first: the run so far,
 // lengthened over what is stored after it.
 std::uint16_t StoredRun(const std::vector<bool>& stored, std::uint16_t run)
@@ -811,24 +930,27 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
         const bool store = !(ignoreStaveZero && k == 0);
         const int slot = k + staveOffset;
         auto keep = [&] {
+            reader.TallySection(*prepared, slot);
+            const SectionRecords& section = reader.sections.back();
+            if (section.beyond > 0)
+                reader.leftOut.push_back({slot, section.beyond});
             score.Staves[slot] = std::move(prepared);
             stored[std::size_t(k)] = true;
             storedCount = StoredRun(stored, storedCount);
-            if (reader.objectsLeftOut > 0)
-                reader.leftOut.push_back({slot, reader.objectsLeftOut});
         };
-        reader.objectsLeftOut = 0;
-        reader.objectRecords = 0;
         try {
             reader.SkipToToken("stave");
-            if (reader.ReadIntToken(MaxInt) != k)
+            const std::int32_t number = reader.ReadIntToken(MaxInt);
+            reader.BeginSection(number);
+            if (number != k)
                 continue;
             prepared = NewUnclearedStave();
             slotsCleared = 0;
             prepared->lines = 5;
             ReadStaveBody(score, reader, *prepared, !store || partial, slotsCleared);
-            if (store && reader.objectRecords != ObjectCount(*prepared))
-                reader.miscounted.push_back({slot, reader.objectRecords, ObjectCount(*prepared)});
+            const int records = reader.sections.back().read;
+            if (store && records != ObjectCount(*prepared))
+                reader.miscounted.push_back({slot, records, ObjectCount(*prepared)});
             if (store)
                 keep();
         } catch (const Erefusedfile& e) {
@@ -857,6 +979,7 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
     }
     if (storedCount < staveCount)
         TellReadError(reader);   // a section was missing or misnumbered
+    ReadRestOfFile(reader);
 }
 
 int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, int staveOffset, bool readStavesToo,
@@ -1056,6 +1179,7 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
         result.error = e.what();
         return result;
     }
+    reader.EndSection();
     snapshot.Merge(score);
     result.damaged = reader.damaged;
     if (reader.damaged)
@@ -1066,16 +1190,31 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
     for (const MiscountedStave& stave : reader.miscounted)
         if (stave.stave <= score.NStaves)
             result.miscounted.push_back(stave);
+    result.sections = std::move(reader.sections);
+    for (SectionRecords& section : result.sections) {
+        // A stave stored after a gap is not kept.
+        if (section.stave > score.NStaves) {
+            section.stave = -1;
+            section.loaded = 0;
+        }
+    }
 
     if (score.NStaves == 0) {
         score.NStaves = 1;
         SetupEmptyStave(AllocateStave(score, 1), score.ScoreSettings);
         result.code = ScoreReadCode::NoStaves;
     }
+    std::vector<SectionRecords*> sectionOf(std::size_t(score.NStaves) + 1, nullptr);
+    for (SectionRecords& section : result.sections)
+        if (section.stave >= 0)
+            sectionOf[std::size_t(section.stave)] = &section;
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s])
             continue;
+        const int pieces = ObjectsHeld(score.Stave(s));
         UpdateTextChains(score, s);
+        if (SectionRecords* section = sectionOf[std::size_t(s)])
+            section->joined += pieces - ObjectsHeld(score.Stave(s));
         if (result.version < 600)
             ConvertTextUnderscores(score, s, AllTextRoles);
     }

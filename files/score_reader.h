@@ -18,6 +18,8 @@
 #include "model/score.h"
 #include "platform/files.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -37,6 +39,31 @@ public:
 extern const char* const ScoreReadErrorText;
 // The text shown when a file is refused as a whole: nothing of it is loaded.
 std::string ScoreNotLoadedText(const std::string& fileName, const std::string& reason);
+
+// What became of the object records of one stave section of a file. Every
+// token that names an object record counts as a record of the section,
+// whether it was read as one or lay in a damaged line and was passed over,
+// so that whatever the reader does not load as written can be told, stave
+// by stave.
+struct SectionRecords {
+    int section = 0;      // its number in the file; -1 for records before the first
+    int stave = -1;       // the stave it was read into; -1 when it was not kept
+    int count = 0;        // the stave's own object count
+    int heads = 0;        // records the section holds
+    int read = 0;         // records read (numbered 1..251); the others lay in damaged lines
+    int empty = 0;        // records of the kind null, which stand for no object
+    int loaded = 0;       // objects the stave holds as read
+    int numberTaken = 0;  // records whose number a later record of the section took
+    int unknownKind = 0;  // records of a kind the program does not know, or naming none
+    int pastCount = 0;    // records numbered past the count
+    int beyond = 0;       // records placed beyond what the drawing can hold
+    int textsCut = 0;     // texts longer than their object holds, cut to fit
+    int joined = 0;       // text pieces joined after reading into fewer, longer ones
+
+    int Passed() const { return heads - read; }
+    // Records that are not objects of the stave as read.
+    int NotLoaded() const { return heads - empty - loaded; }
+};
 
 // Objects of one stave that the reader left out: a file placed them beyond
 // what the drawing can hold.
@@ -111,14 +138,23 @@ public:
     bool damaged = false;
     // What went wrong where a part could not be read.
     std::string failure;
-    // Objects of the stave being read that were left out, and those of the
-    // staves stored so far.
-    int objectsLeftOut = 0;
+    // The staves stored so far with objects left out, and those whose
+    // records and count differ.
     std::vector<LeftOutObjects> leftOut;
-    // Object records of the stave being read, and the staves stored so far
-    // whose records and count differ.
-    int objectRecords = 0;
     std::vector<MiscountedStave> miscounted;
+
+    // The stave sections begun so far, the one being read last: what became
+    // of their object records. A section begins with its "STAVE" token and
+    // number and ends where the next begins or the file ends.
+    std::vector<SectionRecords> sections;
+    void BeginSection(int number);
+    void EndSection();
+    // A record of object `number` read, and how it came out.
+    enum class RecordOutcome : std::uint8_t { Loaded, Empty, UnknownKind, Beyond };
+    void RecordRead(int number, RecordOutcome outcome);
+    // The section's records counted out against the stave read from them
+    // (its count decides which are loaded), stored in `stave`.
+    void TallySection(const TStave& record, int stave);
 
 private:
     ScoreTokenReader() = default;
@@ -153,6 +189,15 @@ private:
     bool lastLine_ = false;      // no byte of the file follows line_
     int lineNumber_ = 0;
     std::int32_t key_ = 0;
+    // Tokens naming an object record, and their number where the section
+    // being read began.
+    int objectHeads_ = 0;
+    int sectionHeadsFrom_ = 0;
+    bool sectionOpen_ = false;
+    // The slots of the section being read that records were read into, and
+    // how the last record of each came out.
+    std::bitset<ObjectSlots> slotsRead_;
+    std::array<RecordOutcome, ObjectSlots> outcomes_{};
 };
 
 enum class HeaderRead {
@@ -200,7 +245,9 @@ void ReadFonts(Score& score, ScoreTokenReader& reader, int fontOffset);
 // raised again. A value that cannot be used inside a section (Erefusedfile)
 // keeps the staves before it only, and leaves as Ebadfile. storedCount
 // follows the number of staves 1.. stored without a gap, also when an
-// exception leaves.
+// exception leaves. Read to the end, the rest of the file is looked
+// through for the sections the stave count leaves out and the records after
+// the last section, which are counted (ScoreTokenReader::sections).
 void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
                 std::uint16_t& storedCount);
 
@@ -209,7 +256,8 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
 // slotsCleared, the record came from NewUnclearedStave and its first
 // *slotsCleared slots are blank or read: the slots up to the object's are
 // blanked first. An object placed beyond what its position can hold is
-// read and left out (its slot Nothing), and counted in objectsLeftOut.
+// read and left out (its slot Nothing), and counted in its section
+// (ScoreTokenReader::sections), as are the records of an unknown kind.
 void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
                 int* slotsCleared = nullptr);
 
@@ -246,6 +294,9 @@ struct ScoreReadResult {
     std::vector<LeftOutObjects> leftOut;
     // The staves kept whose object records and count differ.
     std::vector<MiscountedStave> miscounted;
+    // What became of the object records of every stave section of the
+    // file, kept or not.
+    std::vector<SectionRecords> sections;
 };
 
 // Reads a whole score file into the score it is given (NStaves, Staves,

@@ -1,6 +1,9 @@
 #include "layout/page_fields.h"
 #include "platform/ascii.h"
 
+#include "model/cp1252.h"
+#include "model/time_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -26,10 +29,12 @@ std::string Formatted(const char* format, const std::tm& when)
     return std::string(buffer, n);
 }
 
-// The long date without a leading zero on the day.
+// The long date without a leading zero on the day, its month named in the
+// user's language as far as the score's texts can hold it.
 std::string LongDate(const std::tm& when)
 {
-    return std::to_string(when.tm_mday) + Formatted(" %B %Y", when);
+    return std::to_string(when.tm_mday) + " " + MonthNameText(when, MonthForm::Full) + " "
+           + std::to_string(when.tm_year + 1900);
 }
 
 std::size_t Find(const std::string& text, const std::string& code, bool anyCase)
@@ -63,8 +68,10 @@ TPageFields PageFieldsFor(int page, const std::string& path, int lastPage, const
     using namespace fields_detail;
     TPageFields f;
     f.page = page;
-    f.fileName = Cut(FileNamePart(path), 32);
-    f.fullPath = Cut(path, 144);
+    // The file's name is the system's, in UTF-8; the fields are score
+    // texts.
+    f.fileName = Cut(Utf8ToCp1252(FileNamePart(path)), 32);
+    f.fullPath = Cut(Utf8ToCp1252(path), 144);
     f.longDate = Cut(LongDate(now), 32);
     f.shortDate = Cut(Formatted("%d/%m/%Y", now), 16);
     f.time = Cut(Formatted("%H:%M", now), 16);

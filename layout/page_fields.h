@@ -28,7 +28,10 @@ struct TPageFields {
 
 // The fields of page number `page` (as printed) of a score kept at `path`
 // whose last page is numbered `lastPage`, at the time `now`. Dates read as
-// "13 December 2026" and "13/12/2026", the time as "09:05".
+// "13 December 2026" (the month named in the user's language where the
+// score's texts can hold the name) and "13/12/2026", the time as "09:05".
+// The fields are score texts (code page 1252): the file's name, which is
+// the system's in UTF-8, is converted.
 TPageFields PageFieldsFor(int page, const std::string& path, int lastPage, const std::tm& now);
 // The same for the score open now, at the local time now: its file, and
 // its page count from the first page number on.

@@ -166,11 +166,6 @@ void RepairNoteLinks(Score& score, int s, TStave& st, int i, int count)
     }
 }
 
-bool NoteKeptByPacking(const TStave& st, const TScoreObject& o)
-{
-    return o.x >= st.minx && o.x <= st.maxx;
-}
-
 void SyncNoteFlags(TStave&, TScoreObject& o)
 {
     EnsureTremoloStemLength(o);
@@ -635,7 +630,7 @@ const TObjectKind NoteKind = {
     .keyword = "note",
     .pairs = NotePairs,
     .olderForm = TOlderFormId::Note,
-    .keptByPacking = NoteKeptByPacking,
+    .boundByStaveEnds = true,
     .dropLinks = UnlinkNotePartners,
     .repairLinks = RepairNoteLinks,
     .syncFlags = SyncNoteFlags,

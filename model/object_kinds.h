@@ -26,6 +26,11 @@
 #include <string_view>
 #include <vector>
 
+// Whether packing drops the objects that lie outside a stave's ends: an
+// edit does, so that a note moved off the stave goes; a load keeps what the
+// file placed there, where it is, and says so.
+enum class StaveEnds : std::uint8_t { Bind, Ignored };
+
 // The text bytes of a text object: its flags (TTextFlag bits), the link to
 // the next piece of its chain and its font.
 struct TTextBytes {
@@ -229,6 +234,9 @@ struct TObjectKind {
     // flag bytes made to agree with its attributes; its links renumbered
     // through map (old index to new) after sorting.
     bool (*keptByPacking)(const TStave& stave, const TScoreObject& object) = nullptr;
+    // Packing drops the object where it lies outside the stave's ends
+    // (minx to maxx), unless told that the ends do not bind (StaveEnds).
+    bool boundByStaveEnds = false;
     // Packing drops object `index` of stave s: partners elsewhere forget it.
     void (*dropLinks)(Score& score, int s, int index) = nullptr;
     void (*repairLinks)(Score& score, int s, TStave& stave, int index, int count) = nullptr;

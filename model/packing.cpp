@@ -251,7 +251,7 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b)
     return TieBreakBefore(a, b);
 }
 
-void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly)
+void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly, StaveEnds ends)
 {
     if (DebugOption('G'))
         return;
@@ -275,7 +275,7 @@ void PackStave(Score& score, const EditSession& session, int s, bool systemBarsO
         for (int i = 1; i <= count; ++i) {
             if (dropBars && st.objects[i].typ == otBarline)
                 continue;
-            if (!ObjectIsKept(score, s, i))
+            if (!ObjectIsKept(score, s, i, ends))
                 continue;
             ++kept;
             newByOld[i] = std::uint8_t(kept);

@@ -5,6 +5,7 @@
 // objects 1 to nobj are valid, ordered and consistently linked. Also the
 // duplicate check and the comparisons it is built on.
 
+#include "model/object_kinds.h"
 #include "model/score.h"
 
 #include <cstdint>
@@ -12,10 +13,12 @@
 #include <vector>
 
 // Packs stave s. With systemBarsOnly (what nearly every caller passes) bar
-// lines are dropped from a stave that is not the top stave of its system.
-// Does nothing under debug option "G" or for a stave outside 0..NStaves.
-// Allocates nothing.
-void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly);
+// lines are dropped from a stave that is not the top stave of its system;
+// with the stave's ends ignored, notes outside them are kept. Does nothing
+// under debug option "G" or for a stave outside 0..NStaves. Allocates
+// nothing.
+void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly,
+               StaveEnds ends = StaveEnds::Bind);
 
 // The order that packing leaves: true when a goes before b.
 bool PacksBefore(const TScoreObject& a, const TScoreObject& b);

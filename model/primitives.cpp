@@ -172,12 +172,12 @@ void RecalcStaveExtents(const Score& score, TStave& stave)
     stave.maxy = e.maxy;
 }
 
-void StaveRefresh(Score& score, const EditSession& session, int s)
+void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds ends)
 {
     TStave* st = StaveAt(score, s);
     if (!st)
         return;
-    PackStave(score, session, s, true);
+    PackStave(score, session, s, true, ends);
     RecalcStaveExtents(score, *st);
     if (st->midiU != 0 && st->midiD == 0)
         st->midiD = st->midiU;

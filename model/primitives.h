@@ -93,10 +93,11 @@ void SetObjectPosition(TScoreObject& object, int x, int y);
 // CurveExtents.
 void RecalcStaveExtents(const Score& score, TStave& stave);
 
-// Packs stave s (dropping bar lines below the top stave of a system), then
-// recomputes its extents and settles its instruments; the frame's status
-// line follows when s is the current stave.
-void StaveRefresh(Score& score, const EditSession& session, int s);
+// Packs stave s (dropping bar lines below the top stave of a system, and
+// notes outside its ends unless they are ignored), then recomputes its
+// extents and settles its instruments; the frame's status line follows when
+// s is the current stave.
+void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds ends = StaveEnds::Bind);
 
 // Gives a single-note tremolo enough stem for its strokes; true when linc
 // changed.

@@ -493,6 +493,15 @@ static_assert(std::is_standard_layout_v<TStave>);
 // The objects in use of a stave: nobj, clipped to MaxObjects for a record
 // that claims more.
 inline int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+// The objects in use that are objects: those of the type Nothing (cleared,
+// waiting for packing) are not.
+inline int ObjectsHeld(const TStave& stave)
+{
+    int held = 0;
+    for (int i = 1; i <= ObjectCount(stave); ++i)
+        held += stave.objects[i].typ != otNothing;
+    return held;
+}
 static_assert(sizeof(TNoteData) <= ObjectDataSize);
 static_assert(sizeof(TFulltextData) <= ObjectDataSize);
 static_assert(sizeof(TScoreObject) == 1 + 2 + 4 + 5 + ObjectDataSize);

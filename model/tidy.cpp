@@ -50,11 +50,13 @@ bool CanLieOutside(const TScoreObject& o)
 
 } // namespace
 
-bool ObjectIsKept(Score& score, int s, int i)
+bool ObjectIsKept(Score& score, int s, int i, StaveEnds ends)
 {
-    const TScoreObject& o = score.Stave(s).objects[i];
+    const TStave& st = score.Stave(s);
+    const TScoreObject& o = st.objects[i];
     const TObjectKind& kind = ObjectKind(o.typ);
-    const bool keep = o.x >= -100 && (!kind.keptByPacking || kind.keptByPacking(score.Stave(s), o));
+    const bool keep = o.x >= -100 && (!kind.keptByPacking || kind.keptByPacking(st, o))
+                      && (ends == StaveEnds::Ignored || !kind.boundByStaveEnds || (o.x >= st.minx && o.x <= st.maxx));
     if (!keep && kind.dropLinks)
         kind.dropLinks(score, s, i);
     return keep;

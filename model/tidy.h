@@ -7,6 +7,7 @@
 // aligning system starts, inserting key signatures) are in
 // layout/system_tidy.h.
 
+#include "model/object_kinds.h"
 #include "model/score.h"
 #include "model/sets.h"
 
@@ -17,8 +18,9 @@
 // bar line of style 9 or more, a note outside the stave's ends, a curve
 // point linked to nothing, a hairpin of no width, a shape of no known
 // kind). A note that goes is first unlinked from the partners of its ties
-// and beams, on the staves its cross-stave flags name.
-bool ObjectIsKept(Score& score, int s, int i);
+// and beams, on the staves its cross-stave flags name. With the stave's
+// ends ignored, a note outside them is kept.
+bool ObjectIsKept(Score& score, int s, int i, StaveEnds ends = StaveEnds::Bind);
 
 // Deletes every Line of no length, every Hairpin narrower than 2 and every
 // Drawobject of no size on staves first..last, and packs the staves that

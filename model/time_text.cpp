@@ -1,6 +1,10 @@
 #include "model/time_text.h"
 
+#include "model/cp1252.h"
+
 #include <cstdio>
+#include <cuchar>
+#include <cwchar>
 
 std::string MinSecText(int minutes, int seconds)
 {
@@ -29,17 +33,53 @@ std::string ApproxDurationText(int minutes, int seconds, bool approximate)
     return MinSecText(minutes, seconds);
 }
 
+namespace {
+
+const char* const ShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const FullMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+
+int MonthIndex(const std::tm& time) { return ((time.tm_mon % 12) + 12) % 12; }
+
+} // namespace
+
 std::string DateTimeText(const std::tm& time)
 {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s %02d %s %04d %02d:%02d:%02d",
                   kDays[((time.tm_wday % 7) + 7) % 7], time.tm_mday,
-                  kMonths[((time.tm_mon % 12) + 12) % 12], time.tm_year + 1900, time.tm_hour,
+                  ShortMonths[MonthIndex(time)], time.tm_year + 1900, time.tm_hour,
                   time.tm_min, time.tm_sec);
     return buffer;
+}
+
+std::string MonthNameText(const std::tm& time, MonthForm form)
+{
+    const std::string english = (form == MonthForm::Full ? FullMonths : ShortMonths)[MonthIndex(time)];
+    std::tm month{};
+    month.tm_mon = MonthIndex(time);
+    month.tm_mday = 1;
+    month.tm_year = time.tm_year;
+    char local[128];
+    const std::size_t length = std::strftime(local, sizeof local, form == MonthForm::Full ? "%B" : "%b", &month);
+    if (length == 0)
+        return english;
+    // The locale's characters, one at a time, into the code page.
+    std::string text;
+    std::mbstate_t state{};
+    for (std::size_t at = 0; at < length;) {
+        char32_t character = 0;
+        const std::size_t used = std::mbrtoc32(&character, local + at, length - at, &state);
+        if (used == 0 || used > length - at)
+            return english;
+        const int byte = UnicodeToCp1252(character);
+        if (byte < 0x20)
+            return english;
+        text += char(byte);
+        at += used;
+    }
+    return text;
 }
 
 std::string DateTimeText()

@@ -479,19 +479,35 @@ bool MarkedWritable(const std::string& path, const struct stat& info)
 }
 
 // Whether the system lets this user follow the link (whose own lstat is
-// `link`) where it lies: in a folder that everyone may write to and whose
-// sticky bit is set, only a link of the user's own or of the folder's
-// owner. The system applies the same rule itself when it follows links
-// (where it is switched on); the links of a name's last part are followed
-// here, so the rule is applied here.
-bool MayFollow(const fs::path& path, const struct stat& link)
+// `link`) in `folder`, which holds it: in a folder that everyone may write
+// to and whose sticky bit is set, only a link of the user's own or of the
+// folder's owner. The system applies the same rule itself when it follows
+// links, where it is switched on; every link of a name is followed here, so
+// the rule holds whatever the machine's setting.
+bool MayFollow(const std::string& folder, const struct stat& link)
 {
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
         return false;
     constexpr mode_t Shared = S_ISVTX | S_IWOTH;
     return (info.st_mode & Shared) != Shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
+}
+
+// The parts of a name, in order; empty parts and "." left out.
+void PushParts(std::string_view name, std::vector<std::string>& parts)
+{
+    std::vector<std::string> given;
+    for (std::size_t at = 0; at <= name.size();) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string_view::npos)
+            end = name.size();
+        const std::string_view part = name.substr(at, end - at);
+        if (!part.empty() && part != ".")
+            given.emplace_back(part);
+        at = end + 1;
+    }
+    // The parts still to walk are kept last first.
+    parts.insert(parts.end(), given.rbegin(), given.rend());
 }
 
 std::string Failure(const std::string& path, int error)
@@ -504,30 +520,59 @@ std::string Failure(const std::string& path, int error)
 bool FinalTarget(const std::string& path, std::string& target, std::string& error)
 {
     target = path;
-    // Most names are no link: one look settles it.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    if (path.empty())
         return true;
-    fs::path current(path);
-    for (int links = 0; links < MaxLinksFollowed; ++links) {
-        if (links > 0 && (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))) {
-            target = current.string();
-            return true;
+    // The name is walked a part at a time from its start (the current
+    // folder for a relative name): each part that is a link is replaced by
+    // what it leads to, so that every link on the way, not the last one
+    // only, is held to the rule of shared folders.
+    std::string walked = path.front() == '/' ? "" : ".";
+    std::vector<std::string> parts;
+    PushParts(path, parts);
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string part = std::move(parts.back());
+        parts.pop_back();
+        if (part == "..") {
+            // What is walked holds no link: its parent is its own. The
+            // root is its own parent.
+            if (walked.empty())
+                continue;
+            const std::size_t slash = walked.rfind('/');
+            const std::string_view last =
+                slash == std::string::npos ? std::string_view(walked) : std::string_view(walked).substr(slash + 1);
+            if (last == "." || last == "..")
+                walked += "/..";
+            else
+                walked.erase(slash);
+            continue;
         }
-        if (!MayFollow(current, info)) {
-            error = "Cannot write " + path + ": it is a link"
-                    + (current == fs::path(path) ? std::string() : " to " + current.string())
-                    + " that another user left in a folder open to everyone, so it was not followed";
+        const std::string folder = walked.empty() ? "/" : walked;
+        const std::string next = walked + "/" + part;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (!MayFollow(folder, info)) {
+            const bool last = parts.empty() && links == 0;
+            error = "Cannot write " + path + ": " + (last ? std::string("it") : next)
+                    + " is a link that another user left in a folder open to everyone, so it was not followed";
             return false;
         }
         std::error_code ec;
-        const fs::path next = fs::read_symlink(current, ec);
-        if (ec) {
-            target = current.string();
+        const fs::path to = fs::read_symlink(next, ec);
+        // A loop, or a link that cannot be read, leaves the name as it is
+        // given: the write itself then fails on it.
+        if (ec || ++links > MaxLinksFollowed)
             return true;
-        }
-        current = next.is_absolute() ? next : current.parent_path() / next;
+        if (to.is_absolute())
+            walked = "";
+        PushParts(to.string(), parts);
     }
+    target = walked.empty() ? "/" : walked;
+    if (path.front() != '/' && target.rfind("./", 0) == 0)
+        target.erase(0, 2);
     return true;
 }
 
@@ -543,16 +588,11 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
 {
     Destination destination;
     destination.mode = mode;
-    // A name that is no link is looked at once: what lstat says of it is
-    // what stat would.
-    int looked = ::lstat(path.c_str(), &destination.info);
-    if (looked == 0 && S_ISLNK(destination.info.st_mode)) {
-        if (!FinalTarget(path, destination.path, error))
-            return false;
-        looked = ::stat(destination.path.c_str(), &destination.info);
-    } else {
-        destination.path = path;
-    }
+    // Every link of the name followed: what lstat says of the file it
+    // leads to is what stat would.
+    if (!FinalTarget(path, destination.path, error))
+        return false;
+    const int looked = ::lstat(destination.path.c_str(), &destination.info);
     const int lookError = looked == 0 ? 0 : errno;
     destination.folder = FolderOf(destination.path);
     if (looked == 0) {

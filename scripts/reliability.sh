@@ -7,6 +7,9 @@
 #   1. every file reader's libFuzzer program, and those of the whole ABC
 #      import and of opening and printing a score file (clang, build-fuzz/),
 #      runs over its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
+#      the text reader's (score_text) loads each input whole, changes half
+#      of them as damaged and hand-edited files are changed, and fails on
+#      an object lost at load without a word;
 #   2. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
 #      with no report allowed, each program shuffled with the next seed;

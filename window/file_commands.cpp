@@ -10,11 +10,13 @@
 #include "layout/pagination.h"
 #include "layout/vertical_queries.h"
 #include "model/edit_transaction.h"
+#include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/score.h"
+#include "model/time_text.h"
 #include "model/utilities.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -320,12 +322,13 @@ std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeA
     std::tm local{};
     localtime_r(&madeAt, &local);
     char time[16];
-    char month[32];
     std::strftime(time, sizeof time, "%H:%M", &local);
-    std::strftime(month, sizeof month, "%b %Y", &local);
-    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : scoreFileName;
-    return "It holds " + score + " as it was at " + time + " on " + std::to_string(local.tm_mday) + " " + month
-           + ".";
+    // A line of the program's own single-byte texts: the file's name, the
+    // system's in UTF-8, and the month's name in the user's language are
+    // converted to them.
+    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : Utf8ToCp1252(scoreFileName);
+    return "It holds " + score + " as it was at " + time + " on " + std::to_string(local.tm_mday) + " "
+           + MonthNameText(local, MonthForm::Short) + " " + std::to_string(local.tm_year + 1900) + ".";
 }
 
 bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,

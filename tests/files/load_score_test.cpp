@@ -12,6 +12,7 @@
 
 #include "score_file_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -328,6 +329,102 @@ TEST_F(LoadScore, StavesWhoseObjectsAndCountDifferAreToldOnce)
         << errors[0];
     EXPECT_EQ(score.Stave(1).nobj, 0);
     EXPECT_EQ(score.Stave(3).nobj, 3);
+}
+
+// Whatever the load does not keep as the file wrote it, it names the stave
+// and says how many, also where the object count agrees with the records:
+// a damaged stave line, a stray quote, a number used twice, a kind the
+// program does not know (never taken for a clef), a text longer than its
+// object holds, a note outside the stave's ends (kept where it is), a
+// section the stave count leaves out, repeated objects.
+TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
+{
+    MakeStaves(score, 3);
+    for (int s = 1; s <= 3; ++s) {
+        Add(score, s, otClef, 30, 100 * s).clef.clef = ckTreble;
+        for (int k = 0; k < 2; ++k) {
+            TScoreObject& n = Add(score, s, otNote, 100 + 40 * k, 100 * s);
+            n.note.d = durCrotchet;
+            n.note.s = stemUp;
+        }
+        TScoreObject& text = Add(score, s, otPageText, 220, 100 * s - 30);
+        text.piece.text = "Allegro";
+        text.piece.font = 1;
+    }
+    ScoreFileLayout layout{PathOf("good.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> good = BuildScoreFileLines(score, settings, layout);
+    // Line k of stave 2's section (0 is its "STAVE" line), and a text
+    // replaced in it.
+    auto line = [](std::vector<std::string>& file, int k) -> std::string& {
+        const auto at = std::find(file.begin(), file.end(), "STAVE 2 /3");
+        return *(at + k);
+    };
+    auto replace = [&line](std::vector<std::string>& file, int k, const std::string& from, const std::string& to) {
+        std::string& text = line(file, k);
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " in " << text;
+        text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> edit;
+        int stave;          // the stave the load tells of
+        int objects;        // the objects it holds after the load (-1: not loaded)
+        const char* told;   // its line in the load's message
+    };
+    const Case cases[] = {
+        {"the stave's first line missing", [&](auto& file) { file.erase(file.begin() + (&line(file, 1) - file.data())); },
+         2, 0, "stave 2: 4 objects left out (damaged lines)"},
+        {"a stray quote before the stave's bracket", [&](auto& file) { replace(file, 1, "[", "\"["); }, 2, 0,
+         "stave 2: 4 objects left out (damaged lines)"},
+        {"a number used twice", [&](auto& file) { replace(file, 5, "Object 3 [", "Object 2 ["); }, 2, 3,
+         "stave 2: 1 object left out (a number used again)"},
+        {"a kind the program does not know", [&](auto& file) { replace(file, 4, "typ=note", "typ=nte"); }, 2, 3,
+         "stave 2: 1 object left out (a kind the program does not know)"},
+        {"a record naming no kind", [&](auto& file) { replace(file, 4, "typ=note;", ""); }, 2, 3,
+         "stave 2: 1 object left out (a kind the program does not know)"},
+        {"a text longer than its object holds", [&](auto& file) { replace(file, 6, "Allegro", "Allegro con brio"); }, 2,
+         4, "stave 2: 1 text cut to the length its object holds"},
+        {"a note past the stave's right end", [&](auto& file) { replace(file, 1, "maxx 700", "maxx 120"); }, 2, 4,
+         "stave 2: 1 note outside the stave's ends, kept where it is"},
+        {"a stave count that leaves a section out", [&](auto& file) {
+             for (std::string& text : file)
+                 if (const std::size_t at = text.find(" staves 3;"); at != std::string::npos)
+                     text.replace(at, 10, " staves 2;");
+         },
+         3, -1, "stave 3: 4 objects left out (a section that was not read)"},
+        {"an object repeated", [&](auto& file) { line(file, 5) = "Object 3 " + line(file, 4).substr(9); }, 2, 3,
+         "stave 2: 1 object removed as damaged or repeated"},
+    };
+    WriteWholeFile(PathOf("good.scv"), JoinLines(good));
+    ASSERT_TRUE(LoadFile(PathOf("good.scv")).ok);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> file = good;
+        c.edit(file);
+        WriteWholeFile(PathOf("damaged.scv"), JoinLines(file));
+        boxes.clear();
+        const LoadScoreResult result = LoadFile(PathOf("damaged.scv"));
+        ASSERT_TRUE(result.ok);
+        if (c.objects < 0) {
+            EXPECT_LT(score.NStaves, c.stave);
+        } else {
+            ASSERT_GE(score.NStaves, c.stave);
+            EXPECT_EQ(score.Stave(c.stave).nobj, c.objects);
+            for (int i = 2; i <= score.Stave(c.stave).nobj; ++i)
+                EXPECT_NE(score.Stave(c.stave).objects[i].typ, otClef) << "object " << i;
+        }
+        const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+        const std::string told = std::string("\n") + c.told + "\n";
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                                [&](const std::string& text) {
+                                    return text.rfind("Not everything in this file could be loaded as it was written:",
+                                                      0) == 0
+                                           && text.find(told) != std::string::npos;
+                                }))
+            << testing::PrintToString(errors);
+    }
 }
 
 TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)

@@ -76,7 +76,7 @@ TEST(ObjectRecordTables, Keywords)
     EXPECT_EQ(AlignmentOf("R"), taRight);
     EXPECT_EQ(AlignmentOf("c"), taLeft);
     EXPECT_EQ(ObjectTypeOfKeyword("HAIREND"), otHairpinend);
-    EXPECT_EQ(ObjectTypeOfKeyword("box"), otClef);
+    EXPECT_EQ(ObjectTypeOfKeyword("box"), -1);
 }
 
 TEST(ObjectRecordTables, TypeKeywordsAreMatchedWithoutRegardToCaseOnly)
@@ -96,7 +96,7 @@ TEST(ObjectRecordTables, TypeKeywordsAreMatchedWithoutRegardToCaseOnly)
             if (same)
                 return t;
         }
-        return int(otClef);
+        return -1;
     };
     for (int t = 0; t < ObjectTypeCount; ++t) {
         const std::string keyword = ObjectKind(t).keyword;

@@ -226,3 +226,60 @@ TEST(LeftOutObjects, TheLoadSaysHowManyAndOnWhichStaves)
     }
     settings::Terminology = terminology;
 }
+
+TEST(LoadLosses, EachStaveWithWhatWasLeftOutCutRemovedOrKept)
+{
+    auto stave = [](int number, auto fill) {
+        StaveLoadLosses s;
+        s.stave = number;
+        fill(s);
+        return s;
+    };
+    const std::string head = "Not everything in this file could be loaded as it was written:\n";
+    const std::string end = "\n\nSaving the score keeps it as it is now.";
+    const std::string outside = " An edit of a stave removes any note outside its ends: move such notes onto the stave "
+                                "to keep them.";
+    std::vector<StaveLoadLosses> twelve;
+    for (int s = 1; s <= 12; ++s)
+        twelve.push_back(stave(s, [](StaveLoadLosses& l) { l.unknownKind = 1; }));
+    struct Case {
+        std::vector<StaveLoadLosses> staves;
+        std::uint8_t terminology;
+        std::string text;
+    };
+    const Case cases[] = {
+        // Nothing to tell: what the other messages told, and text pieces joined.
+        {{stave(1, [](StaveLoadLosses& l) { l.toldElsewhere = 2; l.joined = 3; l.records = 9; })}, 0, ""},
+        {{stave(1, [](StaveLoadLosses& l) { l.damagedLines = 32; })}, 0,
+         head + "stave 1: 32 objects left out (damaged lines)" + end},
+        {{stave(0, [](StaveLoadLosses& l) { l.damagedLines = 2; l.unknownKind = 1; l.numberTwice = 1; }),
+          stave(3, [](StaveLoadLosses& l) { l.pastCount = 1; l.textsCut = 2; l.repaired = 1; })},
+         0,
+         head + "headers and footers: 4 objects left out (damaged lines: 2, a kind the program does not know: 1, a "
+                "number used again: 1)\nstave 3: 1 object left out (a number past the count); 2 texts cut to the "
+                "length their objects hold; 1 object removed as damaged or repeated"
+             + end},
+        {{stave(5, [](StaveLoadLosses& l) { l.kept = false; l.notRead = 23; }),
+          stave(-1, [](StaveLoadLosses& l) { l.kept = false; l.damagedLines = 1; })},
+         1, head + "staff 5: 23 objects left out (a section that was not read)\noutside any staff: 1 object left out "
+                   "(damaged lines)" + end},
+        {{stave(2, [](StaveLoadLosses& l) { l.pastEnds = 1; l.textsCut = 1; })}, 0,
+         head + "stave 2: 1 text cut to the length its object holds; 1 note outside the stave's ends, kept where it is"
+             + end + outside},
+        {twelve, 0,
+         head + "stave 1: 1 object left out (a kind the program does not know)\nstave 2: 1 object left out (a kind "
+                "the program does not know)\nstave 3: 1 object left out (a kind the program does not know)\nstave 4: 1 "
+                "object left out (a kind the program does not know)\nstave 5: 1 object left out (a kind the program "
+                "does not know)\nstave 6: 1 object left out (a kind the program does not know)\nstave 7: 1 object "
+                "left out (a kind the program does not know)\nstave 8: 1 object left out (a kind the program does "
+                "not know)\nstave 9: 1 object left out (a kind the program does not know)\nstave 10: 1 object left "
+                "out (a kind the program does not know)\n... and 2 more staves"
+             + end},
+    };
+    const std::uint8_t terminology = settings::Terminology;
+    for (const Case& c : cases) {
+        settings::Terminology = c.terminology;
+        EXPECT_EQ(LoadLossesText(c.staves), c.text);
+    }
+    settings::Terminology = terminology;
+}

@@ -120,8 +120,8 @@ TEST(ObjectRecordReading, StaveKeysInAnyCase)
     // A stave section's keys are words in any case, "Object" among them.
     Score score;
     score.FontRemap.fill(0);
-    ScoreTokenReader r = ReaderOf({"[ NOBJ 4; MidiU 40;", "OBJECT 1 [ x 5; typ=note;]", "object 2 [ x 6; ]",
-                                   "oBjEcT 3 [ x 7; ]", "Objec 9; Object 4 [ x 9; ]", "]"});
+    ScoreTokenReader r = ReaderOf({"[ NOBJ 4; MidiU 40;", "OBJECT 1 [ x 5; typ=note;]", "object 2 [ x 6; typ=ks;]",
+                                   "oBjEcT 3 [ x 7; typ=barl;]", "Objec 9; Object 4 [ x 9; typ=note;]", "]"});
     r.version = 601;
     auto stave = std::make_unique<TStave>();
     InitStave(*stave);
@@ -160,7 +160,10 @@ TEST(ObjectRecordReading, KeysAndDefaults)
              EXPECT_EQ(o.note.p, 0);
              EXPECT_EQ(o.note.d, durCrotchet);
          }},
-        {"Object 1 [ x 1; typ=wobble;]", [](const TScoreObject& o) { EXPECT_EQ(o.typ, otClef); }},
+        // A kind the program does not know, or none, is never taken for
+        // another kind: the object is left out.
+        {"Object 1 [ x 1; typ=wobble; clef G;]", [](const TScoreObject& o) { EXPECT_EQ(o.typ, otNothing); }},
+        {"Object 1 [ x 1; clef G;]", [](const TScoreObject& o) { EXPECT_EQ(o.typ, otNothing); }},
         {"OBJECT 1 [ X 8; TYP=NOTE; P 3; Rest=y; Cue=T;]",
          [](const TScoreObject& o) {
              EXPECT_EQ(o.x, 8);

@@ -47,9 +47,11 @@ protected:
 };
 
 // Every file scvtool writes for the user (a score, its parts, a PDF, an ABC
-// tune, a MIDI file, a picture) is refused, naming it, where its name is a link that
-// another user left in a folder open to everyone (as /tmp): the file the
-// link leads to is neither replaced nor made.
+// tune, a MIDI file, a picture, an imported tune) is refused where its name
+// is a link that another user left in a folder open to everyone (as /tmp),
+// or passes through a folder link he left there: the file the link leads to
+// is neither replaced nor made, whatever the machine's own rule for such
+// links. A folder link of the user's own there is followed.
 TEST_F(ScvtoolFilesTest, NoWriterFollowsALinkAnotherUserPlantedInASharedFolder)
 {
     if (::geteuid() != 0)
@@ -58,43 +60,66 @@ TEST_F(ScvtoolFilesTest, NoWriterFollowsALinkAnotherUserPlantedInASharedFolder)
     const fs::path shared = dir_ / "shared";
     const fs::path victim = dir_ / "victim";
     fs::create_directories(shared);
-    fs::create_directories(victim);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     const std::string score = TestScore("systems.scv");
+    const std::string book = TestScore("session_tunes.abc");
     struct Case {
-        const char* name;                // what the command writes in the shared folder
-        std::vector<std::string> args;   // OUT stands for where it writes
+        const char* name;                // what the command writes
+        std::vector<std::string> args;   // OUT stands for the file it writes, DIR for its folder
+        bool named;                      // its refusal names the file
     };
     const Case cases[] = {
-        {"song.scv", {"save", score, "OUT"}},
-        {"song.mid", {"midi", score, "OUT"}},
-        {"song.abc", {"abc-export", score, "OUT"}},
-        {"song.pdf", {"print", score, "OUT"}},
-        {"song.png", {"render", score, "1", "OUT"}},
-        {"systems (Stave 1).SCV", {"parts", score, shared.string()}},
+        {"song.scv", {"save", score, "OUT"}, true},
+        {"song.mid", {"midi", score, "OUT"}, true},
+        {"song.abc", {"abc-export", score, "OUT"}, true},
+        {"song.pdf", {"print", score, "OUT"}, true},
+        {"song.png", {"render", score, "1", "OUT"}, true},
+        {"systems (Stave 1).SCV", {"parts", score, "DIR"}, true},
+        // The import says only that it could not make the file.
+        {"tune.scv", {"abc-import", book, "1", "OUT"}, false},
+    };
+    enum class Link { ToAFile, Dangling, OthersFolder, OwnFolder };
+    const std::pair<Link, const char*> links[] = {
+        {Link::ToAFile, "a link to a file"},
+        {Link::Dangling, "a dangling link"},
+        {Link::OthersFolder, "another user's folder link"},
+        {Link::OwnFolder, "the user's own folder link"},
     };
     for (const Case& c : cases) {
-        for (const bool dangling : {false, true}) {
-            SCOPED_TRACE(c.args[0] + (dangling ? ", a dangling link" : ", a link to a file"));
-            const fs::path link = shared / c.name;
-            const fs::path target = victim / (c.args[0] + (dangling ? ".made" : ".txt"));
-            if (!dangling)
-                std::ofstream(target) << "the victim's notes";
-            fs::create_symlink(target, link);
-            ASSERT_EQ(::lchown(link.c_str(), Other, Other), 0);
+        for (const auto& [kind, what] : links) {
+            SCOPED_TRACE(c.args[0] + ", " + what);
+            fs::create_directories(victim);
+            const bool folder = kind == Link::OthersFolder || kind == Link::OwnFolder;
+            // The link, and where the command would write through it.
+            const fs::path link = shared / (folder ? "dir" : c.name);
+            const fs::path out = folder ? link / c.name : link;
+            const fs::path lands = victim / (folder ? std::string(c.name) : c.args[0] + ".made");
+            if (kind == Link::ToAFile)
+                std::ofstream(lands) << "the victim's notes";
+            fs::create_symlink(folder ? fs::path("../victim") : lands, link);
+            const bool own = kind == Link::OwnFolder;
+            ASSERT_EQ(::lchown(link.c_str(), own ? ::geteuid() : Other, own ? ::getegid() : Other), 0);
             std::vector<std::string> argv = {SCVTOOL_PATH};
             for (const std::string& a : c.args)
-                argv.push_back(a == "OUT" ? link.string() : a);
+                argv.push_back(a == "OUT" ? out.string() : a == "DIR" ? out.parent_path().string() : a);
             const ProgramRun run = RunProgram(argv);
-            EXPECT_NE(run.exitCode, 0) << run.output;
-            EXPECT_NE(run.output.find(link.string()), std::string::npos) << run.output;
-            if (dangling)
-                EXPECT_FALSE(fs::exists(target));
-            else
-                EXPECT_EQ(Read(target), "the victim's notes");
+            if (own) {
+                EXPECT_EQ(run.exitCode, 0) << run.output;
+                EXPECT_TRUE(fs::exists(lands)) << run.output;
+            } else {
+                EXPECT_NE(run.exitCode, 0) << run.output;
+                if (c.named) {
+                    EXPECT_NE(run.output.find(out.string()), std::string::npos) << run.output;
+                }
+                if (kind == Link::ToAFile) {
+                    EXPECT_EQ(Read(lands), "the victim's notes");
+                } else {
+                    EXPECT_TRUE(fs::is_empty(victim)) << run.output;
+                }
+            }
             EXPECT_TRUE(fs::is_symlink(link));
             fs::remove(link);
-            fs::remove(target);
+            fs::remove_all(victim);
         }
     }
 }

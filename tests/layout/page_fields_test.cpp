@@ -4,6 +4,7 @@
 #include "layout/page_fields.h"
 
 #include "model/score.h"
+#include "support/test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,38 @@ TEST(PageFieldsTest, FieldsAreCutToTheirLengths)
     EXPECT_EQ(SubstituteFields(std::string(300, 'x'), f).size(), 255u);
     // A file name that has not been given fills nothing.
     EXPECT_EQ(SubstituteFields("[@N]", PageFieldsFor(1, "", 1, Now())), "[]");
+}
+
+// The fields are score texts, in code page 1252: the month is named in the
+// user's language as far as the code page holds its name, else in English,
+// and the file's name (the system's, in UTF-8) is converted.
+TEST(PageFieldsTest, DatesAndFileNamesAreScoreTexts)
+{
+    struct Case {
+        const char* locale;
+        const char* longDate;
+    };
+    const Case cases[] = {
+        {"C", "3 December 2026"},
+        {"fr_FR.UTF-8", "3 d\xE9" "cembre 2026"},
+        {"fr_FR.ISO-8859-1", "3 d\xE9" "cembre 2026"},
+        {"de_DE.UTF-8", "3 Dezember 2026"},
+        {"ja_JP.UTF-8", "3 December 2026"},   // the code page has no "12月"
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const InLocale locale(c.locale);
+        if (!locale.Missing().empty())
+            continue;
+        ++tried;
+        const TPageFields f = PageFieldsFor(1, "/partitions/\xC3\x89l\xC3\xA9gie \xE6\x9B\xB2.scv", 5, Now());
+        EXPECT_EQ(f.longDate, c.longDate);
+        EXPECT_EQ(f.fileName, "\xC9l\xE9gie ?.scv");
+        EXPECT_EQ(f.fullPath, "/partitions/\xC9l\xE9gie ?.scv");
+    }
+    if (tried < 2)
+        GTEST_SKIP() << "no locale but C could be had here";
 }
 
 struct NumberCase {

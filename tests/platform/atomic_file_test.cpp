@@ -162,7 +162,8 @@ TEST_F(AtomicFileTest, ALinkIsKeptAndTheFileItLeadsToReplaced)
     std::string target;
     std::string error;
     ASSERT_TRUE(platform::FinalTarget(PathOf("again.scv"), target, error)) << error;
-    EXPECT_EQ(target, fs::path(PathOf("links/../real/score.scv")).string());
+    // Every link on the way followed: the name holds none.
+    EXPECT_EQ(target, PathOf("real/score.scv"));
 
     ASSERT_TRUE(platform::WriteFileAtomically(PathOf("again.scv"), "new", error)) << error;
     EXPECT_TRUE(fs::is_symlink(PathOf("again.scv")));
@@ -183,7 +184,9 @@ TEST_F(AtomicFileTest, ALinkIsKeptAndTheFileItLeadsToReplaced)
 // user's names his own (as /tmp), a link is followed only when it belongs
 // to the user or to the folder's owner: another user's link there is a trap
 // that would have the save replace or create a file of that user's choosing.
-// Every link of a chain is held to this, in the folder that holds it.
+// Every link of a chain is held to this, in the folder that holds it, and
+// so is every folder link on the way to the file, not the last part of its
+// name only.
 TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
 {
     if (::geteuid() != 0)
@@ -246,9 +249,46 @@ TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
             EXPECT_FALSE(platform::FinalTarget(song, target, error));
             EXPECT_NE(error.find(song), std::string::npos) << error;
         }
+
+        // A folder link ("dir", relative) to a folder of the victim's:
+        // passed through directly, through a link of the user's own outside
+        // the shared folder, and on to a folder beyond it.
+        const std::string folder = PathOf("victim/folder" + std::to_string(n));
+        fs::create_directories(folder + "/sub");
+        const std::string dir = shared + "/dir";
+        fs::create_symlink("../victim/folder" + std::to_string(n), dir);
+        ASSERT_EQ(::lchown(dir.c_str(), c.linkOwner, 0), 0);
+        const std::string mine = PathOf("mine" + std::to_string(n));
+        fs::create_symlink(dir, mine);
+        const std::pair<std::string, std::string> throughFolder[] = {
+            {dir + "/keep.scv", folder + "/keep.scv"},
+            {mine + "/keep.scv", folder + "/keep.scv"},
+            {dir + "/sub/../new.scv", folder + "/new.scv"},
+            {dir + "/sub/new.scv", folder + "/sub/new.scv"},
+        };
+        WriteRaw(folder + "/keep.scv", "the victim's notes");
+        for (const auto& [name, lands] : throughFolder) {
+            SCOPED_TRACE(name);
+            const bool existed = fs::exists(lands);
+            EXPECT_EQ(platform::WriteFileAtomically(name, "score", error), c.followed) << error;
+            if (c.followed) {
+                EXPECT_EQ(Read(lands), "score");
+            } else {
+                EXPECT_EQ(fs::exists(lands), existed);
+                if (existed) {
+                    EXPECT_EQ(Read(lands), "the victim's notes");
+                }
+                EXPECT_NE(error.find(name), std::string::npos) << error;
+                EXPECT_NE(error.find(dir), std::string::npos) << error;
+                std::string target;
+                EXPECT_FALSE(platform::FinalTarget(name, target, error));
+            }
+            WriteRaw(folder + "/keep.scv", "the victim's notes");
+        }
         EXPECT_TRUE(fs::is_symlink(song));
         EXPECT_TRUE(fs::is_symlink(fresh));
-        EXPECT_EQ(Entries(shared), (std::vector<std::string>{"new.scv", "song.scv"}));
+        EXPECT_TRUE(fs::is_symlink(dir));
+        EXPECT_EQ(Entries(shared), (std::vector<std::string>{"dir", "new.scv", "song.scv"}));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/score_window.h"
+#include "support/test_locale.h"
 
 #include <chrono>
 #include <ctime>
@@ -835,6 +836,37 @@ TEST(AutoSaveCopy, TheRecoveryLineNamesTheScoreAndTheTime)
     else
         setenv("TZ", zone.c_str(), 1);
     ::tzset();
+}
+
+// The line is one of the program's single-byte texts, as the message box
+// shows them: the month named in the user's language where the code page
+// holds its name, else in English, and the file's name converted from
+// UTF-8.
+TEST(AutoSaveCopy, TheRecoveryLineIsASingleByteTextInAnyLocale)
+{
+    const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+    setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::time_t madeAt = 1796712720;   // 2026-12-08 06:52 UTC
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR.UTF-8", "It holds /home/me/\xC9l\xE9gie.scv as it was at 06:52 on 8 d\xE9" "c. 2026."},
+        {"ja_JP.UTF-8", "It holds /home/me/\xC9l\xE9gie.scv as it was at 06:52 on 8 Dec 2026."},
+    };
+    int tried = 0;
+    for (const auto& [name, line] : cases) {
+        const InLocale locale(name);
+        if (!locale.Missing().empty())
+            continue;
+        ++tried;
+        EXPECT_EQ(AutoSaveCopyLine("/home/me/\xC3\x89l\xC3\xA9gie.scv", madeAt), line) << name;
+    }
+    if (zone.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", zone.c_str(), 1);
+    ::tzset();
+    if (tried == 0)
+        GTEST_SKIP() << "no French or Japanese locale could be had here";
 }
 
 TEST(AutoSaveRule, TimerIntervalFollowsTheBackupSetting)
