@@ -29,6 +29,7 @@
 #include "render/gui/surface.h"
 #include "render/gui/feedback.h"
 #include "widgets/tiled_scroll_box.h"
+#include "widgets/wrapping_tool_bar.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/gui/command_list.h"
@@ -274,6 +275,9 @@ protected:
         QToolButton::actionEvent(event);
         if (action)
             look_ = LookOf(action);
+        // A new caption may need another place on the bar.
+        if (auto* bar = qobject_cast<TWrappingToolBar*>(parentWidget()))
+            bar->Reflow();
     }
 
 private:
@@ -956,8 +960,12 @@ void TMDIChild::SetEditUnlocked(bool unlocked)
 
 QToolBar* TMDIChild::MakeToolBar(const std::string& name)
 {
-    auto* bar = new QToolBar(this);
+    auto* bar = new TWrappingToolBar(this);
     bar->setObjectName(QString::fromStdString(name));
+    // The bars stand out from the window's purple, their disabled buttons
+    // as readable as the others.
+    bar->setAutoFillBackground(true);
+    bar->setPalette(ReadableToolBarPalette());
     bar->setFloatable(false);
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
