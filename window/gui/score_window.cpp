@@ -493,6 +493,9 @@ void TMDIChild::FormCreate()
         const auto& choose = GetScoreWindowHooks().chooseTemplate;
         templateIndex_ = choose ? choose(Context()) : ChooseTemplate(Context());
         activatetimer_->start();
+        newScoreCancelled_ = templateIndex_ == NewScoreCancelled;
+        if (newScoreCancelled_)
+            templateIndex_ = -1;
         if (templateIndex_ >= 0)
             newScore = false;
     }
@@ -553,12 +556,13 @@ void TMDIChild::SetModified(bool modified)
 void TMDIChild::activatetimerTimer()
 {
     activatetimer_->stop();
-    if (LoadScore()) {
+    if (!newScoreCancelled_ && LoadScore()) {
         // The score takes the keys at once, without a click on the page.
         setFocus(Qt::OtherFocusReason);
         return;
     }
-    // A score that never loaded has nothing to save.
+    // A score that never loaded, or that the user took back in the
+    // template chooser, has nothing to save.
     skipCloseQuestion_ = true;
     ScoreWindow::SetModified(false);
     close();
