@@ -863,7 +863,9 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
     if (shown[1] >= 5)
         return;
     ++shown[1];
-    const bool header = window.Session().EditMode == emHeader;
+    // The strip shown says which it is: a text being typed in it has taken
+    // the mode.
+    const bool header = window.HeaderStripShown();
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");

@@ -317,6 +317,9 @@ public:
 
     // The frame's menus this window put up (empty without a frame).
     const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
+    // The page image is the header's strip (rather than the footer's or the
+    // whole page), whatever mode a text typed in it has taken.
+    bool HeaderStripShown() const { return headerStrip_; }
 
 signals:
     // The window has closed; it is freed right after.
