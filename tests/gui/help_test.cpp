@@ -708,8 +708,9 @@ TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
         if (!path.contains(" - "))
             titles << QRegularExpression::escape(path.left(1).toUpper() + path.mid(1));
     const QString title = "\\b(" + titles.join('|') + ")";
-    // "Title - Item", "Title > Item" and, in running text, "Title, Item".
-    const QRegularExpression path(title + "(?: - | > |, )(?=[A-Z])(.*)");
+    // "Title - Item", "Title > Item", "Title>Item" and, in running text,
+    // "Title, Item".
+    const QRegularExpression path(title + "(?: - | ?> ?|, )(?=[A-Z])(.*)");
     // "the Title menu" with the item after it, or before it.
     const QRegularExpression named("\\bthe ([A-Z][a-z]+) menu(?:(?:,? and then | then |: )(.*))?");
     const QRegularExpression before("(.*)\\b(?:on|in) the ([A-Z][a-z]+) menu");
@@ -723,10 +724,28 @@ TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
         pages.push_back(entry.path());
     ASSERT_GT(pages.size(), 2u);
 
+    // Every place to look: the pages, and the texts of the program that send
+    // the user to a menu (the part wizard's closing words).
+    std::vector<std::pair<std::string, HelpPlace>> places;
+    for (const fs::path& page : pages)
+        for (const HelpPlace& place : HelpPlaces(page))
+            places.push_back({page.filename().string(), place});
+    for (int id = 3201; !LoadStr(id).empty(); ++id)
+        places.push_back({"text " + std::to_string(id), {"", QString::fromStdString(LoadStr(id)).simplified()}});
+    // A word the user is told to look up in the index is there.
+    std::ifstream indexFile(folder / "keywords.html");
+    const QString index = QString::fromStdString(std::string(std::istreambuf_iterator<char>(indexFile), {}));
+    const QRegularExpression lookUp("\\btype \"([^\"]+)\"");
+
     std::string wrong;
-    for (const fs::path& page : pages) {
-        for (const HelpPlace& place : HelpPlaces(page)) {
-            const std::string where = page.filename().string() + ": ";
+    for (const auto& [source, place] : places) {
+        {
+            const std::string where = source + ": ";
+            for (auto match = lookUp.globalMatch(place.text); match.hasNext();) {
+                const QString word = match.next().captured(1);
+                if (!index.contains("<li>" + word, Qt::CaseInsensitive))
+                    wrong += where + "the index has no \"" + word.toStdString() + "\": " + place.text.toStdString() + "\n";
+            }
             for (auto match = path.globalMatch(place.text); match.hasNext();) {
                 const QRegularExpressionMatch m = match.next();
                 const QString menu = m.captured(1).toLower();
