@@ -677,8 +677,8 @@ bool EndsWithCaption(const MenuCaptions& menus, const QString& path, QString tex
 
 } // namespace
 
-// Every menu a help page or the tutorial names is there, and so is every
-// item it names with its menu: "Tools - Transpose", "Add, Clef", "the Add
+// Every menu a help page, the tutorial or a text of the program names is
+// there, and so is every item it names with its menu: "Tools - Transpose", "Add, Clef", "the Add
 // menu and then Clef", "Find Text on the Tools menu".
 TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
 {
@@ -724,14 +724,15 @@ TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
         pages.push_back(entry.path());
     ASSERT_GT(pages.size(), 2u);
 
-    // Every place to look: the pages, and the texts of the program that send
-    // the user to a menu (the part wizard's closing words).
+    // Every place to look: the pages, and the program's own texts (messages,
+    // hints and the wizards' explanations send the user to menus too).
     std::vector<std::pair<std::string, HelpPlace>> places;
     for (const fs::path& page : pages)
         for (const HelpPlace& place : HelpPlaces(page))
             places.push_back({page.filename().string(), place});
-    for (int id = 3201; !LoadStr(id).empty(); ++id)
-        places.push_back({"text " + std::to_string(id), {"", QString::fromStdString(LoadStr(id)).simplified()}});
+    for (int id = 1; id < 20000; ++id)
+        if (const std::string text = LoadStr(id); !text.empty())
+            places.push_back({"text " + std::to_string(id), {"", QString::fromStdString(text).simplified()}});
     // A word the user is told to look up in the index is there.
     std::ifstream indexFile(folder / "keywords.html");
     const QString index = QString::fromStdString(std::string(std::istreambuf_iterator<char>(indexFile), {}));
