@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTimer>
 
@@ -197,16 +198,18 @@ TMainForm::TMainForm(QWidget* parent)
     defaults_->setObjectName("defaults");
     defaults_->setFrameShape(QFrame::Panel);
     defaults_->setFrameShadow(QFrame::Sunken);
-    statusBar()->setObjectName("StatusLine");
-    statusBar()->addWidget(labInfo_, 1);
-    statusBar()->addWidget(labcoords_);
-    statusBar()->addPermanentWidget(labPage_);
-    statusBar()->addPermanentWidget(pgControl_);
-    statusBar()->addPermanentWidget(defaults_);
+    statusLine_ = new QStatusBar(this);
+    statusLine_->setObjectName("StatusLine");
+    statusLine_->setSizeGripEnabled(false);
+    statusLine_->addWidget(labInfo_, 1);
+    statusLine_->addWidget(labcoords_);
+    statusLine_->addPermanentWidget(labPage_);
+    statusLine_->addPermanentWidget(pgControl_);
+    statusLine_->addPermanentWidget(defaults_);
     connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
     // A menu item's or button's hint stands in the place of the stave
     // information while it shows, rather than being painted over it.
-    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& hint) {
+    connect(statusLine_, &QStatusBar::messageChanged, this, [this](const QString& hint) {
         labInfo_->setVisible(hint.isEmpty());
         labcoords_->setVisible(hint.isEmpty());
     });
@@ -802,6 +805,17 @@ void TMainForm::AddToHistoryList(const std::string& fileName)
 void TMainForm::SetStatusDefaults(const std::string& text)
 {
     defaults_->setText(DisplayText(text));
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    // The hints of menu items and buttons go to the status line, which
+    // stands above the tutorial pane rather than in the frame's own place.
+    if (event->type() == QEvent::StatusTip) {
+        statusLine_->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

@@ -221,6 +221,9 @@ public:
     void sbtoptutClick();
     int TutorialBookmark() const { return settings_.tutorialBookmark; }
     class QTextBrowser* TutorialPane() const { return rttutor_; }
+    // The status line, at the foot of the frame with the tutorial pane
+    // below it.
+    class QStatusBar* StatusLine() const { return statusLine_; }
 
     // OptionsFrame
     FrameSettings& Settings() override { return settings_; }
@@ -238,6 +241,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -361,7 +365,10 @@ private:
     // Esc in a menu of the menu bar closes it and gives the keys back to the
     // window that had them before the menu opened.
     bool LeaveMenuWithEsc(QObject* watched, QEvent* event);
+    // The foot of the frame: the status line and below it the tutorial
+    // pane.
     class QDockWidget* tutorialDock_ = nullptr;
+    class QStatusBar* statusLine_ = nullptr;
     class QTextBrowser* rttutor_ = nullptr;
     class QRubberBand* splitterBar_ = nullptr;
     class QAction* tutorialItem_ = nullptr;

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -34,6 +35,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +55,18 @@ constexpr int ScrollSteps = 10;
 constexpr int ScrollStepMs = 50;
 
 QString LevelActionName(int level) { return "CompetenceLevel" + QString::number(level); }
+
+// The frame's style: no resizing handle between the page and the status
+// line, which is itself the handle of the tutorial pane below it.
+class FrameStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_DockWidgetSeparatorExtent)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 } // namespace status_line_detail
 } // namespace
@@ -117,9 +131,9 @@ void TMainForm::SetStatusFlash(const std::string& text, bool on)
 void TMainForm::ShowStatusMessage(const std::string& text)
 {
     if (text.empty())
-        statusBar()->clearMessage();
+        statusLine_->clearMessage();
     else
-        statusBar()->showMessage(QString::fromStdString(text));
+        statusLine_->showMessage(QString::fromStdString(text));
 }
 
 void TMainForm::UpdateChildActions()
@@ -206,7 +220,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     // Level 4 is the level without tooltips, anywhere in the program.
     if (event->type() == QEvent::ToolTip && settings::UserLevel >= 4)
         return true;
-    if (watched == statusBar() && StatusLineMouse(event))
+    if (watched == statusLine_ && StatusLineMouse(event))
         return true;
     if (LeaveMenuWithEsc(watched, event))
         return true;
@@ -218,21 +232,33 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::PrepareTutorialPane()
 {
+    // The status line stands right on top of the pane, so that dragging it
+    // up or down makes the pane taller or shorter (a frame's own status
+    // bar would stay at its foot, below the pane).
+    auto* style = new status_line_detail::FrameStyle;
+    style->setParent(this);
+    setStyle(style);
     tutorialDock_ = new QDockWidget(this);
     tutorialDock_->setObjectName("Panel1");
     tutorialDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
     tutorialDock_->setTitleBarWidget(new QWidget(tutorialDock_));
-    rttutor_ = new QTextBrowser(tutorialDock_);
+    auto* foot = new QWidget(tutorialDock_);
+    auto* layout = new QVBoxLayout(foot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rttutor_ = new QTextBrowser(foot);
     rttutor_->setObjectName("rttutor");
     rttutor_->setReadOnly(true);
     rttutor_->setOpenLinks(false);
     rttutor_->document()->setDocumentMargin(0);
-    tutorialDock_->setWidget(rttutor_);
+    rttutor_->hide();
+    layout->addWidget(statusLine_);
+    layout->addWidget(rttutor_);
+    tutorialDock_->setWidget(foot);
     addDockWidget(Qt::BottomDockWidgetArea, tutorialDock_);
-    tutorialDock_->hide();
 
     const std::array<std::pair<const char*, const char*>, 4> buttons = {
-        std::pair{"sbtoptut", "Top"}, {"sbstup", "Up"}, {"sbstdn", "Down"}, {"sbclosetut", "Close"}};
+        std::pair{"sbtoptut", "Top"}, {"sbstup", "Up"}, {"sbstdn", "Down"}, {"sbclosetut", "Close tutorial"}};
     const std::array<void (TMainForm::*)(), 4> clicks = {&TMainForm::sbtoptutClick, &TMainForm::sbstupClick,
                                                           &TMainForm::sbstdnClick, &TMainForm::TutorialClick};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -243,13 +269,13 @@ void TMainForm::PrepareTutorialPane()
         button->setCursor(Qt::ArrowCursor);
         const auto click = clicks[i];
         connect(button, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
-        statusBar()->addPermanentWidget(button);
+        statusLine_->addPermanentWidget(button);
         button->hide();
         tutorialButtons_.push_back(button);
     }
     splitterBar_ = new QRubberBand(QRubberBand::Line, this);
     splitterBar_->hide();
-    statusBar()->installEventFilter(this);
+    statusLine_->installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
@@ -265,7 +291,7 @@ void TMainForm::LoadTutorialText(bool american)
 
 int TMainForm::TutorialHeight() const
 {
-    return tutorialDock_ && tutorialDock_->isVisible() ? tutorialDock_->height() : 0;
+    return rttutor_ && !rttutor_->isHidden() ? rttutor_->height() : 0;
 }
 
 void TMainForm::SetTutorialHeight(int height)
@@ -273,11 +299,11 @@ void TMainForm::SetTutorialHeight(int height)
     if (height < 0)
         return;
     if (height == 0) {
-        tutorialDock_->hide();
+        rttutor_->hide();
         return;
     }
-    tutorialDock_->setFixedHeight(height);
-    tutorialDock_->show();
+    rttutor_->setFixedHeight(height);
+    rttutor_->show();
 }
 
 void TMainForm::PlaceTutorialButtons()
@@ -301,7 +327,7 @@ void TMainForm::TutorialClick()
     tutorialItem_->setText(open ? TutorialOpenCaption : TutorialClosedCaption);
     PlaceTutorialButtons();
     const Qt::CursorShape cursor = open ? Qt::SplitVCursor : Qt::ArrowCursor;
-    statusBar()->setCursor(cursor);
+    statusLine_->setCursor(cursor);
     defaults_->setCursor(cursor);
 
     if (settings::UserLevel == 1)
@@ -368,7 +394,7 @@ bool TMainForm::StatusLineMouse(QEvent* event)
             return false;
         splitterPressY_ = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
         splitterDragging_ = true;
-        const QPoint top = tutorialDock_->mapTo(this, QPoint(0, 0));
+        const QPoint top = rttutor_->mapTo(this, QPoint(0, 0));
         splitterBar_->setGeometry(0, top.y() - 2, width(), 2);
         splitterBar_->show();
         return true;
@@ -377,7 +403,7 @@ bool TMainForm::StatusLineMouse(QEvent* event)
         if (!splitterDragging_)
             return false;
         const int y = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
-        const QPoint top = tutorialDock_->mapTo(this, QPoint(0, 0));
+        const QPoint top = rttutor_->mapTo(this, QPoint(0, 0));
         splitterBar_->move(0, top.y() - 2 + (y - splitterPressY_));
         return true;
     }

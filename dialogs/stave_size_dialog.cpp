@@ -32,11 +32,11 @@ const char* const StaveSizeCaptions[] = {
     "&5: Small: eg Full scores",
     "&6: Small: miniature scores",
     "&7: Very small: pocket editions",
-    "&8: Miniscule: virtually illegible",
+    "&8: Minuscule: virtually illegible",
 };
 
 const char* const StaveSizeAdvice =
-    "Choose your stave size from the stanard stave sizes listed, or you can define your own by typing "
+    "Choose your stave size from the standard stave sizes listed, or you can define your own by typing "
     "straight into the box. It's possible to change it later, but the more music there is on the score the "
     "more work it is.";
 

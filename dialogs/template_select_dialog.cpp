@@ -90,7 +90,9 @@ TTemplateSelect::TTemplateSelect(Score& score, const EditSession& session, Frame
     bbWizard_->setWhatsThis("Build the first system of the new score yourself, stave by stave.");
     bbnotemplate_->setWhatsThis("Start with one empty stave.");
 
-    const DialogButtonRow row = MakeDialogButtonRow(this, {{}, {}, {"bbexplain", "Explain"}});
+    const DialogButtonRow row = MakeDialogButtonRow(this, {{}, {"bbCancel", "Cancel"}, {"bbexplain", "Explain"}});
+    bbCancel_ = row.cancel;
+    bbCancel_->setWhatsThis("Start no new score after all.");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bbOK_);
     buttons->addWidget(bbdelete_);
@@ -189,7 +191,7 @@ void TTemplateSelect::bbWizardClick()
     BuildStartingSystem(score_, settings_, wizard.Model(), session_.Window().PageImageWidth());
     session_.Window().wizard = true;
     session_.Window().newScore = false;
-    reject();
+    done(NoTemplateResult);
 }
 
 void TTemplateSelect::Image2DblClick() { ShowPlainMessage(template_select_detail::ChocolateText); }

@@ -4,9 +4,9 @@
 // is started. OK (or a double click) takes the selected template, "No
 // template" starts an empty score, Delete removes a template from the list
 // and the disk after asking, and "Build Wizard" builds the new score's
-// first system with the system construction wizard instead. The list is
-// sorted when the dialog opens; the selected line's index is its index in
-// TemplateList.
+// first system with the system construction wizard instead; Cancel, Esc
+// and the close box start no score at all. The list is sorted when the
+// dialog opens; the selected line's index is its index in TemplateList.
 
 #include <QDialog>
 
@@ -23,6 +23,11 @@ class TTemplateSelect : public QDialog {
     Q_OBJECT
 
 public:
+    // The result of "No template" (and of the wizard, whose staves are
+    // built by then): a score without a template. OK gives Accepted, and
+    // Cancel, Esc and the close box Rejected.
+    static constexpr int NoTemplateResult = 3;
+
     // The wizard button builds the starting system in `score`, with the
     // wizard handed `settings`.
     TTemplateSelect(Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent = nullptr);
@@ -39,7 +44,7 @@ public:
     // score is made of it, the score window's wizard request is set and the
     // chooser closes.
     void bbWizardClick();
-    void bbnotemplateClick() { reject(); }
+    void bbnotemplateClick() { done(NoTemplateResult); }
     void Image2DblClick();
 
     QListWidget* listBox() const { return lbdescription_; }
@@ -65,4 +70,5 @@ private:
     QPushButton* bbdelete_ = nullptr;
     QPushButton* bbnotemplate_ = nullptr;
     QPushButton* bbWizard_ = nullptr;
+    QPushButton* bbCancel_ = nullptr;
 };

@@ -192,7 +192,8 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
         const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * score_.NStaves));
         const std::string text = StringPrintf(LoadStr(851).c_str(),
                                               ApproxDurationText(seconds / 60, seconds % 60, true).c_str());
-        if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
+        // A check over in a moment is not worth a question.
+        if (seconds > 0 && AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
             return false;
     }
     const bool braced = RangeHasBrace(score_, 1, score_.NStaves - 1);

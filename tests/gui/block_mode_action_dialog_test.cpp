@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
         {"bbExport", "&Picture File", 900, true},
         {"bbClipbrd", "Pic to Clip&board", 901, true},
         {"bbattributes", "Alt&er Attributes", 910, true},
-        {"bbAlignH", "Al&ign", 920, false},
-        {"bbAlighV", "Alig&n", 930, false},
+        {"bbAlignH", "Al&ign in a column", 920, false},
+        {"bbAlighV", "Alig&n in a row", 930, false},
         {"bbCancel", "C&ancel", 2, false},
     };
     for (const Case& c : cases) {
@@ -53,6 +54,20 @@ TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
         EXPECT_EQ(dialog.result(), c.result);
         EXPECT_EQ(dialog.HintsShown(), !c.hintsOff);
         EXPECT_EQ(button->toolTip().isEmpty(), c.hintsOff);
+    }
+}
+
+// Each button says what it does in words of its own: the two alignments
+// line the objects up one above the other (on one x) or side by side (on
+// one y).
+TEST_F(BlockModeActionTest, NoTwoButtonsShareACaption)
+{
+    Tblockmodeaction dialog(settings);
+    std::set<QString> captions;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        QString caption = button->text();
+        caption.remove('&');
+        EXPECT_TRUE(captions.insert(caption).second) << caption.toStdString();
     }
 }
 

@@ -119,3 +119,43 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
 }
 
 } // namespace
+
+TEST_F(HeaderFooterTyping, AClickOnTheDimmedPageSaysWhereTheStripsWorkingAreaIs)
+{
+    OpenScore();
+    TMDIChild& window = *window_;
+    struct Case {
+        bool header;
+        const char* says;
+    };
+    const Case cases[] = {
+        {true, "Your header working area is above the red line."},
+        {false, "Your footer working area is below the red line."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header ? "header" : "footer");
+        boxes_.clear();
+        ASSERT_TRUE(HeadFootExecute(window.Context(), [&](QDialog& d) {
+            auto& ask = dynamic_cast<TchooseHF&>(d);
+            ask.Activate();
+            (c.header ? ask.headerButton() : ask.footerButton())->click();
+            return int(QDialog::Accepted);
+        }));
+        ASSERT_EQ(window.Session().EditMode, c.header ? emHeader : emFooter);
+        QWidget* dimmed = window.findChild<QWidget*>("spareimage");
+        ASSERT_NE(dimmed, nullptr);
+        ASSERT_FALSE(dimmed->isHidden());
+        // Before a text is begun, and while one is typed.
+        QTest::mouseClick(dimmed, Qt::LeftButton, Qt::NoModifier, dimmed->rect().center());
+        QTest::keyClick(&window, Qt::Key_A);
+        ASSERT_EQ(window.Session().EditMode, emText);
+        QTest::mouseClick(dimmed, Qt::LeftButton, Qt::NoModifier, dimmed->rect().center());
+        const auto warnings = boxes_.texts(MessageKind::Warning);
+        ASSERT_EQ(warnings.size(), 2u);
+        for (const std::string& warning : warnings)
+            EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTest::keyClick(&window, Qt::Key_F7);
+        ASSERT_EQ(window.Session().EditMode, emMusic);
+    }
+}

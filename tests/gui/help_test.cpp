@@ -616,6 +616,178 @@ TEST(HelpPages, EveryKeyAPageNamesRunsWhatThePageSays)
     EraseAllSettings(SettingsKey);
 }
 
+namespace {
+
+// The captions of each menu and submenu of the frame, without a score and
+// with one open, under their paths in lower case ("tools", "tools - transpose").
+using MenuCaptions = std::map<QString, QStringList>;
+
+void CollectMenu(const QString& path, const QMenu* menu, MenuCaptions& menus)
+{
+    for (const QAction* action : menu->actions()) {
+        const QString caption = PlainCaption(action->text());
+        if (action->isSeparator() || caption.isEmpty())
+            continue;
+        menus[path].append(caption);
+        if (action->menu())
+            CollectMenu(path + " - " + caption.toLower(), action->menu(), menus);
+    }
+}
+
+void CollectMenuBar(const QMenuBar* bar, MenuCaptions& menus)
+{
+    for (const QAction* title : bar->actions())
+        if (title->menu())
+            CollectMenu(PlainCaption(title->text()).toLower(), title->menu(), menus);
+}
+
+// The longest caption of the menu at `path` that `text` starts with as whole
+// words, or that starts with the words of `text` up to its first stop (a
+// caption named short: "Set User Competence Level 1"); empty when none does.
+QString LeadingCaption(const MenuCaptions& menus, const QString& path, const QString& text)
+{
+    QString best;
+    const auto found = menus.find(path);
+    if (found == menus.end())
+        return best;
+    const QString words = text.section(QRegularExpression("[,;.()]"), 0, 0).trimmed();
+    auto wholeWordPrefix = [](const QString& whole, const QString& start) {
+        return !start.isEmpty() && whole.startsWith(start, Qt::CaseInsensitive)
+               && (whole.size() == start.size() || !whole[start.size()].isLetterOrNumber());
+    };
+    for (const QString& caption : found->second)
+        if (caption.size() > best.size() && (wholeWordPrefix(text, caption) || wholeWordPrefix(caption, words)))
+            best = caption;
+    return best;
+}
+
+// Whether `text` ends with a caption of the menu at `path`, perhaps quoted.
+bool EndsWithCaption(const MenuCaptions& menus, const QString& path, QString text)
+{
+    text = text.trimmed();
+    text.remove(QRegularExpression("[\"'\\x201d]$"));
+    const auto found = menus.find(path);
+    if (found == menus.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](const QString& caption) {
+        return text.endsWith(caption, Qt::CaseInsensitive)
+               && (text.size() == caption.size() || !text[text.size() - caption.size() - 1].isLetterOrNumber());
+    });
+}
+
+} // namespace
+
+// Every menu a help page, the tutorial or a text of the program names is
+// there, and so is every item it names with its menu: "Tools - Transpose", "Add, Clef", "the Add
+// menu and then Clef", "Find Text on the Tools menu".
+TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
+{
+    const std::string file = FreshSettingsAndAScore("help_menus");
+    ASSERT_FALSE(file.empty());
+    RecordingMessageBoxes boxes;
+    MenuCaptions menus;
+    {
+        TMainForm frame;
+        frame.FormActivate();
+        CollectMenuBar(frame.menuBar(), menus);
+        ASSERT_TRUE(frame.OpenScore(file));
+        TMDIChild* window = frame.findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+            QTest::qWait(10);
+        CollectMenuBar(frame.menuBar(), menus);
+        window->SetModified(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(menus.count("file") && menus.count("help"));
+    for (auto& [path, captions] : menus)
+        captions.removeDuplicates();
+
+    QStringList titles;
+    for (const auto& [path, captions] : menus)
+        if (!path.contains(" - "))
+            titles << QRegularExpression::escape(path.left(1).toUpper() + path.mid(1));
+    const QString title = "\\b(" + titles.join('|') + ")";
+    // "Title - Item", "Title > Item", "Title>Item" and, in running text,
+    // "Title, Item".
+    const QRegularExpression path(title + "(?: - | ?> ?|, )(?=[A-Z])(.*)");
+    // "the Title menu" with the item after it, or before it.
+    const QRegularExpression named("\\bthe ([A-Z][a-z]+) menu(?:(?:,? and then | then |: )(.*))?");
+    const QRegularExpression before("(.*)\\b(?:on|in) the ([A-Z][a-z]+) menu");
+
+    std::vector<fs::path> pages;
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".html" && entry.path().filename() != "keywords.html")
+            pages.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(fs::path(platform::ResourceFolder()) / "TUTORIAL"))
+        pages.push_back(entry.path());
+    ASSERT_GT(pages.size(), 2u);
+
+    // Every place to look: the pages, and the program's own texts (messages,
+    // hints and the wizards' explanations send the user to menus too).
+    std::vector<std::pair<std::string, HelpPlace>> places;
+    for (const fs::path& page : pages)
+        for (const HelpPlace& place : HelpPlaces(page))
+            places.push_back({page.filename().string(), place});
+    for (int id = 1; id < 20000; ++id)
+        if (const std::string text = LoadStr(id); !text.empty())
+            places.push_back({"text " + std::to_string(id), {"", QString::fromStdString(text).simplified()}});
+    // A word the user is told to look up in the index is there.
+    std::ifstream indexFile(folder / "keywords.html");
+    const QString index = QString::fromStdString(std::string(std::istreambuf_iterator<char>(indexFile), {}));
+    const QRegularExpression lookUp("\\btype \"([^\"]+)\"");
+
+    std::string wrong;
+    for (const auto& [source, place] : places) {
+        {
+            const std::string where = source + ": ";
+            for (auto match = lookUp.globalMatch(place.text); match.hasNext();) {
+                const QString word = match.next().captured(1);
+                if (!index.contains("<li>" + word, Qt::CaseInsensitive))
+                    wrong += where + "the index has no \"" + word.toStdString() + "\": " + place.text.toStdString() + "\n";
+            }
+            for (auto match = path.globalMatch(place.text); match.hasNext();) {
+                const QRegularExpressionMatch m = match.next();
+                const QString menu = m.captured(1).toLower();
+                const QString rest = m.captured(2);
+                // A comma between two menu titles lists menus.
+                if (m.captured(0).startsWith(m.captured(1) + ", ") && LeadingCaption(menus, menu, rest).isEmpty())
+                    continue;
+                if (LeadingCaption(menus, menu, rest).isEmpty())
+                    wrong += where + "no item of the " + m.captured(1).toStdString() + " menu begins \""
+                             + rest.left(30).toStdString() + "\": " + place.text.toStdString() + "\n";
+            }
+            for (auto match = named.globalMatch(place.text); match.hasNext();) {
+                const QRegularExpressionMatch m = match.next();
+                const QString menu = m.captured(1).toLower();
+                if (!menus.count(menu))
+                    wrong += where + "there is no " + m.captured(1).toStdString() + " menu: " + place.text.toStdString()
+                             + "\n";
+                else if (m.hasCaptured(2) && LeadingCaption(menus, menu, m.captured(2)).isEmpty())
+                    wrong += where + "no item of the " + m.captured(1).toStdString() + " menu begins \""
+                             + m.captured(2).left(30).toStdString() + "\": " + place.text.toStdString() + "\n";
+            }
+            for (auto match = before.globalMatch(place.text); match.hasNext();) {
+                const QRegularExpressionMatch m = match.next();
+                const QString menu = m.captured(2).toLower();
+                const QString item = m.captured(1).trimmed();
+                // Only a capitalised or quoted word just before names an item.
+                const QString last = item.section(' ', -1);
+                if (last.isEmpty() || !(last[0].isUpper() || last.endsWith('"')))
+                    continue;
+                if (!EndsWithCaption(menus, menu, item))
+                    wrong += where + "no item of the " + m.captured(2).toStdString() + " menu ends \""
+                             + item.right(30).toStdString() + "\": " + place.text.toStdString() + "\n";
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong;
+    std::error_code ec;
+    fs::remove_all(fs::path(file).parent_path(), ec);
+    EraseAllSettings(SettingsKey);
+}
+
 TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)
 {
     const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));

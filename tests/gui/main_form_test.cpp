@@ -640,10 +640,10 @@ TEST_F(FrameStart, AStatusMessageStandsInThePlaceOfTheStaveInformation)
     auto* info = frame.findChild<QLabel*>("LabInfo");
     ASSERT_NE(info, nullptr);
     frame.ShowStatusMessage("No room left at the end of this stave");
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "No room left at the end of this stave");
+    EXPECT_EQ(frame.StatusLine()->currentMessage(), "No room left at the end of this stave");
     EXPECT_FALSE(info->isVisible());
     frame.ShowStatusMessage("");
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    EXPECT_EQ(frame.StatusLine()->currentMessage(), "");
     EXPECT_TRUE(info->isVisible());
 }
 

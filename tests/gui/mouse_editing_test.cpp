@@ -1195,6 +1195,56 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     blockreject(window_->Context(), session.EditMode);
 }
 
+// Page Down and Page Up take a copy's box to the stave below or above, back
+// to the block's own stave too; the box stands where the copy will land,
+// and a click copies the notes there.
+TEST_F(BlockModeTest, PageKeysTakeTheCopyToTheStaveBelowOrAboveAndTheClickCopiesThere)
+{
+    const Score& score = window_->EditedScore();
+    const EditSession& session = window_->Session();
+    struct Case {
+        const char* what;
+        int stave;
+        std::vector<int> keys;
+        int target;
+    };
+    const Case cases[] = {
+        {"down from the first stave", 1, {Qt::Key_PageDown}, 2},
+        {"down and up again to the first stave", 1, {Qt::Key_PageDown, Qt::Key_PageUp}, 1},
+        {"up from the last stave", 4, {Qt::Key_PageUp}, 3},
+        {"up and down again to the last stave", 4, {Qt::Key_PageUp, Qt::Key_PageDown}, 4},
+    };
+    // The box's top edge, drawn on the white above the stave.
+    auto boxEdge = [&](const Point& left, const Point& right) {
+        int drawn = 0;
+        for (int x = left.x + 2; x < right.x - 2; ++x)
+            drawn += PixelColour(window_->PageBitmap(), x, left.y) != Colour(0xFFFFFF);
+        return drawn;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkBlock(QPoint(120, score.Stave(c.stave).sy - 30), QPoint(205, score.Stave(c.stave).sy + 30), 6);
+        ASSERT_EQ(session.EditMode, 16);
+        const Point source = session.TargetTopLeft;
+        for (int key : c.keys)
+            QTest::keyClick(window_.data(), Qt::Key(key));
+        EXPECT_EQ(session.TargetFirstStave, c.target);
+        EXPECT_EQ(session.TargetTopLeft.y, source.y + score.Stave(c.target).sy - score.Stave(c.stave).sy);
+        const int width = session.TargetBottomRight.x - session.TargetTopLeft.x - 4;
+        EXPECT_GT(boxEdge(session.TargetTopLeft, session.TargetBottomRight), width / 2);
+        // Only the target stave gains the notes (a copy back onto the
+        // block's own notes adds none).
+        std::vector<int> notes;
+        for (int stave = 1; stave <= score.NStaves; ++stave)
+            notes.push_back(Count(stave, otNote));
+        Click(QPoint(session.TargetBottomRight.x, session.TargetBottomRight.y));
+        EXPECT_EQ(session.EditMode, emMusic);
+        for (int stave = 1; stave <= score.NStaves; ++stave)
+            EXPECT_EQ(Count(stave, otNote), notes[stave - 1] + (stave == c.target && stave != c.stave ? 2 : 0))
+                << stave;
+    }
+}
+
 // Five systems: four fill the first page, the fifth goes to the second.
 class BlockPagesTest : public BlockModeTest {
 protected:

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -106,6 +107,46 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
         CloseWindow();
         SetScoreWindowHooks({});
+    }
+}
+
+// Esc and Cancel in the chooser take back File > New: no score is made and
+// the window goes; "No template" starts one empty stave.
+TEST_F(NewScoreTest, EscOrCancelInTheChooserMakesNothingAndNoTemplateMakesAnEmptyStave)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TTemplateSelect&)> answer;
+        bool made;
+    };
+    const Case cases[] = {
+        {"Esc", [](TTemplateSelect& chooser) { QTest::keyClick(&chooser, Qt::Key_Escape); }, false},
+        {"Cancel",
+         [](TTemplateSelect& chooser) {
+             auto* cancel = chooser.findChild<QPushButton*>("bbCancel");
+             ASSERT_NE(cancel, nullptr);
+             EXPECT_EQ(cancel->text(), "Cancel");
+             cancel->click();
+         },
+         false},
+        {"the close box", [](TTemplateSelect& chooser) { chooser.close(); }, false},
+        {"No template", [](TTemplateSelect& chooser) { chooser.findChild<QPushButton*>("bbnotemplate")->click(); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhenShown<TTemplateSelect>(c.answer, [&] {
+            window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+        });
+        if (!c.made) {
+            EXPECT_TRUE(WaitFor([this] { return window_.isNull(); }));
+            EXPECT_TRUE(boxes_.messages().empty());
+            continue;
+        }
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_TRUE(window_->LoadSucceeded());
+        EXPECT_EQ(window_->EditedScore().NStaves, 1);
+        CloseWindow();
     }
 }
 

@@ -29,6 +29,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QPointer>
 #include <QScrollArea>
@@ -38,6 +39,7 @@
 #include <QToolButton>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -154,9 +156,9 @@ TEST_F(StatusLine, TheStatusFieldsFollowTheStaveAndTheMode)
 
     // A hint takes the stave label's place while it shows.
     QLabel* info = frame.findChild<QLabel*>("LabInfo");
-    frame.statusBar()->showMessage("Close this score");
+    frame.StatusLine()->showMessage("Close this score");
     EXPECT_TRUE(info->isHidden());
-    frame.statusBar()->clearMessage();
+    frame.StatusLine()->clearMessage();
     EXPECT_FALSE(info->isHidden());
 
     // Preview empties the stave label.
@@ -394,6 +396,71 @@ TEST_F(StatusLine, TheTutorialOpensAtHalfTheFrameAndReopensAsItWasLeft)
     EXPECT_EQ(frame.TutorialBookmark(), frame.TutorialPane()->document()->blockCount() - 1);
     frame.sbtoptutClick();
     EXPECT_EQ(frame.TutorialBookmark(), 0);
+}
+
+namespace {
+
+// A press of the left button on `widget` at `from`, the pointer moved to
+// `to` and released there (both in the frame's coordinates), as the
+// desktop sends them.
+void Drag(QWidget& widget, QWidget& frame, QPoint from, QPoint to)
+{
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPointF local = widget.mapFrom(&frame, at);
+        QMouseEvent event(type, local, widget.mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+QRect OnFrame(const QWidget& widget, QWidget& frame)
+{
+    return {widget.mapTo(&frame, QPoint(0, 0)), widget.size()};
+}
+
+} // namespace
+
+// The status line stands right on top of the tutorial pane: dragged down to
+// the foot of the window in one go the pane is its smallest, dragged up to
+// the top its largest, and its own button closes it.
+TEST_F(StatusLine, TheStatusLineOnTopOfTheTutorialResizesItInOneDrag)
+{
+    TMainForm& frame = StartFrame();
+    auto* line = frame.findChild<QStatusBar*>("StatusLine");
+    ASSERT_NE(line, nullptr);
+    frame.TutorialClick();
+    QCoreApplication::processEvents();
+    const int client = frame.centralWidget()->height() + frame.TutorialHeight();
+    ASSERT_GT(frame.TutorialHeight(), 0);
+    const QRect lineBox = OnFrame(*line, frame);
+    const QRect paneBox = OnFrame(*frame.TutorialPane(), frame);
+    EXPECT_LE(std::abs(paneBox.top() - (lineBox.bottom() + 1)), 2)
+        << "line " << lineBox.top() << ".." << lineBox.bottom() << ", pane from " << paneBox.top();
+
+    struct Case {
+        const char* what;
+        int toY;
+        int height;
+    };
+    const Case cases[] = {
+        {"down to the foot of the window", frame.height() - 2, 100},
+        {"up to the top of the window", 2, client * 2 / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint from = OnFrame(*line, frame).center();
+        Drag(*line, frame, from, QPoint(from.x(), c.toY));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(frame.TutorialHeight(), c.height, 2);
+    }
+    auto* close = frame.findChild<QToolButton*>("sbclosetut");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Close tutorial");
+    close->click();
+    EXPECT_EQ(frame.TutorialHeight(), 0);
 }
 
 TEST(TutorialSplitter, DraggingStopsAtTwoThirdsAndAtAHundredPixels)

@@ -67,7 +67,7 @@ TEST_F(StaveSizeDialog, ShowsTheStandardSizesUnitsAndAdviceInTheUsersWording)
     Tstavesizedlg dialog;
     EXPECT_EQ(dialog.sizeCodeButton(0)->text(), "&0: Very large, eg children's instruction books.");
     EXPECT_EQ(dialog.sizeCodeButton(3)->text(), "&3: Normal: Standard sheet music");
-    EXPECT_EQ(dialog.sizeCodeButton(8)->text(), "&8: Miniscule: virtually illegible");
+    EXPECT_EQ(dialog.sizeCodeButton(8)->text(), "&8: Minuscule: virtually illegible");
     EXPECT_EQ(dialog.sizeCodeButton(9), nullptr);
     EXPECT_EQ(dialog.unitButton(Inches)->text(), "I&nch");
     EXPECT_EQ(dialog.unitButton(Millimetres)->text(), "&mm");
@@ -75,7 +75,7 @@ TEST_F(StaveSizeDialog, ShowsTheStandardSizesUnitsAndAdviceInTheUsersWording)
     EXPECT_EQ(dialog.sizeEdit()->text(), "0.321");
     EXPECT_EQ(dialog.GetUnits(), Inches);
     EXPECT_EQ(dialog.SizeCode(), -1);
-    EXPECT_TRUE(dialog.infoMemo()->toPlainText().startsWith("Choose your stave size from the stanard stave sizes"));
+    EXPECT_TRUE(dialog.infoMemo()->toPlainText().startsWith("Choose your stave size from the standard stave sizes"));
     EXPECT_EQ(dialog.okButton()->text(), "&OK");
     EXPECT_TRUE(dialog.okButton()->isDefault());
     EXPECT_EQ(dialog.cancelButton()->text(), "&Cancel");

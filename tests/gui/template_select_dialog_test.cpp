@@ -115,7 +115,7 @@ TEST_F(TemplateSelectDialog, ShowsTheSortedListWithTheFirstSelected)
     TTemplateSelect another(score, session, settings);
     another.show();
     another.findChild<QPushButton*>("bbnotemplate")->click();
-    EXPECT_EQ(another.result(), QDialog::Rejected);
+    EXPECT_EQ(another.result(), TTemplateSelect::NoTemplateResult);
     EXPECT_TRUE(another.wizardButton()->isVisibleTo(&another));
     another.SetWizardButton(false);
     EXPECT_FALSE(another.wizardButton()->isVisibleTo(&another));
@@ -197,7 +197,7 @@ TEST_F(TemplateSelectDialog, TheWizardBuildsTheNewScoresFirstSystem)
         EXPECT_EQ(session.Window().newScore, !finished);
         EXPECT_EQ(chooser.isVisible(), !finished);
         if (finished) {
-            EXPECT_EQ(chooser.result(), QDialog::Rejected) << "no template";
+            EXPECT_EQ(chooser.result(), TTemplateSelect::NoTemplateResult) << "no template";
             ASSERT_EQ(score.NStaves, 2);
             EXPECT_EQ(score.Stave(1).sname.str(), "Stave 1");
             EXPECT_TRUE(score.Stave(1).join);

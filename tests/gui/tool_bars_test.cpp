@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QWhatsThis>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,77 @@ TEST_F(ToolBarsTest, AButtonFollowsItsCommandsStateAndCaption)
     EXPECT_GT(save->sizeHint().width(), save->fontMetrics().horizontalAdvance("Save the score"));
     command->setText(caption);
     EXPECT_EQ(save->text(), shown);
+}
+
+// Across the window the main bar shows every button: on a screen too narrow
+// for one row it runs on in another rather than putting buttons away.
+TEST_F(ToolBarsTest, EveryButtonOfTheMainBarShowsAcrossAWindowOfAnyWidth)
+{
+    for (int width : {1920, 1600, 1024}) {
+        SCOPED_TRACE(width);
+        OpenScore(2, QSize(width, 900));
+        QTest::qWait(50);
+        QToolBar* bar = Main();
+        int buttons = 0;
+        for (QAction* item : bar->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            ++buttons;
+            QWidget* button = bar->widgetForAction(item);
+            const std::string name = button->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible()) << name;
+            EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
+        }
+        EXPECT_GE(buttons, 30);
+        const QRect onWindow(bar->mapTo(window_, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(window_->rect().contains(onWindow));
+        // The bar is as high as its rows: the page takes the rest.
+        EXPECT_GE(window_->findChild<QWidget*>("ScrollBox1")->height() + bar->height(), window_->height() - 40);
+        delete frame_.data();
+    }
+}
+
+namespace {
+
+// The contrast of two colours as the accessibility guidelines reckon it:
+// 1 for the same colour, 21 for black on white.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// A caption on the bar reads clearly against the bar, the caption of a
+// button that is shut for now as well.
+TEST_F(ToolBarsTest, EveryCaptionOfTheMainBarReadsAgainstTheBar)
+{
+    OpenScore(1, QSize(1920, 900));
+    QCoreApplication::processEvents();
+    QToolBar* bar = Main();
+    const QImage image = bar->grab().toImage();
+    int disabled = 0;
+    for (QAction* item : bar->actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        QWidget* button = bar->widgetForAction(item);
+        const QRect box = button->geometry();
+        const QColor background = image.pixelColor(box.topLeft() + QPoint(1, 1));
+        double best = 1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                best = std::max(best, Contrast(image.pixelColor(x, y), background));
+        disabled += button->isEnabled() ? 0 : 1;
+        EXPECT_GE(best, 4.5) << button->objectName().toStdString() << (button->isEnabled() ? "" : " (disabled)");
+    }
+    // A score of one page: the page buttons are shut.
+    EXPECT_GT(disabled, 0);
 }
 
 // The main bar ends with Explain, and each bar of a drawing mode has its

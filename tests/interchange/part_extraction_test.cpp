@@ -189,6 +189,27 @@ TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
     EXPECT_EQ(score.Stave(3).xt2, 1);
 }
 
+// The bar-length check of a score of 20 staves or more asks first when it
+// could take a while; a check over in a moment asks nothing ("around 0
+// seconds").
+TEST_F(PartScoreTest, AQuickBarLengthCheckOfManyStavesAsksNothing)
+{
+    FreshScore();
+    MakeSystemStaves({4, 4, 4, 4, 4}, 20, 840);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        score.Stave(s).sy = 100 + 90 * s;
+        Opening(s, ckTreble, 0);
+        Crotchets(s, 120);
+        Barline(s, 200);
+    }
+    PartExtraction wizard(score, session, settings);
+    RecordingMessageBoxes boxes;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(wizard.BarLengthReport(lines));
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.texts().front();
+    EXPECT_FALSE(lines.empty());
+}
+
 TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 {
     RecordingMessageBoxes boxes;

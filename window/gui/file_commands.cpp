@@ -117,7 +117,10 @@ void SaveScore(CommandContext& context) { file_commands_detail::OnWindow(&SaveCo
 int ChooseTemplate(const CommandContext& context)
 {
     TTemplateSelect chooser(context.score, context.session, context.view.ChangeSettings(), context.view.DialogParent());
-    if (chooser.exec() != QDialog::Accepted)
+    const int result = chooser.exec();
+    if (result == QDialog::Rejected)
+        return NewScoreCancelled;
+    if (result != QDialog::Accepted)
         return -1;
     return chooser.SelectedIndex();
 }

@@ -73,6 +73,8 @@ TBackupTimer* BackupTimerOf(QWidget* window);
 // What the score window takes from the file commands: Save, which a close
 // that asks to save runs, and the template chooser of a new score (the
 // chosen line of the template list, or -1; its wizard button may have
-// built the score instead).
+// built the score instead; NewScoreCancelled when the user wants no new
+// score after all).
+constexpr int NewScoreCancelled = -2;
 void SaveScore(CommandContext& context);
 int ChooseTemplate(const CommandContext& context);

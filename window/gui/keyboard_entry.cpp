@@ -444,7 +444,9 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         } else if (session.EditMode >= emText && session.EditMode <= emShape) {
             MoveCurrentStaveBy(context, d);
         } else if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
-            if ((d < 0 && session.BlockFirstStave > 1) || (d > 0 && session.BlockLastStave < score.NStaves))
+            // The target steps while it is not yet at the first or last
+            // stave, wherever the block itself lies.
+            if ((d < 0 && session.TargetFirstStave > 1) || (d > 0 && session.TargetLastStave < score.NStaves))
                 MoveBlockToOtherPage(context, d);
         } else if (session.EditMode == emPreview) {
             ShowPreviewPages(context.view, 2 * d);

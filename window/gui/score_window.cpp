@@ -29,6 +29,7 @@
 #include "render/gui/surface.h"
 #include "render/gui/feedback.h"
 #include "widgets/tiled_scroll_box.h"
+#include "widgets/wrapping_tool_bar.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/gui/command_list.h"
@@ -274,6 +275,9 @@ protected:
         QToolButton::actionEvent(event);
         if (action)
             look_ = LookOf(action);
+        // A new caption may need another place on the bar.
+        if (auto* bar = qobject_cast<TWrappingToolBar*>(parentWidget()))
+            bar->Reflow();
     }
 
 private:
@@ -489,6 +493,9 @@ void TMDIChild::FormCreate()
         const auto& choose = GetScoreWindowHooks().chooseTemplate;
         templateIndex_ = choose ? choose(Context()) : ChooseTemplate(Context());
         activatetimer_->start();
+        newScoreCancelled_ = templateIndex_ == NewScoreCancelled;
+        if (newScoreCancelled_)
+            templateIndex_ = -1;
         if (templateIndex_ >= 0)
             newScore = false;
     }
@@ -549,12 +556,13 @@ void TMDIChild::SetModified(bool modified)
 void TMDIChild::activatetimerTimer()
 {
     activatetimer_->stop();
-    if (LoadScore()) {
+    if (!newScoreCancelled_ && LoadScore()) {
         // The score takes the keys at once, without a click on the page.
         setFocus(Qt::OtherFocusReason);
         return;
     }
-    // A score that never loaded has nothing to save.
+    // A score that never loaded, or that the user took back in the
+    // template chooser, has nothing to save.
     skipCloseQuestion_ = true;
     ScoreWindow::SetModified(false);
     close();
@@ -857,7 +865,9 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
     if (shown[1] >= 5)
         return;
     ++shown[1];
-    const bool header = window.Session().EditMode == emHeader;
+    // The strip shown says which it is: a text being typed in it has taken
+    // the mode.
+    const bool header = window.HeaderStripShown();
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");
@@ -958,8 +968,12 @@ void TMDIChild::SetEditUnlocked(bool unlocked)
 
 QToolBar* TMDIChild::MakeToolBar(const std::string& name)
 {
-    auto* bar = new QToolBar(this);
+    auto* bar = new TWrappingToolBar(this);
     bar->setObjectName(QString::fromStdString(name));
+    // The bars stand out from the window's purple, their disabled buttons
+    // as readable as the others.
+    bar->setAutoFillBackground(true);
+    bar->setPalette(ReadableToolBarPalette());
     bar->setFloatable(false);
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);

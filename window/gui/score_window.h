@@ -49,8 +49,10 @@ class WindowTextView;
 // may be left empty.
 struct ScoreWindowHooks {
     // The template chooser, shown at creation for a new score: the index of
-    // the chosen template in TemplateList, or -1. It may set the window's
-    // wizard request instead. Without it the file commands' chooser asks.
+    // the chosen template in TemplateList, or -1, or NewScoreCancelled
+    // (window/gui/file_commands.h), after which the window closes without a
+    // score. It may set the window's wizard request instead. Without it the
+    // file commands' chooser asks.
     std::function<int(const CommandContext& context)> chooseTemplate;
     // The Save a close asks for (without it the file commands' Save); the
     // close goes on only when the score is no longer modified afterwards.
@@ -325,6 +327,9 @@ public:
 
     // The frame's menus this window put up (empty without a frame).
     const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
+    // The page image is the header's strip (rather than the footer's or the
+    // whole page), whatever mode a text typed in it has taken.
+    bool HeaderStripShown() const { return headerStrip_; }
 
 signals:
     // The window has closed; it is freed right after.
@@ -399,6 +404,8 @@ private:
     bool loadSucceeded_ = false;
     bool closed_ = false;
     bool skipCloseQuestion_ = false;
+    // The user took back the new score in the template chooser.
+    bool newScoreCancelled_ = false;
     // The user chose to close without saving.
     bool discarded_ = false;
     bool editable_ = false;
