@@ -96,6 +96,9 @@ struct AbcMusicLine {
     // The line held more events than a stave takes: those beyond
     // AbcMaxEvents were not read.
     bool cut = false;
+    // The clef of the voice an inline V: field chose before the line's
+    // first note: the clef the stave opens with.
+    std::optional<AbcClef> openingClef;
 
     int Count() const { return int(events.size()) - 1; }
 };
