@@ -5,6 +5,7 @@
 
 #include "gui/score_window_fixture.h"
 
+#include "files/templates.h"
 #include "model/frame.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -273,6 +275,76 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     boxes_.Answer(mrOK);
     window.acUndoExecute();
     EXPECT_EQ(positions(), before);
+}
+
+// A hymn begun from the SATB choir template, a note typed on every stave
+// before any key signature, then transposed: each stave gets its key
+// signature at its start, before its first note, and the whole score
+// moves up a tone without the "before the key signature" refusal.
+TEST_F(TransposeCommandTest, NotesTypedBeforeAnyKeySignatureAreTransposed)
+{
+    settings_.TemplatesOn = true;
+    ListTemplates(settings_);
+    const auto satb = std::find_if(settings_.TemplateList.begin(), settings_.TemplateList.end(),
+                                   [](const std::string& line) { return TemplateLineDescription(line) == "SATB choir"; });
+    ASSERT_NE(satb, settings_.TemplateList.end());
+    ScoreWindowHooks hooks;
+    hooks.chooseTemplate = [index = int(satb - settings_.TemplateList.begin())](const CommandContext&) { return index; };
+    SetScoreWindowHooks(hooks);
+    window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    SetScoreWindowHooks({});
+    TMDIChild& window = *window_;
+    const Score& score = window.EditedScore();
+    const auto key = [&window](int k, const QString& text = {}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, k, Qt::NoModifier, text);
+            QApplication::sendEvent(&window, &event);
+        }
+    };
+    for (int s = 1; s <= 4; ++s) {
+        ASSERT_EQ(window.Session().CurStave, s);
+        key(Qt::Key_C, "c");
+        key(Qt::Key_Space, " ");
+        key(Qt::Key_D, "d");
+        key(Qt::Key_Space, " ");
+        if (s < 4)
+            key(Qt::Key_PageDown);
+    }
+    const auto firstOf = [&score](int s, int type) {
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            if (score.Stave(s).objects[i].typ == type)
+                return i;
+        return 0;
+    };
+    std::vector<int> before;
+    for (int s = 1; s <= 4; ++s) {
+        ASSERT_NE(firstOf(s, otNote), 0) << "stave " << s;
+        ASSERT_EQ(firstOf(s, otKeysig), 0) << "stave " << s;
+        before.push_back(score.Stave(s).objects[firstOf(s, otNote)].note.p);
+    }
+
+    boxes_.clear();
+    ASSERT_TRUE(TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
+        auto& form = static_cast<TXposeForm&>(dialog);
+        form.SetDistance(2);
+        form.extentGroup()->SetItemIndex(teWholeScore);
+        boxes_.Answer(mrOK);
+        form.DoIt();
+        return form.result();
+    })) << (boxes_.texts(MessageKind::Error).empty() ? "" : boxes_.texts(MessageKind::Error)[0]);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE(s);
+        const int keysig = firstOf(s, otKeysig);
+        const int note = firstOf(s, otNote);
+        ASSERT_NE(keysig, 0);
+        EXPECT_LT(keysig, note) << "the key signature comes before the first note";
+        EXPECT_LT(score.Stave(s).objects[keysig].x, score.Stave(s).objects[note].x);
+        EXPECT_GT(score.Stave(s).objects[keysig].x, score.Stave(s).objects[firstOf(s, otClef)].x);
+        EXPECT_EQ(score.Stave(s).objects[keysig].keysig.ks, 2) << "C major up a tone is D major";
+        EXPECT_EQ(score.Stave(s).objects[note].note.p, before[std::size_t(s - 1)] + 1);
+    }
 }
 
 // A chord name typed in Chord names mode as people type it, then the
