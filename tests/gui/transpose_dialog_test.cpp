@@ -347,7 +347,7 @@ TEST_F(TransposeCommandTest, NotesTypedBeforeAnyKeySignatureAreTransposed)
     }
 }
 
-// A chord name typed in Chord names mode as people type it, then the
+// A chord name typed in Chord name mode as people type it, then the
 // whole score transposed for a B flat instrument: the name moves as the
 // notes do.
 TEST_F(TransposeCommandTest, TypedChordNamesMoveWithTheKey)
