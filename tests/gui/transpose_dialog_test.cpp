@@ -5,7 +5,6 @@
 
 #include "gui/score_window_fixture.h"
 
-#include "files/templates.h"
 #include "model/frame.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
@@ -30,7 +29,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -220,6 +218,20 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
 class TransposeCommandTest : public ScoreWindowFileTest {
 protected:
     TransposeCommandTest() : ScoreWindowFileTest("transpose_command_test", 2) {}
+
+    // The whole score moved by the semitones through the Transposing
+    // dialog, its questions answered OK.
+    bool TransposeWholeScore(TMDIChild& window, int semitones)
+    {
+        return TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
+            auto& form = static_cast<TXposeForm&>(dialog);
+            form.SetDistance(semitones);
+            form.extentGroup()->SetItemIndex(teWholeScore);
+            boxes_.Answer(mrOK);
+            form.DoIt();
+            return form.result();
+        });
+    }
 };
 
 TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
@@ -258,15 +270,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     const std::vector<int> before = positions();
     ASSERT_FALSE(before.empty());
     boxes_.clear();
-    const bool transposed = TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
-        auto& form = static_cast<TXposeForm&>(dialog);
-        form.SetDistance(-12);
-        form.extentGroup()->SetItemIndex(teWholeScore);
-        boxes_.Answer(mrOK);
-        form.DoIt();
-        return form.result();
-    });
-    EXPECT_TRUE(transposed);
+    EXPECT_TRUE(TransposeWholeScore(window, -12));
     EXPECT_TRUE(window.Modified());
     std::vector<int> lower = before;
     for (int& p : lower)
@@ -283,25 +287,11 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
 // moves up a tone without the "before the key signature" refusal.
 TEST_F(TransposeCommandTest, NotesTypedBeforeAnyKeySignatureAreTransposed)
 {
-    settings_.TemplatesOn = true;
-    ListTemplates(settings_);
-    const auto satb = std::find_if(settings_.TemplateList.begin(), settings_.TemplateList.end(),
-                                   [](const std::string& line) { return TemplateLineDescription(line) == "SATB choir"; });
-    ASSERT_NE(satb, settings_.TemplateList.end());
-    ScoreWindowHooks hooks;
-    hooks.chooseTemplate = [index = int(satb - settings_.TemplateList.begin())](const CommandContext&) { return index; };
-    SetScoreWindowHooks(hooks);
-    window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
-    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-    SetScoreWindowHooks({});
+    OpenNewScoreFromTemplate("SATB choir");
+    ASSERT_FALSE(window_.isNull());
     TMDIChild& window = *window_;
     const Score& score = window.EditedScore();
-    const auto key = [&window](int k, const QString& text = {}) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, k, Qt::NoModifier, text);
-            QApplication::sendEvent(&window, &event);
-        }
-    };
+    const auto key = [this](int k, const QString& text = {}) { TypeKey(k, text); };
     for (int s = 1; s <= 4; ++s) {
         ASSERT_EQ(window.Session().CurStave, s);
         key(Qt::Key_C, "c");
@@ -325,14 +315,7 @@ TEST_F(TransposeCommandTest, NotesTypedBeforeAnyKeySignatureAreTransposed)
     }
 
     boxes_.clear();
-    ASSERT_TRUE(TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
-        auto& form = static_cast<TXposeForm&>(dialog);
-        form.SetDistance(2);
-        form.extentGroup()->SetItemIndex(teWholeScore);
-        boxes_.Answer(mrOK);
-        form.DoIt();
-        return form.result();
-    })) << (boxes_.texts(MessageKind::Error).empty() ? "" : boxes_.texts(MessageKind::Error)[0]);
+    ASSERT_TRUE(TransposeWholeScore(window, 2)) << (boxes_.texts(MessageKind::Error).empty() ? "" : boxes_.texts(MessageKind::Error)[0]);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     for (int s = 1; s <= 4; ++s) {
         SCOPED_TRACE(s);
@@ -386,14 +369,7 @@ TEST_F(TransposeCommandTest, TypedChordNamesMoveWithTheKey)
     ASSERT_EQ(chordNames(), std::vector<std::string>{"Bb6"});
 
     boxes_.clear();
-    ASSERT_TRUE(TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
-        auto& form = static_cast<TXposeForm&>(dialog);
-        form.SetDistance(2);
-        form.extentGroup()->SetItemIndex(teWholeScore);
-        boxes_.Answer(mrOK);
-        form.DoIt();
-        return form.result();
-    }));
+    ASSERT_TRUE(TransposeWholeScore(window, 2));
     EXPECT_EQ(chordNames(), std::vector<std::string>{"C6"}) << "B flat major up a tone is C major";
 }
 

@@ -513,6 +513,26 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
     EXPECT_EQ(crotchets, 4);
 }
 
+// A stave's clefs (kind and small size) and notes (stave position), in
+// object order.
+struct Seen {
+    int type, kind, small, p;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> ClefsAndNotes(const Score& score, int s)
+{
+    std::vector<Seen> objects;
+    for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+        const TScoreObject& o = score.Stave(s).objects[i];
+        if (o.typ == otClef)
+            objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
+        else if (o.typ == otNote)
+            objects.push_back({otNote, 0, 0, o.note.p});
+    }
+    return objects;
+}
+
 // The clef a K: field names starts the staves, an inline one changes the
 // clef within the line and for the staves after it; the notes keep their
 // pitch, so their places move with the clef.
@@ -520,24 +540,9 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 {
     const AbcImportResult result = Import({"X:1", "T:Clefs", "K:C bass", "C,C [K:alto] C|", "CD|"});
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
-    struct Seen {
-        int type, kind, small, p;
-        bool operator==(const Seen&) const = default;
-    };
-    const auto seen = [this](int s) {
-        std::vector<Seen> objects;
-        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-            const TScoreObject& o = score.Stave(s).objects[i];
-            if (o.typ == otClef)
-                objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
-            else if (o.typ == otNote)
-                objects.push_back({otNote, 0, 0, o.note.p});
-        }
-        return objects;
-    };
-    EXPECT_EQ(seen(1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
-                                          {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
-    EXPECT_EQ(seen(2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
+    EXPECT_EQ(ClefsAndNotes(score, 1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
+                                                        {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
+    EXPECT_EQ(ClefsAndNotes(score, 2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
     EXPECT_EQ(score.Stave(1).objects[1].sy, ClefCode(score.Stave(1).objects[1].clef));
     EXPECT_EQ(score.Stave(1).xpose, 0);
     ResetScore(score);
@@ -560,10 +565,6 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 // the header declares.
 TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
 {
-    struct Seen {
-        int type, kind, small, p;
-        bool operator==(const Seen&) const = default;
-    };
     struct Case {
         const char* name;
         std::vector<std::string> tune;
@@ -592,17 +593,8 @@ TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
         EXPECT_EQ(result.flags, "V") << "played in sequence, with the warning";
         ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
         ASSERT_EQ(score.NStaves, int(c.staves.size()));
-        for (int s = 1; s <= score.NStaves; ++s) {
-            std::vector<Seen> objects;
-            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-                const TScoreObject& o = score.Stave(s).objects[i];
-                if (o.typ == otClef)
-                    objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
-                else if (o.typ == otNote)
-                    objects.push_back({otNote, 0, 0, o.note.p});
-            }
-            EXPECT_EQ(objects, c.staves[std::size_t(s - 1)]) << "stave " << s;
-        }
+        for (int s = 1; s <= score.NStaves; ++s)
+            EXPECT_EQ(ClefsAndNotes(score, s), c.staves[std::size_t(s - 1)]) << "stave " << s;
         ResetScore(score);
     }
 }
