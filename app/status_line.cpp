@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "window/edit_state.h"
 #include "window/gui/command_context.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/placing.h"
 #include "window/status_texts.h"
 #include "window/text_entry.h"
@@ -114,8 +115,15 @@ void TMainForm::ShowModeText()
     if (!window)
         return;
     const EditSession& session = window->session;
-    defaults_->setText(QString::fromStdString(
-        ModeText(session.EditMode, NoteDefaults, session.SelectionCount, TextEntryState().lyrics)));
+    const TTextEntry& typing = TextEntryState();
+    const TextSubMode text = typing.lyrics   ? TextSubMode::lyrics
+                             : typing.chords ? TextSubMode::chordNames
+                                             : TextSubMode::plain;
+    const QString mode = QString::fromStdString(ModeText(session.EditMode, NoteDefaults, session.SelectionCount, text));
+    defaults_->setText(mode);
+    // The text tool bar repeats it while text is typed.
+    if (QLabel* label = session.EditMode == emText ? TextModeLabel(*window) : nullptr)
+        label->setText(mode);
 }
 
 void TMainForm::SetStatusFlash(const std::string& text, bool on)

@@ -260,6 +260,14 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
         if (word.find('=') == std::string::npos)
             words.push_back(word);
     }
+    // The clef is the chosen voice's from here on, or that of the music
+    // outside voices.
+    if (state.fieldClef) {
+        if (state.currentVoice >= 0)
+            state.voices[std::size_t(state.currentVoice)].clef = state.fieldClef;
+        else
+            state.keyClef = *state.fieldClef;
+    }
     if (words.empty())
         return AbcKeyUnknown;
     const std::string& text = words[0];
@@ -289,6 +297,34 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
         key = 0;
     }
     return AbcFieldRead;
+}
+
+AbcClef AbcVoiceClef(const AbcHeaderState& state)
+{
+    if (state.currentVoice >= 0) {
+        const std::optional<AbcClef>& clef = state.voices[std::size_t(state.currentVoice)].clef;
+        if (clef)
+            return *clef;
+    }
+    return state.keyClef;
+}
+
+AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choose)
+{
+    const std::vector<std::string> words = Words(FieldValue(field));
+    if (words.empty())
+        return AbcVoiceClef(state);
+    const auto known = std::find_if(state.voices.begin(), state.voices.end(),
+                                    [&](const AbcHeaderState::Voice& v) { return v.id == words[0]; });
+    const int voice = known != state.voices.end() ? int(known - state.voices.begin()) : int(state.voices.size());
+    if (known == state.voices.end())
+        state.voices.push_back({words[0], std::nullopt});
+    for (std::size_t k = 1; k < words.size(); ++k)
+        if (const std::optional<AbcClef> clef = ClefWord(words[k].starts_with("clef=") ? words[k].substr(5) : words[k]))
+            state.voices[std::size_t(voice)].clef = clef;
+    if (choose || state.currentVoice < 0)
+        state.currentVoice = voice;
+    return AbcVoiceClef(state);
 }
 
 int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter)

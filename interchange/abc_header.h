@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Symbol codes of decorations; 254 is none.
 inline constexpr std::uint8_t AbcNoSymbol = 254;
@@ -74,6 +75,17 @@ struct AbcHeaderState {
     bool bagpipeMode = false;
     // The clef the last K: field read named; none when it named none.
     std::optional<AbcClef> fieldClef;
+    // The voices V: fields named, each with the clef it named (none: its
+    // music is read in the clef of the K: fields), and the voice whose
+    // music is read (-1: none chosen yet).
+    struct Voice {
+        std::string id;
+        std::optional<AbcClef> clef;
+    };
+    std::vector<Voice> voices;
+    int currentVoice = -1;
+    // The clef K: fields named outside any voice.
+    AbcClef keyClef;
     std::array<std::string, AbcTextFieldCount> textFields;
     // The symbol a single character of a music line stands for (U: fields
     // change it); AbcNoSymbol for none.
@@ -120,6 +132,15 @@ inline constexpr int AbcSymbolNameUnknown = -3;
 // beyond seven sharps or flats is reported with the field text followed by
 // " : key not supported" and becomes 0.
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);
+// V: a voice, named by the field's first word; a clef among its other
+// words, as in K: ("V:2 clef=bass", "V:T bass"), is the voice's clef from
+// then on. With choose the voice's music is read from here on; otherwise
+// (a voice declared in the header) only the first voice declared is
+// chosen. Answers the clef the chosen voice's music is read in: its own,
+// else the clef K: fields named (treble when none did).
+AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choose);
+// The clef the music is read in: the chosen voice's, else the K: fields'.
+AbcClef AbcVoiceClef(const AbcHeaderState& state);
 // The explicit accidentals of a K: field into the state.
 void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field);
 // M: the meter; inHeader: before the first music line, where it also sets

@@ -138,8 +138,15 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         c.builder.meterGiven = false;
         break;
     }
+    case 'V':
+        // The voices are played one after another, each line a stave of
+        // its own; each is read in its own clef. The voices of the header
+        // are declared there: the first is read until the music chooses.
+        c.builder.clef = ParseAbcVoice(h, line, !firstLine);
+        AddFlag(c.flags, letter);
+        break;
     case 'W': AddFlag(c.wordLetters, line[0]); [[fallthrough]];
-    case 'P': case 'V': AddFlag(c.flags, letter); break;
+    case 'P': AddFlag(c.flags, letter); break;
     default: break;
     }
 }
@@ -414,6 +421,8 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
                                                                             : meter.numerator;
             const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
+            if (music.openingClef)
+                c.builder.clef = *music.openingClef;
             if (music.Count() < 1)
                 continue;
             for (char flag : music.flags)

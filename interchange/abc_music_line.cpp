@@ -438,7 +438,9 @@ private:
     }
 
     // "[K:...]", "[L:...]" and "[M:...]" change the key, the unit length or
-    // the meter from here on; other inline fields are passed over.
+    // the meter from here on; "[V:...]" goes on in the clef of that voice
+    // (the stave's own clef when it comes before the line's first note);
+    // other inline fields are passed over.
     void ReadInlineField(char field)
     {
         const std::size_t end = std::min(s_.find(']', i_), s_.size());
@@ -460,6 +462,16 @@ private:
         } else if (field == 'L') {
             ParseAbcUnitLength(state_, text);
             return;
+        } else if (field == 'V') {
+            const AbcClef before = AbcVoiceClef(state_);
+            const AbcClef clef = ParseAbcVoice(state_, text, true);
+            if (Count() == 0) {
+                out_.openingClef = clef;
+                return;
+            }
+            if (clef == before)
+                return;
+            change.clefChange = clef;
         } else if (field == 'M') {
             // The meter shown at later stave starts stays the header's.
             const AbcMeter kept = state_.meter;

@@ -91,6 +91,9 @@ struct AbcMusicLine {
     // "W", "V" or "P" for a line that is a W:, V: or P: field.
     std::string flags;
     int spacingUnit = 15;
+    // The clef of the voice an inline V: field chose before the line's
+    // first note: the clef the stave opens with.
+    std::optional<AbcClef> openingClef;
 
     int Count() const { return int(events.size()) - 1; }
 };

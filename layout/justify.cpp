@@ -26,6 +26,7 @@
 
 #include "layout/justify.h"
 
+#include "layout/note_texts.h"
 #include "model/debug_options.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
@@ -267,6 +268,8 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
 
     const double factor = double(score.Stave(stave).maxx - startX) / double(maxRight - startX);
     JustifyFactor = factor;
+    // The lyrics and chord names go where the music takes their notes.
+    const std::vector<NoteText> noteTexts = CollectNoteTexts(score, system.first, system.last);
     auto scaled = [&](long long v) -> long long { return startX + RoundHalfEven(double(v - startX) * factor); };
 
     for (int n = system.first; n <= system.last; ++n) {
@@ -300,8 +303,9 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
             o.x = ClampX(o.x + move);
         }
         // Pass 2: lines, hairpins and movable texts, both ends scaled. A
-        // centred text (a lyric, a chord name) keeps its middle where the
-        // music takes the note it stands under, its width as it is.
+        // centred text keeps its middle where the music takes the place
+        // under it, its width as it is. The lyrics and chord names over
+        // their notes then go back to those notes.
         for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (!CarriesLength(o) || IsImmobileText(o))
@@ -320,6 +324,8 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
             SetObjectLength(o, length == 0 ? 0 : newEnd - newX);
         }
     }
+
+    PlaceNoteTexts(score, noteTexts);
 
     // Objects move along x in order: nothing to pack.
     edit.Repaint(system.first, system.last);

@@ -1,5 +1,6 @@
 #include "layout/neaten.h"
 
+#include "layout/note_texts.h"
 #include "model/blocks.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
@@ -72,25 +73,6 @@ struct Column {
     std::vector<StaveObject> members;
 };
 
-// A lyric syllable or chord name under or over a note. Neatening gives the
-// note the room the text needs beside its neighbours on its line and keeps
-// the text where it stood against its note; a hyphen between two syllables
-// goes back to the middle of the gap between them.
-struct SpacedText {
-    int stave = 0;
-    int index = 0;
-    int note = 0;          // its note on the same stave; 0 for a hyphen
-    int fromNote = 0;      // its x less the note's x
-    int width = 0;
-    int top = 0;
-    int bottom = 0;
-    int space = 0;         // the room kept after it on its line
-    int hyphenWidth = 0;
-    bool hyphen = false;
-    int before = -1;       // a hyphen's syllables, as indexes of the list
-    int after = -1;
-};
-
 // The column list of one pass; 1-based like the staves' objects.
 class ColumnPass {
 public:
@@ -130,7 +112,7 @@ private:
     int last_;
     int proximity_;   // notes closer than this sound together
     std::vector<Column> cols_;
-    std::vector<SpacedText> texts_;
+    std::vector<NoteText> texts_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
     NeatenStepDisplay* steps_;     // none unless debug option "L" is set
     bool tooComplexShown_ = false;
@@ -253,76 +235,11 @@ void ColumnPass::TimeColumns(const std::vector<XTimeRow>& rows)
     }
 }
 
-// The lyric syllables and chord names of the system that stand under or
-// over a note of their stave (the note nearest their middle, within their
-// half width and a little), and the hyphens between syllables.
+// The lyric syllables and chord names of the system over or under their
+// notes, and the hyphens between syllables.
 void ColumnPass::CollectTexts()
 {
-    texts_.clear();
-    const TextMetrics* metrics = GetTextMetrics();
-    if (!metrics)
-        return;
-    for (int s = first_; s <= last_; ++s) {
-        const TStave& st = score_.Stave(s);
-        for (int i = 1; i <= ObjectCount(st); ++i) {
-            const TScoreObject& o = st.objects[i];
-            if ((o.typ != otPageText && o.typ != otFulltext) || IsContinuationPiece(o) || IsImmobileText(o))
-                continue;
-            const bool transposable = (TextFlagsOf(o) >> tfTransposable) & 1;
-            if (o.role != trLyrics && o.role != trChordName && !transposable)
-                continue;
-            const std::uint8_t* slot = TextFontSlot(o);
-            if (!slot)
-                continue;
-            const TFont& font = score_.FontTable[*slot];
-            SpacedText t;
-            t.stave = s;
-            t.index = i;
-            t.width = TextObjectWidth(score_, s, i);
-            t.top = o.y;
-            t.bottom = o.y + std::max(1, TextObjectHeight(score_, s, i));
-            t.space = std::max(2, ScoreTextWidth(font, " "));
-            t.hyphenWidth = ScoreTextWidth(font, "-");
-            if (t.width <= 0)
-                continue;
-            std::string text = JoinedObjectText(score_, s, i);
-            while (!text.empty() && text.back() == ' ')
-                text.pop_back();
-            t.hyphen = text == "-";
-            if (!t.hyphen) {
-                const int middle = o.x + t.width / 2;
-                int best = INT32_MAX;
-                for (int k = 1; k <= ObjectCount(st); ++k) {
-                    const TScoreObject& n = st.objects[k];
-                    if (n.typ == otNote && !n.note.rest && std::abs(n.x - middle) < best) {
-                        best = std::abs(n.x - middle);
-                        t.note = k;
-                    }
-                }
-                if (t.note == 0 || best > t.width / 2 + 4)
-                    continue;
-                t.fromNote = o.x - st.objects[t.note].x;
-            }
-            texts_.push_back(t);
-        }
-    }
-    auto sameLine = [](const SpacedText& a, const SpacedText& b) {
-        return a.stave == b.stave && a.top < b.bottom && b.top < a.bottom;
-    };
-    auto middle = [this](const SpacedText& t) { return score_.Stave(t.stave).objects[t.index].x + t.width / 2; };
-    for (SpacedText& h : texts_) {
-        if (!h.hyphen)
-            continue;
-        for (int k = 0; k < int(texts_.size()); ++k) {
-            const SpacedText& w = texts_[std::size_t(k)];
-            if (w.hyphen || !sameLine(w, h))
-                continue;
-            if (middle(w) < middle(h) && (h.before < 0 || middle(texts_[std::size_t(h.before)]) < middle(w)))
-                h.before = k;
-            if (middle(w) > middle(h) && (h.after < 0 || middle(texts_[std::size_t(h.after)]) > middle(w)))
-                h.after = k;
-        }
-    }
+    texts_ = CollectNoteTexts(score_, first_, last_);
 }
 
 int ColumnPass::ColumnOfNote(int stave, int index) const
@@ -357,7 +274,7 @@ std::vector<double> ColumnPass::RoomForTexts(const std::vector<double>& oldPts, 
             timedLeft[std::size_t(leftPoint[std::size_t(k)])] = true;
     bool any = false;
     for (int t = 0; t < int(texts_.size()); ++t) {
-        const SpacedText& text = texts_[std::size_t(t)];
+        const NoteText& text = texts_[std::size_t(t)];
         if (text.hyphen)
             continue;
         const int k = ColumnOfNote(text.stave, text.note);
@@ -371,7 +288,7 @@ std::vector<double> ColumnPass::RoomForTexts(const std::vector<double>& oldPts, 
     if (!any)
         return newPts;
     auto hyphenBetween = [this](int a, int b) {
-        for (const SpacedText& h : texts_)
+        for (const NoteText& h : texts_)
             if (h.hyphen && h.before == a && h.after == b)
                 return true;
         return false;
@@ -397,10 +314,10 @@ std::vector<double> ColumnPass::RoomForTexts(const std::vector<double>& oldPts, 
                 continue;
             double need = 0;
             for (const Placed& p : here) {
-                const SpacedText& t = texts_[std::size_t(p.text)];
+                const NoteText& t = texts_[std::size_t(p.text)];
                 const double left = q[std::size_t(i)] + p.offset;
                 for (const Box& b : boxes) {
-                    const SpacedText& u = texts_[std::size_t(b.text)];
+                    const NoteText& u = texts_[std::size_t(b.text)];
                     if (u.stave != t.stave || !(u.top < t.bottom && t.top < u.bottom))
                         continue;
                     const double room = hyphenBetween(b.text, p.text) ? t.hyphenWidth + 2.0 * t.space : u.space;
@@ -457,28 +374,7 @@ std::vector<double> ColumnPass::RoomForTexts(const std::vector<double>& oldPts, 
 // syllables.
 void ColumnPass::PlaceTexts()
 {
-    for (const SpacedText& t : texts_) {
-        if (t.hyphen)
-            continue;
-        TScoreObject& o = score_.Stave(t.stave).objects[t.index];
-        const TObjectKind& kind = ObjectKind(o.typ);
-        const int x = score_.Stave(t.stave).objects[t.note].x + t.fromNote;
-        if (kind.stretchedLength) {
-            const long long length = kind.stretchedLength(o);
-            if (length > 0)
-                kind.setStretchedLength(o, ClampX(std::max<long long>(0, o.x + length - x)));
-        }
-        o.x = ClampX(x);
-    }
-    for (const SpacedText& h : texts_) {
-        if (!h.hyphen || h.before < 0 || h.after < 0)
-            continue;
-        const SpacedText& a = texts_[std::size_t(h.before)];
-        const SpacedText& b = texts_[std::size_t(h.after)];
-        const int aRight = score_.Stave(a.stave).objects[a.index].x + a.width;
-        const int bLeft = score_.Stave(b.stave).objects[b.index].x;
-        score_.Stave(h.stave).objects[h.index].x = ClampX((aRight + bLeft - h.width) / 2);
-    }
+    PlaceNoteTexts(score_, texts_);
 }
 
 // Merges and shifts keep the columns in order, so the list is nearly

@@ -19,6 +19,7 @@
 #include "model/tidy.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -70,6 +71,22 @@ int LeadingKeysig(const Score& score, int stave)
             return i;
     }
     return 0;
+}
+
+// The x of the first note or accidental of the system's staves; INT_MAX
+// when they have none.
+int FirstNoteOrAccidentalX(const Score& score, const StaveRange& system)
+{
+    int x = INT_MAX;
+    for (int s = system.first; s <= system.last; ++s) {
+        const TStave& st = score.Stave(s);
+        for (int i = 1; i <= CountOf(st); ++i)
+            if (st.objects[i].typ == otNote || st.objects[i].typ == otAccidental) {
+                x = std::min<int>(x, st.objects[i].x);
+                break;
+            }
+    }
+    return x;
 }
 
 // The first key signature before the first bar line of the system moves 30
@@ -330,7 +347,11 @@ bool InsertKeySignature(Score& score, const EditSession& session, int stave)
         if (const int i = LeadingKeysig(score, s))
             x = score.Stave(s).objects[i].x;
     if (IsSystemTop(score, stave) && !x) {
-        x = AfterClefX(score, stave) + 20;
+        // 20 after the clef, or at the first note when the notes begin
+        // sooner (typed straight after the clef): the gap moves that note
+        // on, and the key signature comes before it.
+        const int afterClef = AfterClefX(score, stave);
+        x = std::max(afterClef, std::min(afterClef + 20, FirstNoteOrAccidentalX(score, system)));
         for (int s = system.first; s <= system.last; ++s)
             OpenGapInStave(score, s, x, x + 10);
     }

@@ -39,7 +39,8 @@ int AlignSystemStarts(Score& score, EditSession& session, int a, int b, int line
 // Gives the stave a key signature without sharps or flats at its start
 // when its notes come before any key signature; the first stave of a
 // system first opens a gap for it on every stave of the system when none
-// of them has one. False when nothing was added.
+// of them has one (20 after the clef, or at the system's first note or
+// accidental when that comes sooner). False when nothing was added.
 bool InsertKeySignature(Score& score, const EditSession& session, int stave);
 
 // Kinds of time bar: the bracket over the first-time bars ends in a leg

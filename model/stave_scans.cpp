@@ -149,6 +149,15 @@ bool SetGhbStyle(Score& score, EditSession& session, bool graceStemsUp, bool gra
         score.ScoreSettings.temperament = BagpipeTemperament;
     if (remove)
         score.ScoreSettings.temperament = 0;
+    // The pipes' style is not kept stave by stave in the score file: the
+    // file keeps the score's bagpipe switch, and opening the score gives
+    // every stave the style as the switch says. Staves that take the
+    // implied key signature make the score bagpipe music; removing the
+    // conventions makes it plain music again.
+    if (impliedKeySig)
+        score.ScoreSettings.bagpipe = true;
+    if (remove)
+        score.ScoreSettings.bagpipe = false;
 
     bool anyNote = false;
     ForEachStave(score, 1, score.NStaves, [&](int, TStave& s) {

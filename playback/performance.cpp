@@ -170,17 +170,19 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
     }
 }
 
-// The tempo a build starts with: a fixed tempo, else the mark in force, else
-// the tempo of the system the music opens with (past a title system), else
-// 120.
+// The tempo a build starts with: a fixed tempo, else the mark in force where
+// the range begins (carried from the systems before it), else the first
+// mark or tempo word of the system the range's music opens with (past a
+// title system), else 120. The marks of that system follow at their times.
 int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
-    int tempo = TempoAt(score, o.firstStave, INT_MAX);
+    int tempo = TempoAt(score, o.firstStave, 0);
     if (tempo == 0) {
         // Reading a tempo word classifies the texts of the stave.
-        const int opening = std::max(OpeningMusicSystem(score), 1);
+        const int music = OpeningMusicSystem(score, o.firstStave);
+        const int opening = music != 0 ? music : std::max<int>(o.firstStave, 1);
         working.Cover(opening, opening);
         tempo = TempoOfStave(score, opening);
     }

@@ -75,7 +75,7 @@ std::string CopyTargetText(const Score& score, int target)
     return LoadStr(CopyToId) + LoadStr(PageId) + N(page) + LoadStr(OfId) + N(score.PageCount) + PlaceText(score, target);
 }
 
-std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, bool lyrics)
+std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, TextSubMode text)
 {
     using namespace status_texts_detail;
     switch (mode) {
@@ -89,7 +89,13 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
         std::snprintf(text, sizeof text, LoadStr(kMsgObjectsSelected).c_str(), selectionCount);
         return text;
     }
-    case emText: return lyrics ? " Lyric Mode" : std::string(" ") + "Text" + " Mode";
+    case emText:
+        switch (text) {
+        case TextSubMode::lyrics: return " Lyric Mode";
+        case TextSubMode::chordNames: return "Chord name mode";
+        case TextSubMode::plain: break;
+        }
+        return std::string(" ") + "Text" + " Mode";
     case emDragObject: return "Moving object";
     case emDragStaves: return "Moving stave";
     case emPickStave: return "Justifying";

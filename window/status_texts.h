@@ -23,10 +23,13 @@ std::optional<std::string> StaveInfoText(const Score& score, int stave, std::uin
 // "Copy to: Page 1 of 2 System ... Stave ..." for the block's target stave.
 std::string CopyTargetText(const Score& score, int target);
 
+// What text mode types: free text, lyrics or chord names.
+enum class TextSubMode { plain, lyrics, chordNames };
+
 // The mode panel's text. In music mode the next note's value, stem and
 // style (in the wording of Terminology); while selecting the selection's
-// size; in text mode which of lyric or text entry runs.
-std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, bool lyrics);
+// size; in text mode which of text, lyric or chord-name entry runs.
+std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, TextSubMode text);
 
 // A word in the status line on how to go on with what is in hand or with
 // the mode (an accidental's two Spaces, what Page Down placed, the keys of

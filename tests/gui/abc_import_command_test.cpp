@@ -8,6 +8,8 @@
 #include "dialogs/abc_show_dialog.h"
 #include "files/load_score.h"
 #include "files/save_score.h"
+#include "interchange/abc_export.h"
+#include "interchange/abc_writer.h"
 #include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 #include "model/frame.h"
@@ -435,17 +437,20 @@ TEST_F(AbcImportCommand, ATuneTypedOnOneLineKeepsEveryNoteOnceOpened)
 }
 
 // The highland pipes' key: the chanter's c and f are sharp. In the pipes'
-// own key (K:HP) the opened score takes the pipes' style, whose staves imply
-// the two sharps and sound a semitone up; K:Hp is two sharps on a plain
-// stave.
+// own key (K:HP) the opened score is marked as bagpipe music and takes the
+// pipes' style, whose staves imply the two sharps and sound a semitone up;
+// K:Hp is two sharps on a plain stave. Saved and opened again, the score
+// plays and exports as it did.
 TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
 {
     const struct {
         const char* key;
         std::vector<int> keys;
+        bool bagpipe;
+        const char* exported;
     } cases[] = {
-        {"HP", {70, 72, 74, 75, 77, 79, 80, 82}},
-        {"Hp", {69, 71, 73, 74, 76, 78, 79, 81}},
+        {"HP", {70, 72, 74, 75, 77, 79, 80, 82}, true, "HP"},
+        {"Hp", {69, 71, 73, 74, 76, 78, 79, 81}, false, "D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -455,14 +460,30 @@ TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
         Answer(0, -1);
         frame.FrameAction("miImportABC")->trigger();
         ASSERT_TRUE(WaitLoaded());
+        const std::string file = ScoreWindow()->FileName();
+        const auto expectThePipes = [&](const char* when) {
+            SCOPED_TRACE(when);
+            TMDIChild& window = *ScoreWindow();
+            const Score& score = window.EditedScore();
+            const std::string midi = (folder_ / "chanter.mid").string();
+            EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
+                                         PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
+            std::vector<int> keys;
+            for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+                keys.push_back(n.key);
+            EXPECT_EQ(keys, c.keys);
+            EXPECT_EQ(score.ScoreSettings.bagpipe, c.bagpipe);
+            EXPECT_EQ(score.Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
+            EXPECT_EQ(ProposedAbcTuneFields(AbcSourceOfScore(score, frame.Settings())).key, c.exported);
+        };
+        expectThePipes("imported");
+        ASSERT_TRUE(ScoreWindow()->Commands().Run("acSave"));
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(frame.OpenScore(file));
+        ASSERT_TRUE(WaitLoaded());
+        expectThePipes("saved and opened again");
         TMDIChild& window = *ScoreWindow();
-        const std::string midi = (folder_ / "chanter.mid").string();
-        EXPECT_TRUE(BuildPerformance(window.EditedScore(), window.Session(),
-                                     PerformanceOptions::WholeScore(window.EditedScore(), midi, true)));
-        std::vector<int> keys;
-        for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
-            keys.push_back(n.key);
-        EXPECT_EQ(keys, c.keys);
         window.Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();

@@ -477,23 +477,9 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
 // it is written; the soprano's plays as written.
 TEST_F(PlayFormTest, TheTenorOfTheChoirTemplateSoundsAnOctaveBelowTheWrittenNote)
 {
-    settings_.TemplatesOn = true;
-    ListTemplates(settings_);
-    const auto satb = std::find_if(settings_.TemplateList.begin(), settings_.TemplateList.end(),
-                                   [](const std::string& line) { return TemplateLineDescription(line) == "SATB choir"; });
-    ASSERT_NE(satb, settings_.TemplateList.end());
-    ScoreWindowHooks hooks;
-    hooks.chooseTemplate = [index = int(satb - settings_.TemplateList.begin())](const CommandContext&) { return index; };
-    SetScoreWindowHooks(hooks);
-    window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
-    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-    SetScoreWindowHooks({});
-    const auto key = [this](int k, const QString& text = {}) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, k, Qt::NoModifier, text);
-            QApplication::sendEvent(window_.data(), &event);
-        }
-    };
+    OpenNewScoreFromTemplate("SATB choir");
+    ASSERT_FALSE(window_.isNull());
+    const auto key = [this](int k, const QString& text = {}) { TypeKey(k, text); };
     // The soprano's C in the third space, then the tenor's.
     key(Qt::Key_C, "c");
     key(Qt::Key_Space, " ");

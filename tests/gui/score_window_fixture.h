@@ -6,6 +6,7 @@
 
 #include "gui/small_score.h"
 
+#include "files/templates.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/program_settings.h"
@@ -19,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -98,6 +102,35 @@ protected:
         window_->SetModified(false);
         boxes_.clear();
         return *window_;
+    }
+
+    // A new score begun from the template of that description, as the
+    // template chooser gives it, loaded in a window.
+    TMDIChild& OpenNewScoreFromTemplate(const std::string& description)
+    {
+        settings_.TemplatesOn = true;
+        ListTemplates(settings_);
+        const auto& list = settings_.TemplateList;
+        const auto found = std::find_if(list.begin(), list.end(), [&description](const std::string& line) {
+            return TemplateLineDescription(line) == description;
+        });
+        EXPECT_NE(found, list.end()) << description;
+        ScoreWindowHooks hooks;
+        hooks.chooseTemplate = [index = int(found - list.begin())](const CommandContext&) { return index; };
+        SetScoreWindowHooks(hooks);
+        window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        SetScoreWindowHooks({});
+        return *window_;
+    }
+
+    // A key pressed and released in the window, as typed.
+    void TypeKey(int key, const QString& text = {})
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            QApplication::sendEvent(window_.data(), &event);
+        }
     }
 
     // The settings the window is handed; the test changes them here before

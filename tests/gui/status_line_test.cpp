@@ -17,6 +17,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/status_messages.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/typed_text_overlay.h"
 #include "model/score_window.h"
@@ -191,6 +192,33 @@ TEST_F(StatusLine, TheModePanelFollowsTheNextNotesValueAndStemKeys)
         QTest::keyClick(frame.windowHandle(), c.key);
         EXPECT_EQ(panel->text().toStdString(), c.panel.toStdString()) << QKeySequence(c.key).toString().toStdString();
     }
+}
+
+// Text mode and its two sub-modes, started from music mode with their keys:
+// the mode panel and the text tool bar's label name the one that runs.
+TEST_F(StatusLine, TheModePanelNamesTheTextSubMode)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    ASSERT_TRUE(window.LoadSucceeded());
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        QString panel;
+    };
+    const std::vector<Case> cases = {{Qt::NoModifier, " Text Mode"},
+                                     {Qt::ControlModifier, " Lyric Mode"},
+                                     {Qt::ShiftModifier, "Chord name mode"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel.toStdString());
+        window.SetMode(emMusic);
+        QTest::keyClick(frame.windowHandle(), Qt::Key_F9, c.modifiers);
+        ASSERT_EQ(window.Session().EditMode, emText);
+        EXPECT_EQ(frame.StatusDefaults()->text().toStdString(), c.panel.toStdString());
+        QLabel* label = TextModeLabel(window.Context());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), c.panel.toStdString());
+    }
+    window.SetMode(emMusic);
 }
 
 TEST_F(StatusLine, AFlashedMessageEndsAtTheTimersNextTick)

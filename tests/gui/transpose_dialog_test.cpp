@@ -218,6 +218,20 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
 class TransposeCommandTest : public ScoreWindowFileTest {
 protected:
     TransposeCommandTest() : ScoreWindowFileTest("transpose_command_test", 2) {}
+
+    // The whole score moved by the semitones through the Transposing
+    // dialog, its questions answered OK.
+    bool TransposeWholeScore(TMDIChild& window, int semitones)
+    {
+        return TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
+            auto& form = static_cast<TXposeForm&>(dialog);
+            form.SetDistance(semitones);
+            form.extentGroup()->SetItemIndex(teWholeScore);
+            boxes_.Answer(mrOK);
+            form.DoIt();
+            return form.result();
+        });
+    }
 };
 
 TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
@@ -256,15 +270,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     const std::vector<int> before = positions();
     ASSERT_FALSE(before.empty());
     boxes_.clear();
-    const bool transposed = TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
-        auto& form = static_cast<TXposeForm&>(dialog);
-        form.SetDistance(-12);
-        form.extentGroup()->SetItemIndex(teWholeScore);
-        boxes_.Answer(mrOK);
-        form.DoIt();
-        return form.result();
-    });
-    EXPECT_TRUE(transposed);
+    EXPECT_TRUE(TransposeWholeScore(window, -12));
     EXPECT_TRUE(window.Modified());
     std::vector<int> lower = before;
     for (int& p : lower)
@@ -275,7 +281,56 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     EXPECT_EQ(positions(), before);
 }
 
-// A chord name typed in Chord names mode as people type it, then the
+// A hymn begun from the SATB choir template, a note typed on every stave
+// before any key signature, then transposed: each stave gets its key
+// signature at its start, before its first note, and the whole score
+// moves up a tone without the "before the key signature" refusal.
+TEST_F(TransposeCommandTest, NotesTypedBeforeAnyKeySignatureAreTransposed)
+{
+    OpenNewScoreFromTemplate("SATB choir");
+    ASSERT_FALSE(window_.isNull());
+    TMDIChild& window = *window_;
+    const Score& score = window.EditedScore();
+    const auto key = [this](int k, const QString& text = {}) { TypeKey(k, text); };
+    for (int s = 1; s <= 4; ++s) {
+        ASSERT_EQ(window.Session().CurStave, s);
+        key(Qt::Key_C, "c");
+        key(Qt::Key_Space, " ");
+        key(Qt::Key_D, "d");
+        key(Qt::Key_Space, " ");
+        if (s < 4)
+            key(Qt::Key_PageDown);
+    }
+    const auto firstOf = [&score](int s, int type) {
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            if (score.Stave(s).objects[i].typ == type)
+                return i;
+        return 0;
+    };
+    std::vector<int> before;
+    for (int s = 1; s <= 4; ++s) {
+        ASSERT_NE(firstOf(s, otNote), 0) << "stave " << s;
+        ASSERT_EQ(firstOf(s, otKeysig), 0) << "stave " << s;
+        before.push_back(score.Stave(s).objects[firstOf(s, otNote)].note.p);
+    }
+
+    boxes_.clear();
+    ASSERT_TRUE(TransposeWholeScore(window, 2)) << (boxes_.texts(MessageKind::Error).empty() ? "" : boxes_.texts(MessageKind::Error)[0]);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE(s);
+        const int keysig = firstOf(s, otKeysig);
+        const int note = firstOf(s, otNote);
+        ASSERT_NE(keysig, 0);
+        EXPECT_LT(keysig, note) << "the key signature comes before the first note";
+        EXPECT_LT(score.Stave(s).objects[keysig].x, score.Stave(s).objects[note].x);
+        EXPECT_GT(score.Stave(s).objects[keysig].x, score.Stave(s).objects[firstOf(s, otClef)].x);
+        EXPECT_EQ(score.Stave(s).objects[keysig].keysig.ks, 2) << "C major up a tone is D major";
+        EXPECT_EQ(score.Stave(s).objects[note].note.p, before[std::size_t(s - 1)] + 1);
+    }
+}
+
+// A chord name typed in Chord name mode as people type it, then the
 // whole score transposed for a B flat instrument: the name moves as the
 // notes do.
 TEST_F(TransposeCommandTest, TypedChordNamesMoveWithTheKey)
@@ -314,14 +369,7 @@ TEST_F(TransposeCommandTest, TypedChordNamesMoveWithTheKey)
     ASSERT_EQ(chordNames(), std::vector<std::string>{"Bb6"});
 
     boxes_.clear();
-    ASSERT_TRUE(TransposeWithDialog(window.Context(), [&](QDialog& dialog) {
-        auto& form = static_cast<TXposeForm&>(dialog);
-        form.SetDistance(2);
-        form.extentGroup()->SetItemIndex(teWholeScore);
-        boxes_.Answer(mrOK);
-        form.DoIt();
-        return form.result();
-    }));
+    ASSERT_TRUE(TransposeWholeScore(window, 2));
     EXPECT_EQ(chordNames(), std::vector<std::string>{"C6"}) << "B flat major up a tone is C major";
 }
 

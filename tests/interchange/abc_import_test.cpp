@@ -514,6 +514,26 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
     EXPECT_EQ(crotchets, 4);
 }
 
+// A stave's clefs (kind and small size) and notes (stave position), in
+// object order.
+struct Seen {
+    int type, kind, small, p;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> ClefsAndNotes(const Score& score, int s)
+{
+    std::vector<Seen> objects;
+    for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+        const TScoreObject& o = score.Stave(s).objects[i];
+        if (o.typ == otClef)
+            objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
+        else if (o.typ == otNote)
+            objects.push_back({otNote, 0, 0, o.note.p});
+    }
+    return objects;
+}
+
 // The clef a K: field names starts the staves, an inline one changes the
 // clef within the line and for the staves after it; the notes keep their
 // pitch, so their places move with the clef.
@@ -521,24 +541,9 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 {
     const AbcImportResult result = Import({"X:1", "T:Clefs", "K:C bass", "C,C [K:alto] C|", "CD|"});
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
-    struct Seen {
-        int type, kind, small, p;
-        bool operator==(const Seen&) const = default;
-    };
-    const auto seen = [this](int s) {
-        std::vector<Seen> objects;
-        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-            const TScoreObject& o = score.Stave(s).objects[i];
-            if (o.typ == otClef)
-                objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
-            else if (o.typ == otNote)
-                objects.push_back({otNote, 0, 0, o.note.p});
-        }
-        return objects;
-    };
-    EXPECT_EQ(seen(1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
-                                          {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
-    EXPECT_EQ(seen(2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
+    EXPECT_EQ(ClefsAndNotes(score, 1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
+                                                        {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
+    EXPECT_EQ(ClefsAndNotes(score, 2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
     EXPECT_EQ(score.Stave(1).objects[1].sy, ClefCode(score.Stave(1).objects[1].clef));
     EXPECT_EQ(score.Stave(1).xpose, 0);
     ResetScore(score);
@@ -551,6 +556,48 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_TRUE(score.Stave(1).objects[1].clef.oct8dn);
     EXPECT_EQ(ClefOctaveSemitones(score.Stave(1).objects[1].clef), -12);
     EXPECT_EQ(score.Stave(1).xpose, 0);
+}
+
+// The voices of a tune are played one after another, each line a stave,
+// with the warning; each voice is read in the clef its V: field names (the
+// K: fields' clef for a voice that names none), from the line that chooses
+// it, inline or as a field line. A voice chosen inside a line changes the
+// clef there. Music before any voice is chosen belongs to the first voice
+// the header declares.
+TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> tune;
+        std::vector<std::vector<Seen>> staves;
+    };
+    constexpr Seen Treble{otClef, ckTreble, 0, 0}, Bass{otClef, ckBass, 0, 0};
+    const auto note = [](int p) { return Seen{otNote, 0, 0, p}; };
+    const std::vector<Case> cases = {
+        {"the program's own export of a piano piece",
+         {"X:1", "T:Piano", "M:2/4", "L:1/8", "%%score {1 | 2}", "V:1 clef=treble", "V:2 clef=bass", "K:C",
+          "[V:1] c2 e2 |", "[V:2] C,2 E,2 |", "[V:1] g2 c2 |]", "[V:2] G,2 C2 |]"},
+         {{Treble, note(1), note(3)}, {Bass, note(-1), note(1)}, {Treble, note(5), note(1)}, {Bass, note(3), note(6)}}},
+        {"voices chosen by field lines, the first naming no clef",
+         {"X:1", "T:Duet", "L:1/4", "K:C", "V:1", "cd|", "V:2 clef=bass", "C,D,|", "V:1", "ef|"},
+         {{Treble, note(1), note(2)}, {Bass, note(-1), note(0)}, {Treble, note(3), note(4)}}},
+        {"a voice chosen inside a line",
+         {"X:1", "T:Both", "L:1/4", "V:1", "V:2 bass", "K:C", "[V:1] c [V:2] C, |"},
+         {{Treble, note(1), {otClef, ckBass, 1, 0}, note(-1)}}},
+        {"music before any voice is chosen",
+         {"X:1", "T:Low", "L:1/4", "V:1 clef=bass", "V:2 clef=treble", "K:C", "C,D,|"},
+         {{Bass, note(-1), note(0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AbcImportResult result = Import(c.tune);
+        EXPECT_EQ(result.flags, "V") << "played in sequence, with the warning";
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+        ASSERT_EQ(score.NStaves, int(c.staves.size()));
+        for (int s = 1; s <= score.NStaves; ++s)
+            EXPECT_EQ(ClefsAndNotes(score, s), c.staves[std::size_t(s - 1)]) << "stave " << s;
+        ResetScore(score);
+    }
 }
 
 // A key change, inline or in a K: field between the lines, holds from the

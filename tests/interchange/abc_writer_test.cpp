@@ -38,7 +38,7 @@ namespace {
 //   mbr:N a multi-bar rest of N bars
 //   volta:1  volta:2  the bracket of a first-time or second-time bar
 //   "sym:TEXT" a chord symbol over the next object
-//   chord:NAME  a chord name as Chord-names mode types it over the next
+//   chord:NAME  a chord name as Chord name mode types it over the next
 //         object: a full text with the chord-name role, marked transposable,
 //         centred on it in font 3 (LetterMetrics: 10 units a letter);
 //         "name:NAME" the same with Transposable turned off
@@ -385,7 +385,7 @@ TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
                                                "[V:2] Z | A6 |", "[V:1] A6 | A6 ||", "[V:2] Z | Z ||"}));
 }
 
-// Chord names typed in Chord-names mode are full texts centred over their
+// Chord names typed in Chord name mode are full texts centred over their
 // notes: each is the chord symbol of the note it stands over, however close
 // the notes, with or without the Transposable flag.
 TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)

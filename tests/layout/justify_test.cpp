@@ -126,8 +126,9 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     EXPECT_TRUE(boxes.messages().empty());
 }
 
-// A centred lyric keeps its middle where the music takes that column, so
-// that it stays under its note however far the system is spread.
+// A centred lyric keeps its place against its note (its middle 5 right of
+// the head), so that it stays under its note however far the system is
+// spread.
 TEST_F(Justification, ACentredLyricKeepsItsMiddleUnderItsNote)
 {
     struct SevenPixels : TextMetrics {
@@ -146,8 +147,58 @@ TEST_F(Justification, ACentredLyricKeepsItsMiddleUnderItsNote)
 
     ASSERT_TRUE(JustifyEdit(1, 100, false));
     EXPECT_EQ(X(1, note), 200);
-    EXPECT_EQ(X(1, lyric) + 17, 210);   // 155 -> 100 + 2 x 55
+    EXPECT_EQ(X(1, lyric) + 17, 205);   // 5 right of the head at 200
     EXPECT_EQ(score.Stave(1).objects[lyric].fulltext.fmel, 0) << "no extender line grows";
+    SetTextMetrics(nullptr);
+}
+
+// The lyrics and chord names over or under a note stay against it when the
+// system is spread, whatever their alignment: a chord symbol an ABC tune
+// brought (a transposable text), a typed chord name and a lyric, each
+// centred on its note, a shorter note close after it.
+TEST_F(Justification, LyricsAndChordNamesStayAgainstTheirNotes)
+{
+    struct SevenPixels : TextMetrics {
+        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+    } metrics;
+    SetTextMetrics(&metrics);
+    struct Case {
+        const char* name;
+        TObjectType type;
+        std::uint8_t role;
+        bool transposable;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an imported chord symbol", otPageText, trNotAllocated, true, "Cm7"},
+        {"a typed chord name", otFulltext, trChordName, false, "Ebmaj7"},
+        {"a lyric", otFulltext, trLyrics, false, "night"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        System(1);
+        const int note = AddNote(1, 150, 0, durCrotchet);
+        AddNote(1, 165, 1, durQuaver);
+        AddBar(1, 299);
+        const int width = 7 * int(std::string_view(c.text).size());
+        TScoreObject& o = Append(1, c.type, 150 - width / 2);
+        o.role = c.role;
+        o.align = taLeft;
+        if (c.type == otPageText) {
+            o.piece.text = c.text;
+            o.piece.tatt = c.transposable ? std::uint8_t(1u << tfTransposable) : 0;
+            o.y = score.Stave(1).sy - 50;
+        } else {
+            o.fulltext.fstr = c.text;
+            o.y = score.Stave(1).sy + (c.role == trLyrics ? 44 : -50);
+        }
+        const int text = score.Stave(1).nobj;
+
+        ASSERT_TRUE(JustifyEdit(1, 100, false));
+        EXPECT_EQ(X(1, note), 200);
+        EXPECT_EQ(X(1, text), 200 - width / 2) << "centred on its note as before";
+    }
     SetTextMetrics(nullptr);
 }
 

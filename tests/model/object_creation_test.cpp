@@ -286,7 +286,7 @@ TEST_F(ObjectCreation, ChordSymbolsAttachToTheNearestNote)
     EXPECT_EQ(NoteChordSymbolText(score.Stave(1), 100), "");
 }
 
-// Chord names typed in Chord-names mode: full texts with the chord-name role
+// Chord names typed in Chord name mode: full texts with the chord-name role
 // (Transposable or not), centred over their notes and stored after the
 // music; a title typed before the music stands first among the objects, far
 // right of the first notes.

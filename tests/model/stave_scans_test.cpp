@@ -140,6 +140,7 @@ TEST_F(StaveScans, BagpipeStyle)
     EXPECT_TRUE(SetGhbStyle(score, session, true, true, true, true, true, true, true, false));
     EXPECT_TRUE(UndoAvailable());
     EXPECT_EQ(score.ScoreSettings.temperament, 4);
+    EXPECT_TRUE(score.ScoreSettings.bagpipe) << "the score is marked as bagpipe music";
     for (int n = 1; n <= 2; ++n) {
         EXPECT_EQ(score.Stave(n).xpose, 1);
         EXPECT_EQ(score.Stave(n).pipeStyle, 2);
@@ -157,6 +158,7 @@ TEST_F(StaveScans, BagpipeStyle)
     N(1, grace).s = stemDown;
     EXPECT_TRUE(SetGhbStyle(score, session, false, false, false, false, false, false, false, true));
     EXPECT_EQ(score.ScoreSettings.temperament, 0);
+    EXPECT_FALSE(score.ScoreSettings.bagpipe);
     EXPECT_EQ(score.Stave(1).xpose, 0);
     EXPECT_EQ(score.Stave(1).pipeStyle, 0);
     EXPECT_EQ(score.Stave(2).midiU, 0);

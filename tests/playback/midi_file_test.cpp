@@ -420,26 +420,36 @@ TEST_F(MidiFileTest, TheConductorTrackAndAnInstrumentTrack)
 
 TEST_F(MidiFileTest, TempoFixedOrFollowingTheMarksScaled)
 {
+    struct Mark {
+        int stave, x, bpm;
+    };
     struct Case {
+        const char* name;
         std::int32_t tempo;
+        std::vector<Mark> marks;
         std::vector<std::pair<int, int>> written;   // tick, beats per minute
     };
-    // Marks of 100 at the start and 80 at the start of the second system,
-    // two crotchets later.
+    // Two systems of an oboe stave, crotchets at x 100 and 120 in each.
+    const std::vector<Mark> eachSystem = {{1, 90, 100}, {2, 90, 80}};
+    const std::vector<Mark> oneSystem = {{1, 90, 100}, {1, 110, 60}};
     const std::vector<Case> cases = {
-        {90, {{0, 90}}},
-        {-120, {{0, 100}, {0, 100}, {192, 80}}},
-        {-60, {{0, 50}, {0, 50}, {192, 40}}},
+        {"fixed", 90, eachSystem, {{0, 90}}},
+        {"a mark in each system", -120, eachSystem, {{0, 100}, {0, 100}, {192, 80}}},
+        {"a mark in each system at half speed", -60, eachSystem, {{0, 50}, {0, 50}, {192, 40}}},
+        {"the file starts at the first of two marks", -120, oneSystem, {{0, 100}, {0, 100}, {96, 60}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tempo);
+        SCOPED_TRACE(c.name);
         FreshScore();
         MakeSystems({1, 1});
-        for (auto [s, bpm] : {std::pair{1, 100}, std::pair{2, 80}}) {
+        for (int s : {1, 2}) {
             Name(s, "Oboe");
-            TScoreObject& mark = Append(s, otTempo, 90);
-            mark.tempo.tdur = durCrotchet;
-            mark.tempo.tbpm = bpm;
+            for (const Mark& m : c.marks)
+                if (m.stave == s) {
+                    TScoreObject& mark = Append(s, otTempo, m.x);
+                    mark.tempo.tdur = durCrotchet;
+                    mark.tempo.tbpm = m.bpm;
+                }
             Run(s, {100, 120});
         }
         PerformanceOptions o = Whole();

@@ -2,8 +2,8 @@
 # opened and saved as the program does it, every tune into a folder (each named by its title,
 # a title used twice made unique), refusals for a missing tune, a stave
 # size of 0, a tune without music and a missing folder, and the book left as
-# it was; the bar-length check of an imported score names its page; every
-# tune of a book whose tunes share a number.
+# it was; the bar-length check of an imported score names its page; chord
+# names kept over their notes; every tune of a book whose tunes share a number.
 # Arguments: -DTOOL=<scvtool> -DOUT=<folder>
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/all")
@@ -37,6 +37,17 @@ file(WRITE "${OUT}/short.abc" "X:1\nT:Short\nM:3/4\nL:1/8\nK:C\nCDEF GA|C|CDEF G
 run(0 "short.scv: 1 staves" abc-import "${OUT}/short.abc" 1 "${OUT}/short.scv")
 run(0 "^Stave 1 bar 2 \\(page 1\\): Mismatch in bar length: 3 crotchets expected, ½ crotchets found\\.\n1 error\\.\n$"
     check "${OUT}/short.scv")
+
+# Chord names stand over their notes once the imported tune is opened and
+# neatened: written out again, each comes before the note it came before.
+file(WRITE "${OUT}/lead.abc" "X:1\nT:Lead\nM:4/4\nL:1/8\nK:Bb\n"
+                             "\"Bb6\"B2 dB \"Ebmaj7\"G2 BG|\"Cm7\"c2 ec \"F7\"A2 cA|\"Bb\"B8|]\n")
+run(0 "lead.scv: 1 staves" abc-import "${OUT}/lead.abc" 1 "${OUT}/lead.scv")
+run(0 "" abc-export "${OUT}/lead.scv" "${OUT}/lead-again.abc")
+file(READ "${OUT}/lead-again.abc" again)
+if(NOT again MATCHES "\n\"Bb6\"B2 dB \"Ebmaj7\"G2 BG \\| \"Cm7\"c2 ec \"F7\"A2 cA \\| \"Bb\"B8 \\|]\n")
+  message(FATAL_ERROR "the chord names left their notes:\n${again}")
+endif()
 
 run(1 "has no tune 9" abc-import "${BOOK}" 9 "${OUT}/none.scv")
 run(1 "nothing to import" abc-import "${BOOK}" 4 "${OUT}/none.scv")

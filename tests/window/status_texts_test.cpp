@@ -49,33 +49,35 @@ TEST_F(StatusTexts, TheModePanelNamesWhatTheModeIsDoing)
         std::uint8_t terminology;
         TNoteData next;
         int selected;
-        bool lyrics;
+        TextSubMode text;
         std::string expected;
     };
+    constexpr TextSubMode plain = TextSubMode::plain;
     const std::vector<Case> cases = {
-        {emMusic, 0, Next(durCrotchet, stemAuto, 0), 0, false, "Crotchet | Auto | Normal"},
-        {emMusic, 1, Next(durQuaver, stemUp, 1), 0, false, "Eighth note | Up | Small"},
-        {emMusic, 0, Next(8, 5, 6), 0, false, "No change | Danish | Nochange"},
-        {emMusic, 1, Next(durHemidemisemiquaver, 4, 4), 0, false, "Sixty-fourth note | - | X-headed"},
+        {emMusic, 0, Next(durCrotchet, stemAuto, 0), 0, plain, "Crotchet | Auto | Normal"},
+        {emMusic, 1, Next(durQuaver, stemUp, 1), 0, plain, "Eighth note | Up | Small"},
+        {emMusic, 0, Next(8, 5, 6), 0, plain, "No change | Danish | Nochange"},
+        {emMusic, 1, Next(durHemidemisemiquaver, 4, 4), 0, plain, "Sixty-fourth note | - | X-headed"},
         // Values out of the tables name nothing rather than read past them.
-        {emMusic, 0, Next(200, 200, 200), 0, false, " |  | "},
-        {emMultiSelect, 0, Next(0, 0, 0), 5, false, " Selecting: 5 objects selected."},
-        {emText, 0, Next(0, 0, 0), 0, false, " Text Mode"},
-        {emText, 0, Next(0, 0, 0), 0, true, " Lyric Mode"},
-        {emDragObject, 0, Next(0, 0, 0), 0, false, "Moving object"},
-        {emDragStaves, 0, Next(0, 0, 0), 0, false, "Moving stave"},
-        {emPickStave, 0, Next(0, 0, 0), 0, false, "Justifying"},
-        {15, 0, Next(0, 0, 0), 0, false, "Moving block"},
-        {16, 0, Next(0, 0, 0), 0, false, "Copying block"},
-        {emSaving, 0, Next(0, 0, 0), 0, false, "Saving File"},
-        {emBlock, 0, Next(0, 0, 0), 0, false, "Blocksoon Mode"},
-        {emStaveEdit, 0, Next(0, 0, 0), 0, false, "Edit Mode"},
-        {emHeader, 0, Next(0, 0, 0), 0, false, "Head Mode"},
-        {emNone, 0, Next(0, 0, 0), 0, false, "Nothing Mode"},
+        {emMusic, 0, Next(200, 200, 200), 0, plain, " |  | "},
+        {emMultiSelect, 0, Next(0, 0, 0), 5, plain, " Selecting: 5 objects selected."},
+        {emText, 0, Next(0, 0, 0), 0, plain, " Text Mode"},
+        {emText, 0, Next(0, 0, 0), 0, TextSubMode::lyrics, " Lyric Mode"},
+        {emText, 0, Next(0, 0, 0), 0, TextSubMode::chordNames, "Chord name mode"},
+        {emDragObject, 0, Next(0, 0, 0), 0, plain, "Moving object"},
+        {emDragStaves, 0, Next(0, 0, 0), 0, plain, "Moving stave"},
+        {emPickStave, 0, Next(0, 0, 0), 0, plain, "Justifying"},
+        {15, 0, Next(0, 0, 0), 0, plain, "Moving block"},
+        {16, 0, Next(0, 0, 0), 0, plain, "Copying block"},
+        {emSaving, 0, Next(0, 0, 0), 0, plain, "Saving File"},
+        {emBlock, 0, Next(0, 0, 0), 0, plain, "Blocksoon Mode"},
+        {emStaveEdit, 0, Next(0, 0, 0), 0, plain, "Edit Mode"},
+        {emHeader, 0, Next(0, 0, 0), 0, plain, "Head Mode"},
+        {emNone, 0, Next(0, 0, 0), 0, plain, "Nothing Mode"},
     };
     for (const Case& c : cases) {
         settings::Terminology = c.terminology;
-        EXPECT_EQ(ModeText(c.mode, c.next, c.selected, c.lyrics), c.expected) << "mode " << int(c.mode);
+        EXPECT_EQ(ModeText(c.mode, c.next, c.selected, c.text), c.expected) << "mode " << int(c.mode);
     }
 }
 
