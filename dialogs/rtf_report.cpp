@@ -7,6 +7,7 @@
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/window_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -83,6 +84,9 @@ TRTFReport::TRTFReport(FrameSettings& settings, QWidget* parent)
     layout->addLayout(buttons);
 
     setMinimumSize(MinWidth, MinHeight);
+    // The caption names the score's file and may be as long as its path:
+    // the title bar shortens it, the window keeps its own size.
+    LeaveTitleToTitleBar(*this);
     remembered_ = QSize(std::max(settings.RtfFormWidth, MinWidth), std::max(settings.RtfFormHeight, MinHeight));
     resize(remembered_);
     defaultFormat_ = rtf_detail::FormatOf(RichFont{});

@@ -6,7 +6,8 @@
 // program's printer, the job titled with the caption and the date and time
 // it was printed; Close closes it. The window is never smaller than 400 by
 // 250 and remembers its size in the settings it is handed, for the next
-// report (section RTFform).
+// report (section RTFform). A long caption (it names the
+// score's file) is shortened by the title bar, never widening the window.
 
 #include "model/rich_report.h"
 

@@ -183,17 +183,45 @@ void PropagateCurveGlobalFlag(TStave& stave)
     }
 }
 
-bool SelectionIsTwoSeparateCurves(const Score& score, const EditSession& session)
+ByteSet CurvePointsToMerge(const Score& score, const EditSession& session, int& stave)
 {
-    if (session.SelectionCount != 2 || session.Selection.size() < 3)
-        return false;
-    const TSelectionEntry a = session.Selection[1], b = session.Selection[2];
-    const TStave* st = ConstStave(score, a.stave);
-    if (!st || a.stave != b.stave || !IsPoint(*st, a.object) || !IsPoint(*st, b.object))
-        return false;
-    ByteSet shared = ChainMembersBothWays(*st, a.object);
-    shared &= ChainMembersBothWays(*st, b.object);
-    return shared.empty();
+    ByteSet points;
+    stave = 0;
+    bool linked = false;
+    for (int k = 1; k <= session.SelectionCount && k < int(session.Selection.size()); ++k) {
+        const TSelectionEntry e = session.Selection[std::size_t(k)];
+        const TStave* st = ConstStave(score, e.stave);
+        if (!st || !IsPoint(*st, e.object) || (stave != 0 && e.stave != stave))
+            return {};
+        stave = e.stave;
+        points.set(std::size_t(e.object));
+        const TCurveData& c = st->objects[e.object].curve;
+        linked = linked || c.c_lf != 0 || c.c_rt != 0;
+    }
+    if (points.count() < 2 || !linked)
+        return {};
+    return points;
+}
+
+void RelinkChain(TStave& stave, const ByteSet& points)
+{
+    int previous = 0;
+    for (int i = 1; i <= CountOf(stave); ++i) {
+        if (!points.test(std::size_t(i)) || !IsPoint(stave, i))
+            continue;
+        if (previous != 0) {
+            TCurveData& lead = stave.objects[previous].curve;
+            TCurveData& follow = stave.objects[i].curve;
+            // The points each led on to before let go of them.
+            if (lead.c_rt != i && IsPoint(stave, lead.c_rt))
+                stave.objects[lead.c_rt].curve.c_lf = 0;
+            if (follow.c_lf != previous && IsPoint(stave, follow.c_lf))
+                stave.objects[follow.c_lf].curve.c_rt = 0;
+            lead.c_rt = std::uint8_t(i);
+            follow.c_lf = std::uint8_t(previous);
+        }
+        previous = i;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -55,9 +55,15 @@ bool NudgeCurveEnd(const Score& score, int stave, int i, bool down);
 bool FlipCurveSide(Score& score, int stave, int i);
 // Every point of a chain that has a point with the Global attribute gets it.
 void PropagateCurveGlobalFlag(TStave& stave);
-// Exactly two objects are selected, Curves of one stave whose chains share
-// no point.
-bool SelectionIsTwoSeparateCurves(const Score& score, const EditSession& session);
+// The selected objects when they are two or more Curve points of one stave,
+// one of them linked to another point: the points "Merge 2 curves" joins
+// (stave: their stave). Empty otherwise.
+ByteSet CurvePointsToMerge(const Score& score, const EditSession& session, int& stave);
+// Links the points one after another in object order (the stave keeps its
+// objects in x order, so left to right): each leads on to the next, and the
+// points either formerly led on to are let go on that side. The first
+// point's c_lf and the last one's c_rt are kept.
+void RelinkChain(TStave& stave, const ByteSet& points);
 
 // ---------------------------------------------------------------------------
 // Ties across systems

@@ -82,6 +82,13 @@ void FreeAllStaves(Score& score)
     score.NStaves = 0;
 }
 
+std::array<TFont, FontTableSize> StartingFontTable()
+{
+    std::array<TFont, FontTableSize> fonts{};
+    fonts[1] = TFont{"Courier New", StandardFontSize, fsBold, 1};
+    return fonts;
+}
+
 void ResetScore(Score& score)
 {
     FreeAllStaves(score);

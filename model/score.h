@@ -31,6 +31,13 @@ struct TFont {
 };
 
 constexpr int FontTableSize = 256;
+// The size of the standard font, in points.
+constexpr int StandardFontSize = 8;
+
+// The font table a score starts with: nameless fonts in character set 1,
+// but for slot 1, the standard font that a text falls back on when the
+// table is full (Courier New, bold).
+std::array<TFont, FontTableSize> StartingFontTable();
 
 // ---------------------------------------------------------------------------
 // Score-wide records
@@ -160,7 +167,7 @@ struct Score {
     double StaveSize = 0;                   // inches
     std::uint8_t natks = 0;                 // key changes show cancelling naturals
 
-    std::array<TFont, FontTableSize> FontTable;
+    std::array<TFont, FontTableSize> FontTable = StartingFontTable();
     ByteSet FontsInUse;
     std::array<std::uint8_t, FontTableSize> FontRemap{};
 

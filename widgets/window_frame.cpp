@@ -30,6 +30,9 @@ QRect AvailableArea(const QWidget& window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Set on a window whose least width is its own whatever its title.
+constexpr const char* TitleLeftToTitleBar = "scorvaneTitleLeftToTitleBar";
+
 // Remembers the frame's corner as the window hides and puts it back as it
 // shows again.
 class FramePlaceKeeper : public QObject {
@@ -103,8 +106,13 @@ int TitleWidth(const QString& title)
 
 void FitTitle(QWidget& window)
 {
+    using namespace window_frame_detail;
+    if (window.property(TitleLeftToTitleBar).toBool())
+        return;
     window.setMinimumWidth(std::max(window.minimumWidth(), TitleWidth(window.windowTitle())));
 }
+
+void LeaveTitleToTitleBar(QWidget& window) { window.setProperty(window_frame_detail::TitleLeftToTitleBar, true); }
 
 void FitMessageBoxTitle(QMessageBox& box)
 {

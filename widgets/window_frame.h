@@ -33,6 +33,10 @@ QPoint ScreenTopRight(const QWidget& window);
 // Widens the window's least width so that the window manager's title bar
 // has room for the whole title beside its buttons.
 void FitTitle(QWidget& window);
+// The window's least width is its own whatever its title (a caption made of
+// the user's text, such as a file's path, may be any length): the title
+// bar shortens a title that does not fit.
+void LeaveTitleToTitleBar(QWidget& window);
 // The same for a message box, which sizes itself to its text alone.
 void FitMessageBoxTitle(QMessageBox& box);
 // The least width of a window whose title bar shows the title whole.

@@ -1,6 +1,7 @@
 #include "window/curve_edits.h"
 
 #include "layout/tie_curves.h"
+#include "model/curve_chains.h"
 #include "model/edit_transaction.h"
 #include "model/messages.h"
 #include "model/object_kinds.h"
@@ -102,23 +103,14 @@ std::string StaveWord() { return settings::Terminology == 1 ? "staff" : "stave";
 
 using namespace curve_edits_detail;
 
-bool MergeCurvePoints(Score& score, EditSession& session, int stave, int a, int b)
+bool MergeCurves(Score& score, EditSession& session, int stave, const ByteSet& points)
 {
-    if (a == b || !CurvePoint(score, stave, a) || !CurvePoint(score, stave, b))
+    if (!StaveExists(score, stave) || points.count() < 2)
         return false;
-    const int p = std::min(a, b);
-    const int q = std::max(a, b);
     std::optional<EditTransaction> edit = OpenEdit(score, session, UndoScope::Stave(stave));
     if (!edit)
         return false;
-    TCurveData& lead = CurvePoint(score, stave, p)->curve;
-    TCurveData& follow = CurvePoint(score, stave, q)->curve;
-    if (TScoreObject* next = CurvePoint(score, stave, lead.c_rt); next && lead.c_rt != q)
-        next->curve.c_lf = 0;
-    if (TScoreObject* previous = CurvePoint(score, stave, follow.c_lf); previous && follow.c_lf != p)
-        previous->curve.c_rt = 0;
-    lead.c_rt = std::uint8_t(q);
-    follow.c_lf = std::uint8_t(p);
+    RelinkChain(score.Stave(stave), points);
     edit->Repaint(stave);
     return true;
 }

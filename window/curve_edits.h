@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/sets.h"
+
 struct EditSession;
 struct Score;
 
@@ -10,10 +12,10 @@ struct Score;
 // made, removed or turned over, and an object (a curve or a text with its
 // whole chain) moved to the stave above or below on its page.
 
-// Joins the curve points a and b of the stave: the one of lower index
-// leads on to the other (their former neighbours on that side let go).
-// False when either is not a curve point.
-bool MergeCurvePoints(Score& score, EditSession& session, int stave, int a, int b);
+// Joins the curve points of the stave into one curve, each leading on to
+// the next in object order (RelinkChain). False when fewer than two points
+// are given.
+bool MergeCurves(Score& score, EditSession& session, int stave, const ByteSet& points);
 
 // Deletes every point of the curve that point `index` belongs to. False
 // when it is not a curve point.

@@ -75,8 +75,36 @@ int StoredLineStart(const TextEntryView& view, int x, int w)
     return std::max(x - w, area.left);
 }
 
+// The least size of the typed text's font.
+constexpr int LeastTypedTextSize = 3;
+
+// A line of plain text is never wider than the area it stands in: made
+// larger, or typed on past the area's width, its font comes down to the
+// largest size at which it fits (not below the least size), its left edge
+// kept. What is stored, shown and printed is then the same whole line.
+// True when the font came down.
+bool FitLineToArea(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    if (SubMode() || s.buffer.empty())
+        return false;
+    const Rect area = view.TextArea();
+    const int room = area.right - area.left;
+    const int before = Width(s.buffer);
+    if (room <= 0 || before <= room || s.font.size <= LeastTypedTextSize)
+        return false;
+    while (s.font.size > LeastTypedTextSize && Width(s.buffer) > room)
+        --s.font.size;
+    const int dx = Width(s.buffer) - before;
+    s.caret.x += dx;
+    s.attach.x += dx;
+    view.TypedFontChanged();
+    return true;
+}
+
 void Follow(EditSession& session, TextEntryView& view)
 {
+    FitLineToArea(view);
     KeepInArea(view);
     session.InsertX = State().caret.x;
     view.TypedTextChanged();
@@ -713,7 +741,7 @@ void SetTypedTextSize(EditSession& session, TextEntryView& view, int size)
 
 void StepTypedTextSize(EditSession& session, TextEntryView& view, int step)
 {
-    if (State().font.size + step <= 2)
+    if (State().font.size + step < LeastTypedTextSize)
         return;
     SetTypedTextSize(session, view, State().font.size + step);
 }

@@ -1,4 +1,5 @@
 #include "render/gui/feedback.h"
+#include "render/gui/printed_page.h"
 
 #include "layout/page_fields.h"
 #include "model/frame.h"
@@ -659,9 +660,6 @@ void DrawPagePreview(const Score& score, const FrameSettings& settings, int page
     const int headerLine = top + PreviewPixels(pl.headerMargin);
     const int footerLine = pageHeight - PreviewPixels(pl.bottomMargin) - PreviewPixels(pl.footerMargin);
     const int bottom = pageHeight - PreviewPixels(pl.bottomMargin);
-    const QRect music(QPoint(left, headerLine), QPoint(right - 1, footerLine - 1));
-    const QRect header(QPoint(left, top), QPoint(right - 1, headerLine - 1));
-    const QRect footer(QPoint(left, footerLine), QPoint(right - 1, bottom - 1));
 
     ClearImage(image, settings.PaperColour);
 
@@ -673,29 +671,10 @@ void DrawPagePreview(const Score& score, const FrameSettings& settings, int page
     const int pageH = pageImage ? pageImage->height() : shown ? shown->PageImageHeight() : ScoreWindow::DefaultPageImageHeight;
     TPageImageWindow* window = feedback_detail::ActiveWindow();
     if (withMusic && window) {
-        window->drawall(page);
-        window->ShowStaveCursor(false);
-        if (pageImage)
-            StretchAnd(image, *pageImage, music);
-        if (score.Staves[0] && ImagePixelsPerInchX > 0 && ImagePixelsPerInchY > 0) {
-            const TStave& st = score.Stave(0);
-            for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
-                const TScoreObject& o = st.objects[i];
-                const TPageBand band = ObjectKind(o.typ).pageBand;
-                if (band == TPageBand::None)
-                    continue;
-                if (o.piece.tatt & (1u << tfContinuation))
-                    continue;
-                const QRect& area = band == TPageBand::Header ? header : footer;
-                const int x = int(RoundHalfEven(o.x / ImagePixelsPerInchX * PreviewPixelsPerInch)) + area.left();
-                const int y = int(RoundHalfEven(o.y / ImagePixelsPerInchY * PreviewPixelsPerInch)) + area.top();
-                TFont font = score.FontTable[o.piece.font];
-                font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
-                std::string text = JoinedObjectText(score, 0, i);
-                text = SubstituteFields(text, PrepareHeaderFooterFields(score, page + score.ScoreSettings.startpage - 1));
-                DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
-            }
-        }
+        // The page as it prints, the header and footer bands with their
+        // texts and the page number included, between the margins.
+        if (const QImage* printed = DrawPrintedPagePicture(*window, page))
+            StretchAnd(image, *printed, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
     }
 
     if (pageW <= 0 || pageH <= 0)

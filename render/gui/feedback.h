@@ -148,8 +148,9 @@ void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour col
 // Print preview
 
 // A miniature of a page of the score in the preview image at
-// PreviewPixelsPerInch: with the music, the active window's page image
-// shrunk into the music area with the header and footer texts; without it,
+// PreviewPixelsPerInch: with the music, the active window's page as it
+// prints (DrawPrintedPagePicture), header and footer bands and page number
+// included, shrunk into the area between the margins; without it,
 // only the staves' lines in blue with their ends marked in red; on the
 // settings' paper colour. gutterLeft puts the gutter on the left.
 void DrawPagePreview(const Score& score, const FrameSettings& settings, int page, QImage& image, bool gutterLeft,

@@ -1,3 +1,4 @@
+#include "model/colours.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/score_fixture.h"
@@ -595,30 +596,40 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     EXPECT_LE(box.right(), 139);
     EXPECT_TRUE(window_->calls.empty());   // the page itself is not drawn
 
-    // With the music the page is drawn and its lines are black.
-    preview.fill(Qt::black);
-    DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
-    EXPECT_EQ(window_->calls, (std::vector<FeedbackWindow::Call>{{"drawall", 1, 1}}));
-    EXPECT_EQ(Colours(preview), (std::set<Colour>{settings.PaperColour, 0x000000}));
-
-    // Header texts go into the header band at the preview's scale;
-    // continuation pieces are left to their chain.
+    // With the music the page is shown as it prints, between the margins
+    // (the page image is not drawn for it), in black and greys on the
+    // paper, its stave lines black.
+    score.StaveSize = 0.27;
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
+    preview.fill(Qt::black);
+    DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
+    EXPECT_TRUE(window_->calls.empty());
+    for (Colour c : Colours(preview)) {
+        const RGBBytes rgb = SplitRGB(c);
+        EXPECT_TRUE(rgb.red == rgb.green && rgb.green == rgb.blue) << std::hex << c;
+    }
+    // Each stave line is a run of black rows across the page.
+    int lines = 0;
+    for (int y = 1; y < preview.height(); ++y)
+        if (PixelColour(preview, 120, y) == 0x000000 && PixelColour(preview, 120, y - 1) != 0x000000)
+            ++lines;
+    EXPECT_EQ(lines, 10);
+
+    // Header texts print in the header band, and so show there; a
+    // continuation piece is printed with its chain, not on its own.
     AllocateStave(score, 0);
     score.FontTable[0] = TFont{"Arial", 40, 0, 1};
-    ImagePixelsPerInchX = ImagePixelsPerInchY = 20;
     for (bool continuation : {true, false}) {
         TScoreObject& text = Append(0, otHeadertext, 0, 0);
         text.piece.text = "HEAD";
         text.piece.tatt = continuation ? 0x80 : 0;
         preview.fill(Qt::white);
         DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
-        const QRect headerBand(20, 20, 120, 10);
         bool ink = false;
-        for (int y = 0; y < 20; ++y)
+        for (int y = 20; y < 30; ++y)
             for (int x = 20; x < 140; ++x)
-                ink = ink || PixelColour(preview, x, headerBand.top() + y) == 0x000000;
+                ink = ink || qGray(preview.pixel(x, y)) < 128;
         EXPECT_EQ(ink, !continuation);
         score.Stave(0).nobj = 0;
     }

@@ -7,11 +7,17 @@
 #include "files/load_score.h"
 #include "model/frame.h"
 #include "model/object_queries.h"
+#include "model/services.h"
 #include "model/text_objects.h"
 #include "render/gui/text_metrics.h"
 #include "window/gui/page_commands.h"
+#include "window/gui/print_commands.h"
+#include "render/gui/score_text.h"
+#include "render/gui/page_image.h"
 #include "window/text_entry.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include <string>
@@ -31,15 +37,23 @@ protected:
         SetTextMetrics(nullptr);
     }
 
-    // Page > Header/Footer, the footer chosen.
-    bool DefineFooter()
+    // Page > Header/Footer, the footer (or the header) chosen.
+    bool DefineFooter(bool header = false)
     {
-        return HeadFootExecute(window_->Context(), [](QDialog& d) {
+        return HeadFootExecute(window_->Context(), [header](QDialog& d) {
             auto& ask = dynamic_cast<TchooseHF&>(d);
             ask.Activate();
-            ask.footerButton()->click();
+            (header ? ask.headerButton() : ask.footerButton())->click();
             return int(QDialog::Accepted);
         });
+    }
+    // A key as the keyboard sends it, with the text it types.
+    void Key(int key, Qt::KeyboardModifiers mods, const QString& text)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, mods, text);
+            QApplication::sendEvent(window_.data(), &event);
+        }
     }
 
     // The footer texts of the page stave, each joined, hard spaces read as
@@ -116,6 +130,80 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     EXPECT_EQ(session.CurStave, 2);
     EXPECT_EQ(window.PageBitmap().size(), page);
     EXPECT_EQ(Footers(score), std::vector<std::string>{"\xA9 St Mary Choir"});
+}
+
+// A title made larger with Ctrl+] than the page is wide: it grows only as
+// far as the page's width, shrinks as more is typed than the width holds,
+// and is stored, shown and printed whole within the page.
+TEST_F(HeaderFooterTyping, ATitleEnlargedPastThePagesWidthStaysOnThePage)
+{
+    OpenScore();
+    TMDIChild& window = *window_;
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    // A header band deep enough for a large title.
+    window.EditedScore().PageLayout.headerMargin = 1.2;
+    ASSERT_TRUE(DefineFooter(true));
+    ASSERT_EQ(session.EditMode, emHeader);
+    QTest::keyClick(&window, Qt::Key_QuoteDbl, Qt::ShiftModifier);
+    ASSERT_EQ(session.EditMode, emText);
+    QTest::keyClicks(&window, "Songs of the Rolling Hills");
+    Key(Qt::Key_M, Qt::ControlModifier, "\r");   // centred
+    const int width = window.PageImageWidth();
+    const auto typedWidth = [] { return ScoreTextWidth(TypedTextFont(), TextEntryState().buffer); };
+    const int size = TypedTextFont().size;
+    for (int i = 0; i < 80; ++i)
+        Key(Qt::Key_BracketRight, Qt::ControlModifier, "\x1d");
+    EXPECT_GT(TypedTextFont().size, size) << "it does grow as far as the page allows";
+    EXPECT_LE(typedWidth(), width);
+    EXPECT_GT(typedWidth(), width * 4 / 5);
+    // Typed on past the width, the line shrinks to stay within it.
+    QTest::keyClicks(&window, " and Valleys");
+    EXPECT_LE(typedWidth(), width);
+    const TFont shown = TypedTextFont();
+    Key(Qt::Key_M, Qt::ControlModifier, "\r");
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_EQ(session.EditMode, emHeader);
+
+    // Stored as shown: the words in the font shown, inside the page.
+    int left = width, right = 0;
+    std::string stored;
+    for (int i = 1; i <= score.Stave(0).nobj; ++i) {
+        const TScoreObject& o = score.Stave(0).objects[i];
+        if (o.typ != otHeadertext || IsContinuationPiece(o))
+            continue;
+        const std::string word = JoinedObjectText(score, 0, i);
+        std::string spaced = word;
+        for (char& ch : spaced)
+            ch = ch == TextSpace ? ' ' : ch;
+        stored += (stored.empty() ? "" : " ") + spaced;
+        EXPECT_EQ(score.FontTable[o.piece.font], shown) << word;
+        left = std::min(left, int(o.x));
+        right = std::max(right, o.x + ScoreTextWidth(shown, word));
+    }
+    EXPECT_EQ(stored, "Songs of the Rolling Hills and Valleys");
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, width);
+
+    // Printed, the title's last letter is on the paper: ink stops short of
+    // the print image's right edge.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_EQ(session.EditMode, emMusic);
+    const QImage* picture = DrawPrintedPagePicture(window, 1);
+    ASSERT_NE(picture, nullptr);
+    const QImage printed = picture->convertToFormat(QImage::Format_RGB32);
+    const int band = int(score.PageLayout.headerMargin * 3 * ImagePixelsPerInchY);
+    int inkLeft = printed.width(), inkRight = -1;
+    for (int y = 0; y < band; ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            if (qGray(printed.pixel(x, y)) < 128) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GE(inkRight, 0) << "the title is printed";
+    EXPECT_GT(inkLeft, 0);
+    EXPECT_LT(inkRight, printed.width() - 1);
+    EXPECT_GT(inkRight - inkLeft, 3 * (right - left) * 9 / 10);
 }
 
 } // namespace

@@ -952,6 +952,70 @@ TEST_F(MouseEditingTest, AnOctaveMoveTakesTheAccidentalAndDecidesAnAutomaticStem
     EXPECT_EQ(score.Stave(1).objects[Find(1, otNote, 195)].note.p, -1);
 }
 
+// "Merge 2 curves" (block menu) links the curve points selected with
+// Shift+click one after another from left to right, however many: the
+// joining ends of two curves, or every point of three.
+TEST_F(MouseEditingTest, MergeCurvesLinksEveryPointSelected)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int y = score.Stave(1).sy - 50;
+    for (const std::vector<int>& xs : std::vector<std::vector<int>>{{140, 170}, {230, 270}, {330, 370}}) {
+        const int first = score.Stave(1).nobj + 1;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            TScoreObject& point = Add(1, otCurve, xs[i], y);
+            point.curve.cdep = 2;
+            point.curve.c_lf = std::uint8_t(i == 0 ? 0 : first + int(i) - 1);
+            point.curve.c_rt = std::uint8_t(i + 1 == xs.size() ? 0 : first + int(i) + 1);
+        }
+    }
+    PackStave(score, session, 1, true);
+    window_->drawall(1);
+    // The xs of the curve through the point at x, first to last.
+    const auto curveThrough = [&](int x) {
+        const TStave& st = score.Stave(1);
+        int i = Find(1, otCurve, x);
+        for (int guard = 0; guard < 20 && st.objects[i].curve.c_lf != 0; ++guard)
+            i = st.objects[i].curve.c_lf;
+        std::vector<int> xs;
+        for (; i != 0 && xs.size() < 20; i = st.objects[i].curve.c_rt)
+            xs.push_back(st.objects[i].x);
+        return xs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> clicked;
+        bool enabled;
+        std::vector<int> curve;   // through the first point clicked, after the merge
+    };
+    const Case cases[] = {
+        {"the joining ends of two curves", {170, 230}, true, {140, 170, 230, 270}},
+        {"every point of three curves", {370, 140, 270, 170, 330, 230}, true, {140, 170, 230, 270, 330, 370}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int x : c.clicked)
+            Click(QPoint(x, y), Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(session.EditMode, emMultiSelect);
+        ASSERT_EQ(session.SelectionCount, int(c.clicked.size()));
+        EXPECT_EQ(window_->Commands().IsEnabled("acMerge2curves"), c.enabled);
+        EXPECT_EQ(window_->Commands().Run("acMerge2curves"), c.enabled);
+        EXPECT_EQ(curveThrough(c.clicked.front()), c.curve);
+        if (c.enabled) {
+            EXPECT_EQ(session.EditMode, emMusic);
+            EXPECT_EQ(session.SelectionCount, 0);
+            int stave = 0;
+            bool restored = false;
+            UndoStep(score, session, stave, restored, false, {});
+            EXPECT_TRUE(restored);
+            EXPECT_EQ(curveThrough(140), (std::vector<int>{140, 170}));
+        } else {
+            Click(QPoint(600, score.Stave(1).sy + 60));
+        }
+        window_->drawall(1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 

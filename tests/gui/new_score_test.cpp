@@ -150,6 +150,35 @@ TEST_F(NewScoreTest, EscOrCancelInTheChooserMakesNothingAndNoTemplateMakesAnEmpt
     }
 }
 
+TEST_F(NewScoreTest, ANewScoreHasTheStandardFontInSlotOne)
+{
+    // Slot 1 holds the standard font, which a text falls back on when the
+    // font table is full: Courier New, bold, 8 points in a blank score. A
+    // score read from a template keeps its name; the reader sets the size
+    // and style of the slots the file does not name (8 points, regular).
+    struct Case {
+        int chosen;   // the template, -1 none
+        std::uint8_t style;
+    };
+    std::vector<Case> cases{{-1, fsBold}};
+    for (int t = 0; t < int(settings_.TemplateList.size()); ++t)
+        cases.push_back({t, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ScoreWindowHooks hooks;
+        hooks.chooseTemplate = [c](const CommandContext&) { return c.chosen; };
+        SetScoreWindowHooks(hooks);
+        window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+        ASSERT_TRUE(WaitLoaded());
+        const TFont& standard = window_->EditedScore().FontTable[1];
+        EXPECT_EQ(standard.name, "Courier New");
+        EXPECT_EQ(standard.size, 8);
+        EXPECT_EQ(standard.style, c.style);
+        CloseWindow();
+        SetScoreWindowHooks({});
+    }
+}
+
 TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
 {
     WhenShown<TTemplateSelect>(

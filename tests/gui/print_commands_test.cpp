@@ -13,9 +13,11 @@
 #include "render/gui/draw_lines.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
 #include "render/gui/page_printing.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
+#include "render/gui/text_metrics.h"
 #include "window/gui/score_window.h"
 #include "render/gui/page_image.h"
 #include "window/gui/page_render.h"
@@ -46,6 +48,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -723,6 +726,96 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(window_->MainImage()->isVisible() || !window_->isVisible());
+}
+
+// The preview shows the page as it prints. With the page numbers at the
+// foot on the right and a footer text, the number stands where the print
+// puts it: at the foot of the printed area, below the footer's words.
+TEST_F(PrintCommandTest, PreviewShowsThePageAsItPrints)
+{
+    delete window_.data();
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 1);
+        score.PageLayout.footerMargin = 0.6;
+        score.ScoreSettings.withpn = true;
+        score.ScoreSettings.pnpos = 5;     // bottom right
+        score.ScoreSettings.pnstyle = 5;   // "Page 1 of 1"
+        score.ScoreSettings.pnpg1 = true;
+        score.FontTable[1] = TFont{"Arial", 12, 0, 1};
+        TScoreObject& footer = small_score::Append(score, 0, otFootertext, 20);
+        footer.y = 6;
+        footer.piece.text = "Footnote";
+        footer.piece.font = 1;
+        footer.piece.tatt = 1;
+        ASSERT_TRUE(small_score::Write(score, session, file_));
+    }
+    window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
+    QtTextMetrics metrics;
+    SetTextMetrics(&metrics);
+    Score& score = window_->EditedScore();
+    const TPageRecord& pl = score.PageLayout;
+
+    // Where the ink of the footer's words (the left half of the printed
+    // area) and of the page number (its right quarter) starts and ends,
+    // as parts of the printed area's height, below its top. The picture
+    // covers the area between the rows top and bottom, the columns left
+    // and right.
+    struct Ink {
+        double wordsTop = 2, wordsBottom = -1, numberTop = 2, numberBottom = -1;
+    };
+    const auto inkOf = [](const QImage& picture, int left, int top, int right, int bottom) {
+        Ink ink;
+        const double h = bottom - top;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 128)
+                    continue;   // paper, or the red margin lines
+                const double at = (y - top) / h;
+                if (at < 0.8)
+                    continue;   // the music
+                if (x < left + (right - left) / 2) {
+                    ink.wordsTop = std::min(ink.wordsTop, at);
+                    ink.wordsBottom = std::max(ink.wordsBottom, at);
+                } else if (x > right - (right - left) / 4) {
+                    ink.numberTop = std::min(ink.numberTop, at);
+                    ink.numberBottom = std::max(ink.numberBottom, at);
+                }
+            }
+        return ink;
+    };
+
+    PrintToBitmap = 0;
+    window_->PrintImage() = QImage(PrintImageSize(score), QImage::Format_Mono);
+    DrawPrintPage(score, *window_, 1);
+    const QImage printed = window_->PrintImage().convertToFormat(QImage::Format_RGB32);
+    const Ink print = inkOf(printed, 0, 0, printed.width(), printed.height());
+    ASSERT_GE(print.wordsBottom, 0.0) << "the footer is printed";
+    ASSERT_GE(print.numberBottom, 0.0) << "the page number is printed";
+    EXPECT_GT(print.numberTop, print.wordsBottom) << "printed, the number stands below the words";
+
+    acPreviewExecute(window_->Context());
+    ASSERT_EQ(window_->Session().EditMode, emPreview);
+    // The preview's miniature of the page, drawn large enough to measure.
+    const double previewScale = PreviewPixelsPerInch;
+    PreviewPixelsPerInch = 60;
+    QImage shown(int(pl.width * PreviewPixelsPerInch), int(pl.height * PreviewPixelsPerInch), QImage::Format_RGB32);
+    DrawPagePreview(score, settings_, 1, shown, false, true);
+    const auto at = [](double inches) { return int(RoundHalfEven(inches * PreviewPixelsPerInch)); };
+    const Ink preview = inkOf(shown, at(pl.leftMargin), at(pl.topMargin), shown.width() - at(pl.rightMargin),
+                              shown.height() - at(pl.bottomMargin));
+    PreviewPixelsPerInch = previewScale;
+    ASSERT_GE(preview.wordsBottom, 0.0) << "the footer is shown";
+    ASSERT_GE(preview.numberBottom, 0.0) << "the page number is shown";
+    EXPECT_GT(preview.numberTop, preview.wordsBottom) << "in the preview, the number stands below the words too";
+    for (auto [a, b, what] : {std::tuple{print.wordsTop, preview.wordsTop, "words"},
+                              std::tuple{print.numberTop, preview.numberTop, "number"}})
+        EXPECT_NEAR(a, b, 0.01) << what;
+    acPreviewExecute(window_->Context());
+    SetTextMetrics(nullptr);
 }
 
 TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)

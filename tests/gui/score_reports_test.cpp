@@ -188,6 +188,32 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
     EXPECT_EQ(next.size(), QSize(500, 380)) << "fitting it to its contents before showing keeps the size";
 }
 
+// A report's caption names the score's file: a long path makes a long
+// title, which the title bar shortens rather than the window growing for
+// it. The window's least size stays 400 by 250.
+TEST(RichTextReport, ALongCaptionNeitherWidensTheWindowNorRaisesItsLeastSize)
+{
+    FrameSettings settings;
+    settings.RtfFormWidth = 500;
+    settings.RtfFormHeight = 380;
+    std::string path;
+    for (int i = 0; i < 6; ++i)
+        path += "/a_rather_long_folder_name_for_the_report_window_" + std::to_string(i);
+    const std::string caption = "Style checking for " + path + "/score.scv";
+    {
+        TRTFReport report(settings);
+        report.SetCaption(caption);
+        report.AddLine(caption);
+        report.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(report.minimumSize(), QSize(400, 250));
+        EXPECT_EQ(report.size(), QSize(500, 380));
+        report.resize(420, 260);
+        EXPECT_EQ(report.size(), QSize(420, 260)) << "it can still be made as small as any report";
+        report.reject();
+    }
+}
+
 // However long the report and wherever the last line was written, it
 // opens at its top.
 TEST(RichTextReport, OpensAtItsTop)

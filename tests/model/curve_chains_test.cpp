@@ -105,11 +105,68 @@ TEST_F(CurveChains, SelectedPointsOfOneChainMoveItOnce)
     EXPECT_FALSE(ChainHasNoOtherSelected(score, session, 1));
     Select({{1, a}, {1, b}});
     EXPECT_TRUE(ChainHasNoOtherSelected(score, session, 1));
-    EXPECT_TRUE(SelectionIsTwoSeparateCurves(score, session));
-    Select({{1, a}, {1, a + 1}});
-    EXPECT_FALSE(SelectionIsTwoSeparateCurves(score, session));
     Select({{1, a}});
     EXPECT_TRUE(ChainHasNoOtherSelected(score, session, 1));
+}
+
+// "Merge 2 curves" links every selected curve point to the next from left
+// to right, whatever the order of selecting and however many there are;
+// points either led on to before are let go.
+TEST_F(CurveChains, MergingLinksTheSelectedPointsInObjectOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> selected;   // the points, by number below
+        std::vector<std::vector<int>> chains;   // after, each first to last
+    };
+    // Points 1-2, 3-4-5 and 6-7 are three curves; 8 is a note.
+    const Case cases[] = {
+        {"the end of one curve and the start of the next", {2, 3}, {{1, 2, 3, 4, 5}, {6, 7}}},
+        {"every point of three curves, picked in any order", {7, 3, 1, 5, 2, 6, 4}, {{1, 2, 3, 4, 5, 6, 7}}},
+        {"a point between two selected is let go", {6, 2, 3, 5}, {{1, 2, 3, 5, 6, 7}, {4}}},
+        {"from the middle of a curve", {1, 4}, {{1, 4, 5}, {2}, {3}, {6, 7}}},
+        {"a curve point and a note", {2, 8}, {}},
+        {"points of two staves", {2, -1}, {}},
+        {"a single point", {4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeStaves(2);
+        AddCurve(1, {{20, 0}, {30, 0}});
+        AddCurve(1, {{50, 0}, {60, 0}, {70, 0}});
+        AddCurve(1, {{90, 0}, {100, 0}});
+        Append(1, otNote, 110).note.d = durCrotchet;
+        const int other = AddCurve(2, {{20, 0}, {30, 0}});
+        std::vector<std::pair<int, int>> selected;
+        for (int i : c.selected)
+            selected.push_back(i < 0 ? std::pair{2, other} : std::pair{1, i});
+        Select(selected);
+        int stave = 0;
+        const ByteSet points = CurvePointsToMerge(score, session, stave);
+        if (c.chains.empty()) {
+            EXPECT_TRUE(points.empty());
+            continue;
+        }
+        EXPECT_EQ(stave, 1);
+        RelinkChain(score.Stave(1), points);
+        std::vector<std::vector<int>> chains;
+        const TStave& st = score.Stave(1);
+        for (int i = 1; i <= 7; ++i) {
+            if (C(1, i).c_lf != 0)
+                continue;
+            std::vector<int> chain;
+            for (int k = i; k != 0 && chain.size() < 10; k = C(1, k).c_rt) {
+                chain.push_back(k);
+                if (C(1, k).c_rt != 0) {
+                    EXPECT_EQ(C(1, C(1, k).c_rt).c_lf, k) << "linked both ways";
+                }
+            }
+            chains.push_back(chain);
+        }
+        EXPECT_EQ(chains, c.chains);
+        EXPECT_EQ(ChainLength(st, 1), int(c.chains.front().size()));
+    }
 }
 
 // ---------------------------------------------------------------------------

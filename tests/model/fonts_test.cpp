@@ -152,6 +152,18 @@ TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
     EXPECT_EQ(score.FontTable[1].name, "Courier New");
 }
 
+TEST(StartingFontTableTest, AScoreStartsWithTheStandardFontInSlotOne)
+{
+    // The standard font is the one a text falls back on when the table is
+    // full: it has a name and a size from the start.
+    const Score fresh;
+    EXPECT_EQ(fresh.FontTable[1], (TFont{"Courier New", 8, fsBold, 1}));
+    for (int slot : {0, 2, 100, FontTableSize - 1}) {
+        EXPECT_TRUE(fresh.FontTable[std::size_t(slot)].name.empty()) << slot;
+        EXPECT_EQ(fresh.FontTable[std::size_t(slot)].charset, 1) << slot;
+    }
+}
+
 TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
 {
     AllocateStave(score, 0);

@@ -105,26 +105,35 @@ protected:
     RecordingMessageBoxes boxes_;
 };
 
-TEST_F(CurveEditsTest, TwoCurvesMergeIntoOneAndADeletedCurveGoesWhole)
+TEST_F(CurveEditsTest, CurvesMergeIntoOneAndADeletedCurveGoesWhole)
 {
     const int left = AddCurve(1, {100, 140, 180});
     const int right = AddCurve(1, {220, 260});
+    const int third = AddCurve(1, {300, 340});
     const std::vector<std::string> before = AllBytes();
-    ASSERT_TRUE(MergeCurvePoints(score, session, 1, right, left + 2));
-    EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 180, 220, 260}));
+    const auto pointsOf = [](std::vector<int> points) {
+        ByteSet set;
+        for (int point : points)
+            set.set(std::size_t(point));
+        return set;
+    };
+    // The joining ends of three curves.
+    ASSERT_TRUE(MergeCurves(score, session, 1, pointsOf({third, left + 2, right + 1, right})));
+    EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 180, 220, 260, 300, 340}));
     EXPECT_TRUE(window_.Modified());
     Undo(before);
 
     // Joined from a middle point: the points it led on to are let go.
-    ASSERT_TRUE(MergeCurvePoints(score, session, 1, left + 1, right));
+    ASSERT_TRUE(MergeCurves(score, session, 1, pointsOf({left + 1, right})));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 220, 260}));
     EXPECT_EQ(score.Stave(1).objects[left + 2].curve.c_lf, 0);
     Undo(before);
 
-    EXPECT_FALSE(MergeCurvePoints(score, session, 1, left, AddNote(1, 300)));
+    EXPECT_FALSE(MergeCurves(score, session, 1, pointsOf({left})));
+    AddNote(1, 400);
     const std::vector<std::string> withNote = AllBytes();
     ASSERT_TRUE(DeleteCurve(score, session, 1, left + 1));
-    EXPECT_EQ(Count(1, otCurve), 2);
+    EXPECT_EQ(Count(1, otCurve), 4);
     EXPECT_EQ(CurveXs(1, FirstOf(1, otCurve)), (std::vector<int>{220, 260}));
     Undo(withNote);
 }

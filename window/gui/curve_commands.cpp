@@ -1,5 +1,6 @@
 #include "window/gui/curve_commands.h"
 
+#include "model/curve_chains.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -46,12 +47,14 @@ bool CurveInHand(const Score& score, const EditSession& session, int& stave, int
            && score.Stave(stave).objects[index].typ == otCurve;
 }
 
-void MergeCurves(const CommandContext& context)
+// Links the selected curve points one after another.
+void MergeSelectedCurves(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (session.SelectionCount == 2 && session.Selection.size() > 2 && session.Selection[1].stave == session.Selection[2].stave)
-        MergeCurvePoints(score, session, session.Selection[1].stave, session.Selection[1].object, session.Selection[2].object);
+    int stave = 0;
+    if (const ByteSet points = CurvePointsToMerge(score, session, stave); !points.empty())
+        MergeCurves(score, session, stave, points);
     session.SelectionCount = 0;
     context.view.SetMode(emMusic);
 }
@@ -164,8 +167,13 @@ void SlurSelectedNotes(const CommandContext& context, bool over)
 void InstallCurveCommands(ScoreCommands& commands)
 {
     // With the block commands: it acts on the two curves selected.
-    commands.Add(MakeScoreCommand("acMerge2curves", "Merge 2 curves", "", "Bloc&k", MergeCurves,
-                                  "Join two selected curves into one"));
+    ScoreCommand merge = MakeScoreCommand("acMerge2curves", "Merge 2 curves", "", "Bloc&k", MergeSelectedCurves,
+                                          "Join the selected curve points into one curve");
+    merge.enabled = [](const CommandContext& context) {
+        int stave = 0;
+        return !CurvePointsToMerge(context.score, context.session, stave).empty();
+    };
+    commands.Add(merge);
     Add(commands, "acDelcurve", "Delete Curve", "Delete the whole curve", DeleteWholeCurve);
     Add(commands, "miCreateAnchorpoint", "Create Anchor point", "Add a point to the curve after this one",
         CreateAnchor, [](const CommandContext& context) { return FocusIsKind(context.score, context.session, otCurve); });

@@ -8,6 +8,7 @@
 #include "model/block_state.h"
 #include "model/block_targets.h"
 #include "model/blocks.h"
+#include "model/curve_chains.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -346,8 +347,6 @@ void EnableSelectionCommands(const CommandContext& context, unsigned shift)
     bool equalValues = true;
     bool oneStave = true;
     double total = 0;
-    int curves = 0;
-    bool linkedCurves = false;
     int rests = 0;
     for (int k = 1; k <= session.SelectionCount; ++k) {
         const int s = session.Selection[k].stave;
@@ -368,10 +367,6 @@ void EnableSelectionCommands(const CommandContext& context, unsigned shift)
                 equalValues = false;
             // In 128ths of a crotchet every value and dot is whole.
             total += NoteValueFactor[std::min<int>(o.note.d, 8)] * DotFactor[std::min<int>(o.note.dots, 3)] * 128;
-        } else if (o.typ == otCurve) {
-            ++curves;
-            if (o.curve.c_rt || o.curve.c_lf)
-                linkedCurves = true;
         }
     }
     const bool twoNotes = notes == 2 && session.SelectionCount == 2;
@@ -384,7 +379,8 @@ void EnableSelectionCommands(const CommandContext& context, unsigned shift)
     c.SetEnabled("tbhrest", rests >= 2 && rests == session.SelectionCount);
     // Its own test asks for two rests that can be merged.
     c.SetEnabled("acmultbarcompress", session.SelectionCount == 2);
-    c.SetEnabled("acMerge2curves", curves == 2 && session.SelectionCount == 2 && oneStave && linkedCurves);
+    int curveStave = 0;
+    c.SetEnabled("acMerge2curves", !CurvePointsToMerge(score, session, curveStave).empty());
     const bool slur = twoNotes && oneStave;
     c.SetEnabled("tbslur", slur);
     c.SetEnabled("tbslurover", slur);

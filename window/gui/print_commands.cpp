@@ -78,9 +78,6 @@ std::string Format(const char* format, int a, int b)
 // footer bands included.
 double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
 
-// Print scale: three times the page image's pixels per inch.
-double PrintScale(const Score& score) { return score.StaveSize > 0 ? 12.0 * StaveGapTable[0] / score.StaveSize : 0; }
-
 bool MakeImage(QImage& image, int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -244,57 +241,6 @@ std::string PageFailureText(int page)
 {
     return "Printing error 1\n\nPage " + std::to_string(page) +
            " could not be sent to the printer, so printing has stopped. The pages before it were printed.";
-}
-
-// ---------------------------------------------------------------------------
-// The print image
-
-QSize PrintImageSize(const Score& score)
-{
-    const double scale = print_detail::PrintScale(score);
-    return QSize(int(RoundHalfEven(UsableWidthInches(score.PageLayout) * scale)),
-                 int(RoundHalfEven(print_detail::PrintedHeightInches(score.PageLayout) * scale)));
-}
-
-DrawSurface PrintSurface(const Score& score, TPageImageWindow& window)
-{
-    const int offsetY = std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * print_detail::PrintScale(score)));
-    if (PrintToBitmap)
-        return DrawSurface::Print(window.Settings(), &window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
-    return DrawSurface::Print(window.Settings(), &window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
-}
-
-void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
-{
-    settings::PrintMode = true;
-    const DrawSurface surface = PrintSurface(score, window);
-    // A shape filled with white paints over what lies under it, slanted
-    // lines included, so they go into the image with it.
-    const std::uint16_t pageNumber = std::uint16_t(page);
-    const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
-    SlantedLinesInImage = DebugOption('R') || whiteShape ? 1 : 0;
-    const std::uint16_t current = window.Session().CurStave;
-    // A print run with a progress box advances it stave by stave, and lets
-    // the user cancel between staves.
-    window.DrawPage(surface, page, [&window] {
-        if (!window.printProgress)
-            return true;
-        ++window.printStavesDrawn;
-        if (window.printStavesTotal > 0)
-            window.printProgress->SetProgress(double(window.printStavesDrawn) / window.printStavesTotal);
-        platform::ProcessPendingEvents();
-        return !window.printProgress->Cancelled();
-    });
-    window.ShowPlaceOnPage(current);
-    PageLinesInImage = SlantedLinesInImage;
-    SlantedLinesInImage = 1;
-    for (int s = 1; s <= score.NStaves; ++s) {
-        if (!score.Staves[s] || score.Stave(s).pagen != page)
-            continue;
-        RedrawWhiteShapes(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
-        RedrawMarkedObjects(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
-    }
-    settings::PrintMode = false;
 }
 
 // ---------------------------------------------------------------------------

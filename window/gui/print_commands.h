@@ -9,6 +9,8 @@
 // behind an application-modal progress box whose Cancel is the only control
 // that acts, and always ends in music mode.
 
+#include "render/gui/printed_page.h"
+
 #include <QSize>
 
 #include <functional>
@@ -60,21 +62,6 @@ enum class PrintOutcome {
     Failed,      // a message said why; the pages before went out
     NoMemory,    // the print image could not be made (938)
 };
-
-// The print image's size: the page's usable width (margins and gutter
-// taken off) by the height between the top and bottom margins, at three
-// times the page image's scale. The header and footer bands lie inside it.
-QSize PrintImageSize(const Score& score);
-// The surface a print run draws on: the window's print target (the print
-// bitmap under setting "DIB", else the one-bit print image) with its glyph
-// record, the music moved down by the header margin.
-DrawSurface PrintSurface(const Score& score, TPageImageWindow& window);
-// Draws one page onto the window's print surface as a print run does: print
-// mode, slanted lines in the image only when the page needs them there (they
-// are drawn on the printer otherwise; PageLinesInImage says which), white
-// shapes and marked objects drawn again on top. The target must already have
-// the print image's size.
-void DrawPrintPage(Score& score, TPageImageWindow& window, int page);
 
 // The page failed to print: the run stops with this message (the page's
 // number in it).

@@ -1,0 +1,121 @@
+#include "render/gui/printed_page.h"
+
+#include "layout/stave_geometry.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/measures.h"
+#include "model/score.h"
+#include "model/tidy.h"
+#include "model/utilities.h"
+#include "platform/gui_hooks.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/page_image.h"
+#include "render/gui/primitives.h"
+#include "render/gui/surface.h"
+
+#include <cstdint>
+#include <new>
+
+namespace {
+namespace printed_page_detail {
+
+// Print scale: three times the page image's pixels per inch.
+double PrintScale(const Score& score) { return score.StaveSize > 0 ? 12.0 * StaveGapTable[0] / score.StaveSize : 0; }
+
+// The printed height: between the top and bottom margins, the header and
+// footer bands included.
+double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
+
+// The music stands below the header band.
+int MusicOffsetY(const Score& score)
+{
+    return std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * PrintScale(score)));
+}
+
+// Draws the page onto a print surface as a print run does; with
+// everyLine, the slanted lines and the shapes a print run leaves to the
+// printer go into the picture too.
+void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurface& surface, int page, bool everyLine)
+{
+    settings::PrintMode = true;
+    // A shape filled with white paints over what lies under it, slanted
+    // lines included, so they go into the image with it.
+    const std::uint16_t pageNumber = std::uint16_t(page);
+    const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
+    SlantedLinesInImage = everyLine || DebugOption('R') || whiteShape ? 1 : 0;
+    const std::uint16_t current = window.Session().CurStave;
+    // A print run with a progress box advances it stave by stave, and lets
+    // the user cancel between staves.
+    window.DrawPage(surface, page, [&window] {
+        if (!window.printProgress)
+            return true;
+        ++window.printStavesDrawn;
+        if (window.printStavesTotal > 0)
+            window.printProgress->SetProgress(double(window.printStavesDrawn) / window.printStavesTotal);
+        platform::ProcessPendingEvents();
+        return !window.printProgress->Cancelled();
+    });
+    window.ShowPlaceOnPage(current);
+    PageLinesInImage = SlantedLinesInImage;
+    SlantedLinesInImage = 1;
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s] || score.Stave(s).pagen != page)
+            continue;
+        RedrawWhiteShapes(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
+        RedrawMarkedObjects(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
+    }
+    settings::PrintMode = false;
+}
+
+} // namespace printed_page_detail
+} // namespace
+
+QSize PrintImageSize(const Score& score)
+{
+    using namespace printed_page_detail;
+    const double scale = PrintScale(score);
+    return QSize(int(RoundHalfEven(UsableWidthInches(score.PageLayout) * scale)),
+                 int(RoundHalfEven(PrintedHeightInches(score.PageLayout) * scale)));
+}
+
+DrawSurface PrintSurface(const Score& score, TPageImageWindow& window)
+{
+    const int offsetY = printed_page_detail::MusicOffsetY(score);
+    if (PrintToBitmap)
+        return DrawSurface::Print(window.Settings(), &window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
+    return DrawSurface::Print(window.Settings(), &window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
+}
+
+void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
+{
+    printed_page_detail::DrawOnPrintSurface(score, window, PrintSurface(score, window), page, false);
+}
+
+const QImage* DrawPrintedPagePicture(TPageImageWindow& window, int page)
+{
+    using namespace printed_page_detail;
+    Score& score = window.EditedScore();
+    const QSize size = PrintImageSize(score);
+    QImage& image = window.PrintImage();
+    if (size.isEmpty())
+        return nullptr;
+    if (image.size() != size || image.depth() != 1) {
+        try {
+            image = OneBitPrintImage(size.width(), size.height());
+        } catch (const std::bad_alloc&) {
+            image = QImage();
+        }
+        if (image.isNull())
+            return nullptr;
+    }
+    const DrawSurface surface =
+        DrawSurface::Print(window.Settings(), &image, 0, MusicOffsetY(score), true, &window.PlacedPrintGlyphs());
+    DrawOnPrintSurface(score, window, surface, page, true);
+    PageLinesInImage = 0;
+    // The page's print layouts are not needed again.
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s] && score.Stave(s).pagen == page)
+            StaveGeometries().Forget(s, LayoutTarget::Print);
+    return &image;
+}
