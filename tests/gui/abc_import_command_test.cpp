@@ -471,6 +471,33 @@ TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
     }
 }
 
+// The window writes the opened tune to its file itself: that file is the
+// one the score last wrote, and saving the score again replaces it without
+// a question about changes made to it on the disk.
+TEST_F(AbcImportCommand, TheOpenedTuneSavesWithoutAQuestionAboutItsFile)
+{
+    const struct {
+        int row;
+        const char* fileName;
+    } cases[] = {{1, "Jig.SCV"}, {2, "March.SCV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        Answer(c.row, 0.3);
+        frame.FrameAction("miImportABC")->trigger();
+        ASSERT_TRUE(WaitLoaded());
+        TMDIChild& window = *ScoreWindow();
+        boxes_.clear();
+        window.Commands().Run("acSave");
+        EXPECT_EQ(boxes_.texts(MessageKind::Question), Lines{});
+        EXPECT_FALSE(window.Modified());
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Books exported from tune sites number every tune 1: each is still a tune
 // of its own, listed, shown and imported alone.
 TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
