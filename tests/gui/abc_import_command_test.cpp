@@ -492,6 +492,59 @@ TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
     }
 }
 
+// The window writes the opened tune to its file itself: that file is the
+// one the score last wrote, and saving the score again replaces it without
+// a question about changes made to it on the disk.
+TEST_F(AbcImportCommand, TheOpenedTuneSavesWithoutAQuestionAboutItsFile)
+{
+    const struct {
+        int row;
+        const char* fileName;
+    } cases[] = {{1, "Jig.SCV"}, {2, "March.SCV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        Answer(c.row, 0.3);
+        frame.FrameAction("miImportABC")->trigger();
+        ASSERT_TRUE(WaitLoaded());
+        TMDIChild& window = *ScoreWindow();
+        boxes_.clear();
+        window.Commands().Run("acSave");
+        EXPECT_EQ(boxes_.texts(MessageKind::Question), Lines{});
+        EXPECT_FALSE(window.Modified());
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A tune in the pipes' own key opens as bagpipe music, and opened again
+// from its file it still is: it plays the chanter's sharps a semitone up.
+TEST_F(AbcImportCommand, APipeTuneIsStillBagpipeMusicWhenOpenedAgain)
+{
+    std::ofstream(book_, std::ios::binary | std::ios::trunc)
+        << "X:1\nT:Chanter\nM:4/4\nL:1/8\nK:HP\nA2 B2 c2 d2|e2 f2 g2 a2|]\n";
+    TMainForm& frame = StartFrame();
+    Answer(0, -1);
+    frame.FrameAction("miImportABC")->trigger();
+    ASSERT_TRUE(WaitLoaded());
+    const std::string file = ScoreWindow()->FileName();
+    ScoreWindow()->Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Score reopened;
+    const EditSession session;
+    ASSERT_TRUE(LoadScoreFile(reopened, session, FrameSettings{}, file).ok);
+    EXPECT_TRUE(reopened.ScoreSettings.bagpipe);
+    const std::string midi = (folder_ / "chanter.mid").string();
+    ASSERT_TRUE(BuildPerformance(reopened, session, PerformanceOptions::WholeScore(reopened, midi, true)));
+    std::vector<int> keys;
+    for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
+        keys.push_back(n.key);
+    EXPECT_EQ(keys, (std::vector<int>{70, 72, 74, 75, 77, 79, 80, 82}));
+}
+
 // Books exported from tune sites number every tune 1: each is still a tune
 // of its own, listed, shown and imported alone.
 TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)

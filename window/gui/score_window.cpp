@@ -20,6 +20,7 @@
 #include "model/tempo.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "playback/performance_timing.h"
 #include "render/gui/canvas.h"
@@ -756,9 +757,12 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     Frame().ShowModeText();
 
     // The window shows the imported score as its commands left it, and
-    // unmodified: its file beside the importer's source says the same.
-    if (importedAndQueued)
-        SaveScoreText(score, session, settings_, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false);
+    // unmodified: its file beside the importer's source says the same. The
+    // file as written is the one the score has seen, so that saving it
+    // again replaces it without asking.
+    if (importedAndQueued
+        && SaveScoreText(score, session, settings_, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
+        score.ScoreFileSeen = {fileName_, platform::VersionOf(fileName_)};
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
     SetModified(recovering_);
