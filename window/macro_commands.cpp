@@ -85,13 +85,9 @@ MacroOutcome CmdNeaten(const Score& score, const EditSession& session, const std
     return window.NeatenAt(session.InsertX, score.Stave(1).sy, value & 0xFF) ? MacroOutcome::Done : MacroOutcome::NotAvailable;
 }
 
-// Every convention of the pipes makes the score bagpipe music: its file
-// then keeps the bagpipe switch, which gives its staves the pipes' implied
-// key again when it is opened.
 MacroOutcome CmdGhb(Score& score, EditSession& session)
 {
     SetGhbStyle(score, session, true, true, true, true, true, true, true, false);
-    score.ScoreSettings.bagpipe = true;
     return MacroOutcome::Done;
 }
 
