@@ -601,6 +601,11 @@ int HeadWidth(const TNoteData& note, bool smallStave)
     return smallStave ? int(RoundHalfEven(w * 5.0 / 8.0)) : w;
 }
 
+bool HeadCoversX(const TScoreObject& note, int x)
+{
+    return note.x + StemXOffsetFor(note.note, stemDown) <= x && x <= note.x + StemXOffsetFor(note.note, stemUp);
+}
+
 // ---------------------------------------------------------------------------
 // Layout
 

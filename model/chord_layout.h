@@ -57,6 +57,9 @@ int StemXOffset(const TNoteData& note);
 // StemXOffset with stem up less StemXOffset with stem down; scaled by 5/8
 // on a small stave.
 int HeadWidth(const TNoteData& note, bool smallStave);
+// Whether x lies under the head of the note object: between the head's
+// edges, where a stem-down and a stem-up stem would start.
+bool HeadCoversX(const TScoreObject& note, int x);
 
 // ---------------------------------------------------------------------------
 // Layout

@@ -1,5 +1,6 @@
 #include "model/tempo.h"
 
+#include "model/chord_layout.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
@@ -474,15 +475,28 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
         double f = 0;
         double k = 0;
         int b = cur;   // no ramp yet: a closing end leaves the level alone
+        const auto give = [&](TScoreObject& n) {
+            int velocity = n.x <= g ? cur : int(RoundHalfEven((n.x - g) * k + f));
+            velocity += AccentBoost(n.note, st->midiU);
+            n.note.velocity = std::uint8_t(std::clamp(velocity, 0, 127));
+            n.note.velocitySet = 1;
+        };
         for (int i = 1; i <= ObjectCount(*st); ++i) {
             TScoreObject& o = st->objects[i];
             if (o.typ == otNote) {
-                int velocity = o.x <= g ? cur : int(RoundHalfEven((o.x - g) * k + f));
-                velocity += AccentBoost(o.note, st->midiU);
-                o.note.velocity = std::uint8_t(std::clamp(velocity, 0, 127));
-                o.note.velocitySet = 1;
+                give(o);
             } else if (IsDynamicMark(o)) {
                 cur = SymbolVelocity(o.sy);
+                // A mark written under a note head is packed after the note
+                // when its x lies right of the note's (or level with it,
+                // below the stave): it acts from that note all the same.
+                for (int j = i - 1; j >= 1; --j) {
+                    TScoreObject& n = st->objects[j];
+                    if (n.typ != otNote && IsNoteOrDynamicObject(n))
+                        break;
+                    if (n.typ == otNote && HeadCoversX(n, o.x))
+                        give(n);
+                }
             } else if (o.typ == otHairpin && o.hairpin.hwid > 0) {
                 g = o.x;
                 f = cur;

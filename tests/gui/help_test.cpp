@@ -810,6 +810,47 @@ TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)
         EXPECT_TRUE(hints.contains(simplified(LoadStr(id)))) << id;
 }
 
+// The symbol tool hints by the symbol chosen; on the Editing modes and Hints
+// pages, each symbol hint stands in a row of its own that names the symbols
+// it is shown for.
+TEST(HelpPages, EachSymbolHintIsGivenForTheSymbolsItIsShownFor)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    auto rows = [&](const char* page) {
+        std::ifstream in(folder / page);
+        const QString html = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+        QStringList found;
+        for (const QString& row : html.split("<tr>").mid(1))
+            found << QTextDocumentFragment::fromHtml(row).toPlainText().simplified();
+        return found;
+    };
+    // A hint's first sentence, which says what to click.
+    auto text = [](int id) { return QString::fromStdString(LoadStr(id)).section(". ", 0, 0); };
+    struct Case {
+        const char* symbol;   // as the help names it
+        int hint;             // the hint the tool shows for it
+    };
+    const Case cases[] = {
+        {"multi-bar rest", 556}, {"bar repeat", 556}, {"trill extension", 558}, {"dynamic", 562},
+    };
+    const int symbolHints[] = {556, 558, 562};
+    for (const char* page : {"5000.html", "6300.html"}) {
+        const QStringList pageRows = rows(page);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(page) + ", " + c.symbol);
+            const auto row = std::find_if(pageRows.begin(), pageRows.end(),
+                                          [&](const QString& r) { return r.contains(text(c.hint)); });
+            ASSERT_NE(row, pageRows.end()) << "no row holds hint " << c.hint;
+            EXPECT_TRUE(row->contains(c.symbol, Qt::CaseInsensitive)) << row->toStdString();
+            for (int other : symbolHints) {
+                if (other != c.hint) {
+                    EXPECT_FALSE(row->contains(text(other))) << row->toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST(DialogHelp, TheInformationTipsLevelsAndTidyWindowsOpenTheirOwnPages)
 {
     const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));

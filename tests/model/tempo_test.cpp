@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/musical_state.h"
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/text_objects.h"
 #include "model/score_window.h"
@@ -348,6 +349,52 @@ TEST_F(Tempo, MarksAndAccentsSetTheVelocity)
     EXPECT_EQ(VelocityAt(1, 400), 115);
     EXPECT_EQ(VelocityAt(2, 300), 105);
     EXPECT_EQ(VelocityAt(2, 500), 105);   // rests are notes too
+}
+
+// A mark written under a note head acts from that note, wherever under the
+// head it was clicked; one beside the head waits for the next note.
+TEST_F(Tempo, AMarkUnderANoteHeadActsFromThatNote)
+{
+    struct Case {
+        const char* what;
+        int d;          // the first note's value
+        int markDx;     // the f's x from the first note's x
+        int stem;
+        int velocity;   // of the first note
+    };
+    const Case cases[] = {
+        {"left of the head", durCrotchet, -6, stemUp, 105},
+        {"at the note's x", durCrotchet, 0, stemUp, 105},
+        {"at the head's left edge", durCrotchet, -4, stemDown, 105},
+        {"right of the note's x", durCrotchet, 3, stemDown, 105},
+        {"at the head's right edge", durCrotchet, 5, stemUp, 105},
+        {"beyond the head", durCrotchet, 6, stemUp, 60},
+        {"under a whole note's wider head", durSemibreve, 6, stemUp, 105},
+        {"beyond a whole note's head", durSemibreve, 7, stemUp, 60},
+    };
+    const int n = int(std::size(cases));
+    Staves(n);
+    for (int s = 1; s <= n; ++s) {
+        const Case& c = cases[s - 1];
+        AddMark(s, 20, pSymbol);
+        AddNote(s, 100, 0, c.d, c.stem);
+        AddNote(s, 100, 4, c.d, c.stem);   // a chord: both heads
+        AddMark(s, 100 + c.markDx, fSymbol);
+        AddNote(s, 150, 0);
+        PackStave(score, session, s, true);
+    }
+
+    AssignNoteVelocities(score, session, 1, n);
+
+    for (int s = 1; s <= n; ++s) {
+        const Case& c = cases[s - 1];
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
+            if (o.typ == otNote) {
+                EXPECT_EQ(int(o.note.velocity), o.x == 100 ? c.velocity : 105) << c.what << ", note at x " << o.x;
+            }
+        }
+    }
 }
 
 TEST_F(Tempo, AStaveStartsFromTheDynamicOfItsPartInTheSystemBefore)
