@@ -85,7 +85,7 @@ const TPageDrawingHooks& PageDrawingHooks();
 // first drawing calls it meanwhile; nothing drawn changes.
 void PrepareStaveLabelFaces();
 
-class TPageImageWindow : public ScoreWindow {
+class TPageImageWindow : public virtual ScoreWindow {
 public:
     // The newest window is the one the layout guides of debug option "H"
     // draw on, for as long as it lives. It shows `score` and the marks of
@@ -158,10 +158,6 @@ public:
     virtual void RedrawStaveRange(int first, int last);
     // The stave's system, as the whole page draws it.
     virtual void RedrawStave(int stave);
-    // Shows or hides the insertion cursor at CurStave and InsertX; the
-    // score window draws it, a window without a screen has none.
-    virtual void ShowStaveCursor(bool /*show*/) {}
-    virtual void DrawInsertMarker(bool /*show*/) {}
 
     void DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types, bool lines,
                    bool systemMarks, bool objects);

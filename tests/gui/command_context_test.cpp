@@ -20,6 +20,7 @@ namespace {
 
 class RecordingView : public ScoreView {
 public:
+    explicit RecordingView(EditSession& session) : ScoreWindow(session) {}
     std::vector<std::string> asked;
     ScoreCommands* commands = nullptr;
 
@@ -61,8 +62,9 @@ std::vector<int> BarlinesOf(const Score& score, int stave)
 }
 
 // Moving a bar between the two systems changes the score and asks the view
-// only to bring the actions in line and show the insertion point again; a
-// facility of the window the view does not have is never reached for.
+// (the session's window) only to repaint the page once, bring the actions in
+// line and show the insertion point again; a facility of the window the view
+// does not have is never reached for.
 TEST(CommandContextTest, ABarMoveRunsOnARecordingViewWithoutAWindow)
 {
     struct Case {
@@ -79,7 +81,7 @@ TEST(CommandContextTest, ABarMoveRunsOnARecordingViewWithoutAWindow)
         small_score::Build(score, session, 2);
         session.CurStave = c.stave;
         QObject actionOwner;
-        RecordingView view;
+        RecordingView view(session);
         ScoreCommands commands(view, actionOwner, score, session);
         view.commands = &commands;
         InstallBarCommands(commands);
@@ -87,7 +89,7 @@ TEST(CommandContextTest, ABarMoveRunsOnARecordingViewWithoutAWindow)
         ASSERT_TRUE(commands.Run(c.command));
         EXPECT_EQ(BarlinesOf(score, 1).size(), c.barlinesOnFirst);
         EXPECT_EQ(BarlinesOf(score, 3).size(), c.barlinesOnSecond);
-        EXPECT_EQ(view.asked, (std::vector<std::string>{"action states", "show cursor"}));
+        EXPECT_EQ(view.asked, (std::vector<std::string>{"repaint page", "action states", "show cursor"}));
         EXPECT_TRUE(boxes.texts().empty());
     }
 }

@@ -8,6 +8,8 @@
 // view the program runs commands on; a test may run one on a view of its
 // own that records what the command asked.
 
+#include "model/score_window.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,7 +21,6 @@ class FileCommandWindow;
 class ScoreCommands;
 class TextEntryView;
 class DrawSurface;
-struct EditDamage;
 struct Point;
 struct EditSession;
 struct Score;
@@ -35,23 +36,13 @@ struct MainBarState {
     bool firstHide = true;      // no button hidden yet in this view
 };
 
-class ScoreView {
+// The view builds on the engine's face of the window (ScoreWindow): its
+// repaints, paging, current stave, pointer, modes and menus are that face's,
+// and the view is the window of the session it shows.
+class ScoreView : public virtual ScoreWindow {
 public:
-    virtual ~ScoreView() = default;
+    ~ScoreView() override = default;
 
-    // Repaints the damaged part of the page shown.
-    virtual void Repaint(const EditDamage& damage) = 0;
-    // Makes the stave current and, when it lies on another page, shows and
-    // redraws that page.
-    virtual void GotoStave(int stave, bool redraw) = 0;
-    virtual void GotoPage(int page, bool draw) = 0;
-    virtual void SetCurrentStave(int stave, bool show = true) = 0;
-    // Points at an object of a stave (the focus object).
-    virtual void PointAtObject(int stave, int object) = 0;
-    // Moves the pointer to a page point.
-    virtual void MovePointerTo(int x, int y) = 0;
-    // Shows or hides the insertion point on the current stave.
-    virtual void ShowStaveCursor(bool show) = 0;
     // The pointer's shape over the page (a cursor number of the mode table).
     virtual void SetImageCursor(int cursor) = 0;
     // The pointer's shape over the whole screen while Ctrl is held (0 gives
@@ -63,10 +54,7 @@ public:
     // windows (and where it finds those it opened before).
     virtual QWidget* DialogParent() = 0;
 
-    // Switches the editing mode (EditMode), tidying the old one.
-    virtual void SetMode(std::uint8_t mode) = 0;
-    // Brings the menus and the action states in line with the state.
-    virtual void UpdateMenus() = 0;
+    // Brings the action states in line with the state.
     virtual void UpdateActionStates() = 0;
     // The commands of the view, for their enabled and checked states and
     // to run one from another.
@@ -86,10 +74,6 @@ public:
     // height that pagination fills), its making for the paper and stave
     // size, its pixels and a surface to draw on, and the widget that shows
     // it.
-    virtual int PageImageWidth() const { Missing("PageImageWidth"); }
-    virtual int PageImageHeight() const { Missing("PageImageHeight"); }
-    virtual bool AllocatePageImage() { Missing("AllocatePageImage"); }
-    virtual void UpdatePageExtent() { Missing("UpdatePageExtent"); }
     virtual QImage& PageBitmap() { Missing("PageBitmap"); }
     virtual DrawSurface PageSurface();
     virtual QWidget* MainImage() const { Missing("MainImage"); }
@@ -148,8 +132,6 @@ public:
     // the page is to be redrawn.
     virtual bool HasOptions() const { Missing("HasOptions"); }
     virtual bool EditOptions(int /*page*/) { Missing("EditOptions"); }
-    // Marks the score modified (or saved).
-    virtual void SetModified(bool /*modified*/) { Missing("SetModified"); }
     // The view as the file commands see it (its caption and their dialogs).
     virtual FileCommandWindow& FileCommands() { Missing("FileCommands"); }
     // Closes the view (asking about a modified score).

@@ -434,7 +434,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         TabStep(context, 1);
         return;
     case VK_ESCAPE:
-        AbandonCurrentAction(score, session);
+        AbandonCurrentAction(context);
         return;
     case VK_PRIOR:
     case VK_NEXT: {

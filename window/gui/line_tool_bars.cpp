@@ -160,7 +160,7 @@ void InstallLineToolCommands(ScoreCommands& commands)
     AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](CommandContext& context) { EndCurve(context); }, false);
     AddTool(
         commands, "tbabort", "Abort", "Abort hairpin mode",
-        [](CommandContext& context) { AbandonCurrentAction(context.score, context.session); }, false);
+        [](CommandContext& context) { AbandonCurrentAction(context); }, false);
 }
 
 void BuildLineToolBars(const CommandContext& context)

@@ -308,7 +308,8 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // Creation
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
-    : QWidget(parent), OwnedScore(settings), TPageImageWindow(ownedScore_, ownedSession_, settings_)
+    : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
+      TPageImageWindow(ownedScore_, ownedSession_, settings_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
@@ -542,6 +543,8 @@ void TMDIChild::SetModified(bool modified)
     // The automatic save waits for a modified score.
     CanAutoSave(Session());
 }
+
+void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
 
 // ---------------------------------------------------------------------------
 // Loading

@@ -79,7 +79,7 @@ constexpr int ImageMarginY = 20;
 
 // The score and session a score window owns, and the frame's settings it
 // works with: a base of its own, so that they are made before, and outlive,
-// the bases that keep them.
+// the bases that keep them (the window of the session among them).
 struct OwnedScore {
     explicit OwnedScore(FrameSettings& settings) : settings_(settings) {}
     Score ownedScore_;
@@ -87,7 +87,7 @@ struct OwnedScore {
     FrameSettings& settings_;
 };
 
-class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow, public ScoreView {
+class TMDIChild : public QWidget, private virtual OwnedScore, public TPageImageWindow, public ScoreView {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -120,6 +120,7 @@ public:
 
     // ScoreWindow
     void SetModified(bool modified) override;
+    void StoreTypedText() override;
 
     // Loads or builds the score, once; false when the score could not be
     // loaded or its page image not made. The first page is painted into
@@ -172,12 +173,7 @@ public:
     const FrameSettings& Settings() const override { return settings_; }
     FrameSettings& ChangeSettings() override { return settings_; }
     QWidget* DialogParent() override { return this; }
-    void Repaint(const EditDamage& damage) override { TPageImageWindow::Repaint(damage); }
     // The page image's members, as a command's view.
-    int PageImageWidth() const override { return TPageImageWindow::PageImageWidth(); }
-    int PageImageHeight() const override { return TPageImageWindow::PageImageHeight(); }
-    bool AllocatePageImage() override { return TPageImageWindow::AllocatePageImage(); }
-    void UpdatePageExtent() override { TPageImageWindow::UpdatePageExtent(); }
     QImage& PageBitmap() override { return TPageImageWindow::PageBitmap(); }
     DrawSurface PageSurface() override { return TPageImageWindow::PageSurface(); }
     void drawall(int page) override { TPageImageWindow::drawall(page); }
