@@ -45,6 +45,7 @@ public:
     void UpdateMenus() override { asked.push_back("menus"); }
     void UpdateActionStates() override { asked.push_back("action states"); }
     ScoreCommands& Commands() override { return *commands; }
+    PageView* Pages() override { return nullptr; }
     const FrameSettings& Settings() const override { return settings; }
     FrameSettings& ChangeSettings() override { return settings; }
 

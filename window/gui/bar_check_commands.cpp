@@ -220,7 +220,7 @@ std::string BarInformationCommand(const CommandContext& context)
 
 bool ShowBadBarMenu(const CommandContext& context, int x, int y, const QPoint& screen)
 {
-    const QImage& page = context.view.PageBitmap();
+    const QImage& page = context.view.Pages()->PageBitmap();
     if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(context.settings.WarningColour) & 0xFFFFFF))
         return false;
     auto* menu = new QMenu(context.view.DialogParent());

@@ -19,8 +19,8 @@ QImage BlockPicture(ScoreView& view, const Rect& rect)
     // marks, and the caret put back afterwards.
     const bool caret = view.StaveCursorShown();
     view.ShowStaveCursor(false);
-    view.drawall(Frame().CurrentPage());
-    const QImage& page = view.PageBitmap();
+    view.Pages()->drawall(Frame().CurrentPage());
+    const QImage& page = view.Pages()->PageBitmap();
     const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).intersected(page.rect());
     QImage picture = area.isEmpty() ? QImage() : page.copy(area);
     if (caret)

@@ -9,6 +9,7 @@
 // own that records what the command asked.
 
 #include "model/score_window.h"
+#include "render/gui/page_view.h"
 
 #include <cstdint>
 #include <string>
@@ -65,29 +66,18 @@ public:
     virtual const FrameSettings& Settings() const = 0;
     virtual FrameSettings& ChangeSettings() = 0;
 
+    // The parts of the window a view may have or lack (null: it has none;
+    // the commands that need one are disabled without it).
+    // The page image: its pixels, a surface to draw on and its redraws.
+    virtual PageView* Pages() = 0;
+
     // The rest of what the score window offers its commands: the page
     // image, paging and rulers, tool bars, text entry, the file and print
     // commands and the options. A view without them (a test's) leaves them
     // out, and a command that reaches for one fails loudly.
 
-    // The page image: its size in pixels (its height is the usable page
-    // height that pagination fills), its making for the paper and stave
-    // size, its pixels and a surface to draw on, and the widget that shows
-    // it.
-    virtual QImage& PageBitmap() { Missing("PageBitmap"); }
-    virtual DrawSurface PageSurface();
+    // The widget that shows the page image.
     virtual QWidget* MainImage() const { Missing("MainImage"); }
-    // Paints a whole page (0: the header and footer page) and shows it.
-    virtual void drawall(int /*page*/) { Missing("drawall"); }
-    // The redraw commands: the current stave's system, the current stave,
-    // the whole page.
-    virtual void RedrawSystem1Click() { Missing("RedrawSystem1Click"); }
-    virtual void Redrawstave1Click() { Missing("Redrawstave1Click"); }
-    virtual void acRedrawExecute() { Missing("acRedrawExecute"); }
-    // Redraws a stave's system as the whole page draws it.
-    virtual void RedrawStave(int /*stave*/) { Missing("RedrawStave"); }
-    // The header (or footer) texts of the page-level stave.
-    virtual void DrawHeaderFooterStave(bool /*header*/) { Missing("DrawHeaderFooterStave"); }
     // Scrolls until the page point lies inside the view's margins.
     virtual void ScrollToPoint(const Point& /*point*/) { Missing("ScrollToPoint"); }
     // The insertion point's x on the current stave.
@@ -115,7 +105,6 @@ public:
     virtual void TrackRulers(int /*x*/, int /*y*/) { Missing("TrackRulers"); }
     virtual void SetWorkingAreaLimits(int /*first*/, int /*last*/) { Missing("SetWorkingAreaLimits"); }
     virtual const WorkingAreaLimits& WorkingArea() const { Missing("WorkingArea"); }
-    virtual void RedrawAroundStave(int /*stave*/, int /*k*/) { Missing("RedrawAroundStave"); }
     virtual void SetHintsActive(bool /*active*/) { Missing("SetHintsActive"); }
     virtual void SetModeHint(int /*id*/) { Missing("SetModeHint"); }
 
@@ -163,3 +152,7 @@ struct CommandContext {
     // The view's settings, to read; a change goes through the view.
     const FrameSettings& settings;
 };
+
+// Whether the view has a part of the window (the enabled tests of the
+// commands that need it).
+inline bool HasPages(const CommandContext& context) { return context.view.Pages() != nullptr; }

@@ -176,9 +176,9 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     EditSession& session = context.session;
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
-    ToggleCurve(context.view.PageSurface());
+    ToggleCurve(context.view.Pages()->PageSurface());
     if (!EditState.curve.Add(score, session.CurStave, p)) {
-        ToggleCurve(context.view.PageSurface());
+        ToggleCurve(context.view.Pages()->PageSurface());
         Show(context);
         return;
     }
@@ -188,7 +188,7 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     }
     if (ctrl)
         EditState.curveStyle ^= CurveFlat;
-    ToggleCurve(context.view.PageSurface());
+    ToggleCurve(context.view.Pages()->PageSurface());
     EditState.lastPoint = p;
     Show(context);
 }
@@ -197,7 +197,7 @@ void CompleteDrawnLine(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
+    ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
     if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
@@ -215,7 +215,7 @@ void CompleteDrawnHairpin(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+    ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
     context.view.SetMode(emMusic);
@@ -265,10 +265,10 @@ void ShapeClick(const CommandContext& context, Point p)
         shape.draw.p1y = 0;
         EditState.lineStart = p;
         EditState.drawing = true;
-        ToggleShapeOutline(context.view.PageSurface());
+        ToggleShapeOutline(context.view.Pages()->PageSurface());
         return;
     }
-    ToggleShapeOutline(context.view.PageSurface());
+    ToggleShapeOutline(context.view.Pages()->PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
     CompleteShape(score, session, session.CurStave, EditState.shape);
@@ -337,8 +337,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
             context.view.ScrollToPoint(p);
-            ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
-            ToggleRubberLine(context.view.PageSurface(), p);
+            ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
+            ToggleRubberLine(context.view.Pages()->PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -347,8 +347,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emHairpin:
         if (EditState.drawing && leftHeld) {
             context.view.ScrollToPoint(p);
-            ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
-            ToggleHairpinJaws(context.view.PageSurface(), p);
+            ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
+            ToggleHairpinJaws(context.view.Pages()->PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -368,7 +368,7 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emShape:
         context.view.ScrollToPoint(p);
         if (EditState.drawing)
-            ResizeShape(context.view.PageSurface(), p);
+            ResizeShape(context.view.Pages()->PageSurface(), p);
         else
             FollowWithAttachLine(session, p);
         break;
@@ -474,7 +474,7 @@ void AbandonLineDrawing(const DrawSurface& surface)
 void AbandonHairpin(const CommandContext& context)
 {
     if (EditState.drawing)
-        ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+        ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     context.view.SetMode(emMusic);
 }
@@ -484,7 +484,7 @@ void EndCurve(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     if (!EditState.curve.Empty()) {
-        ToggleCurve(context.view.PageSurface());
+        ToggleCurve(context.view.Pages()->PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
@@ -626,10 +626,10 @@ void ChangeToolStave(const CommandContext& context, int target)
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     if (strings)
-        DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.InkColour);
+        DrawStaveLines(context.view.Pages()->PageSurface(), score.Stave(session.CurStave), context.settings.InkColour);
     context.view.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
+        DrawStaveLines(context.view.Pages()->PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     // A lyric or chord-name line goes on on the new stave as a run of its

@@ -203,7 +203,7 @@ void InstallModes(ScoreCommands& commands)
         if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
             FrameSettings& settings = context.view.ChangeSettings();
             settings.ScreenInfoFlags = settings.ScreenInfoFlags ? 0 : 255;
-            context.view.drawall(Frame().CurrentPage());
+            context.view.Pages()->drawall(Frame().CurrentPage());
         }
         context.view.Commands().SetChecked("miScreeninfo", context.settings.ScreenInfoFlags != 0);
     }, true));

@@ -160,16 +160,16 @@ void GroupDrag(const CommandContext& context, const Point& p)
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(score, context.view.PageSurface(), session.FocusStave, context.settings.InkColour);
+        DrawStaveLinesColour(score, context.view.Pages()->PageSurface(), session.FocusStave, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
-        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawStaveLinesRange(score, context.view.Pages()->PageSurface(), system.first, system.last, context.settings.InkColour);
         if (type == otNote) {
             for (int k = 1; k <= session.SelectionCount; ++k)
-                DrawObjectWithChord(score, session, context.view.PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
+                DrawObjectWithChord(score, session, context.view.Pages()->PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
         } else {
             DrawSelection(context.settings.PaperColour, false);
         }
@@ -185,7 +185,7 @@ void GroupDrag(const CommandContext& context, const Point& p)
             ClearNoteValidated(score, n);
             LayoutChord(score, n, focus.x, true);
         }
-        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawStaveLinesRange(score, context.view.Pages()->PageSurface(), system.first, system.last, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     }
     EditState.lastPoint = p;
@@ -209,7 +209,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (noteOrCurve) {
         DrawFocusHighlight(context.settings.PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave),
+            RedrawNeighbours(score, session, context.view.Pages()->PageSurface(), std::uint16_t(session.FocusStave),
                              std::uint8_t(session.FocusObject), 20,
                              AllObjectTypes, context.settings.InkColour);
     } else {
@@ -230,7 +230,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(score, context.view.PageSurface(), n);
+            RedrawStaveLines(score, context.view.Pages()->PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(score, session.FocusStave);
@@ -305,7 +305,7 @@ void ShowBlockTargetMode(const CommandContext& context, int result)
     // was put, and follows the pointer from now on.
     session.TargetTopLeft = session.BlockTopLeft;
     session.TargetBottomRight = session.BlockBottomRight;
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     context.view.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
@@ -555,7 +555,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
                 context.view.SetCurrentStave(stave, true);
                 context.view.SetImageCursor(CursorMoveStave);
                 const int sy = score.Stave(stave).sy;
-                ToggleDraggedStaveLines(score, context.view.PageSurface(), stave, sy);
+                ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), stave, sy);
                 g.staveDragStartY = sy;
                 MovePointerTo(context, x, sy);
                 EditState.lastPoint = Point{x, sy};
@@ -645,10 +645,10 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emBlockDrag:
         context.view.ScrollToPoint(p);
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         EditState.blockEnd = p;
         EditState.lastPoint = p;
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         Refresh(context);
         break;
     case emDragObject:
@@ -656,8 +656,8 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emDragStaves:
         if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, EditState.lastPoint.y);
-            ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, y);
+            ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, y);
             EditState.lastPoint = p;
             context.view.SetImageCursor(CursorMoveStave);
             Refresh(context);
@@ -682,10 +682,10 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
             const int dx = p.x - session.TargetBottomRight.x;
             const int dy = p.y - session.TargetBottomRight.y;
             if (dx != 0 || dy != 0) {
-                ToggleTarget(session, context.view.PageSurface());
+                ToggleTarget(session, context.view.Pages()->PageSurface());
                 MovePoint(session.TargetTopLeft, dx, dy);
                 MovePoint(session.TargetBottomRight, dx, dy);
-                ToggleTarget(session, context.view.PageSurface());
+                ToggleTarget(session, context.view.Pages()->PageSurface());
                 Refresh(context);
             }
         }
@@ -751,7 +751,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
                 const int object = session.FocusObject;
                 context.view.SetMode(emMultiSelect);
                 SelectionAdd(score, session, stave, object);
-                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
                 EnableSelectionCommands(context, shift);
                 ShowSelectionCount(context);
                 Refresh(context);
@@ -768,7 +768,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             break;
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         const RectSelection found = SelectObjectsInRect(score, session, context.settings, EditState.blockStart, EditState.blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
@@ -786,11 +786,11 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
         session.BlockBottomRight = Point{r.right, r.bottom};
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         Refresh(context);
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
         MovePointerToPoint(context, session.BlockBottomRight);
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         RunBlockAction(context, result);
         break;
     }
@@ -806,10 +806,10 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
                 SelectionToggle(session, stave, object);
-                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
+                DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
             } else {
                 SelectionAdd(score, session, stave, object);
-                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
             }
             EnableSelectionCommands(context, shift);
             ShowSelectionCount(context);
@@ -970,10 +970,10 @@ void LetGoOfHoverHighlight(const CommandContext& context)
     const int ho = std::exchange(EditState.hoverObject, -1);
     if (!ValidObject(context.score, hs, ho))
         return;
-    DrawObjectWithChord(context.score, context.session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
+    DrawObjectWithChord(context.score, context.session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
                         context.settings.InkColour, 0);
     if (hs >= 1)
-        context.view.RedrawAroundStave(hs, 0);
+        context.view.Pages()->RedrawAroundStave(hs, 0);
     Refresh(context);
 }
 
@@ -1003,10 +1003,10 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
     }
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
+        DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
                    context.settings.EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(score, session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
+        DrawObjectWithChord(score, session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     if (!shape) {
@@ -1070,7 +1070,7 @@ void CancelDrag(const CommandContext& context)
             context.view.Repaint(DragDamage(dragged));
         context.view.ShowStaveCursor(true);
     } else if (session.EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, EditState.lastPoint.y);
+        ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, EditState.lastPoint.y);
         context.view.SetImageCursor(0);
         context.view.SetMode(emMusic);
     } else {
@@ -1084,14 +1084,14 @@ void EndStaveEdit(const CommandContext& context)
     const Score& score = context.score;
     EditSession& session = context.session;
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
-        DrawObject(score, session, context.view.PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
+        DrawObject(score, session, context.view.Pages()->PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
     session.DragObject = 0;
     Refresh(context);
 }
 
 void endlinemode(const CommandContext& context)
 {
-    AbandonLineDrawing(context.view.PageSurface());
+    AbandonLineDrawing(context.view.Pages()->PageSurface());
     EndMode(context);
     Refresh(context);
 }
@@ -1179,7 +1179,7 @@ void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
     EditSession& session = context.session;
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
@@ -1199,7 +1199,7 @@ void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
     }
     if (copyMany) {
         context.view.ShowStaveCursor(false);
-        ToggleTarget(session, context.view.PageSurface());
+        ToggleTarget(session, context.view.Pages()->PageSurface());
     }
     Refresh(context);
 }
@@ -1235,7 +1235,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
         }
     }
     g.targetMoved = true;
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     const int oldFirst = session.TargetFirstStave;
     const int oldLast = session.TargetLastStave;
     int first = oldFirst;
@@ -1246,7 +1246,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     } while (first > 1 && last < score.NStaves && score.Stave(first).pagen != score.Stave(last).pagen);
     if (first < 1 || last > score.NStaves || score.Stave(first).pagen != score.Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
-        ToggleTarget(session, context.view.PageSurface());
+        ToggleTarget(session, context.view.Pages()->PageSurface());
         Refresh(context);
         return;
     }
@@ -1264,7 +1264,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     session.TargetBottomRight.y += score.Stave(last).sy - score.Stave(oldLast).sy;
     context.view.ScrollToPoint(session.TargetTopLeft);
     context.view.ScrollToPoint(session.TargetBottomRight);
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     MovePointerToPoint(context, session.TargetBottomRight);
     context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
     Refresh(context);

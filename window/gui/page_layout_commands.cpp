@@ -274,7 +274,7 @@ PageLayoutServices WindowPageLayoutServices(const CommandContext& context)
 {
     PageLayoutServices services;
     services.editPageLayout = [context](const std::string& caption, TPageRecord& page) {
-        return EditPageLayout(context.score, context.view.ChangeSettings(), caption, page, context.view.PageBitmap(),
+        return EditPageLayout(context.score, context.view.ChangeSettings(), caption, page, context.view.Pages()->PageBitmap(),
                               context.view.DialogParent());
     };
     services.reflow = [context](int targetWidth) {

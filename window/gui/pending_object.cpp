@@ -977,7 +977,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
 void ShowNotePositions(const CommandContext& context, int page)
 {
     Score& score = context.score;
-    const DrawSurface surface = context.view.PageSurface();
+    const DrawSurface surface = context.view.Pages()->PageSurface();
     if (page < 1)
         return;
     const int first = firststaveonpage(score, std::uint16_t(page));

@@ -254,10 +254,10 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.Pages()->PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.TargetTopLeft.x += dx;
         session.TargetBottomRight.x += dx;
-        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.Pages()->PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.InsertX += dx;
         MovePointerToPoint(context, session.TargetBottomRight);
         break;

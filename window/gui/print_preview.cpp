@@ -371,7 +371,7 @@ void LeavePreview(ScoreView& view)
     overlay->hide();
     if (view.MainImage())
         view.MainImage()->show();
-    view.drawall(Frame().CurrentPage());
+    view.Pages()->drawall(Frame().CurrentPage());
     view.ShowStaveCursor(true);
 }
 

@@ -252,7 +252,7 @@ void CompressFontList(const CommandContext& context)
 double PageInkCoverage(const CommandContext& context)
 {
     const Score& score = context.score;
-    const QImage& image = context.view.PageBitmap();
+    const QImage& image = context.view.Pages()->PageBitmap();
     const int width = std::min<int>(UsableWidthPx, image.width());
     const int height = std::min<int>(UsableHeightPx, image.height());
     const double paper = score.PageLayout.width * score.PageLayout.height;
@@ -295,9 +295,9 @@ void DiagnosticDots(const CommandContext& context)
         for (int i = 1; i <= score.Stave(s).nobj; ++i) {
             Point anchor;
             ObjectAnchorPoint(score, s, i, anchor);
-            DrawDotAt(context.view.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
+            DrawDotAt(context.view.Pages()->PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
             const TScoreObject& object = score.Stave(s).objects[i];
-            DrawDot(context.view.PageSurface(), object.x, object.y, DotRadius, storedColour);
+            DrawDot(context.view.Pages()->PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
     if (QWidget* image = context.view.MainImage())

@@ -173,16 +173,8 @@ public:
     const FrameSettings& Settings() const override { return settings_; }
     FrameSettings& ChangeSettings() override { return settings_; }
     QWidget* DialogParent() override { return this; }
-    // The page image's members, as a command's view.
-    QImage& PageBitmap() override { return TPageImageWindow::PageBitmap(); }
-    DrawSurface PageSurface() override { return TPageImageWindow::PageSurface(); }
-    void drawall(int page) override { TPageImageWindow::drawall(page); }
-    void RedrawSystem1Click() override { TPageImageWindow::RedrawSystem1Click(); }
-    void Redrawstave1Click() override { TPageImageWindow::Redrawstave1Click(); }
-    void acRedrawExecute() override { TPageImageWindow::acRedrawExecute(); }
-    void RedrawStave(int stave) override { TPageImageWindow::RedrawStave(stave); }
-    void RedrawAroundStave(int stave, int k) override { TPageImageWindow::RedrawAroundStave(stave, k); }
-    void DrawHeaderFooterStave(bool header) override { TPageImageWindow::DrawHeaderFooterStave(header); }
+    // The page image, as a command's view.
+    PageView* Pages() override { return this; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;

@@ -78,7 +78,7 @@ void WindowTextView::FollowCaret(const Point& caret)
 
 Rect WindowTextView::TextArea() const
 {
-    const QImage& image = context_.view.PageBitmap();
+    const QImage& image = context_.view.Pages()->PageBitmap();
     return Rect{0, 0, image.width(), image.height()};
 }
 
