@@ -17,7 +17,7 @@ QImage BlockPicture(ScoreView& view, const Rect& rect)
     NormaliseRect(r);
     // The page as printed ink shows it: drawn again without the editing
     // marks, and the caret put back afterwards.
-    const bool caret = view.StaveCursorShown();
+    const bool caret = view.Pointer() && view.Pointer()->StaveCursorShown();
     view.ShowStaveCursor(false);
     view.Pages()->drawall(Frame().CurrentPage());
     const QImage& page = view.Pages()->PageBitmap();

@@ -83,7 +83,7 @@ bool Repeatable(std::uint8_t glyph)
 
 void Show(const CommandContext& context)
 {
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 
@@ -336,7 +336,7 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emLine:
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
-            context.view.ScrollToPoint(p);
+            context.view.Pointer()->ScrollToPoint(p);
             ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
             ToggleRubberLine(context.view.Pages()->PageSurface(), p);
             EditState.lastPoint = p;
@@ -346,7 +346,7 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
         break;
     case emHairpin:
         if (EditState.drawing && leftHeld) {
-            context.view.ScrollToPoint(p);
+            context.view.Pointer()->ScrollToPoint(p);
             ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
             ToggleHairpinJaws(context.view.Pages()->PageSurface(), p);
             EditState.lastPoint = p;
@@ -355,18 +355,18 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
         }
         break;
     case emCurve:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         if (!EditState.curveStarted)
             FollowWithAttachLine(session, p);
         else
             EditState.lastPoint = p;
         break;
     case emSymbol:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         MoveSymbolGhost(score, session, p, shift);
         break;
     case emShape:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         if (EditState.drawing)
             ResizeShape(context.view.Pages()->PageSurface(), p);
         else
@@ -530,7 +530,7 @@ bool StartSymbolTool(const CommandContext& context)
         else if (InRanges(AccidentalGlyphRanges, choice->glyph))
             WarningBoxRes2(AccidentalSymbolWarning, AccidentalSymbolWarning + 1);
     }
-    context.view.SetModeHint(SymbolHintFor(choice->glyph));
+    context.view.Pointer()->SetModeHint(SymbolHintFor(choice->glyph));
     return true;
 }
 
@@ -565,7 +565,7 @@ void EndSymbolTool(const CommandContext& context, bool redraw)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
     ClearObject(EditState.symbol);
-    context.view.SetHintsActive(false);
+    context.view.Pointer()->SetHintsActive(false);
     context.view.SetMode(emMusic);
 }
 

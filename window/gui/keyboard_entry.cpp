@@ -762,7 +762,7 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
             break;
         }
     });
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
     return true;
 }
@@ -785,7 +785,7 @@ bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event)
         return true;
     }
     RunAtCommandBoundary(context.score, context.session, [&] { FormKeyUp(context, key, shift); });
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
     return true;
 }
@@ -815,7 +815,8 @@ void FormKeyDown(const CommandContext& context, int key, unsigned shift)
                 cursor = 19;
             if (const TScoreObject* focus = keyboard_detail::FocusRecord(context.score, session))
                 cursor = focus->typ == otBarline ? 17 : cursor;
-            context.view.SetCursorShape(cursor);
+            if (PointerArea* pointer = context.view.Pointer())
+                pointer->SetCursorShape(cursor);
         }
     }
     keyboard_detail::LastShift = shift;

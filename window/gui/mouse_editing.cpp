@@ -122,8 +122,8 @@ bool DragsGroup(const TScoreObject& o)
 
 void Refresh(const CommandContext& context)
 {
-    if (context.view.MainImage())
-        context.view.MainImage()->update();
+    if (PageWidget(context.view))
+        PageWidget(context.view)->update();
 }
 
 void EndMode(const CommandContext& context)
@@ -546,7 +546,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             context.view.SetMode(emDragObject);
             // What moving it changes beyond its place, beside the pointer.
             if (hint && settings::UserLevel < 3)
-                context.view.SetModeHint(hint);
+                context.view.Pointer()->SetModeHint(hint);
             break;
         }
         if (ctrl) {
@@ -619,7 +619,8 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     Point p{x, y};
     SetPointerPoint(p);
     // The rulers mark where the pointer is.
-    context.view.TrackRulers(x, y);
+    if (ViewRulers* rulers = context.view.Rulers())
+        rulers->TrackRulers(x, y);
     TrackFocusUnderPointer(context, shift);
     UpdatePointerCursor(context, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
@@ -631,7 +632,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emMusic:
         if (shift == ssLeft) {
-            context.view.ScrollToPoint(p);
+            context.view.Pointer()->ScrollToPoint(p);
             if (PlacingNow(session)) {
                 DrawToolGhost(score, session, false);
                 const Point q = ClampedToPendingBand(session, p);
@@ -644,7 +645,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         }
         break;
     case emBlockDrag:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         ToggleBlockBand(context.view.Pages()->PageSurface());
         EditState.blockEnd = p;
         EditState.lastPoint = p;
@@ -665,7 +666,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emBlockCopy:
     case emBlockMove:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         if (!leftHeld && !g.targetMoved) {
             if ((shift & ssShift) || !g.blockHasFree) {
                 // Music stays on its staves: the target moves along its
@@ -675,8 +676,8 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
                     ref.y += score.Stave(session.TargetFirstStave).sy - score.Stave(session.BlockFirstStave).sy;
                 SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
             }
-            context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
-            p.y = context.view.WorkingArea().Clamp(p.y);
+            context.view.Pointer()->SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
+            p.y = context.view.Pointer()->WorkingArea().Clamp(p.y);
             // The target's second corner is the anchor that follows the
             // pointer.
             const int dx = p.x - session.TargetBottomRight.x;
@@ -717,7 +718,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emTransient: {
         bool atLimit = false;
-        context.view.imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
+        context.view.Pointer()->imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
         break;
     }
     default:
@@ -958,7 +959,7 @@ void UpdatePointerCursor(const CommandContext& context, unsigned shift)
     }
     // Only a change of shape is passed on (the window puts the pointer
     // back so that a new shape shows at once).
-    QWidget* image = context.view.MainImage();
+    QWidget* image = PageWidget(context.view);
     if (image && image->cursor().shape() == CursorShapeFor(cursor))
         return;
     context.view.SetImageCursor(cursor);
@@ -1262,11 +1263,11 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     }
     session.TargetTopLeft.y += score.Stave(first).sy - score.Stave(oldFirst).sy;
     session.TargetBottomRight.y += score.Stave(last).sy - score.Stave(oldLast).sy;
-    context.view.ScrollToPoint(session.TargetTopLeft);
-    context.view.ScrollToPoint(session.TargetBottomRight);
+    context.view.Pointer()->ScrollToPoint(session.TargetTopLeft);
+    context.view.Pointer()->ScrollToPoint(session.TargetBottomRight);
     ToggleTarget(session, context.view.Pages()->PageSurface());
     MovePointerToPoint(context, session.TargetBottomRight);
-    context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
+    context.view.Pointer()->SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
     Refresh(context);
 }
 

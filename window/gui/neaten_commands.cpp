@@ -68,7 +68,7 @@ public:
             std::snprintf(time, sizeof time, "%g", c.time);
             DrawScoreText(surface, time, font, c.left, top - 50, StepTimeColour, false, false);
         }
-        if (QWidget* image = context_.view.MainImage())
+        if (QWidget* image = PageWidget(context_.view))
             image->update();
         for (int s = first; s <= last; ++s)
             context_.view.Pages()->RedrawStave(s);

@@ -358,7 +358,7 @@ void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 // The page image shows what was drawn into it.
 void RepaintPage(ScoreView& view)
 {
-    if (QWidget* image = view.MainImage())
+    if (QWidget* image = PageWidget(view))
         image->update();
 }
 

@@ -300,7 +300,7 @@ void DiagnosticDots(const CommandContext& context)
             DrawDot(context.view.Pages()->PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 
@@ -344,7 +344,9 @@ void InstallScoreToolCommands(ScoreCommands& commands)
     add("miSeparateHyphensinLyrics", "Separate Hyphens in Lyrics", "", SeparateHyphensInLyrics,
         "Make the final hyphen of each lyric syllable a word of its own");
     add("miCompressFontlist", "Compress Font list", "", CompressFontList, "Merge equal fonts of the score");
-    add("miPagecoverage", "Page coverage information", "", PageCoverage,
-        "How much of this page would be inked when printed");
-    add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
+    // These two look at and draw on the page image.
+    commands.Add(Needing(HasPages, MakeScoreCommand("miPagecoverage", "Page coverage information", "", "&Tools", PageCoverage,
+                                                    "How much of this page would be inked when printed")));
+    commands.Add(Needing(HasPages, MakeScoreCommand("midiagnostic", "Diagnostic", "", "&Tools", DiagnosticDots,
+                                                    "Mark the reference points of the objects of this page")));
 }

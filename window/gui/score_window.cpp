@@ -979,7 +979,7 @@ void TMDIChild::BuildToolBars()
     MakeToolBar("ToolBarempty");
     unfilledBars_ = ModeToolBarFillers();
     unfilledBars_["toolbarblockactions"] = [](const CommandContext& context) {
-        QToolBar* block = context.view.ToolBar("toolbarblockactions");
+        QToolBar* block = ToolBarOf(context.view, "toolbarblockactions");
         for (const auto& entry : childwin_detail::BlockBarButtons)
             if (QAction* action = context.view.Commands().Listed(entry.command)) {
                 block->addAction(action);
@@ -1190,14 +1190,6 @@ void TMDIChild::RemoveMenus()
 
 // ---------------------------------------------------------------------------
 // Closing
-
-void TMDIChild::acCloseExecute()
-{
-    const EditSession& session = Session();
-    if (session.EditMode == emPreview)
-        SetMode(emMusic);
-    close();
-}
 
 bool TMDIChild::FormCloseQuery()
 {

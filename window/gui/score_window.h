@@ -87,7 +87,14 @@ struct OwnedScore {
     FrameSettings& settings_;
 };
 
-class TMDIChild : public QWidget, private virtual OwnedScore, public TPageImageWindow, public ScoreView {
+class TMDIChild : public QWidget,
+                  private virtual OwnedScore,
+                  public TPageImageWindow,
+                  public ScoreView,
+                  private ViewRulers,
+                  private FileActions,
+                  private PointerArea,
+                  private ViewToolBars {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -145,8 +152,8 @@ public:
     // Fills the area (the frame's client area) and follows its size.
     void FillArea(QWidget* area);
 
-    // Close (from preview, music mode first).
-    void acCloseExecute() override;
+    // Closes the window (asking about a modified score).
+    void Close() override { close(); }
     // The session is ending: asks about a modified score as closing does;
     // false when the user chose to keep the window (or its save failed). A
     // discarded score counts as settled from then on.
@@ -175,6 +182,10 @@ public:
     QWidget* DialogParent() override { return this; }
     // The page image, as a command's view.
     PageView* Pages() override { return this; }
+    ViewRulers* Rulers() override { return this; }
+    FileActions* Files() override { return this; }
+    PointerArea* Pointer() override { return this; }
+    ViewToolBars* ToolBars() override { return this; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;
@@ -297,16 +308,9 @@ public:
     QPoint PageToViewport(const Point& point) const;
     // Where the page image sits in the scroll box's viewport.
     QPoint ImageOffset() const;
-    void NextpageClick() override;
-    void PreviousPageClick() override;
-    void acTopExecute() override;
-    void acEndExecute() override;
     void ShowRulers(bool show, bool draw) override;
     bool RulersShown() const;
     void TrackRulers(int x, int y) override;
-    void miRulerClick() override;
-    void miHideClick() override;
-    void miChangeUnitsClick() override;
     // The ruler images (tests look at their ticks).
     const QImage& TopRulerImage() const;
     const QImage& LeftRulerImage() const;

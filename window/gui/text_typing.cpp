@@ -61,7 +61,7 @@ void StartSubMode(const CommandContext& context, void (*start)(const Score&, Edi
 void WindowTextView::TypedTextChanged()
 {
     using namespace text_typing_detail;
-    QWidget* image = context_.view.MainImage();
+    QWidget* image = PageWidget(context_.view);
     if (!image)
         return;
     // Where it was as well as where it is.
@@ -72,7 +72,7 @@ void WindowTextView::TypedTextChanged()
 
 void WindowTextView::FollowCaret(const Point& caret)
 {
-    context_.view.ScrollToPoint(caret);
+    context_.view.Pointer()->ScrollToPoint(caret);
     context_.view.MovePointerTo(caret.x, caret.y);
 }
 

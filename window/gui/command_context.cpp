@@ -1,5 +1,0 @@
-#include "window/gui/command_context.h"
-
-#include <stdexcept>
-
-void ScoreView::Missing(const char* what) { throw std::logic_error(std::string("The view has no ") + what); }
