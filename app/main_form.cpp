@@ -648,8 +648,7 @@ void TMainForm::ChildActivate(bool show)
 {
     if (!scoreWindow_ || !HasScoreWindow())
         return;
-    if (auto* window = dynamic_cast<TPageImageWindow*>(&scoreWindow_->Session().Window()))
-        window->ShowStaveCursor(show);
+    scoreWindow_->Session().Window().ShowStaveCursor(show);
 }
 
 // ---------------------------------------------------------------------------

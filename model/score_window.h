@@ -68,7 +68,7 @@ public:
     // Switches the editing mode (EditMode).
     virtual void SetMode(std::uint8_t mode);
     virtual void UpdateMenus() {}
-    virtual void SetCurrentStave(int stave, bool show);
+    virtual void SetCurrentStave(int stave, bool show = true);
     // Makes the stave current and, when it lies on another page, shows and
     // redraws that page.
     virtual void GotoStave(int stave, bool redraw);
@@ -77,6 +77,11 @@ public:
     // that ends without changing the score).
     virtual void ShowCurrentStave() {}
     virtual void PointAtObject(int /*stave*/, int /*object*/) {}
+    // Shows or hides the insertion point on the current stave (and, for
+    // DrawInsertMarker, the place marks drawn with it); a window without a
+    // screen has none.
+    virtual void ShowStaveCursor(bool /*show*/) {}
+    virtual void DrawInsertMarker(bool /*show*/) {}
     // The focus object was let go while the pointer rested on it (an object
     // was taken in hand): it is drawn again without its highlight.
     virtual void FocusLetGo() {}
@@ -85,6 +90,9 @@ public:
     virtual void Repaint(const EditDamage& /*damage*/) {}
     virtual void ShowSelectionCount() {}
     virtual void ToggleBeam() {}
+    // A save is about to write the score: the text being typed goes into
+    // it first.
+    virtual void StoreTypedText() {}
     // Enables or disables the Undo command.
     virtual void SetUndoEnabled(bool /*enabled*/) {}
     // Sizes the page image for the paper, margins and stave size; false when

@@ -53,8 +53,6 @@ const char* const ChangedOnDiskFormat =
 const std::string AutoSaveName = "AutoSave.SCV";
 const std::string UnnamedPrefix = "NoName";
 
-void (*g_storeTypedText)(Score& score, EditSession& session) = nullptr;
-
 bool EndsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -103,8 +101,6 @@ void WholeScoreSaved(Score& score, AutoSaveCopy& copy, const std::string& fileNa
 
 } // namespace
 
-void SetTypedTextStore(void (*store)(Score& score, EditSession& session)) { g_storeTypedText = store; }
-
 bool CountsAsUnnamed(const std::string& scoreFileName)
 {
     return scoreFileName.empty() || EndsWith(scoreFileName, AutoSaveName)
@@ -116,8 +112,8 @@ bool CountsAsUnnamed(const std::string& scoreFileName)
 
 bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
 {
-    if ((session.EditMode == emText || session.EditMode == emHeader || session.EditMode == emFooter) && g_storeTypedText)
-        g_storeTypedText(score, session);
+    if (session.EditMode == emText || session.EditMode == emHeader || session.EditMode == emFooter)
+        session.Window().StoreTypedText();
     // A score reopened from its automatic save copy is never saved over it.
     if (EndsWith(score.ScoreFileName, AutoSaveName))
         score.ScoreFileName.clear();

@@ -40,10 +40,6 @@ public:
     virtual AutoSaveCopy& AutomaticCopy() = 0;
 };
 
-// Text entry installs how its typed text is stored; Save stores it first in
-// the text, header and footer modes.
-void SetTypedTextStore(void (*store)(Score& score, EditSession& session));
-
 // Names ending "AutoSave.SCV" (automatic copies, never saved over), an
 // empty name and names beginning "NoName" (new scores) count as unnamed:
 // saving them asks for a name.

@@ -17,6 +17,7 @@
 #include "model/measures.h"
 #include "model/score.h"
 #include "model/score_window.h"
+#include "render/gui/page_view.h"
 #include "render/gui/surface.h"
 
 #include <QImage>
@@ -85,7 +86,7 @@ const TPageDrawingHooks& PageDrawingHooks();
 // first drawing calls it meanwhile; nothing drawn changes.
 void PrepareStaveLabelFaces();
 
-class TPageImageWindow : public ScoreWindow {
+class TPageImageWindow : public virtual ScoreWindow, public PageView {
 public:
     // The newest window is the one the layout guides of debug option "H"
     // draw on, for as long as it lives. It shows `score` and the marks of
@@ -104,7 +105,7 @@ public:
     // The frame's settings the window draws with.
     const FrameSettings& Settings() const { return frameSettings_; }
 
-    QImage& PageBitmap() { return pageBitmap_; }
+    QImage& PageBitmap() override { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
     QImage& PrintBitmapImage() { return printBitmap_; }
     // The record of the glyphs copied onto the print target, which goes
@@ -113,7 +114,7 @@ public:
     const TPlacedGlyphs& PlacedPrintGlyphs() const { return printGlyphs_; }
     // The page image as a surface: the editing view, or the print preview
     // in preview mode; it shows a drag while the session drags an object.
-    DrawSurface PageSurface();
+    DrawSurface PageSurface() override;
     // The same for the editing marks: none while a print run draws.
     std::optional<DrawSurface> ScreenSurface();
     // The page as it was when the header or footer view was built, dimmed.
@@ -131,7 +132,7 @@ public:
     // Paints a whole page into the page image (PageSurface) and shows the
     // current stave on it (ShowPlaceOnPage). Page 0 is the header and
     // footer page.
-    virtual void drawall(int page);
+    void drawall(int page) override;
     // Draws a whole page onto a surface: the page image, or a print
     // surface (its glyph record, when it keeps one, starts afresh). It only
     // draws; after each stave, `next` may stop the rest by answering false.
@@ -157,11 +158,7 @@ public:
     void ClearStave(int stave) { ClearStaveArea(stave, stave); }
     virtual void RedrawStaveRange(int first, int last);
     // The stave's system, as the whole page draws it.
-    virtual void RedrawStave(int stave);
-    // Shows or hides the insertion cursor at CurStave and InsertX; the
-    // score window draws it, a window without a screen has none.
-    virtual void ShowStaveCursor(bool /*show*/) {}
-    virtual void DrawInsertMarker(bool /*show*/) {}
+    void RedrawStave(int stave) override;
 
     void DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types, bool lines,
                    bool systemMarks, bool objects);
@@ -184,12 +181,12 @@ public:
     // lines and brackets cross every stave of it.
     void DrawStaveAndGroup(int stave, Colour colour);
     // Erases and redraws the staves stave - k .. stave + k of its page.
-    void RedrawAroundStave(int stave, int k);
+    void RedrawAroundStave(int stave, int k) override;
     // Redraws the stave above or below when notes of the stave are beamed
     // to it.
     void RedrawLinkedNeighbours(int stave, Colour colour);
     // The header (or footer) texts of the page-level stave.
-    void DrawHeaderFooterStave(bool header);
+    void DrawHeaderFooterStave(bool header) override;
     // Turns the page image into a strip of the header (footer) area, with
     // the page as last drawn kept dimmed beside it; false when the strip
     // cannot be made.
@@ -197,9 +194,9 @@ public:
 
     // The redraw commands: the current stave's system, the current stave,
     // the whole page (timed; the time goes to the empty-help label).
-    void RedrawSystem1Click();
-    void Redrawstave1Click();
-    void acRedrawExecute();
+    void RedrawSystem1Click() override;
+    void Redrawstave1Click() override;
+    void acRedrawExecute() override;
 
     // The stave caret is on the page (the caret drawing keeps it).
     bool CaretShown = false;

@@ -38,7 +38,7 @@ namespace {
 class FeedbackWindow : public TPageImageWindow {
 public:
     FeedbackWindow(Score& score, EditSession& session, const FrameSettings& settings)
-        : TPageImageWindow(score, session, settings)
+        : ScoreWindow(session), TPageImageWindow(score, session, settings)
     {
     }
     void ShowStaveCursor(bool show) override

@@ -1232,7 +1232,8 @@ TEST_F(KeyboardEntryTest, TypingIntoAJustOpenedScoreStartsAfterTheClefAndTimeSig
     Click(Qt::Key_Home);
     EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
     Click(Qt::Key_End);
-    window.acTopExecute();
+    CommandContext context = window.Context();
+    window.Commands().Find("acTop")->run(context);
     EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
     EXPECT_GT(session.InsertX, signaturesEnd);
 }

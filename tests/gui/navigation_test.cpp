@@ -359,9 +359,9 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     EXPECT_EQ(window_->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
     EXPECT_EQ(window_->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
     const QImage first = window_->TopRulerImage().copy();
-    window_->miChangeUnitsClick();
+    window_->Commands().Run("miChangeUnits");
     EXPECT_NE(window_->TopRulerImage(), first);
-    window_->miChangeUnitsClick();
+    window_->Commands().Run("miChangeUnits");
     EXPECT_EQ(window_->TopRulerImage(), first);
     ASSERT_TRUE(Commands().Run("miHide"));
     EXPECT_FALSE(window_->Settings().RulersOn);

@@ -244,7 +244,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         std::function<void(TMDIChild&)> step;
     };
     const std::vector<Case> cases = {
-        {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.EditedScore(), w.Session()); }},
+        {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.Context()); }},
         {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session(), w.Settings()); }},
         {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w.Context(), 1); }},
@@ -281,7 +281,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         EXPECT_TRUE(stepped == W().PageBitmap());
 
         if (session.ObjectPending)
-            AbandonCurrentAction(score, session);
+            AbandonCurrentAction(W().Context());
         session.ObjectPending = false;
         EditState.placing = false;
     }
@@ -306,7 +306,7 @@ TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
     EXPECT_TRUE(session.ObjectPending);
     EXPECT_EQ(score.Stave(1).nobj, first);
     EXPECT_EQ(score.Stave(3).nobj, next + 1);
-    AbandonCurrentAction(score, session);
+    AbandonCurrentAction(W().Context());
     EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(score.Stave(1).nobj, first);
     EXPECT_EQ(score.Stave(3).nobj, next);

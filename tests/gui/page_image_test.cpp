@@ -456,7 +456,10 @@ TEST_F(PageImage, DrawingAPageOnlyDrawsAndThePainterShowsThePlace)
         void ShowStaveInfo() override { ++staveInfos; }
     } frame;
     struct PlaceRecorder : TPageImageWindow {
-        using TPageImageWindow::TPageImageWindow;
+        PlaceRecorder(Score& score, EditSession& session, const FrameSettings& settings)
+            : ScoreWindow(session), TPageImageWindow(score, session, settings)
+        {
+        }
         std::vector<int> staves;
         int markers = 0;
         void SetCurrentStave(int stave, bool show) override

@@ -4,7 +4,7 @@
 // Halve note values" and "Choir to Piano Reduction". Each shows its dialog,
 // whose buttons change the score themselves, each change one undo step.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

@@ -11,7 +11,7 @@
 // The dialogs are shown through a DialogExec so that tests can answer them
 // without showing anything.
 
-#include "window/gui/status_messages.h"
+#include "window/gui/dialog_exec.h"
 
 #include <QDialog>
 

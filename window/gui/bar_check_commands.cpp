@@ -178,7 +178,7 @@ void DrawMarkedBars(const CommandContext& context)
         if (entry.stave >= 1 && entry.stave <= score.NStaves && StaveExists(score, entry.stave) && score.Stave(entry.stave).pagen == page)
             DrawBadBarMark(entry.stave, entry.bar - 1, entry.bar, !bar_check_detail::SeparateParts, i);
     }
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 
@@ -220,7 +220,7 @@ std::string BarInformationCommand(const CommandContext& context)
 
 bool ShowBadBarMenu(const CommandContext& context, int x, int y, const QPoint& screen)
 {
-    const QImage& page = context.view.PageBitmap();
+    const QImage& page = context.view.Pages()->PageBitmap();
     if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(context.settings.WarningColour) & 0xFFFFFF))
         return false;
     auto* menu = new QMenu(context.view.DialogParent());

@@ -6,7 +6,7 @@
 // bar (the bar a selected bar line closes, the bar under the pointer) and
 // the bar line's advanced information. Checking never changes the score.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 #include <string>
 

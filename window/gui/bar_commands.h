@@ -6,7 +6,7 @@
 // its value). Dialogs are shown through a
 // DialogExec so that tests can answer them without showing anything.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 #include "window/gui/command_context.h"
 
 class ScoreCommands;

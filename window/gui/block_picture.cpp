@@ -17,10 +17,10 @@ QImage BlockPicture(ScoreView& view, const Rect& rect)
     NormaliseRect(r);
     // The page as printed ink shows it: drawn again without the editing
     // marks, and the caret put back afterwards.
-    const bool caret = view.StaveCursorShown();
+    const bool caret = view.Pointer() && view.Pointer()->StaveCursorShown();
     view.ShowStaveCursor(false);
-    view.drawall(Frame().CurrentPage());
-    const QImage& page = view.PageBitmap();
+    view.Pages()->drawall(Frame().CurrentPage());
+    const QImage& page = view.Pages()->PageBitmap();
     const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).intersected(page.rect());
     QImage picture = area.isEmpty() ? QImage() : page.copy(area);
     if (caret)

@@ -8,18 +8,21 @@
 // view the program runs commands on; a test may run one on a view of its
 // own that records what the command asked.
 
+#include "model/score_window.h"
+#include "render/gui/page_view.h"
+
 #include <cstdint>
 #include <string>
 
 class QImage;
 struct FrameSettings;
 class QToolBar;
+class ViewToolBars;
 class QWidget;
 class FileCommandWindow;
 class ScoreCommands;
 class TextEntryView;
 class DrawSurface;
-struct EditDamage;
 struct Point;
 struct EditSession;
 struct Score;
@@ -29,44 +32,79 @@ struct WorkingAreaLimits;
 // bar turns (the stored Toolbarposition).
 enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
 
+// The rulers beside the page: shown or hidden (drawn at once or with the
+// next page), and the marks of the pointer's place on them.
+class ViewRulers {
+public:
+    virtual ~ViewRulers() = default;
+    virtual void ShowRulers(bool show, bool draw) = 0;
+    virtual void TrackRulers(int x, int y) = 0;
+};
+
+// The view's file: the file commands' side of it, closing, printing and the
+// name of the file the score was read from.
+class FileActions {
+public:
+    virtual ~FileActions() = default;
+    // The view as the file commands see it (its caption and their dialogs).
+    virtual FileCommandWindow& FileCommands() = 0;
+    // Closes the view (asking about a modified score).
+    virtual void Close() = 0;
+    // Prints the score, sets up the printer, previews the page pair.
+    virtual void Print() = 0;
+    virtual void PrintSetup() = 0;
+    virtual void Preview() = 0;
+    virtual const std::string& FileName() const = 0;
+};
+
+// The area the pointer works in: the widget that shows the page image, the
+// scrolling of the view, the working area's band of staves, the insertion
+// point, the screen's cursor and the mode hints over the page.
+class PointerArea {
+public:
+    virtual ~PointerArea() = default;
+    virtual QWidget* MainImage() const = 0;
+    // The pointer's shape over the whole screen while Ctrl is held (0 gives
+    // the screen back its own).
+    virtual void SetCursorShape(int cursor) = 0;
+    // A step of the view (atLimit: it could not move).
+    virtual void imagescroll(int dx, int dy, bool& atLimit) = 0;
+    // Scrolls until the page point lies inside the view's margins.
+    virtual void ScrollToPoint(const Point& point) = 0;
+    // The insertion point's x on the current stave, and whether it shows
+    // on the page image.
+    virtual void SetInsertX(int x) = 0;
+    virtual bool StaveCursorShown() const = 0;
+    // The working area's band of staves.
+    virtual void SetWorkingAreaLimits(int first, int last) = 0;
+    virtual const WorkingAreaLimits& WorkingArea() const = 0;
+    // The mode hints over the page.
+    virtual void SetHintsActive(bool active) = 0;
+    virtual void SetModeHint(int id) = 0;
+};
+
 // What the main tool bar's button menus remember in a view.
 struct MainBarState {
     std::string rightClicked;   // the button last right-clicked
     bool firstHide = true;      // no button hidden yet in this view
 };
 
-class ScoreView {
+// The view builds on the engine's face of the window (ScoreWindow): its
+// repaints, paging, current stave, pointer, modes and menus are that face's,
+// and the view is the window of the session it shows.
+class ScoreView : public virtual ScoreWindow {
 public:
-    virtual ~ScoreView() = default;
+    ~ScoreView() override = default;
 
-    // Repaints the damaged part of the page shown.
-    virtual void Repaint(const EditDamage& damage) = 0;
-    // Makes the stave current and, when it lies on another page, shows and
-    // redraws that page.
-    virtual void GotoStave(int stave, bool redraw) = 0;
-    virtual void GotoPage(int page, bool draw) = 0;
-    virtual void SetCurrentStave(int stave, bool show = true) = 0;
-    // Points at an object of a stave (the focus object).
-    virtual void PointAtObject(int stave, int object) = 0;
-    // Moves the pointer to a page point.
-    virtual void MovePointerTo(int x, int y) = 0;
-    // Shows or hides the insertion point on the current stave.
-    virtual void ShowStaveCursor(bool show) = 0;
     // The pointer's shape over the page (a cursor number of the mode table).
     virtual void SetImageCursor(int cursor) = 0;
-    // The pointer's shape over the whole screen while Ctrl is held (0 gives
-    // the screen back its own).
-    virtual void SetCursorShape(int /*cursor*/) { Missing("SetCursorShape"); }
     // A short status text, shown until the flash timer's next tick.
     virtual void FlashMessage(const std::string& text) = 0;
     // The view's own widget: the parent of a command's dialogs, menus and
     // windows (and where it finds those it opened before).
     virtual QWidget* DialogParent() = 0;
 
-    // Switches the editing mode (EditMode), tidying the old one.
-    virtual void SetMode(std::uint8_t mode) = 0;
-    // Brings the menus and the action states in line with the state.
-    virtual void UpdateMenus() = 0;
+    // Brings the action states in line with the state.
     virtual void UpdateActionStates() = 0;
     // The commands of the view, for their enabled and checked states and
     // to run one from another.
@@ -77,101 +115,41 @@ public:
     virtual const FrameSettings& Settings() const = 0;
     virtual FrameSettings& ChangeSettings() = 0;
 
-    // The rest of what the score window offers its commands: the page
-    // image, paging and rulers, tool bars, text entry, the file and print
-    // commands and the options. A view without them (a test's) leaves them
-    // out, and a command that reaches for one fails loudly.
-
-    // The page image: its size in pixels (its height is the usable page
-    // height that pagination fills), its making for the paper and stave
-    // size, its pixels and a surface to draw on, and the widget that shows
-    // it.
-    virtual int PageImageWidth() const { Missing("PageImageWidth"); }
-    virtual int PageImageHeight() const { Missing("PageImageHeight"); }
-    virtual bool AllocatePageImage() { Missing("AllocatePageImage"); }
-    virtual void UpdatePageExtent() { Missing("UpdatePageExtent"); }
-    virtual QImage& PageBitmap() { Missing("PageBitmap"); }
-    virtual DrawSurface PageSurface();
-    virtual QWidget* MainImage() const { Missing("MainImage"); }
-    // Paints a whole page (0: the header and footer page) and shows it.
-    virtual void drawall(int /*page*/) { Missing("drawall"); }
-    // The redraw commands: the current stave's system, the current stave,
-    // the whole page.
-    virtual void RedrawSystem1Click() { Missing("RedrawSystem1Click"); }
-    virtual void Redrawstave1Click() { Missing("Redrawstave1Click"); }
-    virtual void acRedrawExecute() { Missing("acRedrawExecute"); }
-    // Redraws a stave's system as the whole page draws it.
-    virtual void RedrawStave(int /*stave*/) { Missing("RedrawStave"); }
-    // The header (or footer) texts of the page-level stave.
-    virtual void DrawHeaderFooterStave(bool /*header*/) { Missing("DrawHeaderFooterStave"); }
-    // Scrolls until the page point lies inside the view's margins.
-    virtual void ScrollToPoint(const Point& /*point*/) { Missing("ScrollToPoint"); }
-    // The insertion point's x on the current stave.
-    virtual void SetInsertX(int /*x*/) { Missing("SetInsertX"); }
-    // Whether the insertion point shows on the page image.
-    virtual bool StaveCursorShown() const { Missing("StaveCursorShown"); }
-
-    // Paging that a block in hand or the working area follows: the next
-    // and previous page, the score's first and last stave.
-    virtual void NextpageClick() { Missing("NextpageClick"); }
-    virtual void PreviousPageClick() { Missing("PreviousPageClick"); }
-    virtual void acTopExecute() { Missing("acTopExecute"); }
-    virtual void acEndExecute() { Missing("acEndExecute"); }
-    // The rulers: shown or hidden, and their menu's items.
-    virtual void ShowRulers(bool /*show*/, bool /*draw*/) { Missing("ShowRulers"); }
-    virtual void miRulerClick() { Missing("miRulerClick"); }
-    virtual void miHideClick() { Missing("miHideClick"); }
-    virtual void miChangeUnitsClick() { Missing("miChangeUnitsClick"); }
-    // What the mouse and the drawing tools move besides the page: a step of
-    // the view (atLimit: it could not move), the rulers' marks at the
-    // pointer, the working area's band of staves, a stave and k staves
-    // either side cleared and drawn again, the page area the typed text
-    // covered when last shown, and the mode hints over the page.
-    virtual void imagescroll(int /*dx*/, int /*dy*/, bool& /*atLimit*/) { Missing("imagescroll"); }
-    virtual void TrackRulers(int /*x*/, int /*y*/) { Missing("TrackRulers"); }
-    virtual void SetWorkingAreaLimits(int /*first*/, int /*last*/) { Missing("SetWorkingAreaLimits"); }
-    virtual const WorkingAreaLimits& WorkingArea() const { Missing("WorkingArea"); }
-    virtual void RedrawAroundStave(int /*stave*/, int /*k*/) { Missing("RedrawAroundStave"); }
-    virtual void SetHintsActive(bool /*active*/) { Missing("SetHintsActive"); }
-    virtual void SetModeHint(int /*id*/) { Missing("SetModeHint"); }
+    // The parts of the window a view may have or lack (null: it has none,
+    // and the commands that need one are disabled): the page image, the
+    // rulers, the file actions, the pointer area and the tool bars.
+    virtual PageView* Pages() = 0;
+    virtual ViewRulers* Rulers() = 0;
+    virtual FileActions* Files() = 0;
+    virtual PointerArea* Pointer() = 0;
+    virtual ViewToolBars* ToolBars() = 0;
 
     // "Lock/unlock for editing".
-    virtual bool IsEditable() const { Missing("IsEditable"); }
-    virtual void SetEditUnlocked(bool /*unlocked*/) { Missing("SetEditUnlocked"); }
+    virtual bool IsEditable() const = 0;
+    virtual void SetEditUnlocked(bool unlocked) = 0;
     // The view text entry draws the typed text on.
-    virtual TextEntryView& TextEntry() { Missing("TextEntry"); }
+    virtual TextEntryView& TextEntry() = 0;
     // The shapes window's choice of a shape for shape mode; false when none
     // was chosen (or there is no shapes window).
-    virtual bool ChooseShape() { Missing("ChooseShape"); }
+    virtual bool ChooseShape() = 0;
     // The options dialog the program offers for the view, on a page (-1:
     // the page it was left on): whether there is one, and true from it when
     // the page is to be redrawn.
-    virtual bool HasOptions() const { Missing("HasOptions"); }
-    virtual bool EditOptions(int /*page*/) { Missing("EditOptions"); }
-    // Marks the score modified (or saved).
-    virtual void SetModified(bool /*modified*/) { Missing("SetModified"); }
-    // The view as the file commands see it (its caption and their dialogs).
-    virtual FileCommandWindow& FileCommands() { Missing("FileCommands"); }
-    // Closes the view (asking about a modified score).
-    virtual void acCloseExecute() { Missing("acCloseExecute"); }
-    // Prints the score, sets up the printer, previews the page pair.
-    virtual void Print() { Missing("Print"); }
-    virtual void PrintSetup() { Missing("PrintSetup"); }
-    virtual void Preview() { Missing("Preview"); }
-    // The file the score was read from.
-    virtual const std::string& FileName() const { Missing("FileName"); }
-    // The view's tool bars by name (null for another name), and a bar only
-    // once it is made.
-    virtual QToolBar* ToolBar(const std::string& /*name*/) const { Missing("ToolBar"); }
-    virtual QToolBar* FilledToolBar(const std::string& /*name*/) const { Missing("FilledToolBar"); }
-    // The side the main tool bar lies along (TToolBarSide), and what its
-    // button menus remember.
-    virtual int MainToolBarSide() const { Missing("MainToolBarSide"); }
-    virtual void SetMainToolBarSide(int /*side*/) { Missing("SetMainToolBarSide"); }
-    virtual MainBarState& MainBar() { Missing("MainBar"); }
+    virtual bool HasOptions() const = 0;
+    virtual bool EditOptions(int page) = 0;
+};
 
-protected:
-    [[noreturn]] static void Missing(const char* what);
+// The view's tool bars by name (null for another name), and a bar only
+// once it is made; the side the main tool bar lies along (TToolBarSide),
+// and what its button menus remember.
+class ViewToolBars {
+public:
+    virtual ~ViewToolBars() = default;
+    virtual QToolBar* ToolBar(const std::string& name) const = 0;
+    virtual QToolBar* FilledToolBar(const std::string& name) const = 0;
+    virtual int MainToolBarSide() const = 0;
+    virtual void SetMainToolBarSide(int side) = 0;
+    virtual MainBarState& MainBar() = 0;
 };
 
 struct CommandContext {
@@ -181,3 +159,19 @@ struct CommandContext {
     // The view's settings, to read; a change goes through the view.
     const FrameSettings& settings;
 };
+
+// Whether the view has a part of the window (the enabled tests of the
+// commands that need it).
+inline bool HasPages(const CommandContext& context) { return context.view.Pages() != nullptr; }
+inline bool HasRulers(const CommandContext& context) { return context.view.Rulers() != nullptr; }
+inline bool HasFiles(const CommandContext& context) { return context.view.Files() != nullptr; }
+inline bool HasToolBars(const CommandContext& context) { return context.view.ToolBars() != nullptr; }
+
+// A tool bar of the view by name; none without tool bars.
+inline QToolBar* ToolBarOf(ScoreView& view, const std::string& name)
+{
+    return view.ToolBars() ? view.ToolBars()->ToolBar(name) : nullptr;
+}
+
+// The widget that shows the page image; none without a pointer area.
+inline QWidget* PageWidget(ScoreView& view) { return view.Pointer() ? view.Pointer()->MainImage() : nullptr; }

@@ -83,7 +83,7 @@ bool Repeatable(std::uint8_t glyph)
 
 void Show(const CommandContext& context)
 {
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 
@@ -176,9 +176,9 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     EditSession& session = context.session;
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
-    ToggleCurve(context.view.PageSurface());
+    ToggleCurve(context.view.Pages()->PageSurface());
     if (!EditState.curve.Add(score, session.CurStave, p)) {
-        ToggleCurve(context.view.PageSurface());
+        ToggleCurve(context.view.Pages()->PageSurface());
         Show(context);
         return;
     }
@@ -188,7 +188,7 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     }
     if (ctrl)
         EditState.curveStyle ^= CurveFlat;
-    ToggleCurve(context.view.PageSurface());
+    ToggleCurve(context.view.Pages()->PageSurface());
     EditState.lastPoint = p;
     Show(context);
 }
@@ -197,7 +197,7 @@ void CompleteDrawnLine(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
+    ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
     if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
@@ -215,7 +215,7 @@ void CompleteDrawnHairpin(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+    ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
     context.view.SetMode(emMusic);
@@ -265,10 +265,10 @@ void ShapeClick(const CommandContext& context, Point p)
         shape.draw.p1y = 0;
         EditState.lineStart = p;
         EditState.drawing = true;
-        ToggleShapeOutline(context.view.PageSurface());
+        ToggleShapeOutline(context.view.Pages()->PageSurface());
         return;
     }
-    ToggleShapeOutline(context.view.PageSurface());
+    ToggleShapeOutline(context.view.Pages()->PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
     CompleteShape(score, session, session.CurStave, EditState.shape);
@@ -336,9 +336,9 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     case emLine:
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
-            context.view.ScrollToPoint(p);
-            ToggleRubberLine(context.view.PageSurface(), EditState.lastPoint);
-            ToggleRubberLine(context.view.PageSurface(), p);
+            context.view.Pointer()->ScrollToPoint(p);
+            ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
+            ToggleRubberLine(context.view.Pages()->PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
@@ -346,29 +346,29 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
         break;
     case emHairpin:
         if (EditState.drawing && leftHeld) {
-            context.view.ScrollToPoint(p);
-            ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
-            ToggleHairpinJaws(context.view.PageSurface(), p);
+            context.view.Pointer()->ScrollToPoint(p);
+            ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
+            ToggleHairpinJaws(context.view.Pages()->PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(session, p);
         }
         break;
     case emCurve:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         if (!EditState.curveStarted)
             FollowWithAttachLine(session, p);
         else
             EditState.lastPoint = p;
         break;
     case emSymbol:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         MoveSymbolGhost(score, session, p, shift);
         break;
     case emShape:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         if (EditState.drawing)
-            ResizeShape(context.view.PageSurface(), p);
+            ResizeShape(context.view.Pages()->PageSurface(), p);
         else
             FollowWithAttachLine(session, p);
         break;
@@ -474,7 +474,7 @@ void AbandonLineDrawing(const DrawSurface& surface)
 void AbandonHairpin(const CommandContext& context)
 {
     if (EditState.drawing)
-        ToggleHairpinJaws(context.view.PageSurface(), EditState.lastPoint);
+        ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     context.view.SetMode(emMusic);
 }
@@ -484,7 +484,7 @@ void EndCurve(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     if (!EditState.curve.Empty()) {
-        ToggleCurve(context.view.PageSurface());
+        ToggleCurve(context.view.Pages()->PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
@@ -530,7 +530,7 @@ bool StartSymbolTool(const CommandContext& context)
         else if (InRanges(AccidentalGlyphRanges, choice->glyph))
             WarningBoxRes2(AccidentalSymbolWarning, AccidentalSymbolWarning + 1);
     }
-    context.view.SetModeHint(SymbolHintFor(choice->glyph));
+    context.view.Pointer()->SetModeHint(SymbolHintFor(choice->glyph));
     return true;
 }
 
@@ -565,7 +565,7 @@ void EndSymbolTool(const CommandContext& context, bool redraw)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
     ClearObject(EditState.symbol);
-    context.view.SetHintsActive(false);
+    context.view.Pointer()->SetHintsActive(false);
     context.view.SetMode(emMusic);
 }
 
@@ -626,10 +626,10 @@ void ChangeToolStave(const CommandContext& context, int target)
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     if (strings)
-        DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.InkColour);
+        DrawStaveLines(context.view.Pages()->PageSurface(), score.Stave(session.CurStave), context.settings.InkColour);
     context.view.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(context.view.PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
+        DrawStaveLines(context.view.Pages()->PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
     if (attachShown)
         ToggleAttachLine(session, EditState.lastPoint);
     // A lyric or chord-name line goes on on the new stave as a run of its

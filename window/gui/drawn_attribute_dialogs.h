@@ -8,7 +8,7 @@
 // written by window/drawn_attribute_commands.h.
 
 #include "window/drawn_attribute_commands.h"
-#include "window/gui/status_messages.h"
+#include "window/gui/dialog_exec.h"
 
 class QWidget;
 class ScoreCommands;

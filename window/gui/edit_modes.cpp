@@ -199,14 +199,14 @@ void InstallModes(ScoreCommands& commands)
                              [](CommandContext& context) { ToggleEditLock(context); }, true));
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
-    QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](CommandContext& context) {
+    QAction* info = commands.Add(Needing(HasPages, MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](CommandContext& context) {
         if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
             FrameSettings& settings = context.view.ChangeSettings();
             settings.ScreenInfoFlags = settings.ScreenInfoFlags ? 0 : 255;
-            context.view.drawall(Frame().CurrentPage());
+            context.view.Pages()->drawall(Frame().CurrentPage());
         }
         context.view.Commands().SetChecked("miScreeninfo", context.settings.ScreenInfoFlags != 0);
-    }, true));
+    }, true)));
     info->setChecked(commands.Settings().ScreenInfoFlags != 0);
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](CommandContext& context) { UserUndo(context); });

@@ -4,7 +4,7 @@
 // tune book, through the "Export to ABC format" dialog. Offered while the
 // ABC option is on; the score is not changed.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

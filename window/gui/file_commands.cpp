@@ -39,7 +39,7 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
 template <typename Command>
 std::function<void(CommandContext&)> OnWindow(Command command)
 {
-    return [command](CommandContext& context) { command(context.score, context.session, context.view.FileCommands()); };
+    return [command](CommandContext& context) { command(context.score, context.session, context.view.Files()->FileCommands()); };
 }
 
 } // namespace file_commands_detail
@@ -104,7 +104,7 @@ void TBackupTimer::timerbackupTimer()
     FrameSettings& settings = context_.view.ChangeSettings();
     if (settings.FolderNotWritable || !settings.AutoBackupOn)
         return;
-    AutoSave(context_.score, context_.session, settings, context_.view.FileCommands().AutomaticCopy(), *this);
+    AutoSave(context_.score, context_.session, settings, context_.view.Files()->FileCommands().AutomaticCopy(), *this);
 }
 
 TBackupTimer* BackupTimerOf(QWidget* window)
@@ -133,22 +133,22 @@ void InstallFileCommands(ScoreCommands& commands)
     const std::function<void(CommandContext&)> save = SaveScore;
     // The menu item carries Ctrl+S, which text entry takes over while it
     // runs; the tool button's action shares the command.
-    commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, {}, false, SaveHint});
-    commands.Add({"acSave", "&Save", "", "", save, {}, false, SaveHint});
+    commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, HasFiles, false, SaveHint});
+    commands.Add({"acSave", "&Save", "", "", save, HasFiles, false, SaveHint});
     commands.Add({"FileSaveAsItem", "Save &As...", "", FileMenu,
-                  OnWindow(&SaveAsCommand), {}, false,
+                  OnWindow(&SaveAsCommand), HasFiles, false,
                   "Save score to disk under a new name"});
     commands.Add({"Savepartofscore", "Save part of sco&re...", "", FileMenu,
-                  OnWindow(&SavePartOfScoreCommand), {}, false,
+                  OnWindow(&SavePartOfScoreCommand), HasFiles, false,
                   "Save some systems of the score as a score of their own"});
     commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu,
-                  OnWindow(&SaveAsTemplateCommand), {}, false,
+                  OnWindow(&SaveAsTemplateCommand), HasFiles, false,
                   "Save the first system as a template for new scores"});
     commands.Add({"MergeFileAfter", "&Merge File After this stave...", "", FileMenu,
-                  OnWindow(&MergeFileAfterCommand), {}, false,
+                  OnWindow(&MergeFileAfterCommand), HasFiles, false,
                   "Insert the staves of another score after this system"});
     commands.Add({"MergeFileBefore", "Merge File &Before this stave...", "", FileMenu,
-                  OnWindow(&MergeFileBeforeCommand), {}, false,
+                  OnWindow(&MergeFileBeforeCommand), HasFiles, false,
                   "Insert the staves of another score before this system"});
     // No enabling rule of the window names this one: it checks for itself.
     commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
@@ -156,14 +156,20 @@ void InstallFileCommands(ScoreCommands& commands)
                       Score& score = context.score;
                       EditSession& session = context.session;
                       if (session.EditMode == emMusic && !PlacingNow(session))
-                          MergeFileAtEndCommand(score, session, context.view.FileCommands());
+                          MergeFileAtEndCommand(score, session, context.view.Files()->FileCommands());
                   },
-                  {}, false, "Append the staves of another score"});
+                  HasFiles, false, "Append the staves of another score"});
 
-    commands.Add({"acClose", "&Close", "", FileMenu, [](CommandContext& context) { context.view.acCloseExecute(); }, {}, false,
-                  "Close this score"});
+    // From the preview, music mode comes first.
+    commands.Add({"acClose", "&Close", "", FileMenu,
+                  [](CommandContext& context) {
+                      if (context.session.EditMode == emPreview)
+                          context.view.SetMode(emMusic);
+                      context.view.Files()->Close();
+                  },
+                  HasFiles, false, "Close this score"});
     // Exit is the frame's: closing the window that holds this one asks about
     // the score first.
-    commands.Add({"FileExitItem", "E&xit", "", FileMenu, [](CommandContext& context) { context.view.DialogParent()->window()->close(); }, {}, false,
+    commands.Add({"FileExitItem", "E&xit", "", FileMenu, [](CommandContext& context) { context.view.DialogParent()->window()->close(); }, HasFiles, false,
                   "Close the score and end the program"});
 }

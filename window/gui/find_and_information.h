@@ -5,7 +5,7 @@
 // finding a text in the score ("Find Text", a window that stays open) and
 // finding score files on disk that hold a text ("Find Text in Files").
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

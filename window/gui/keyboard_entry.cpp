@@ -434,7 +434,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         TabStep(context, 1);
         return;
     case VK_ESCAPE:
-        AbandonCurrentAction(score, session);
+        AbandonCurrentAction(context);
         return;
     case VK_PRIOR:
     case VK_NEXT: {
@@ -764,7 +764,7 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
             break;
         }
     });
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
     return true;
 }
@@ -787,7 +787,7 @@ bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event)
         return true;
     }
     RunAtCommandBoundary(context.score, context.session, [&] { FormKeyUp(context, key, shift); });
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
     return true;
 }
@@ -817,7 +817,8 @@ void FormKeyDown(const CommandContext& context, int key, unsigned shift)
                 cursor = 19;
             if (const TScoreObject* focus = keyboard_detail::FocusRecord(context.score, session))
                 cursor = focus->typ == otBarline ? 17 : cursor;
-            context.view.SetCursorShape(cursor);
+            if (PointerArea* pointer = context.view.Pointer())
+                pointer->SetCursorShape(cursor);
         }
     }
     keyboard_detail::LastShift = shift;

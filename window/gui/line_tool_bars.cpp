@@ -41,12 +41,13 @@ void AddTool(ScoreCommands& commands, const std::string& name, const char* capti
 {
     ScoreCommand command = MakeScoreCommand(name.c_str(), caption, "", "", std::move(run), hint);
     command.checkable = checkable;
-    commands.Add(command);
+    // The line tools draw on the page image.
+    commands.Add(Needing(HasPages, command));
 }
 
 QSpinBox* DotSpacingBox(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("ToolBarLine");
+    QToolBar* bar = ToolBarOf(context.view, "ToolBarLine");
     return bar ? bar->findChild<QSpinBox*>("sesize") : nullptr;
 }
 
@@ -87,7 +88,7 @@ void RestyleFocusLine(const CommandContext& context, int style)
         return;
     }
     DrawFocusObject(context.settings.EditColour, false, false);
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 
@@ -160,7 +161,7 @@ void InstallLineToolCommands(ScoreCommands& commands)
     AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](CommandContext& context) { EndCurve(context); }, false);
     AddTool(
         commands, "tbabort", "Abort", "Abort hairpin mode",
-        [](CommandContext& context) { AbandonCurrentAction(context.score, context.session); }, false);
+        [](CommandContext& context) { AbandonCurrentAction(context); }, false);
 }
 
 void BuildLineToolBars(const CommandContext& context)
@@ -173,7 +174,7 @@ void BuildLineToolBars(const CommandContext& context)
                 widget->setObjectName(QString::fromStdString(button));
         }
     };
-    if (QToolBar* bar = context.view.ToolBar("ToolBarLine")) {
+    if (QToolBar* bar = ToolBarOf(context.view, "ToolBarLine")) {
         for (int n = 0; n <= MaxThickness; ++n)
             add(bar, Numbered("acLine", n), Numbered(n == 5 ? "tbline" : "tbLine", n));
         bar->addSeparator();
@@ -199,7 +200,7 @@ void BuildLineToolBars(const CommandContext& context)
         bar->addSeparator();
         add(bar, "tbexplain0", "tbExplain2");
     }
-    if (QToolBar* bar = context.view.ToolBar("ToolBarHairpin")) {
+    if (QToolBar* bar = ToolBarOf(context.view, "ToolBarHairpin")) {
         for (int n = 0; n <= 3; ++n)
             add(bar, Numbered("acLine", n), Numbered("tbhairpin", n));
         bar->addSeparator();
@@ -207,7 +208,7 @@ void BuildLineToolBars(const CommandContext& context)
         bar->addSeparator();
         add(bar, "tbexplain0", "tbexplain4");
     }
-    if (QToolBar* bar = context.view.ToolBar("ToolBarCurve")) {
+    if (QToolBar* bar = ToolBarOf(context.view, "ToolBarCurve")) {
         for (int n = 0; n <= MaxThickness; ++n)
             add(bar, Numbered("acCurve", n), Numbered("tbCurve", n));
         bar->addSeparator();
@@ -236,7 +237,7 @@ void RefreshLineToolBars(const CommandContext& context)
     commands.SetChecked("tbvertcurve", (EditState.curveStyle & CurveTick) != 0);
     // Dashes and waves have a spacing; a solid line has none.
     const bool spaced = EditState.lineStyle > 0;
-    if (QToolBar* bar = context.view.FilledToolBar("ToolBarLine")) {
+    if (QToolBar* bar = context.view.ToolBars() ? context.view.ToolBars()->FilledToolBar("ToolBarLine") : nullptr) {
         if (QWidget* box = bar->findChild<QSpinBox*>("sesize"))
             box->setEnabled(spaced);
         if (QWidget* label = bar->findChild<QLabel*>("LabDotSpacing"))

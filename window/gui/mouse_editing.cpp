@@ -123,8 +123,8 @@ bool DragsGroup(const TScoreObject& o)
 
 void Refresh(const CommandContext& context)
 {
-    if (context.view.MainImage())
-        context.view.MainImage()->update();
+    if (PageWidget(context.view))
+        PageWidget(context.view)->update();
 }
 
 void EndMode(const CommandContext& context)
@@ -161,16 +161,16 @@ void GroupDrag(const CommandContext& context, const Point& p)
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(score, context.view.PageSurface(), session.FocusStave, context.settings.InkColour);
+        DrawStaveLinesColour(score, context.view.Pages()->PageSurface(), session.FocusStave, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(score, session, session.FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
-        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawStaveLinesRange(score, context.view.Pages()->PageSurface(), system.first, system.last, context.settings.InkColour);
         if (type == otNote) {
             for (int k = 1; k <= session.SelectionCount; ++k)
-                DrawObjectWithChord(score, session, context.view.PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
+                DrawObjectWithChord(score, session, context.view.Pages()->PageSurface(), selection[k].stave, selection[k].object, context.settings.PaperColour, 0);
         } else {
             DrawSelection(context.settings.PaperColour, false);
         }
@@ -186,7 +186,7 @@ void GroupDrag(const CommandContext& context, const Point& p)
             ClearNoteValidated(score, n);
             LayoutChord(score, n, focus.x, true);
         }
-        DrawStaveLinesRange(score, context.view.PageSurface(), system.first, system.last, context.settings.InkColour);
+        DrawStaveLinesRange(score, context.view.Pages()->PageSurface(), system.first, system.last, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     }
     EditState.lastPoint = p;
@@ -210,7 +210,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (noteOrCurve) {
         DrawFocusHighlight(context.settings.PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave),
+            RedrawNeighbours(score, session, context.view.Pages()->PageSurface(), std::uint16_t(session.FocusStave),
                              std::uint8_t(session.FocusObject), 20,
                              AllObjectTypes, context.settings.InkColour);
     } else {
@@ -231,7 +231,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(score, session.FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(score, context.view.PageSurface(), n);
+            RedrawStaveLines(score, context.view.Pages()->PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(score, session.FocusStave);
@@ -306,7 +306,7 @@ void ShowBlockTargetMode(const CommandContext& context, int result)
     // was put, and follows the pointer from now on.
     session.TargetTopLeft = session.BlockTopLeft;
     session.TargetBottomRight = session.BlockBottomRight;
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     context.view.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
@@ -542,7 +542,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             context.view.SetMode(emDragObject);
             // What moving it changes beyond its place, beside the pointer.
             if (hint && settings::UserLevel < 3)
-                context.view.SetModeHint(hint);
+                context.view.Pointer()->SetModeHint(hint);
             break;
         }
         if (ctrl) {
@@ -551,7 +551,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
                 context.view.SetCurrentStave(stave, true);
                 context.view.SetImageCursor(CursorMoveStave);
                 const int sy = score.Stave(stave).sy;
-                ToggleDraggedStaveLines(score, context.view.PageSurface(), stave, sy);
+                ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), stave, sy);
                 g.staveDragStartY = sy;
                 MovePointerTo(context, x, sy);
                 EditState.lastPoint = Point{x, sy};
@@ -615,7 +615,8 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     Point p{x, y};
     SetPointerPoint(p);
     // The rulers mark where the pointer is.
-    context.view.TrackRulers(x, y);
+    if (ViewRulers* rulers = context.view.Rulers())
+        rulers->TrackRulers(x, y);
     TrackFocusUnderPointer(context, shift);
     UpdatePointerCursor(context, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
@@ -627,7 +628,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emMusic:
         if (shift == ssLeft) {
-            context.view.ScrollToPoint(p);
+            context.view.Pointer()->ScrollToPoint(p);
             if (PlacingNow(session)) {
                 DrawToolGhost(score, session, false);
                 const Point q = ClampedToPendingBand(session, p);
@@ -640,11 +641,11 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         }
         break;
     case emBlockDrag:
-        context.view.ScrollToPoint(p);
-        ToggleBlockBand(context.view.PageSurface());
+        context.view.Pointer()->ScrollToPoint(p);
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         EditState.blockEnd = p;
         EditState.lastPoint = p;
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         Refresh(context);
         break;
     case emDragObject:
@@ -652,8 +653,8 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emDragStaves:
         if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, EditState.lastPoint.y);
-            ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, y);
+            ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, y);
             EditState.lastPoint = p;
             context.view.SetImageCursor(CursorMoveStave);
             Refresh(context);
@@ -661,7 +662,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emBlockCopy:
     case emBlockMove:
-        context.view.ScrollToPoint(p);
+        context.view.Pointer()->ScrollToPoint(p);
         if (!leftHeld && !g.targetMoved) {
             if ((shift & ssShift) || !g.blockHasFree) {
                 // Music stays on its staves: the target moves along its
@@ -671,17 +672,17 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
                     ref.y += score.Stave(session.TargetFirstStave).sy - score.Stave(session.BlockFirstStave).sy;
                 SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
             }
-            context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
-            p.y = context.view.WorkingArea().Clamp(p.y);
+            context.view.Pointer()->SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
+            p.y = context.view.Pointer()->WorkingArea().Clamp(p.y);
             // The target's second corner is the anchor that follows the
             // pointer.
             const int dx = p.x - session.TargetBottomRight.x;
             const int dy = p.y - session.TargetBottomRight.y;
             if (dx != 0 || dy != 0) {
-                ToggleTarget(session, context.view.PageSurface());
+                ToggleTarget(session, context.view.Pages()->PageSurface());
                 MovePoint(session.TargetTopLeft, dx, dy);
                 MovePoint(session.TargetBottomRight, dx, dy);
-                ToggleTarget(session, context.view.PageSurface());
+                ToggleTarget(session, context.view.Pages()->PageSurface());
                 Refresh(context);
             }
         }
@@ -713,7 +714,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emTransient: {
         bool atLimit = false;
-        context.view.imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
+        context.view.Pointer()->imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
         break;
     }
     default:
@@ -747,7 +748,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
                 const int object = session.FocusObject;
                 context.view.SetMode(emMultiSelect);
                 SelectionAdd(score, session, stave, object);
-                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
                 EnableSelectionCommands(context, shift);
                 ShowSelectionCount(context);
                 Refresh(context);
@@ -764,7 +765,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             break;
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         const RectSelection found = SelectObjectsInRect(score, session, context.settings, EditState.blockStart, EditState.blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
@@ -782,11 +783,11 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
         session.BlockBottomRight = Point{r.right, r.bottom};
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         Refresh(context);
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
         MovePointerToPoint(context, session.BlockBottomRight);
-        ToggleBlockBand(context.view.PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface());
         RunBlockAction(context, result);
         break;
     }
@@ -802,10 +803,10 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             const int object = session.FocusObject;
             if (SelectionContains(session, stave, object)) {
                 SelectionToggle(session, stave, object);
-                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
+                DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.InkColour, 0, 0);
             } else {
                 SelectionAdd(score, session, stave, object);
-                DrawObject(score, session, context.view.PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
+                DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(stave), std::uint8_t(object), context.settings.SelectingColour, 0, 0);
             }
             EnableSelectionCommands(context, shift);
             ShowSelectionCount(context);
@@ -954,7 +955,7 @@ void UpdatePointerCursor(const CommandContext& context, unsigned shift)
     }
     // Only a change of shape is passed on (the window puts the pointer
     // back so that a new shape shows at once).
-    QWidget* image = context.view.MainImage();
+    QWidget* image = PageWidget(context.view);
     if (image && image->cursor().shape() == CursorShapeFor(cursor))
         return;
     context.view.SetImageCursor(cursor);
@@ -966,10 +967,10 @@ void LetGoOfHoverHighlight(const CommandContext& context)
     const int ho = std::exchange(EditState.hoverObject, -1);
     if (!ValidObject(context.score, hs, ho))
         return;
-    DrawObjectWithChord(context.score, context.session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
+    DrawObjectWithChord(context.score, context.session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
                         context.settings.InkColour, 0);
     if (hs >= 1)
-        context.view.RedrawAroundStave(hs, 0);
+        context.view.Pages()->RedrawAroundStave(hs, 0);
     Refresh(context);
 }
 
@@ -999,10 +1000,10 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
     }
     const bool shape = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(score, session, context.view.PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
+        DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
                    context.settings.EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(score, session, context.view.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
+        DrawObjectWithChord(score, session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
     if (!shape) {
@@ -1066,7 +1067,7 @@ void CancelDrag(const CommandContext& context)
             context.view.Repaint(DragDamage(dragged));
         context.view.ShowStaveCursor(true);
     } else if (session.EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(score, context.view.PageSurface(), session.CurStave, EditState.lastPoint.y);
+        ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, EditState.lastPoint.y);
         context.view.SetImageCursor(0);
         context.view.SetMode(emMusic);
     } else {
@@ -1080,14 +1081,14 @@ void EndStaveEdit(const CommandContext& context)
     const Score& score = context.score;
     EditSession& session = context.session;
     if (session.DragObject >= 1 && ValidObject(score, session.CurStave, session.DragObject))
-        DrawObject(score, session, context.view.PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
+        DrawObject(score, session, context.view.Pages()->PageSurface(), session.CurStave, session.DragObject, context.settings.InkColour, 0, 0);
     session.DragObject = 0;
     Refresh(context);
 }
 
 void endlinemode(const CommandContext& context)
 {
-    AbandonLineDrawing(context.view.PageSurface());
+    AbandonLineDrawing(context.view.Pages()->PageSurface());
     EndMode(context);
     Refresh(context);
 }
@@ -1175,7 +1176,7 @@ void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
     EditSession& session = context.session;
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
@@ -1195,7 +1196,7 @@ void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
     }
     if (copyMany) {
         context.view.ShowStaveCursor(false);
-        ToggleTarget(session, context.view.PageSurface());
+        ToggleTarget(session, context.view.Pages()->PageSurface());
     }
     Refresh(context);
 }
@@ -1231,7 +1232,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
         }
     }
     g.targetMoved = true;
-    ToggleTarget(session, context.view.PageSurface());
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     const int oldFirst = session.TargetFirstStave;
     const int oldLast = session.TargetLastStave;
     int first = oldFirst;
@@ -1242,7 +1243,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     } while (first > 1 && last < score.NStaves && score.Stave(first).pagen != score.Stave(last).pagen);
     if (first < 1 || last > score.NStaves || score.Stave(first).pagen != score.Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
-        ToggleTarget(session, context.view.PageSurface());
+        ToggleTarget(session, context.view.Pages()->PageSurface());
         Refresh(context);
         return;
     }
@@ -1258,11 +1259,11 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     }
     session.TargetTopLeft.y += score.Stave(first).sy - score.Stave(oldFirst).sy;
     session.TargetBottomRight.y += score.Stave(last).sy - score.Stave(oldLast).sy;
-    context.view.ScrollToPoint(session.TargetTopLeft);
-    context.view.ScrollToPoint(session.TargetBottomRight);
-    ToggleTarget(session, context.view.PageSurface());
+    context.view.Pointer()->ScrollToPoint(session.TargetTopLeft);
+    context.view.Pointer()->ScrollToPoint(session.TargetBottomRight);
+    ToggleTarget(session, context.view.Pages()->PageSurface());
     MovePointerToPoint(context, session.TargetBottomRight);
-    context.view.SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
+    context.view.Pointer()->SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
     Refresh(context);
 }
 

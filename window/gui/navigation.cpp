@@ -49,6 +49,36 @@ constexpr int PageWordLowerId = 105;
 // view that keeps moving without reaching the point is left where it got to.
 constexpr int MaxScrollSteps = 100000;
 
+// Next page (direction 1) and Previous page (-1): a block in hand goes
+// along to that page.
+void NextpageClick(const CommandContext& context, int direction)
+{
+    const EditSession& session = context.session;
+    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
+        MoveBlockToOtherPage(context, direction);
+    else
+        context.view.GotoPage(Frame().CurrentPage() + direction, true);
+}
+
+// Top and End: the score's first or last stave, its page drawn and the
+// working area on it.
+void GoToEndStave(const CommandContext& context, bool end)
+{
+    Score& score = context.score;
+    EditSession& session = context.session;
+    ScoreView& view = context.view;
+    const int stave = end ? score.NStaves : 1;
+    if (!StaveExists(score, stave))
+        return;
+    view.GotoStave(stave, true);
+    session.InsertX = TypingStartX(score, stave);
+    view.SetCurrentStave(stave);
+    Frame().SetCurrentPage(end ? score.Stave(stave).pagen : 1);
+    view.Pages()->drawall(Frame().CurrentPage());
+    if (PointerArea* pointer = view.Pointer())
+        pointer->SetWorkingAreaLimits(session.CurStave, session.CurStave);
+}
+
 void InstallNavigation(ScoreCommands& commands)
 {
     auto add = [&commands](const char* name, const char* caption, const char* shortcut, const char* menu,
@@ -63,13 +93,15 @@ void InstallNavigation(ScoreCommands& commands)
         return commands.Add(command);
     };
     // The menu items; the actions of the same commands sit on the tool bar.
-    add("Nextpage", "&Next page", "", "&Page", [](CommandContext& context) { context.view.NextpageClick(); });
-    add("PreviousPage", "&Previous page", "", "&Page", [](CommandContext& context) { context.view.PreviousPageClick(); });
+    add("Nextpage", "&Next page", "", "&Page", [](CommandContext& context) { NextpageClick(context, 1); });
+    add("PreviousPage", "&Previous page", "", "&Page", [](CommandContext& context) { NextpageClick(context, -1); });
     add("Pagenumber1", "Page n&umber...", "", "&Page", [](CommandContext& context) { Pagenumber1Click(context); });
-    add("acTop", "Top", "Shift+Ctrl+PgUp", "&Page", [](CommandContext& context) { context.view.acTopExecute(); },
-        "Go to the top of the score");
-    add("acEnd", "End", "Shift+Ctrl+PgDown", "&Page", [](CommandContext& context) { context.view.acEndExecute(); },
-        "Go to the end of the score");
+    commands.Add(Needing(HasPages, MakeScoreCommand("acTop", "Top", "Shift+Ctrl+PgUp", "&Page",
+                                                    [](CommandContext& context) { GoToEndStave(context, false); },
+                                                    "Go to the top of the score")));
+    commands.Add(Needing(HasPages, MakeScoreCommand("acEnd", "End", "Shift+Ctrl+PgDown", "&Page",
+                                                    [](CommandContext& context) { GoToEndStave(context, true); },
+                                                    "Go to the end of the score")));
     add("acPageTop", "Top of Page", "", "&Page", [](CommandContext& context) { acPageTopExecute(context); });
     add("acPageBottom", "Page Bottom", "", "&Page", [](CommandContext& context) { acPageBottomExecute(context); });
     add("Repaginateitem", "Repa&ginate", "Ctrl+F5", "&Page", [](CommandContext& context) { RepaginateitemClick(context); });
@@ -84,10 +116,21 @@ void InstallNavigation(ScoreCommands& commands)
     ruler.shortcut = "F4";
     ruler.menu = "&View";
     ruler.checkable = true;
-    ruler.run = [](CommandContext& context) { context.view.miRulerClick(); };
-    commands.Add(ruler);
-    add("miHide", "Hide Rulers", "", "", [](CommandContext& context) { context.view.miHideClick(); });
-    add("miChangeUnits", "Change Units", "", "", [](CommandContext& context) { context.view.miChangeUnitsClick(); });
+    ruler.run = [](CommandContext& context) {
+        FrameSettings& settings = context.view.ChangeSettings();
+        settings.RulersOn = !settings.RulersOn;
+        context.view.Rulers()->ShowRulers(settings.RulersOn, settings.RulersOn);
+    };
+    commands.Add(Needing(HasRulers, ruler));
+    commands.Add(Needing(HasRulers, MakeScoreCommand("miHide", "Hide Rulers", "", "", [](CommandContext& context) {
+                             context.view.ChangeSettings().RulersOn = false;
+                             context.view.Rulers()->ShowRulers(false, false);
+                         })));
+    commands.Add(Needing(HasRulers, MakeScoreCommand("miChangeUnits", "Change Units", "", "", [](CommandContext& context) {
+                             EditState.rulerInches = !EditState.rulerInches;
+                             context.view.Rulers()->ShowRulers(false, false);
+                             context.view.Rulers()->ShowRulers(true, true);
+                         })));
 }
 
 } // namespace navigation_detail
@@ -432,56 +475,9 @@ void Pagenumber1Click(const CommandContext& context)
     context.view.GotoPage(page, true);
 }
 
-void TMDIChild::NextpageClick()
-{
-    const EditSession& session = Session();
-    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
-        MoveBlockToOtherPage(Context(), 1);
-    else
-        GotoPage(Frame().CurrentPage() + 1, true);
-}
-
-void TMDIChild::PreviousPageClick()
-{
-    const EditSession& session = Session();
-    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
-        MoveBlockToOtherPage(Context(), -1);
-    else
-        GotoPage(Frame().CurrentPage() - 1, true);
-}
-
 void acNextpageExecute(const CommandContext& context) { context.view.GotoPage(Frame().CurrentPage() + 1, true); }
 
 void acPrevPageExecute(const CommandContext& context) { context.view.GotoPage(Frame().CurrentPage() - 1, true); }
-
-void TMDIChild::acTopExecute()
-{
-    Score& score = EditedScore();
-    EditSession& session = Session();
-    if (!StaveExists(score, 1))
-        return;
-    GotoStave(1, true);
-    session.InsertX = TypingStartX(score, 1);
-    SetCurrentStave(1);
-    Frame().SetCurrentPage(1);
-    drawall(1);
-    SetWorkingAreaLimits(session.CurStave, session.CurStave);
-}
-
-void TMDIChild::acEndExecute()
-{
-    Score& score = EditedScore();
-    EditSession& session = Session();
-    const int last = score.NStaves;
-    if (!StaveExists(score, last))
-        return;
-    GotoStave(last, true);
-    session.InsertX = TypingStartX(score, last);
-    SetCurrentStave(last);
-    Frame().SetCurrentPage(score.Stave(last).pagen);
-    drawall(Frame().CurrentPage());
-    SetWorkingAreaLimits(session.CurStave, session.CurStave);
-}
 
 void acPageTopExecute(const CommandContext& context)
 {

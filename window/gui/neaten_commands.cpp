@@ -52,10 +52,10 @@ public:
         const Score& score = context_.score;
         if (!StaveExists(score, first) || !StaveExists(score, last))
             return;
-        context_.view.drawall(Frame().CurrentPage());
+        context_.view.Pages()->drawall(Frame().CurrentPage());
         const int top = score.Stave(first).sy;
         const int bottom = score.Stave(last).sy;
-        const DrawSurface surface = context_.view.PageSurface();
+        const DrawSurface surface = context_.view.Pages()->PageSurface();
         TFont font = score.FontTable[0];
         font.size = 8;
         for (std::size_t n = 0; n < columns.size(); ++n) {
@@ -68,10 +68,10 @@ public:
             std::snprintf(time, sizeof time, "%g", c.time);
             DrawScoreText(surface, time, font, c.left, top - 50, StepTimeColour, false, false);
         }
-        if (QWidget* image = context_.view.MainImage())
+        if (QWidget* image = PageWidget(context_.view))
             image->update();
         for (int s = first; s <= last; ++s)
-            context_.view.RedrawStave(s);
+            context_.view.Pages()->RedrawStave(s);
         ShowPlainMessage(label);
     }
 
@@ -89,7 +89,7 @@ void Neaten(const CommandContext& context, int extent, bool justify)
     }
     // The step display wrote above the staves, beyond what the edit repaints.
     if (DebugOption('L'))
-        context.view.drawall(Frame().CurrentPage());
+        context.view.Pages()->drawall(Frame().CurrentPage());
     if (done)
         context.view.ShowStaveCursor(true);
 }

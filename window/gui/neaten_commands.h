@@ -4,7 +4,7 @@
 // the whole score) and its note alignment tool. Dialogs are shown through
 // a DialogExec so that tests can answer them without showing anything.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

@@ -138,7 +138,7 @@ void ToggleEditLock(const CommandContext& context)
     }
     SetFocusSelected(session, FindObjectAtPointer(context) && unlocked);
     context.view.UpdateActionStates();
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 

@@ -77,8 +77,8 @@ void RunWindowOptions(const CommandContext& context, int page)
         return;
     const bool redraw = context.view.EditOptions(page);
     ApplyGHBMusic(context.score, context.score.ScoreSettings.bagpipe);
-    if (rulers != context.settings.RulersOn)
-        context.view.ShowRulers(context.settings.RulersOn, true);
+    if (ViewRulers* shown = context.view.Rulers(); shown && rulers != context.settings.RulersOn)
+        shown->ShowRulers(context.settings.RulersOn, true);
     if (redraw)
         context.view.Repaint(EditDamage::Page());
 }
@@ -134,7 +134,8 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.PageLayoutChanged = false;
     if (view) {
         dialog.SetFirstBarNumber(std::max<int>(1, score.NStaves > 0 ? score.Stave(1).sbarn : 1));
-        dialog.ScoreFileName = view->FileName();
+        if (const FileActions* files = view->Files())
+            dialog.ScoreFileName = files->FileName();
     }
 
     dialog.SetFirstPageNumber(score.ScoreSettings.startpage);

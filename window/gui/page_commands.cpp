@@ -41,7 +41,7 @@ bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
         Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
         return false;
     }
-    context.view.DrawHeaderFooterStave(header);
+    context.view.Pages()->DrawHeaderFooterStave(header);
     Frame().ShowStaveInfo();
     return true;
 }
@@ -137,11 +137,11 @@ void InstallPageCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("miInformation", "&Image information", "", "&Page",
                                   [](CommandContext& context) { ShowStaveInformation(context, ExecModal); },
                                   "Facts about the current stave"));
-    commands.Add(MakeScoreCommand("acRedraw", "&Redraw", "F5", "&Page",
-                                  [](CommandContext& context) { context.view.acRedrawExecute(); }, "Redraw the page"));
+    commands.Add(Needing(HasPages, MakeScoreCommand("acRedraw", "&Redraw", "F5", "&Page",
+                                  [](CommandContext& context) { context.view.Pages()->acRedrawExecute(); }, "Redraw the page")));
     // The stave menu's.
-    commands.Add(MakeScoreCommand("RedrawSystem1", "Redraw System", "", "",
-                                  [](CommandContext& context) { context.view.RedrawSystem1Click(); }));
-    commands.Add(MakeScoreCommand("Redrawstave1", "Redraw stave", "", "",
-                                  [](CommandContext& context) { context.view.Redrawstave1Click(); }));
+    commands.Add(Needing(HasPages, MakeScoreCommand("RedrawSystem1", "Redraw System", "", "",
+                                  [](CommandContext& context) { context.view.Pages()->RedrawSystem1Click(); })));
+    commands.Add(Needing(HasPages, MakeScoreCommand("Redrawstave1", "Redraw stave", "", "",
+                                  [](CommandContext& context) { context.view.Pages()->Redrawstave1Click(); })));
 }

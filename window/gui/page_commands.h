@@ -4,7 +4,7 @@
 // command and its stave information command. Dialogs are shown through a
 // DialogExec so that tests can answer them without showing anything.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

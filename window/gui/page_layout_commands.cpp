@@ -251,7 +251,7 @@ bool PageLayoutExecute(const CommandContext& context, const PageLayoutServices& 
 
     EditTransaction edit(score, session, UndoScope::WholeScore(score));
     TPageRecord page = score.PageLayout;
-    const bool changed = services.editPageLayout(LayoutCaptionStart + context.view.FileName(), page);
+    const bool changed = services.editPageLayout(LayoutCaptionStart + (context.view.Files() ? context.view.Files()->FileName() : std::string()), page);
     score.PageLayout = page;
     bool kept = false;
     if (changed)
@@ -274,7 +274,7 @@ PageLayoutServices WindowPageLayoutServices(const CommandContext& context)
 {
     PageLayoutServices services;
     services.editPageLayout = [context](const std::string& caption, TPageRecord& page) {
-        return EditPageLayout(context.score, context.view.ChangeSettings(), caption, page, context.view.PageBitmap(),
+        return EditPageLayout(context.score, context.view.ChangeSettings(), caption, page, context.view.Pages()->PageBitmap(),
                               context.view.DialogParent());
     };
     services.reflow = [context](int targetWidth) {
@@ -294,8 +294,8 @@ PageLayoutServices WindowPageLayoutServices(const CommandContext& context)
 void InstallPageLayoutCommands(ScoreCommands& commands)
 {
     auto pageLayout = [](CommandContext& context) { PageLayoutExecute(context, WindowPageLayoutServices(context)); };
-    commands.Add(MakeScoreCommand("PageLayoutitem", "Page Layout", "", "&Page", pageLayout,
-                                  "Paper size, margins and stave size"));
-    commands.Add(MakeScoreCommand("Stavesizeitem", "Stave Size", "", "&Page", pageLayout,
-                                  "Paper size, margins and stave size"));
+    commands.Add(Needing(HasPages, MakeScoreCommand("PageLayoutitem", "Page Layout", "", "&Page", pageLayout,
+                                                    "Paper size, margins and stave size")));
+    commands.Add(Needing(HasPages, MakeScoreCommand("Stavesizeitem", "Stave Size", "", "&Page", pageLayout,
+                                                    "Paper size, margins and stave size")));
 }

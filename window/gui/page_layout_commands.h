@@ -8,7 +8,7 @@
 // anything.
 
 #include "model/score.h"
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 // its window modally (through a DialogExec, so that tests can answer it)
 // and answers the choice, or nothing when the user cancelled.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 #include "model/records.h"
 

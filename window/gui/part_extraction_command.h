@@ -5,7 +5,7 @@
 // and leaves the score as it was, apart from stave names, the choices it
 // stores and the extraction mark.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

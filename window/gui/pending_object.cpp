@@ -64,30 +64,6 @@ void DrawToolGhost(Score& score, EditSession& session, bool show)
 
 namespace pending_detail {
 
-// The view of the score window that shows the session, when that window is
-// on screen (a window without a screen has none), and the window's page
-// image.
-ScoreView* View(const EditSession& session)
-{
-    return dynamic_cast<ScoreView*>(&session.Window());
-}
-
-TPageImageWindow* ShownPages(const EditSession& session)
-{
-    return View(session) ? dynamic_cast<TPageImageWindow*>(&session.Window()) : nullptr;
-}
-
-// What a command run in that window works on: its score, its session and
-// its view.
-std::optional<CommandContext> ViewContext(const EditSession& session)
-{
-    TPageImageWindow* pages = ShownPages(session);
-    if (!pages)
-        return std::nullopt;
-    ScoreView& view = *View(session);
-    return CommandContext{pages->EditedScore(), pages->Session(), view, view.Settings()};
-}
-
 TStave& Current(Score& score, const EditSession& session)
 {
     return score.Stave(session.CurStave);
@@ -105,8 +81,7 @@ void Ghost(Score& score, EditSession& session, bool show)
 
 void Marker(const EditSession& session, bool show)
 {
-    if (TPageImageWindow* pages = ShownPages(session))
-        pages->DrawInsertMarker(show);
+    session.Window().DrawInsertMarker(show);
 }
 
 bool PendingIs(const EditSession& session, TObjectType type)
@@ -381,11 +356,10 @@ void DropRefusedSlot(Score& score, EditSession& session, EditTransaction& edit)
 }
 
 // The page image shows what was drawn into it.
-void RepaintPage(const EditSession& session)
+void RepaintPage(ScoreView& view)
 {
-    if (ScoreView* view = View(session))
-        if (QWidget* image = view->MainImage())
-            image->update();
+    if (QWidget* image = PageWidget(view))
+        image->update();
 }
 
 std::string FormatText(const std::string& pattern, int n, const char* a, const char* b)
@@ -655,15 +629,15 @@ void AbandonPendingObject(Score& score, EditSession& session)
     TakeBackGuidance();
 }
 
-void AbandonCurrentAction(Score& score, EditSession& session)
+void AbandonCurrentAction(const CommandContext& context)
 {
-    const std::optional<CommandContext> window = pending_detail::ViewContext(session);
+    Score& score = context.score;
+    EditSession& session = context.session;
     // While the score plays, Esc only stops the playing.
-    if (window)
-        if (TPlayForm* form = FindPlayForm(*window); form && form->IsPlaying()) {
-            form->StopPlaying();
-            return;
-        }
+    if (TPlayForm* form = FindPlayForm(context); form && form->IsPlaying()) {
+        form->StopPlaying();
+        return;
+    }
     switch (session.EditMode) {
     case emMusic:
         // Esc drops what is in hand, or ends the edit of the focus object.
@@ -676,28 +650,22 @@ void AbandonCurrentAction(Score& score, EditSession& session)
     case emMultiSelect:
         // "Abandon selecting" of the block commands, when it is there;
         // leaving the mode draws the selection back in ink.
-        if (!window || !window->view.Commands().Run("tbAbort2"))
+        if (!context.view.Commands().Run("tbAbort2"))
             session.Window().SetMode(emMusic);
         break;
     case emText:
-        if (window)
-            AbandonTextEntry(*window);
+        AbandonTextEntry(context);
         break;
     case emLine:
-        if (window)
-            endlinemode(*window);
+        endlinemode(context);
         break;
     case emHairpin:
-        if (window)
-            AbandonHairpin(*window);
-        else
-            session.Window().SetMode(emMusic);
+        AbandonHairpin(context);
         break;
     case emHeader:
     case emFooter:
         // Back to the music the header or footer was defined from.
-        if (window)
-            LeaveHeaderFooterEditing(*window);
+        LeaveHeaderFooterEditing(context);
         break;
     default:
         break;
@@ -1006,8 +974,10 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
 // ---------------------------------------------------------------------------
 // The press-and-hold buttons
 
-void ShowNotePositions(Score& score, const EditSession& session, const DrawSurface& surface, int page)
+void ShowNotePositions(const CommandContext& context, int page)
 {
+    Score& score = context.score;
+    const DrawSurface surface = context.view.Pages()->PageSurface();
     if (page < 1)
         return;
     const int first = firststaveonpage(score, std::uint16_t(page));
@@ -1040,32 +1010,35 @@ void ShowNotePositions(Score& score, const EditSession& session, const DrawSurfa
         }
     }
     drawSystem(last);
-    pending_detail::RepaintPage(session);
+    pending_detail::RepaintPage(context.view);
 }
 
-void ToggleAttachmentStrings(Score& score, const EditSession& session, int page)
+void ToggleAttachmentStrings(const CommandContext& context, int page)
 {
+    Score& score = context.score;
     if (page < 1)
         return;
     const int first = firststaveonpage(score, std::uint16_t(page));
     const int last = laststaveonpage(score, std::uint16_t(page));
     for (int s = std::max(first, 1); s <= last; ++s)
         DrawAttachmentStrings(s);
-    pending_detail::RepaintPage(session);
+    pending_detail::RepaintPage(context.view);
 }
 
 void tbnoteposMouseDown(const CommandContext& context)
 {
-    ShowNotePositions(context.score, context.session, context.view.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(context, Frame().CurrentPage());
 }
 
 void tbnoteposMouseUp(const CommandContext& context)
 {
-    ShowNotePositions(context.score, context.session, context.view.PageSurface(), Frame().CurrentPage());
+    ShowNotePositions(context, Frame().CurrentPage());
 }
 
-void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
+void tbstringsMouseDown(const CommandContext& context, unsigned shift)
 {
+    Score& score = context.score;
+    EditSession& session = context.session;
     if ((shift & (ssShift | ssAlt | ssCtrl)) == (ssShift | ssAlt | ssCtrl)) {
         // A repair of the current stave.
         if (!StaveExists(score, session.CurStave))
@@ -1076,15 +1049,15 @@ void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift)
         QApplication::beep();
         return;
     }
-    ToggleAttachmentStrings(score, session, Frame().CurrentPage());
+    ToggleAttachmentStrings(context, Frame().CurrentPage());
 }
 
 void tbstringsMouseUp(const CommandContext& context, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
-        ShowNotePositions(context.score, context.session, context.view.PageSurface(), Frame().CurrentPage());
+        ShowNotePositions(context, Frame().CurrentPage());
     else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
-        ToggleAttachmentStrings(context.score, context.session, Frame().CurrentPage());
+        ToggleAttachmentStrings(context, Frame().CurrentPage());
 }
 
 // ---------------------------------------------------------------------------
@@ -1116,7 +1089,7 @@ void InstallPlacingCommands(ScoreCommands& commands)
     strings.hint = "Show what objects are connected to what staves";
     strings.hold = [](CommandContext& context, bool down, unsigned shift) {
         if (down)
-            tbstringsMouseDown(context.score, context.session, shift);
+            tbstringsMouseDown(context, shift);
         else
             tbstringsMouseUp(context, shift);
     };

@@ -28,7 +28,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn);
 
 // Esc: by edit mode, drops the pending object, leaves block or selection
 // mode, abandons text entry, ends line or hairpin drawing.
-void AbandonCurrentAction(Score& score, EditSession& session);
+void AbandonCurrentAction(const CommandContext& context);
 
 // A command that would drop or replace the pending object asks first:
 // while an object is in hand, warning 924 says to finish or abandon it,
@@ -84,16 +84,16 @@ void TogglePendingParenthesis(Score& score, EditSession& session);
 // The two press-and-hold tool bar buttons: the attachments button
 // (tbstrings) and the note-position button (tbnotepos). shift holds the
 // TShiftBits of the event.
-void tbstringsMouseDown(Score& score, EditSession& session, unsigned shift);
+void tbstringsMouseDown(const CommandContext& context, unsigned shift);
 void tbstringsMouseUp(const CommandContext& context, unsigned shift);
 void tbnoteposMouseDown(const CommandContext& context);
 void tbnoteposMouseUp(const CommandContext& context);
 // Draws (or, drawn again, removes) a green line at every note x of each
 // system of the page.
-void ShowNotePositions(Score& score, const EditSession& session, const DrawSurface& surface, int page);
+void ShowNotePositions(const CommandContext& context, int page);
 // Draws (or, drawn again, removes) the attachment strings of every stave
 // of the page: which stave each freely placed object belongs to.
-void ToggleAttachmentStrings(Score& score, const EditSession& session, int page);
+void ToggleAttachmentStrings(const CommandContext& context, int page);
 
 // Registers the placing commands of the window.
 void InstallPlacingCommands(ScoreCommands& commands);

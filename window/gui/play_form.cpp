@@ -723,7 +723,7 @@ void InstallPlayCommands(ScoreCommands& commands)
             }
             if (context.session.EditMode == emMusic && RefusedWhilePending(context.session))
                 return;
-            AbandonCurrentAction(context.score, context.session);
+            AbandonCurrentAction(context);
             TPlayForm& form = PlayFormOf(context);
             if (!form.isVisible()) {
                 // The first time at the top right of the screen; after that

@@ -40,12 +40,16 @@ void ClearPendingCopy(EditSession& session)
     session.PendingObject.x = std::int16_t(session.InsertX);
 }
 
-void ScrollIntoView(const CommandContext& context, int x, int y) { context.view.ScrollToPoint(Point{x, y}); }
+void ScrollIntoView(const CommandContext& context, int x, int y)
+{
+    if (PointerArea* pointer = context.view.Pointer())
+        pointer->ScrollToPoint(Point{x, y});
+}
 
 void RefreshImage(const CommandContext& context)
 {
-    if (context.view.MainImage())
-        context.view.MainImage()->update();
+    if (PageWidget(context.view))
+        PageWidget(context.view)->update();
 }
 
 // The object the pointer last lit in the focus colour goes back to ink once
@@ -127,7 +131,7 @@ bool FindObjectAtPointer(const CommandContext& context)
 void MovePointerTo(const CommandContext& context, int x, int y)
 {
     SetPointerPoint(Point{x, y});
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         QCursor::setPos(image->mapToGlobal(QPoint(x, y)));
 }
 
@@ -254,10 +258,10 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.Pages()->PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.TargetTopLeft.x += dx;
         session.TargetBottomRight.x += dx;
-        DrawRubberBand(context.view.PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        DrawRubberBand(context.view.Pages()->PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
         session.InsertX += dx;
         MovePointerToPoint(context, session.TargetBottomRight);
         break;
@@ -399,7 +403,7 @@ bool CMDialogKey(const CommandContext& context, QKeyEvent& event)
 
 bool PointerOverPageImage(const CommandContext& context)
 {
-    QWidget* image = context.view.MainImage();
+    QWidget* image = PageWidget(context.view);
     if (!image || !image->isVisible())
         return false;
     const QPoint p = image->mapFromGlobal(QCursor::pos());

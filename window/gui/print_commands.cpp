@@ -19,6 +19,7 @@
 #include "render/gui/draw_lines.h"
 #include "render/gui/file_name_text.h"
 #include "render/gui/page_printing.h"
+#include "render/gui/page_image.h"
 #include "render/gui/pdf_sheet.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
@@ -516,7 +517,7 @@ void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
     // file's name.
     std::string title = std::filesystem::path(window.windowTitle().toStdString()).filename().string();
     if (title.empty())
-        title = std::filesystem::path(view.FileName()).filename().string();
+        title = std::filesystem::path(view.Files()->FileName()).filename().string();
     PrintScore(score, pages, *printer, *metrics, plan, title);
 }
 
@@ -554,10 +555,10 @@ void InstallPrintCommands(ScoreCommands& commands)
     // that is still current would keep them shut after a print run.
     // Print Setup has no mode of its own and is shut while a page prints.
     auto notPrinting = [](const CommandContext& context) { return context.session.EditMode != emPrinting; };
-    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](CommandContext& context) { context.view.Print(); }, {}, false,
+    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](CommandContext& context) { context.view.Files()->Print(); }, HasFiles, false,
                   "Print the score"});
-    commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](CommandContext& context) { context.view.PrintSetup(); },
-                  notPrinting, false, "Choose and set up the printer"});
-    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](CommandContext& context) { context.view.Preview(); }, {}, true,
+    commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](CommandContext& context) { context.view.Files()->PrintSetup(); },
+                  [notPrinting](const CommandContext& context) { return HasFiles(context) && notPrinting(context); }, false, "Choose and set up the printer"});
+    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](CommandContext& context) { context.view.Files()->Preview(); }, HasFiles, true,
                   "Preview this page pair"});
 }

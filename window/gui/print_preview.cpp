@@ -219,7 +219,7 @@ public:
             context_.view.SetMode(emMusic);
         if (isVisible())
             LeavePreview(context_.view);
-        if (QScrollArea* box = ImageBox(context_.view.MainImage()))
+        if (QScrollArea* box = ImageBox(PageWidget(context_.view)))
             box->setFocus();
     }
 
@@ -337,8 +337,8 @@ void ShowPreview(const CommandContext& context, int page)
     PreviewOverlay* overlay = OverlayOf(view);
     if (!overlay)
         overlay = new PreviewOverlay(context);
-    if (view.MainImage())
-        view.MainImage()->hide();
+    if (PageWidget(view))
+        PageWidget(view)->hide();
     overlay->shown = PreviewPagesFor(page, score.PageCount);
     overlay->cbbareoutline->setChecked(!view.Settings().PreviewDetails);
     overlay->cbPreviewmargins->setChecked(view.Settings().PreviewMargins);
@@ -369,9 +369,9 @@ void LeavePreview(ScoreView& view)
     if (!overlay || !overlay->isVisible())
         return;
     overlay->hide();
-    if (view.MainImage())
-        view.MainImage()->show();
-    view.drawall(Frame().CurrentPage());
+    if (PageWidget(view))
+        PageWidget(view)->show();
+    view.Pages()->drawall(Frame().CurrentPage());
     view.ShowStaveCursor(true);
 }
 

@@ -4,7 +4,7 @@
 // present system count shown, the row of the present layout preselected.
 
 #include "layout/reflow.h"
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 // step; a refused or abandoned reflow leaves the page as it was drawn.
 
 #include "layout/reflow.h"
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 #include <functional>
 

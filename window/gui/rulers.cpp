@@ -218,21 +218,4 @@ void TMDIChild::TrackRulers(int x, int y)
 const QImage& TMDIChild::TopRulerImage() const { return rulerTop_->Image(); }
 const QImage& TMDIChild::LeftRulerImage() const { return rulerLeft_->Image(); }
 
-void TMDIChild::miRulerClick()
-{
-    settings_.RulersOn = !settings_.RulersOn;
-    ShowRulers(settings_.RulersOn, settings_.RulersOn);
-}
 
-void TMDIChild::miHideClick()
-{
-    settings_.RulersOn = false;
-    ShowRulers(false, false);
-}
-
-void TMDIChild::miChangeUnitsClick()
-{
-    EditState.rulerInches = !EditState.rulerInches;
-    ShowRulers(false, false);
-    ShowRulers(true, true);
-}

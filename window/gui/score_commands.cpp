@@ -150,6 +150,13 @@ ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char*
     return command;
 }
 
+ScoreCommand Needing(bool (*has)(const CommandContext&), ScoreCommand command)
+{
+    std::function<bool(const CommandContext&)> own = std::move(command.enabled);
+    command.enabled = [has, own](const CommandContext& context) { return has(context) && (!own || own(context)); };
+    return command;
+}
+
 void HideUnofferedCommands(ScoreCommands& commands)
 {
     // Not offered: the lyric mode comes with the main bar's lyric button.

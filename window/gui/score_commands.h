@@ -42,6 +42,10 @@ struct ScoreCommand {
 ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
                               std::function<void(CommandContext&)> run, const char* hint = "");
 
+// The command, enabled only while the view has the part of the window that
+// `has` asks for (and the command's own test allows).
+ScoreCommand Needing(bool (*has)(const CommandContext&), ScoreCommand command);
+
 class ScoreCommands {
 public:
     // The commands of a window (view), run on the score and editing session

@@ -5,7 +5,7 @@
 // window; and "Error Report", objects attached to the wrong staves and
 // staves too close, in the plain report window. Neither changes the score.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

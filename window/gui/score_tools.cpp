@@ -252,7 +252,7 @@ void CompressFontList(const CommandContext& context)
 double PageInkCoverage(const CommandContext& context)
 {
     const Score& score = context.score;
-    const QImage& image = context.view.PageBitmap();
+    const QImage& image = context.view.Pages()->PageBitmap();
     const int width = std::min<int>(UsableWidthPx, image.width());
     const int height = std::min<int>(UsableHeightPx, image.height());
     const double paper = score.PageLayout.width * score.PageLayout.height;
@@ -295,12 +295,12 @@ void DiagnosticDots(const CommandContext& context)
         for (int i = 1; i <= score.Stave(s).nobj; ++i) {
             Point anchor;
             ObjectAnchorPoint(score, s, i, anchor);
-            DrawDotAt(context.view.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
+            DrawDotAt(context.view.Pages()->PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
             const TScoreObject& object = score.Stave(s).objects[i];
-            DrawDot(context.view.PageSurface(), object.x, object.y, DotRadius, storedColour);
+            DrawDot(context.view.Pages()->PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
-    if (QWidget* image = context.view.MainImage())
+    if (QWidget* image = PageWidget(context.view))
         image->update();
 }
 
@@ -344,7 +344,9 @@ void InstallScoreToolCommands(ScoreCommands& commands)
     add("miSeparateHyphensinLyrics", "Separate Hyphens in Lyrics", "", SeparateHyphensInLyrics,
         "Make the final hyphen of each lyric syllable a word of its own");
     add("miCompressFontlist", "Compress Font list", "", CompressFontList, "Merge equal fonts of the score");
-    add("miPagecoverage", "Page coverage information", "", PageCoverage,
-        "How much of this page would be inked when printed");
-    add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
+    // These two look at and draw on the page image.
+    commands.Add(Needing(HasPages, MakeScoreCommand("miPagecoverage", "Page coverage information", "", "&Tools", PageCoverage,
+                                                    "How much of this page would be inked when printed")));
+    commands.Add(Needing(HasPages, MakeScoreCommand("midiagnostic", "Diagnostic", "", "&Tools", DiagnosticDots,
+                                                    "Mark the reference points of the objects of this page")));
 }

@@ -7,7 +7,7 @@
 // takes them back when it changed nothing. (Reflow, strong repagination and
 // note alignment are registered with their own parts.)
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

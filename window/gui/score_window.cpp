@@ -313,7 +313,8 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // Creation
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
-    : QWidget(parent), OwnedScore(settings), TPageImageWindow(ownedScore_, ownedSession_, settings_)
+    : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
+      TPageImageWindow(ownedScore_, ownedSession_, settings_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
@@ -550,6 +551,8 @@ void TMDIChild::SetModified(bool modified)
     // The automatic save waits for a modified score.
     CanAutoSave(Session());
 }
+
+void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -994,7 +997,7 @@ void TMDIChild::BuildToolBars()
     MakeToolBar("ToolBarempty");
     unfilledBars_ = ModeToolBarFillers();
     unfilledBars_["toolbarblockactions"] = [](const CommandContext& context) {
-        QToolBar* block = context.view.ToolBar("toolbarblockactions");
+        QToolBar* block = ToolBarOf(context.view, "toolbarblockactions");
         for (const auto& entry : childwin_detail::BlockBarButtons)
             if (QAction* action = context.view.Commands().Listed(entry.command)) {
                 block->addAction(action);
@@ -1205,14 +1208,6 @@ void TMDIChild::RemoveMenus()
 
 // ---------------------------------------------------------------------------
 // Closing
-
-void TMDIChild::acCloseExecute()
-{
-    const EditSession& session = Session();
-    if (session.EditMode == emPreview)
-        SetMode(emMusic);
-    close();
-}
 
 bool TMDIChild::FormCloseQuery()
 {

@@ -81,7 +81,7 @@ constexpr int ImageMarginY = 20;
 
 // The score and session a score window owns, and the frame's settings it
 // works with: a base of its own, so that they are made before, and outlive,
-// the bases that keep them.
+// the bases that keep them (the window of the session among them).
 struct OwnedScore {
     explicit OwnedScore(FrameSettings& settings) : settings_(settings) {}
     Score ownedScore_;
@@ -89,7 +89,14 @@ struct OwnedScore {
     FrameSettings& settings_;
 };
 
-class TMDIChild : public QWidget, private OwnedScore, public TPageImageWindow, public ScoreView {
+class TMDIChild : public QWidget,
+                  private virtual OwnedScore,
+                  public TPageImageWindow,
+                  public ScoreView,
+                  private ViewRulers,
+                  private FileActions,
+                  private PointerArea,
+                  private ViewToolBars {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -122,6 +129,7 @@ public:
 
     // ScoreWindow
     void SetModified(bool modified) override;
+    void StoreTypedText() override;
 
     // Loads or builds the score, once; false when the score could not be
     // loaded or its page image not made. The first page is painted into
@@ -146,8 +154,8 @@ public:
     // Fills the area (the frame's client area) and follows its size.
     void FillArea(QWidget* area);
 
-    // Close (from preview, music mode first).
-    void acCloseExecute() override;
+    // Closes the window (asking about a modified score).
+    void Close() override { close(); }
     // The session is ending: asks about a modified score as closing does;
     // false when the user chose to keep the window (or its save failed). A
     // discarded score counts as settled from then on.
@@ -174,21 +182,12 @@ public:
     const FrameSettings& Settings() const override { return settings_; }
     FrameSettings& ChangeSettings() override { return settings_; }
     QWidget* DialogParent() override { return this; }
-    void Repaint(const EditDamage& damage) override { TPageImageWindow::Repaint(damage); }
-    // The page image's members, as a command's view.
-    int PageImageWidth() const override { return TPageImageWindow::PageImageWidth(); }
-    int PageImageHeight() const override { return TPageImageWindow::PageImageHeight(); }
-    bool AllocatePageImage() override { return TPageImageWindow::AllocatePageImage(); }
-    void UpdatePageExtent() override { TPageImageWindow::UpdatePageExtent(); }
-    QImage& PageBitmap() override { return TPageImageWindow::PageBitmap(); }
-    DrawSurface PageSurface() override { return TPageImageWindow::PageSurface(); }
-    void drawall(int page) override { TPageImageWindow::drawall(page); }
-    void RedrawSystem1Click() override { TPageImageWindow::RedrawSystem1Click(); }
-    void Redrawstave1Click() override { TPageImageWindow::Redrawstave1Click(); }
-    void acRedrawExecute() override { TPageImageWindow::acRedrawExecute(); }
-    void RedrawStave(int stave) override { TPageImageWindow::RedrawStave(stave); }
-    void RedrawAroundStave(int stave, int k) override { TPageImageWindow::RedrawAroundStave(stave, k); }
-    void DrawHeaderFooterStave(bool header) override { TPageImageWindow::DrawHeaderFooterStave(header); }
+    // The page image, as a command's view.
+    PageView* Pages() override { return this; }
+    ViewRulers* Rulers() override { return this; }
+    FileActions* Files() override { return this; }
+    PointerArea* Pointer() override { return this; }
+    ViewToolBars* ToolBars() override { return this; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;
@@ -311,16 +310,9 @@ public:
     QPoint PageToViewport(const Point& point) const;
     // Where the page image sits in the scroll box's viewport.
     QPoint ImageOffset() const;
-    void NextpageClick() override;
-    void PreviousPageClick() override;
-    void acTopExecute() override;
-    void acEndExecute() override;
     void ShowRulers(bool show, bool draw) override;
     bool RulersShown() const;
     void TrackRulers(int x, int y) override;
-    void miRulerClick() override;
-    void miHideClick() override;
-    void miChangeUnitsClick() override;
     // The ruler images (tests look at their ticks).
     const QImage& TopRulerImage() const;
     const QImage& LeftRulerImage() const;

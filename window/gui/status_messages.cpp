@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "window/edit_state.h"
+#include "window/gui/dialog_exec.h"
 #include "widgets/popup_help.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"

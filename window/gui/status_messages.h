@@ -3,8 +3,6 @@
 // The score window's small dialogs: each is shown modally, centred on the
 // frame, with the system menu as its only border icon.
 
-#include <functional>
-
 class QDialog;
 class ScoreCommands;
 
@@ -21,12 +19,6 @@ extern int LastModalResult;
 // its result as QDialog::exec does; LastModalResult takes it too.
 int ShowDialogCentred(QDialog& dialog);
 
-// How a command shows its dialog: it answers the dialog's result
-// (QDialog::Accepted on OK). Tests answer through one of their own without
-// showing anything.
-using DialogExec = std::function<int(QDialog& dialog)>;
-// The program's own: ShowDialogCentred.
-int ExecModal(QDialog& dialog);
 
 // Where a page hint goes and how wide it may be: 50 pixels left of and 50
 // below the pointer, at most 400 pixels wide for beginners, else 200.

@@ -172,7 +172,8 @@ void NewSystem(const CommandContext& context)
     const AddedSystem added = AddSystem(score, session, PerformanceTiming());
     if (added.first > 0) {
         context.view.GotoStave(added.first, true);
-        context.view.SetInsertX(added.musicX);
+        if (PointerArea* pointer = context.view.Pointer())
+            pointer->SetInsertX(added.musicX);
     }
     context.view.UpdateMenus();
 }

@@ -6,7 +6,7 @@
 // stave or system by number. Each command runs as one edit on the current
 // stave or its system; the work lies in the layout engines.
 
-#include "window/gui/status_messages.h"
+#include "window/gui/dialog_exec.h"
 
 #include <string>
 

@@ -382,7 +382,7 @@ void InstallTextToolBarHooks()
 
 void BuildTextToolBar(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("toolbartext");
+    QToolBar* bar = ToolBarOf(context.view, "toolbartext");
     if (!bar)
         return;
     ScoreCommands& commands = context.view.Commands();
@@ -484,31 +484,31 @@ void BuildTextToolBar(const CommandContext& context)
 
 QComboBox* TextFontNameBox(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("toolbartext");
+    QToolBar* bar = ToolBarOf(context.view, "toolbartext");
     return bar ? bar->findChild<QComboBox*>("comboFonts") : nullptr;
 }
 
 QComboBox* TextFontSizeBox(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("toolbartext");
+    QToolBar* bar = ToolBarOf(context.view, "toolbartext");
     return bar ? bar->findChild<QComboBox*>("Combofontsizes") : nullptr;
 }
 
 QComboBox* TextRoleBox(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("toolbartext");
+    QToolBar* bar = ToolBarOf(context.view, "toolbartext");
     return bar ? bar->findChild<QComboBox*>("comboTextRole") : nullptr;
 }
 
 QComboBox* TextAlignmentBox(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("toolbartext");
+    QToolBar* bar = ToolBarOf(context.view, "toolbartext");
     return bar ? bar->findChild<QComboBox*>("comboTextAlign") : nullptr;
 }
 
 QLabel* TextModeLabel(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar("toolbartext");
+    QToolBar* bar = ToolBarOf(context.view, "toolbartext");
     return bar ? bar->findChild<QLabel*>("LabTexttype") : nullptr;
 }
 
@@ -628,7 +628,7 @@ void ShowTextModeButton(const CommandContext& context, unsigned shift)
     const EditSession& session = context.session;
     if (session.EditMode != emMusic || PlacingNow(session))
         return;
-    QToolBar* main = context.view.ToolBar("ToolBar1");
+    QToolBar* main = ToolBarOf(context.view, "ToolBar1");
     if (!main)
         return;
     // The bar's layout shows and hides the buttons themselves: their

@@ -40,26 +40,6 @@ constexpr CtrlCharacter CtrlCharacters[] = {
     {Qt::Key_C, 169}, {Qt::Key_D, 176}, {Qt::Key_S, 27}, {Qt::Key_N, 28}, {Qt::Key_F, 29},
 };
 
-// What a save stores first while text is being typed: the text so far, as
-// at a word end (text mode goes on, with nothing typed).
-void StoreBeforeSave(Score& score, EditSession& session)
-{
-    // Only a score window shows typed text; another window of the session
-    // has none to store.
-    auto* window = dynamic_cast<ScoreView*>(&session.Window());
-    if (!window || session.EditMode != emText)
-        return;
-    TextEntryView& view = window->TextEntry();
-    TTextEntry& s = TextEntryState();
-    if (!StoreTypedText(score, session, view, false))
-        return;
-    s.buffer.clear();
-    s.runWidth = 0;
-    s.attach = s.caret;
-    EditState.typedCount = 0;
-    view.TypedTextChanged();
-}
-
 // Starts a sub-mode: from music mode text mode comes first; other modes do
 // nothing.
 void StartSubMode(const CommandContext& context, void (*start)(const Score&, EditSession&, TextEntryView&))
@@ -81,7 +61,7 @@ void StartSubMode(const CommandContext& context, void (*start)(const Score&, Edi
 void WindowTextView::TypedTextChanged()
 {
     using namespace text_typing_detail;
-    QWidget* image = context_.view.MainImage();
+    QWidget* image = PageWidget(context_.view);
     if (!image)
         return;
     // Where it was as well as where it is.
@@ -92,13 +72,13 @@ void WindowTextView::TypedTextChanged()
 
 void WindowTextView::FollowCaret(const Point& caret)
 {
-    context_.view.ScrollToPoint(caret);
+    context_.view.Pointer()->ScrollToPoint(caret);
     context_.view.MovePointerTo(caret.x, caret.y);
 }
 
 Rect WindowTextView::TextArea() const
 {
-    const QImage& image = context_.view.PageBitmap();
+    const QImage& image = context_.view.Pages()->PageBitmap();
     return Rect{0, 0, image.width(), image.height()};
 }
 
@@ -111,10 +91,26 @@ void WindowTextView::TypedFontChanged()
 // ---------------------------------------------------------------------------
 // Commands
 
+void StoreTypedTextBeforeSave(const CommandContext& context)
+{
+    Score& score = context.score;
+    EditSession& session = context.session;
+    if (session.EditMode != emText)
+        return;
+    TextEntryView& view = context.view.TextEntry();
+    TTextEntry& s = TextEntryState();
+    if (!StoreTypedText(score, session, view, false))
+        return;
+    s.buffer.clear();
+    s.runWidth = 0;
+    s.attach = s.caret;
+    EditState.typedCount = 0;
+    view.TypedTextChanged();
+}
+
 void InstallTextCommands(ScoreCommands& commands)
 {
     using namespace text_typing_detail;
-    SetTypedTextStore(&StoreBeforeSave);
     ScoreCommand text = MakeScoreCommand("actextmode", "&Text", "F9", "&Mode", [](CommandContext& context) {
         if (IsTextCapableMode(context.session.EditMode))
             ChangeEditMode(context.session, emText);

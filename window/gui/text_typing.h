@@ -44,6 +44,9 @@ private:
 // "acChordmode" (Shift+F9), and those of the text tool bar: "tbcompletetxt"
 // (store and leave), "tbAbortText" (abandon), "acTxtCentre" (centre).
 void InstallTextCommands(ScoreCommands& commands);
+// What a save stores first while text is being typed: the text so far, as
+// at a word end (text mode goes on, with nothing typed).
+void StoreTypedTextBeforeSave(const CommandContext& context);
 
 // A key going down in text mode; true when text entry took it.
 bool TextKeyDown(const CommandContext& context, const QKeyEvent& event);

@@ -61,9 +61,9 @@ void StoreHiddenList(const CommandContext& context)
 // Once per window the user learns how to get buttons back.
 void ExplainRestore(const CommandContext& context)
 {
-    if (!context.view.MainBar().firstHide)
+    if (!context.view.ToolBars()->MainBar().firstHide)
         return;
-    context.view.MainBar().firstHide = false;
+    context.view.ToolBars()->MainBar().firstHide = false;
     InfoBoxRes(RestoreHintId);
 }
 
@@ -72,22 +72,22 @@ void ExplainRestore(const CommandContext& context)
 
 void RotateMainToolBar(const CommandContext& context)
 {
-    context.view.SetMainToolBarSide(context.view.MainToolBarSide() + 1);
-    context.view.ChangeSettings().MusicToolbarPosition = context.view.MainToolBarSide();
+    context.view.ToolBars()->SetMainToolBarSide(context.view.ToolBars()->MainToolBarSide() + 1);
+    context.view.ChangeSettings().MusicToolbarPosition = context.view.ToolBars()->MainToolBarSide();
 }
 
 void ApplyStoredMainToolBar(const CommandContext& context)
 {
     // The stored number of turns from the top.
     const int turns = context.settings.MusicToolbarPosition;
-    context.view.SetMainToolBarSide(turns > 0 ? turns % 4 : tsTop);
+    context.view.ToolBars()->SetMainToolBarSide(turns > 0 ? turns % 4 : tsTop);
     HideButtonsFromList(context, context.settings.MusicToolbarInvisible);
 }
 
 std::string HiddenButtonList(const CommandContext& context)
 {
     std::string list;
-    for (const auto& [item, button] : toolbars_detail::ButtonsOf(context.view.ToolBar(toolbars_detail::MainBar)))
+    for (const auto& [item, button] : toolbars_detail::ButtonsOf(ToolBarOf(context.view, toolbars_detail::MainBar)))
         if (!item->isVisible()) {
             if (!list.empty())
                 list += ',';
@@ -98,7 +98,7 @@ std::string HiddenButtonList(const CommandContext& context)
 
 bool HideButtonByName(const CommandContext& context, const std::string& name)
 {
-    QToolBar* bar = context.view.ToolBar(toolbars_detail::MainBar);
+    QToolBar* bar = ToolBarOf(context.view, toolbars_detail::MainBar);
     for (const auto& [item, button] : toolbars_detail::ButtonsOf(bar))
         if (button->objectName().toStdString() == name) {
             item->setVisible(false);
@@ -125,7 +125,7 @@ void HideButtonsFromList(const CommandContext& context, const std::string& list)
 void HideRightClickedButton(const CommandContext& context)
 {
     using namespace toolbars_detail;
-    const QString name = QString::fromStdString(context.view.MainBar().rightClicked);
+    const QString name = QString::fromStdString(context.view.ToolBars()->MainBar().rightClicked);
     if (name.isEmpty())
         return;
     bool hidden = false;
@@ -137,7 +137,7 @@ void HideRightClickedButton(const CommandContext& context)
             }
     if (!hidden)
         return;
-    context.view.ToolBar(MainBar)->update();
+    ToolBarOf(context.view, MainBar)->update();
     ExplainRestore(context);
     StoreHiddenList(context);
 }
@@ -147,7 +147,7 @@ void ReduceTextButtons(const CommandContext& context)
     using namespace toolbars_detail;
     if (AskQuestion("Confirm", ReduceQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
-    for (const auto& [item, button] : ButtonsOf(context.view.ToolBar(MainBar)))
+    for (const auto& [item, button] : ButtonsOf(ToolBarOf(context.view, MainBar)))
         if (IsTextButton(button->objectName()))
             item->setVisible(button->objectName() == TextButtons[0]);
     ExplainRestore(context);
@@ -156,7 +156,7 @@ void ReduceTextButtons(const CommandContext& context)
 
 void RestoreAllButtons(const CommandContext& context)
 {
-    QToolBar* bar = context.view.ToolBar(toolbars_detail::MainBar);
+    QToolBar* bar = ToolBarOf(context.view, toolbars_detail::MainBar);
     for (const auto& [item, button] : toolbars_detail::ButtonsOf(bar))
         item->setVisible(true);
     bar->update();
@@ -167,12 +167,12 @@ void InstallMainToolBarMenus(const CommandContext& context)
 {
     using namespace toolbars_detail;
     ScoreCommands& commands = context.view.Commands();
-    QAction* hide = commands.Add(MakeScoreCommand("acHideBut", "Remove button from toolbar", "", "",
-                                                  HideRightClickedButton));
-    QAction* reduce = commands.Add(MakeScoreCommand("miHidethisbutton1", "Reduce to text single button", "", "",
-                                                    ReduceTextButtons));
-    QAction* restore = commands.Add(MakeScoreCommand("miRestoreallbuttons1", "Restore all buttons", "", "",
-                                                     RestoreAllButtons));
+    QAction* hide = commands.Add(Needing(HasToolBars, MakeScoreCommand("acHideBut", "Remove button from toolbar", "", "",
+                                                                       HideRightClickedButton)));
+    QAction* reduce = commands.Add(Needing(HasToolBars, MakeScoreCommand("miHidethisbutton1", "Reduce to text single button",
+                                                                         "", "", ReduceTextButtons)));
+    QAction* restore = commands.Add(Needing(HasToolBars, MakeScoreCommand("miRestoreallbuttons1", "Restore all buttons", "",
+                                                                          "", RestoreAllButtons)));
     auto* pumhidebut = new QMenu(context.view.DialogParent());
     pumhidebut->setObjectName("pumhidebut");
     pumhidebut->addAction(hide);
@@ -183,7 +183,7 @@ void InstallMainToolBarMenus(const CommandContext& context)
     pumrestore->setObjectName("pumrestore");
     pumrestore->addAction(restore);
 
-    QToolBar* bar = context.view.ToolBar(MainBar);
+    QToolBar* bar = ToolBarOf(context.view, MainBar);
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(bar, &QWidget::customContextMenuRequested, bar,
                      [bar, pumrestore](const QPoint& at) { pumrestore->popup(bar->mapToGlobal(at)); });
@@ -193,7 +193,7 @@ void InstallMainToolBarMenus(const CommandContext& context)
         clicked->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(clicked, &QWidget::customContextMenuRequested, clicked,
                          [context, clicked, menu](const QPoint& at) {
-                             context.view.MainBar().rightClicked = clicked->objectName().toStdString();
+                             context.view.ToolBars()->MainBar().rightClicked = clicked->objectName().toStdString();
                              menu->popup(clicked->mapToGlobal(at));
                          });
     }

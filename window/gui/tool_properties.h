@@ -4,7 +4,7 @@
 // hand (a bar line's kind, the time symbol, a line's, hairpin's or curve's
 // thickness), shown through a DialogExec so that tests can answer it.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

@@ -3,7 +3,7 @@
 // The score window's Transpose command: the "Transposing" dialog, which
 // transposes as one undoable edit of its own.
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;

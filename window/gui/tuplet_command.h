@@ -4,7 +4,7 @@
 // selected, asks for the tuplet (TFormTuplet) and writes its notes between
 // them (window/tuplet_insertion.h).
 
-#include "window/gui/attribute_dialogs.h"
+#include "window/gui/dialog_exec.h"
 
 class ScoreCommands;
 struct CommandContext;
