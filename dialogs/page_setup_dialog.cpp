@@ -369,7 +369,7 @@ void TPaperdialog::OkClicked()
         accept();
         return;
     }
-    if (AskQuestion("Error", problems + LargestQuestion, QuestionButtons::YesNo, mrYes) == mrYes) {
+    if (AskQuestion("Confirm", problems + LargestQuestion, QuestionButtons::YesNo, mrYes) == mrYes) {
         LoadPrinterPage();
         Refresh();
         accept();

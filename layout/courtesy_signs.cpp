@@ -87,7 +87,7 @@ bool TimeChanges(const Score& score, int p, int k, int size)
 
 bool AskingSystemChangeQuestion::FixFirst(const std::string& text)
 {
-    return AskQuestion("Error", text, QuestionButtons::YesNo, mrYes) == mrYes;
+    return AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
 bool SameClefsAcross(const Score& score, int g, int h)

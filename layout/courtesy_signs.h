@@ -29,7 +29,7 @@ public:
     virtual bool FixFirst(const std::string& text) = 0;
 };
 
-// Asks in an error box with Yes and No.
+// Asks with Yes and No, in a box captioned "Confirm".
 class AskingSystemChangeQuestion final : public SystemChangeQuestion {
 public:
     bool FixFirst(const std::string& text) override;

@@ -107,6 +107,11 @@ bool CountsAsUnnamed(const std::string& scoreFileName)
            || scoreFileName.compare(0, UnnamedPrefix.size(), UnnamedPrefix) == 0;
 }
 
+std::string NamedScoreFolder(const std::string& scoreFileName)
+{
+    return CountsAsUnnamed(scoreFileName) ? std::string() : std::filesystem::path(scoreFileName).parent_path().string();
+}
+
 // ---------------------------------------------------------------------------
 // Saving
 

@@ -44,6 +44,9 @@ public:
 // empty name and names beginning "NoName" (new scores) count as unnamed:
 // saving them asks for a name.
 bool CountsAsUnnamed(const std::string& scoreFileName);
+// The folder a named score's file lies in, where what is made of the score
+// is offered to go; empty for an unnamed score.
+std::string NamedScoreFolder(const std::string& scoreFileName);
 
 // Save (acSave, Ctrl+S): a named score is written under its name (backed up
 // first); an unnamed one under a name chosen in the save dialog. True when

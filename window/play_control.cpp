@@ -12,12 +12,14 @@
 #include "platform/files.h"
 #include "playback/synth.h"
 #include "playback/timed_events.h"
+#include "window/file_commands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 PerformanceOptions PlayOptions(Score& score, const PlayChoice& choice, int curStave, std::uint16_t page,
                                const std::string& fileName, bool saveMode, int sound)
@@ -246,4 +248,13 @@ std::string RememberedMidiFolder(const std::string& chosenFile, const std::strin
     constexpr std::size_t FolderLength = 144;
     const std::string folder = std::filesystem::path(chosenFile).parent_path().string();
     return folder.empty() || folder.size() > FolderLength ? before : folder;
+}
+
+std::string MidiSaveFolder(const std::string& remembered, const std::string& scoreFileName,
+                           const std::string& tempFolder)
+{
+    std::error_code ec;
+    const bool saved = !remembered.empty() && std::filesystem::is_directory(remembered, ec)
+                       && !std::filesystem::equivalent(remembered, tempFolder, ec);
+    return saved ? remembered : NamedScoreFolder(scoreFileName);
 }

@@ -120,3 +120,10 @@ std::string ProposedMidiName(const std::string& scoreFileName);
 // The folder remembered for the next Save MIDI: the chosen file's folder
 // when it fits in 144 characters, else the one remembered before.
 std::string RememberedMidiFolder(const std::string& chosenFile, const std::string& before);
+// The folder Save MIDI opens in: `remembered`, the folder a MIDI file was
+// last saved in, while it is there. Until one has been saved (the setting
+// still empty or the temporary folder it starts as), or once that folder
+// has gone, the score's own folder; for an unnamed score then none, and
+// the file dialog opens where it usually does.
+std::string MidiSaveFolder(const std::string& remembered, const std::string& scoreFileName,
+                           const std::string& tempFolder);

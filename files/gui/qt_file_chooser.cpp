@@ -40,14 +40,19 @@ void GiveFileDialogRoom(QFileDialog& dialog)
     header->resizeSection(0, std::max(room.width() / 3, room.width() - details - room.width() / 4));
 }
 
+QString UsualFileFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 void OpenFileDialogIn(QFileDialog& dialog, const std::string& folder)
 {
     if (!folder.empty() && QDir(QString::fromStdString(folder)).exists()) {
         dialog.setDirectory(QString::fromStdString(folder));
         return;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.setDirectory(!documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath());
+    dialog.setDirectory(UsualFileFolder());
 }
 
 QStringList QtFileNameChooser::NameFilters(const std::string& filter)

@@ -19,6 +19,9 @@ void GiveFileDialogRoom(QFileDialog& dialog);
 // documents folder (or home): never in the folder the program happened to
 // be started from, which may be the program's own.
 void OpenFileDialogIn(QFileDialog& dialog, const std::string& folder);
+// Where a file dialog opens when it has no folder of its own: the user's
+// documents folder, or home when there is none.
+QString UsualFileFolder();
 
 class QtFileNameChooser : public FileNameChooser {
 public:

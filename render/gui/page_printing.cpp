@@ -26,7 +26,7 @@ std::int64_t g_conversionLimit = 0;
 
 bool AskToPrintAnyway(const std::string& text)
 {
-    return AskQuestion("Error", text + PrintAnywayText, QuestionButtons::YesNo, mrYes) == mrYes;
+    return AskQuestion("Confirm", text + PrintAnywayText, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
 bool WithinConversionLimit(const QImage& bitmap)

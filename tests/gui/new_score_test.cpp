@@ -72,7 +72,7 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
         int clef;
     };
     const std::map<std::string, std::vector<Expected>> expected = {
-        {"Great Highland bagpipe", {{"Bagpipe", ckTreble}}},
+        {"Scottish pipes (Great Highland bagpipe)", {{"Bagpipe", ckTreble}}},
         {"Lead sheet", {{"Melody", ckTreble}}},
         {"Piano", {{"Piano R.H.", ckTreble}, {"Piano L.H.", ckBass}}},
         {"SATB choir", {{"Soprano", ckTreble}, {"Alto", ckTreble}, {"Tenor", ckTreble}, {"Bass", ckBass}}},
@@ -103,7 +103,7 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
                 EXPECT_EQ(score.Stave(s).sy - score.Stave(s - 1).sy, score.Stave(s - 1).brace ? 80 : 100) << s;
             }
         }
-        EXPECT_EQ(score.ScoreSettings.bagpipe, description == "Great Highland bagpipe");
+        EXPECT_EQ(score.ScoreSettings.bagpipe, description == "Scottish pipes (Great Highland bagpipe)");
         EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
         CloseWindow();
         SetScoreWindowHooks({});
@@ -148,6 +148,26 @@ TEST_F(NewScoreTest, EscOrCancelInTheChooserMakesNothingAndNoTemplateMakesAnEmpt
         EXPECT_EQ(window_->EditedScore().NStaves, 1);
         CloseWindow();
     }
+}
+
+// The chooser opens with the first template of the sorted list chosen;
+// OK at once starts an everyday score, not the specialist pipes' one.
+TEST_F(NewScoreTest, OkAtOnceInTheChooserStartsAnEverydayScore)
+{
+    std::string chosen;
+    WhenShown<TTemplateSelect>(
+        [&chosen](TTemplateSelect& chooser) {
+            chosen = TemplateLineDescription(chooser.SelectedLine());
+            QTest::keyClick(&chooser, Qt::Key_Return);
+        },
+        [&] { window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true}); });
+    EXPECT_EQ(chosen, "Lead sheet");
+    ASSERT_TRUE(WaitLoaded());
+    const Score& score = window_->EditedScore();
+    EXPECT_FALSE(score.ScoreSettings.bagpipe);
+    ASSERT_EQ(score.NStaves, 1);
+    EXPECT_EQ(score.Stave(1).sname.str(), "Melody");
+    CloseWindow();
 }
 
 TEST_F(NewScoreTest, ANewScoreHasTheStandardFontInSlotOne)

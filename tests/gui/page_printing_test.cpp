@@ -121,6 +121,8 @@ TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
         EXPECT_EQ(boxes_.texts(),
                   (std::vector<std::string>{"Your left margin is 0.200\", printer min is 0.250\".\n\n"
                                             "Do you wish to print anyway?"}));
+        // A question the user answers, captioned as one.
+        EXPECT_EQ(boxes_.messages().front().caption, "Confirm");
     }
     // In millimetres with one decimal.
     settings.MeasureUnits = 1;

@@ -196,6 +196,7 @@ TEST_F(PageSetupDialog, OkChecksThePageAgainstThePrinter)
     dialog.okButton()->click();
     EXPECT_EQ(boxes_.texts().front(), "Your left margin is 0.100\", printer min is 0.250\".\n\n\nShall I load the "
                                       "largest page size your printer will hold for ALL these details?");
+    EXPECT_EQ(boxes_.messages().front().caption, "Confirm");
 
     // A printer that cannot be read is reported the same way.
     printer_.readable = false;

@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "support/midi_notes.h"
 #include "widgets/dialog_help.h"
@@ -470,6 +471,50 @@ TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
     in.read(head.data(), 4);
     EXPECT_EQ(head, "MThd");
     EXPECT_EQ(settings_.MidiDirectory, (folder_ / "out").string());
+}
+
+// Save MIDI opens in the folder a MIDI file was last saved in; until one
+// has been (the setting still the temporary folder it starts as, or a folder
+// since taken away), beside the score. A score without a name leaves the
+// file dialog to its usual start.
+TEST_F(PlayFormTest, SaveMidiOpensBesideTheScoreUntilAMidiFileHasBeenSaved)
+{
+    std::filesystem::create_directories(folder_ / "midi");
+    struct Case {
+        const char* what;
+        std::string remembered;   // MidiDirectory
+        bool named;
+        std::string opensIn;
+    };
+    const Case cases[] = {
+        {"the setting as it starts", platform::GetTempDir(), true, folder_.string()},
+        {"no setting", "", true, folder_.string()},
+        {"a folder saved in before", (folder_ / "midi").string(), true, (folder_ / "midi").string()},
+        {"a folder since taken away", (folder_ / "gone").string(), true, folder_.string()},
+        {"a score without a name", platform::GetTempDir(), false, ""},
+        {"a score without a name, a folder saved in before", (folder_ / "midi").string(), false,
+         (folder_ / "midi").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.named) {
+            Open();
+        } else {
+            OpenNewScoreFromTemplate("Lead sheet");
+            TypeKey(Qt::Key_C, "c");   // something to play
+            TypeKey(Qt::Key_Space, " ");
+        }
+        settings_.MidiDirectory = c.remembered;
+        chooser_.requests.clear();
+        TPlayForm& form = Show();
+        form.SelectExtent(4);
+        Control<QPushButton>(form, "bbsavemidi")->click();
+        ASSERT_EQ(chooser_.requests.size(), 1u);
+        EXPECT_EQ(chooser_.requests[0].initialFolder, c.opensIn);
+        EXPECT_EQ(settings_.MidiDirectory, c.remembered) << "nothing saved, nothing remembered";
+        window_->SetModified(false);
+        delete window_.data();
+    }
 }
 
 // A hymn begun from the SATB choir template: a note typed on the tenor

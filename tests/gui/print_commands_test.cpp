@@ -30,10 +30,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -668,6 +670,45 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     ASSERT_EQ(rendered.image.size(), printed.size());
     EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
     EXPECT_FALSE(settings::PrintMode);
+}
+
+// Printing to a PDF file, the dialog proposes the score's name with ".pdf"
+// beside the score, whatever file the printer was last given; a score
+// without a name, "print.pdf" in the documents folder (the home folder
+// when there is none).
+TEST_F(PrintCommandTest, PrintToPdfProposesTheScoresNameBesideIt)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString usual = !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    struct Case {
+        const char* what;
+        bool named;
+        std::string before;   // the printer's file as the dialog opens
+        std::string proposed;
+    };
+    const Case cases[] = {
+        {"a named score, the printer's file elsewhere", true, folder_.filePath("other/print.pdf").toStdString(),
+         folder_.filePath("two.pdf").toStdString()},
+        {"a score without a name after a named one", false, folder_.filePath("two.pdf").toStdString(),
+         (usual + "/print.pdf").toStdString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.named) {
+            delete window_.data();
+            window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+            ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
+        }
+        printers_->Printer()->setOutputFileName(QString::fromStdString(c.before));
+        std::string proposed;
+        SetPrintDialogRunner([&](QPrinter& printer, int, TPrintChoices&) {
+            proposed = printer.outputFileName().toStdString();
+            return false;
+        });
+        acPrintExecute(window_->Context(), *window_);
+        EXPECT_EQ(proposed, c.proposed);
+        EXPECT_EQ(printers_->Printer()->outputFormat(), QPrinter::PdfFormat);
+    }
 }
 
 TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)

@@ -159,4 +159,29 @@ TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)
     }
 }
 
+// Each question the reflow asks before it starts is a question: the user
+// answers it, so its box is never captioned as an error.
+TEST_F(ReflowCommandTest, TheQuestionsAreCaptionedAsQuestions)
+{
+    struct Case {
+        ReflowQuestion question;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {ReflowQuestion::OutsideObjects, "Confirm"},  {ReflowQuestion::StaveNames, "Warning"},
+        {ReflowQuestion::RaggedLeftEdges, "Confirm"}, {ReflowQuestion::SameSystemCount, "Confirm"},
+        {ReflowQuestion::ImmobileText, "Warning"},    {ReflowQuestion::SystemChanges, "Confirm"},
+    };
+    TMDIChild& window = Open(2);
+    WindowReflowQuestions questions(&window, [](const ReflowChoiceRequest&) { return 0; });
+    for (const Case& c : cases) {
+        boxes_.clear();
+        boxes_.Answer(mrNo);
+        EXPECT_FALSE(questions.Ask(c.question, "text"));
+        ASSERT_EQ(boxes_.messages().size(), 1u);
+        EXPECT_EQ(boxes_.messages()[0].caption, c.caption) << int(c.question);
+        EXPECT_EQ(boxes_.buttonsAsked(), std::vector<QuestionButtons>{QuestionButtons::YesNo});
+    }
+}
+
 } // namespace

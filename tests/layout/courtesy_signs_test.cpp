@@ -153,7 +153,8 @@ TEST_F(CourtesySigns, StavesWithoutAKeyGetAnEmptyOneAndTheBoxAsksYesOrNo)
         EXPECT_EQ(keys[0]->keysig.ks, 0);
     }
 
-    // The program's own question: an error box with Yes and No.
+    // The program's own question, with Yes and No: a question, not an
+    // error.
     RecordingMessageBoxes boxes;
     AskingSystemChangeQuestion asking;
     boxes.Answer(mrNo);
@@ -161,7 +162,7 @@ TEST_F(CourtesySigns, StavesWithoutAKeyGetAnEmptyOneAndTheBoxAsksYesOrNo)
     boxes.Answer(mrYes);
     EXPECT_TRUE(asking.FixFirst("changes"));
     ASSERT_EQ(boxes.messages().size(), 2u);
-    EXPECT_EQ(boxes.messages()[0].caption, "Error");
+    EXPECT_EQ(boxes.messages()[0].caption, "Confirm");
     EXPECT_EQ(boxes.messages()[0].text, "changes");
 }
 

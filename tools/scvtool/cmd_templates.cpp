@@ -95,7 +95,7 @@ const ShippedTemplate Shipped[] = {
      }},
     {"Lead sheet.SVT", "Lead sheet",
      [](SystemWizard& w) { Stave(w, 1, "Melody", ckTreble, AcousticGrandPiano); }},
-    {"Bagpipe.SVT", "Great Highland bagpipe",
+    {"Bagpipe.SVT", "Scottish pipes (Great Highland bagpipe)",
      [](SystemWizard& w) {
          Stave(w, 1, "Bagpipe", ckTreble, BagPipe);
          w.Definition(1).transposition = 1;

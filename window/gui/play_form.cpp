@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/tempo.h"
+#include "platform/files.h"
 #include "widgets/dialog_look.h"
 #include "widgets/window_frame.h"
 #include "widgets/popup_help.h"
@@ -687,7 +688,7 @@ void TPlayForm::SaveMidi()
     request.defaultExtension = "MID";
     request.filter = "Midi|*.MID";
     request.fileName = ProposedMidiName(score.ScoreFileName);
-    request.initialFolder = settings_.MidiDirectory;
+    request.initialFolder = MidiSaveFolder(settings_.MidiDirectory, score.ScoreFileName, platform::GetTempDir());
     std::string file;
     int filterIndex = 1;
     if (!chooser->ChooseSaveName(request, file, filterIndex))

@@ -1,5 +1,6 @@
 #include "window/gui/print_commands.h"
 
+#include "files/gui/qt_file_chooser.h"
 #include "layout/stave_geometry.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -23,6 +24,7 @@
 #include "render/gui/pdf_sheet.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
+#include "window/file_commands.h"
 #include "window/gui/command_context.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
@@ -170,6 +172,23 @@ Tpagedata* MetricsFor(QWidget& window)
     if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
         return &host->PageMetrics();
     return PrinterMetrics;
+}
+
+// The file a print to PDF proposes: the score's name with ".pdf" beside
+// the score; for an unnamed score "print.pdf" where file dialogs usually
+// open. The printer keeps the last file it was given, which may be
+// another score's.
+void ProposePdfFile(QPrinter& printer, const std::string& scoreFileName)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    const std::string folder = NamedScoreFolder(scoreFileName);
+    if (folder.empty()) {
+        printer.setOutputFileName(UsualFileFolder() + "/print.pdf");
+        return;
+    }
+    const std::filesystem::path stem = std::filesystem::path(scoreFileName).stem();
+    printer.setOutputFileName(FileNameText((std::filesystem::path(folder) / stem).string() + ".pdf"));
 }
 
 bool RunQtPrintDialog(QWidget& window, QPrinter& printer, int pageCount, TPrintChoices& choices)
@@ -499,6 +518,7 @@ void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
     TPrintChoices choices;
     choices.from = 1;
     choices.to = score.PageCount;
+    ProposePdfFile(*printer, score.ScoreFileName);
     const bool chosen = g_dialogRunner ? g_dialogRunner(*printer, score.PageCount, choices)
                                        : RunQtPrintDialog(window, *printer, score.PageCount, choices);
     if (!chosen)

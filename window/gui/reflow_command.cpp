@@ -16,12 +16,11 @@ void WindowReflowQuestions::Refuse(const std::string& text) { ErrorBox(text); }
 
 bool WindowReflowQuestions::Ask(ReflowQuestion question, const std::string& text)
 {
-    const char* caption = "Warning";
-    if (question == ReflowQuestion::OutsideObjects || question == ReflowQuestion::RaggedLeftEdges
-        || question == ReflowQuestion::SystemChanges)
-        caption = "Error";
-    else if (question == ReflowQuestion::SameSystemCount)
-        caption = "Confirm";
+    // The warnings caution; the others ask whether to go on past what was
+    // found, a question rather than an error.
+    const char* caption = "Confirm";
+    if (question == ReflowQuestion::StaveNames || question == ReflowQuestion::ImmobileText)
+        caption = "Warning";
     return AskQuestion(caption, text, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
