@@ -47,6 +47,17 @@ Voice VoiceOf(const Score& score, LayoutTarget target, int stave, int index)
     return v;
 }
 
+// The note laid out for the target, its stem byte the direction its stem is
+// drawn in: an automatic stem resolved as its chord resolves it.
+TNoteData DrawnNote(const Score& score, LayoutTarget target, int stave, int index)
+{
+    TNoteData n = NoteWithGeometry(score, stave, index, target);
+    const TNoteGeometry g = KeptNoteGeometry(score, stave, index, target);
+    if (g.laidOut)
+        n.s = g.stem;
+    return n;
+}
+
 bool IsMinimOrCrotchet(const TNoteData& n) { return n.d == durMinim || n.d == durCrotchet; }
 bool IsBeamed(const TNoteData& n) { return n.b_lf || n.b_rt; }
 
@@ -62,8 +73,8 @@ void TieAnchors(const Score& score, LayoutTarget target, int stave, std::uint32_
     const bool above = (packed >> 16) & 1;
     const TScoreObject& lo = st.objects[li];
     const TScoreObject& ro = st.objects[ri];
-    const TNoteData L = NoteWithGeometry(score, stave, li, target);
-    const TNoteData R = NoteWithGeometry(score, stave, ri, target);
+    const TNoteData L = DrawnNote(score, target, stave, li);
+    const TNoteData R = DrawnNote(score, target, stave, ri);
     const Voice lv = VoiceOf(score, target, stave, li), rv = VoiceOf(score, target, stave, ri);
 
     const bool headSide = (above && L.s == stemDown) || (!above && L.s == stemUp);
@@ -180,9 +191,9 @@ bool TieEndPoints(const Score& score, LayoutTarget target, int stave, std::uint3
 
     if (!headTie) {
         const bool small = st.size != 0;
-        const TNoteData& L0 = st.objects[li].note;
-        const TNoteData& R0 = st.objects[ri].note;
-        const bool bothDown = L0.s == stemDown && R0.s == stemDown;
+        const TNoteData L = DrawnNote(score, target, stave, li);
+        const TNoteData R = DrawnNote(score, target, stave, ri);
+        const bool bothDown = L.s == stemDown && R.s == stemDown;
         int yOff = bothDown ? (small ? 16 : 4) : (small ? -10 : -3);
         const int xOff = small ? (bothDown ? 2 : -2) : 0;
         if (target == LayoutTarget::Print && !small)
@@ -190,13 +201,11 @@ bool TieEndPoints(const Score& score, LayoutTarget target, int stave, std::uint3
         for (int side = 0; side < 2; ++side) {
             const int idx = side == 0 ? li : ri;
             TPoint32& pt = side == 0 ? start : end;
-            const TNoteData n = NoteWithGeometry(score, stave, idx, target);
+            const TNoteData& n = side == 0 ? L : R;
             if (IsBeamed(n)) {
                 pt.y = n.fby + yOff;
                 pt.x += xOff;
             } else {
-                const TNoteData& L = st.objects[li].note;
-                const TNoteData& R = st.objects[ri].note;
                 if (L.s == stemUp && R.s == stemUp && above && IsMinimOrCrotchet(L) && !R.b_lf)
                     pt.y = (n.stemEnd.y + st.objects[idx].y) / 2 + yOff;
                 else

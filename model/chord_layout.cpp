@@ -711,6 +711,7 @@ void MemberGeometry(const Score& score, int stave, ChordFacts& c, LayoutTarget t
         g.laidOut = true;
         g.headX = std::int16_t(lay.headX);
         g.wrongSide = lay.wrongSide;
+        g.stem = std::uint8_t(m.dir);
         g.showTail = lay.stemEnd;
         g.headEnd = lay.headEnd;
         g.y = headY(m);

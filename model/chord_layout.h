@@ -87,6 +87,7 @@ struct TNoteGeometry {
     std::int32_t y = 0;           // the head's y from its position
     std::int16_t headX = 0;
     bool wrongSide = false;
+    std::uint8_t stem = 0;        // the direction the stem is drawn: up, down or none
     bool showTail = false;        // carries the stem's tail
     bool headEnd = false;
     bool markerStem = false;

@@ -89,20 +89,28 @@ Design StemNote(bool hollow, bool up)
 // Stem and flag of a note whose stem goes up; the drawing puts the picture's
 // stem column 25 on the stem and row 1 + offset below the stem end on row 0,
 // so the pictures of the longer values, with their larger negative offsets,
-// carry the stem further up to make room for their flags.
+// carry the stem further up to make room for their flags. Printed, the stem
+// is two of the column's three print pixels wide, the left two, where the
+// note's own stem is drawn; on the screen it is the whole column.
 Design UpFlag(int hooks, SymbolOffset o)
 {
     const char* name = UpFlagName(hooks);
-    return Ink({R(25, 0, 26, 27 - o.y), At(name, kFlag, 0, 0, 25, 0, kFlagUpX)});
+    return Ink({R(25, 0, 25 + 2.0 / 3, 27 - o.y), At(name, kFlag, 0, 0, 25, 0, kFlagUpX)});
 }
 
 // Stem and flag of a note whose stem goes down: stem column 17, the flag ends
 // on row 59 (the stem end's row with no offset; an offset below the stem end
 // lengthens the stem by as much).
+// Printed, the stem is two print pixels wide on the columns of the note's
+// own stem: the right two of the column's three, or, for the flags of three
+// and four hooks (whose hooks reach back over the column's left pixel), the
+// left two with the picture one print pixel further right.
 Design DownFlag(int hooks, SymbolOffset o)
 {
     const char* name = DownFlagName(hooks);
-    return Ink({R(17, 33 - o.y, 18, 60), At(name, kFlag, 0, 1, 17, 60, kFlagDownX)});
+    if (hooks >= 3)
+        return PrintNudged(Ink({R(17, 33 - o.y, 17 + 2.0 / 3, 60), At(name, kFlag, 0, 1, 17, 60, kFlagDownX)}), 1);
+    return Ink({R(17 + 1.0 / 3, 33 - o.y, 18, 60), At(name, kFlag, 0, 1, 17, 60, kFlagDownX)});
 }
 
 // The flags of small notes: the picture's stem end is on row 14 (stem up) or

@@ -275,6 +275,39 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
     }
 }
 
+// Printed, the stem of a note with a flag is as wide as any other stem:
+// the flag's picture carries its stem on the columns the stem is drawn on.
+TEST_F(NoteDrawTest, PrintedStemIsAsWideUnderTheFlagAsElsewhere)
+{
+    // The ink of the print row y within a few pixels of column x.
+    auto inkedColumns = [this](int x, int y) {
+        int count = 0;
+        for (int px = x - 6; px <= x + 6; ++px)
+            if (PixelColour(print_, px, y) != 0xFFFFFF)
+                ++count;
+        return count;
+    };
+    for (int stem : {int(stemUp), int(stemDown)})
+        for (int d : {durCrotchet, durQuaver, durSemiquaver, durDemisemiquaver, durHemidemisemiquaver}) {
+            SCOPED_TRACE(testing::Message() << "stem " << stem << " value " << d);
+            FreshScore();
+            MakeStave(1, 100);
+            AddNote(1, 100, stem == stemUp ? -2 : 2, d, stem).note.xautosh = 1;
+            LayoutChord(score, 1, 100, true, LayoutTarget::Print);
+            const TNoteData& n = score.Stave(1).objects[1].note;
+            settings::PrintMode = true;
+            Clear();
+            DrawStem(Surface(), n, settings.InkColour, false, false, false);
+            DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, score.Stave(1).sy, false, LayoutTarget::Print), false, false,
+                     settings.InkColour);
+            settings::PrintMode = false;
+            // A row a quarter of the way from the head to the stem end,
+            // where the flag's picture still runs beside the stem and
+            // nothing else does.
+            EXPECT_EQ(inkedColumns(PrintX(n.stemStart.x), PrintY(n.stemStart.y + (n.stemEnd.y - n.stemStart.y) / 4)), 2);
+        }
+}
+
 TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
 {
     MakeStave(1, 100);

@@ -7,6 +7,7 @@
 #include "widgets/popup_help.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tool_bars.h"
+#include "window/edit_state.h"
 #include "window/text_entry.h"
 
 #include <QAction>
@@ -359,6 +360,43 @@ TEST_F(ToolBarsTest, EnterInTheFontSizeBoxAppliesTheSizeAndKeepsTextMode)
         EXPECT_EQ(TextEntryState().buffer, "Symphony");
         Commands().Run("tbcompletetxt");
         ASSERT_EQ(session.EditMode, emMusic);
+    }
+}
+
+// A button of the main bar leaves the keys with the page: a note letter
+// typed straight after the click (or after Tab) starts a note, whatever
+// widget had the focus.
+TEST_F(ToolBarsTest, KeysTypedAfterAButtonReachThePage)
+{
+    OpenScore(2, QSize(1900, 800));
+    const EditSession& session = window_->Session();
+    struct Case {
+        const char* button;   // null: Tab instead of a click
+    };
+    const Case cases[] = {{"tbNext"}, {"tbPrev"}, {"tbRedraw"}, {"tbBottom"}, {"tbTop"}, {"tbnotepos"}, {nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button ? c.button : "Tab");
+        window_->SetMode(emMusic);
+        ASSERT_FALSE(PlacingNow(session));
+        if (c.button) {
+            auto* button = Main()->findChild<QToolButton*>(c.button);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            if (!button->isEnabled())
+                continue;
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window_, Qt::Key_Tab);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == window_ || window_->isAncestorOf(focus));
+        EXPECT_EQ(qobject_cast<QToolButton*>(focus), nullptr) << focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_C);
+        EXPECT_TRUE(PlacingNow(session));
+        EXPECT_EQ(session.PendingObject.typ, otNote);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(PlacingNow(session));
     }
 }
 

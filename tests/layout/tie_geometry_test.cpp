@@ -60,6 +60,55 @@ TEST_F(TieGeometryTest, StemUpTieAboveAttachesAtTheStemEnds)
     EXPECT_GE(Points(1, 1, 2, true)[0].y, 104 - 8);
 }
 
+// A note whose stem the program chooses is tied as its stem is drawn: a
+// slur over two high notes (stems down) lies over their heads, not at the
+// stem ends below, and the same slur under two low notes at their heads.
+TEST_F(TieGeometryTest, AutomaticStemsTieOnTheSideTheirStemsAreDrawn)
+{
+    struct Case {
+        const char* what;
+        int p1, p2, d;
+        bool beamed;
+    };
+    const Case cases[] = {
+        {"high crotchets", 3, 5, durCrotchet, false},
+        {"low crotchets", -5, -3, durCrotchet, false},
+        {"high quavers beamed", 4, 2, durQuaver, true},
+        {"low minims", -4, -2, durMinim, false},
+    };
+    for (const Case& c : cases)
+        for (bool above : {true, false})
+            for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Print}) {
+                SCOPED_TRACE(testing::Message() << c.what << (above ? " above" : " below") << " target " << int(target));
+                auto points = [&](int stem) {
+                    FreshScore();
+                    StaveGeometries().ForgetAll();
+                    MakeStave(1, StaveY);
+                    const int a = Note(1, 100, c.p1, c.d, stem);
+                    const int b = Note(1, 160, c.p2, c.d, stem);
+                    if (c.beamed)
+                        Beam(1, a, b);
+                    Tie(1, a, b, above);
+                    return ComputeTieBack(score, 1, b, target).points;
+                };
+                const int drawn = c.p1 + c.p2 >= 0 ? stemDown : stemUp;
+                const TTiePoints chosen = points(drawn);
+                const TTiePoints automatic = points(stemAuto);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    EXPECT_EQ(automatic[k].x, chosen[k].x) << "point " << k;
+                    EXPECT_EQ(automatic[k].y, chosen[k].y) << "point " << k;
+                }
+                // Over the heads of stem-down notes, under those of stem-up ones.
+                if (above == (drawn == stemDown)) {
+                    const int headY = StaveY - (above ? std::max(c.p1, c.p2) : std::min(c.p1, c.p2)) * 4;
+                    if (above)
+                        EXPECT_LT(automatic[1].y, headY);
+                    else
+                        EXPECT_GT(automatic[1].y, headY);
+                }
+            }
+}
+
 TEST_F(TieGeometryTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
 {
     MakeStave(1, StaveY);

@@ -79,6 +79,7 @@ inline void ExpectSameGeometry(const TNoteGeometry& a, const TNoteGeometry& b)
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.headX, b.headX);
     EXPECT_EQ(a.wrongSide, b.wrongSide);
+    EXPECT_EQ(a.stem, b.stem);
     EXPECT_EQ(a.showTail, b.showTail);
     EXPECT_EQ(a.headEnd, b.headEnd);
     EXPECT_EQ(a.markerStem, b.markerStem);
