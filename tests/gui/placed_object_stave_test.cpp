@@ -104,6 +104,9 @@ protected:
             for (int i = 1; i <= score.Stave(s).nobj; ++i)
                 if (score.Stave(s).objects[i].typ == otNote)
                     score.Stave(s).objects[i].x = std::int16_t(score.Stave(s).objects[i].x + shift);
+        // A window an earlier case deleted must not be asked while this
+        // one loads.
+        status_.window = nullptr;
         TMDIChild& window = OpenScoreInMemory(score, session, "staves.scv");
         window.SetEditUnlocked(true);
         status_.window = &window;
