@@ -23,10 +23,6 @@ namespace printed_page_detail {
 // Print scale: three times the page image's pixels per inch.
 double PrintScale(const Score& score) { return score.StaveSize > 0 ? 12.0 * StaveGapTable[0] / score.StaveSize : 0; }
 
-// The printed height: between the top and bottom margins, the header and
-// footer bands included.
-double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
-
 // The music stands below the header band.
 int MusicOffsetY(const Score& score)
 {
@@ -70,6 +66,8 @@ void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurfac
 
 } // namespace printed_page_detail
 } // namespace
+
+double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
 
 QSize PrintImageSize(const Score& score)
 {

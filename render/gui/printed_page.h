@@ -12,7 +12,11 @@
 class DrawSurface;
 class TPageImageWindow;
 struct Score;
+struct TPageRecord;
 
+// The printed height in inches: between the top and bottom margins, the
+// header and footer bands included.
+double PrintedHeightInches(const TPageRecord& page);
 // The print image's size: the page's usable width (margins and gutter
 // taken off) by the height between the top and bottom margins, at three
 // times the page image's scale.

@@ -46,7 +46,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -119,7 +118,7 @@ std::string AccidentalWord(const TAccidentalData& accidental)
     std::string name = AccidentalName(accidental.atyp);
     if (name == "???")
         return "accidental";
-    name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+    name[0] = AsciiLower(name[0]);
     return name;
 }
 

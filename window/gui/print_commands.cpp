@@ -77,10 +77,6 @@ std::string Format(const char* format, int a, int b)
     return buffer;
 }
 
-// The printed height: between the top and bottom margins, the header and
-// footer bands included.
-double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
-
 bool MakeImage(QImage& image, int width, int height)
 {
     if (width <= 0 || height <= 0)
