@@ -144,6 +144,30 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_TRUE(Enabled("acNextpage"));
 }
 
+// Each score window keeps the page it shows: another window opening on
+// its own first page leaves it where it was, and its page commands go on
+// from its own page.
+TEST_F(NavigationTest, EachWindowKeepsItsOwnPage)
+{
+    OpenScore(12);
+    ASSERT_GE(window_->EditedScore().PageCount, 3);
+    ASSERT_TRUE(Commands().Run("acNextpage"));
+    ASSERT_EQ(window_->Session().CurrentPage(), 2);
+
+    QPointer<TMDIChild> other = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    for (int waited = 0; waited < 3000 && other && !other->Loaded(); waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(other && other->LoadSucceeded());
+    EXPECT_EQ(other->Session().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
+
+    ASSERT_TRUE(Commands().Run("acNextpage"));
+    EXPECT_EQ(window_->Session().CurrentPage(), 3);
+    EXPECT_EQ(window_->Session().CurStave, firststaveonpage(window_->EditedScore(), 3));
+    EXPECT_EQ(other->Session().CurrentPage(), 1);
+    delete other.data();
+}
+
 TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
 {
     OpenScore(12);
