@@ -752,26 +752,19 @@ void TMainForm::miReinstatecancelledwarningsClick()
 // ---------------------------------------------------------------------------
 // Page tabs, history, status
 
-void TMainForm::SetCurrentPage(std::uint16_t page)
+void TMainForm::PageShown(std::uint16_t page, std::uint16_t pageCount)
 {
     pgControl_->setVisible(page > 0);
     labPage_->setVisible(page > 0);
-    if (Score* score = WindowScore(); score && score->NStaves > 0 && score->Staves[score->NStaves]) {
-        score->PageCount = score->Stave(score->NStaves).pagen;
-        if (score->PageCount < pgControl_->count())
-            BuildPageTabs(0);
-    }
-    if (page == 0)
-        BuildPageTabs(0);
-    if (pgControl_->count() < page)
-        BuildPageTabs(page);
+    const int tabs = page == 0 ? 0 : pageCount;
+    if (pgControl_->count() != tabs)
+        BuildPageTabs(tabs);
     const QSignalBlocker quiet(pgControl_);
     if (page > 0)
         pgControl_->setCurrentIndex(page - 1);
-    currentPage_ = page;
 }
 
-void TMainForm::BuildPageTabs(std::uint16_t pageCount)
+void TMainForm::BuildPageTabs(int pageCount)
 {
     const QSignalBlocker quiet(pgControl_);
     while (pgControl_->count() > 0)

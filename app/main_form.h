@@ -184,9 +184,9 @@ public:
     void ChildActivate(bool show);
 
     // FrameServices
-    std::uint16_t CurrentPage() override { return currentPage_; }
-    void SetCurrentPage(std::uint16_t page) override;
-    void BuildPageTabs(std::uint16_t pageCount) override;
+    // A tab for each page and that of the page shown selected; no tabs
+    // while no page is shown (page 0).
+    void PageShown(std::uint16_t page, std::uint16_t pageCount) override;
     void AddToHistoryList(const std::string& fileName) override;
     void SetStatusDefaults(const std::string& text) override;
     void ShowStaveInfo() override;
@@ -271,6 +271,7 @@ private:
     void SaveChangedSettings();
     void SizeStatusDefaults();
     void PageTabChanged(int index);
+    void BuildPageTabs(int pageCount);
     void BuildFrameMenus();
     void BuildInformationMenus();
     // The frame's menu of that title, made when it has none yet.
@@ -377,6 +378,5 @@ private:
     int splitterPressY_ = 0;
     bool splitterDragging_ = false;
     bool helpUsed_ = false;
-    std::uint16_t currentPage_ = 1;
     std::string editionCaption_;
 };

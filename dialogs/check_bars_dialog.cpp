@@ -1,6 +1,6 @@
 #include "dialogs/check_bars_dialog.h"
 
-#include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/score.h"
 #include "playback/bar_check.h"
@@ -11,7 +11,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-Tformcheckbars::Tformcheckbars(Score& score, QWidget* parent)
+Tformcheckbars::Tformcheckbars(Score& score, std::uint16_t page, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score)
 {
     setObjectName("Tformcheckbars");
@@ -25,11 +25,10 @@ Tformcheckbars::Tformcheckbars(Score& score, QWidget* parent)
     rgExtent_->setWhatsThis("Check the staves of the page shown, or of the whole score.");
     rgparttype_->setWhatsThis("A keyboard part written on two braced staves can be checked as one part: the notes "
                               "of both staves then share one time line.");
-    rgExtent_->OnClick([this] {
+    rgExtent_->OnClick([this, page] {
         if (score_.NStaves < 1)
             return;
         if (GetExtent() == 0) {
-            const std::uint16_t page = Frame().CurrentPage();
             PresetPartType(firststaveonpage(score_, page), laststaveonpage(score_, page) - 1);
         } else {
             PresetPartType(1, score_.NStaves - 1);

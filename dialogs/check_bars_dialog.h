@@ -16,8 +16,9 @@ class Tformcheckbars : public QDialog {
     Q_OBJECT
 
 public:
-    // The part choice is preset from the braces of `score`.
-    explicit Tformcheckbars(Score& score, QWidget* parent = nullptr);
+    // The part choice is preset from the braces of `score`; "This page" is
+    // `page`, the page shown.
+    Tformcheckbars(Score& score, std::uint16_t page, QWidget* parent = nullptr);
 
     // 0 this page, 1 whole score.
     std::uint8_t GetExtent() const;

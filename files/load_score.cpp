@@ -465,10 +465,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         unchanged = false;
     ShiftVersion600Barlines(score, textVersion);
     ApplyBagpipeSwitch(score, bagpipeSwitch);
-    if (score.NStaves >= 1) {
+    if (score.NStaves >= 1)
         session.Window().SetCurrentStave(1, true);
-        Frame().SetCurrentPage(1);
-    }
     if (settings.ScoreWindowExists)
         session.Window().UpdateMenus();
 

@@ -271,6 +271,6 @@ std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t 
 
     InformationBox("Page count is now " + std::to_string(page));
     score.PageCount = page;
-    Frame().BuildPageTabs(score.PageCount);
+    edit.Window().PagesChanged();
     return score.PageCount;
 }

@@ -9,8 +9,8 @@
 // page, shifted so that its top extent lies 25 pixels below the top of the
 // music area. Strong repagination instead puts a fixed gap between systems.
 //
-// Every run ends by refreshing the page count, the system list and the
-// frame's page tabs (UpdatePageCount, model/systems.h).
+// Every run ends by refreshing the page count, the system list and the page
+// shown (UpdatePageCount, model/systems.h).
 
 #include "model/edit_transaction.h"
 #include "model/score.h"

@@ -3,7 +3,6 @@
 #include "layout/bar_numbers.h"
 #include "layout/vertical_queries.h"
 #include "model/edit_transaction.h"
-#include "model/frame.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/messages.h"
@@ -178,7 +177,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     session.InsertX = added.musicX;
     UpdatePageCount(score, session);
     if (newPage) {
-        Frame().SetCurrentPage(score.Stave(added.first).pagen);
+        session.SetCurrentPage(score.Stave(added.first).pagen);
         edit.ChangedPage();
     }
     score.ScoreSettings.savedText = true;

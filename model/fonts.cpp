@@ -81,7 +81,7 @@ void ReplaceFontInScore(Score& score, EditSession& session, const FrameSettings&
         return;
     const int from = AddFont(score, oldFont);
     const int to = AddFont(score, newFont);
-    const std::uint16_t page = Frame().CurrentPage();
+    const std::uint16_t page = session.CurrentPage();
     std::optional<EditTransaction> edit;
     for (int s = 0; s <= score.NStaves && s <= MaxStaves; ++s) {
         TStave* st = score.Staves[s].get();

@@ -2,8 +2,7 @@
 
 // What the model asks of the program's frame window, and the settings the
 // frame keeps for the whole run (FrameSettings). The frame installs its
-// implementation; without one, every call does nothing and the queries answer
-// as for a frame showing page 1.
+// implementation; without one, every call does nothing.
 
 #include "model/colours.h"
 #include "model/program_settings.h"
@@ -17,12 +16,9 @@
 class FrameServices {
 public:
     virtual ~FrameServices() = default;
-    // The page the score window shows, 1-based.
-    virtual std::uint16_t CurrentPage() { return currentPage_; }
-    // Shows and selects that page's tab (rebuilding the tabs when the page
-    // count changed) and remembers it as the page shown.
-    virtual void SetCurrentPage(std::uint16_t page) { currentPage_ = page; }
-    virtual void BuildPageTabs(std::uint16_t /*pageCount*/) {}
+    // The score window shows that page (1-based; 0 for none) of a score of
+    // pageCount pages: the page tabs follow.
+    virtual void PageShown(std::uint16_t /*page*/, std::uint16_t /*pageCount*/) {}
     // Refreshes the status line for the current stave / the mode text.
     virtual void ShowStaveInfo() {}
     virtual void ShowModeText() {}
@@ -37,9 +33,6 @@ public:
     // A message in the status line, in the place of the stave information,
     // until another takes its place; an empty text takes it away.
     virtual void ShowStatusMessage(const std::string& /*text*/) {}
-
-private:
-    std::uint16_t currentPage_ = 1;
 };
 
 void SetFrame(FrameServices* frame);

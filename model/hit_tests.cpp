@@ -117,16 +117,15 @@ int NearestObjectToX(const Score& score, int x, int stave)
     return best;
 }
 
-int NearestStaveToPoint(Score& score, int x, int y)
+int NearestStaveToPoint(Score& score, std::uint16_t page, int x, int y)
 {
-    return NearestStaveToPoint(score, x, y, 0);
+    return NearestStaveToPoint(score, page, x, y, 0);
 }
 
-int NearestStaveToPoint(Score& score, int x, int y, int side)
+int NearestStaveToPoint(Score& score, std::uint16_t page, int x, int y, int side)
 {
     if (score.NStaves == 0)
         return 0;
-    const std::uint16_t page = Frame().CurrentPage();
     const int first = firststaveonpage(score, page);   // 0: no such page
     const int last = first < 1 ? 0 : laststaveonpage(score, page);
     int best = 0;
@@ -146,7 +145,7 @@ int NearestStaveToPoint(Score& score, int x, int y, int side)
         }
     }
     if (best == 0 && side != 0)
-        return NearestStaveToPoint(score, x, y, 0);
+        return NearestStaveToPoint(score, page, x, y, 0);
     return best >= 1 && best <= score.NStaves ? best : first;
 }
 

@@ -53,11 +53,11 @@ int HighlightObjectAt(const Score& score, EditSession& session, const FrameSetti
 // an empty stave.
 int NearestObjectToX(const Score& score, int x, int stave);
 
-// Among the staves of the page shown whose left end lies left of x, the one
-// nearest the point: |y - sy|, plus how far x lies beyond the right end.
-// The page's first stave when none qualifies.
-int NearestStaveToPoint(Score& score, int x, int y);
+// Among the staves of the page (the page shown) whose left end lies left of
+// x, the one nearest the point: |y - sy|, plus how far x lies beyond the
+// right end. The page's first stave when none qualifies.
+int NearestStaveToPoint(Score& score, std::uint16_t page, int x, int y);
 // The same among the staves whose line lies at or above the point (side
 // -1: the stave a lyric line hangs from) or at or below it (side 1: the
 // stave a chord name stands on); the nearest of all when none lies there.
-int NearestStaveToPoint(Score& score, int x, int y, int side);
+int NearestStaveToPoint(Score& score, std::uint16_t page, int x, int y, int side);

@@ -1,7 +1,7 @@
 #include "model/lookups.h"
 
 #include "model/beam_links.h"
-#include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/object_access.h"
 #include "model/utilities.h"
@@ -653,7 +653,7 @@ Rect ObjectBandRect(Score& score, const EditSession& session, int stave, int i, 
     Rect r{0, 0, win.PageImageWidth() - 5, win.PageImageHeight() - 5};
     if (settings::UserLevel == 3 || settings::UserLevel == 4 || !StaveExists(score, stave))
         return r;
-    const std::uint16_t page = Frame().CurrentPage();
+    const std::uint16_t page = session.CurrentPage();
     const bool pageTop = stave <= 1 || stave == firststaveonpage(score, page);
     const bool pageBottom = stave >= score.NStaves || stave == laststaveonpage(score, page);
     r.top = pageTop ? 0 : score.Stave(stave - 1).sy;

@@ -105,6 +105,17 @@ void ResetScore(Score& score)
     score.JustifyRecords.clear();
 }
 
+void CountPages(Score& score)
+{
+    score.PageCount = score.NStaves > 0 && score.Staves[score.NStaves] ? score.Stave(score.NStaves).pagen : 0;
+}
+
+void EditSession::SetCurrentPage(std::uint16_t page)
+{
+    currentPage_ = page;
+    window_->PagesChanged();
+}
+
 void ResetSession(EditSession& session)
 {
     session.CurStave = 0;

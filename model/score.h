@@ -232,6 +232,11 @@ struct EditSession {
     std::int32_t DragOriginX = 0;
     std::int32_t DragOriginY = 0;
 
+    // The page the window shows, 1-based; 0 while the header or footer is
+    // edited. The window is told when it changes (ScoreWindow::PagesChanged).
+    std::uint16_t CurrentPage() const { return currentPage_; }
+    void SetCurrentPage(std::uint16_t page);
+
     // The window the session is shown in, which the engine tells of what it
     // changed: the newest ScoreWindow made on the session while it lives,
     // else the session's own, which only keeps the state.
@@ -241,6 +246,7 @@ private:
     friend class ScoreWindow;
     ScoreWindow unshown_{*this, ScoreWindow::Unshown{}};
     ScoreWindow* window_ = &unshown_;
+    std::uint16_t currentPage_ = 1;
 };
 
 // A fresh stave: all zero, objects 1 to 250 blank.
@@ -265,6 +271,9 @@ void FreeAllStaves(Score& score);
 
 // Puts the score back to the state of a new, empty score.
 void ResetScore(Score& score);
+// PageCount from the pages the staves lie on: the page of the last stave, 0
+// without staves.
+void CountPages(Score& score);
 // Puts the session back to its start: nothing current, selected or in hand.
 void ResetSession(EditSession& session);
 

@@ -73,6 +73,8 @@ public:
     // redraws that page.
     virtual void GotoStave(int stave, bool redraw);
     virtual void GotoPage(int /*page*/, bool /*draw*/) {}
+    // The page the session shows or the score's page count changed.
+    virtual void PagesChanged() {}
     // Shows the insertion point on the current stave again (after a command
     // that ends without changing the score).
     virtual void ShowCurrentStave() {}

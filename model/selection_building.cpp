@@ -105,7 +105,7 @@ RectSelection SelectObjectsInRect(Score& score, EditSession& session, const Fram
     std::vector<TSelectionEntry> found;
     bool partlyEnclosedCurve = false;
     if (score.NStaves > 0) {
-        const std::uint16_t page = Frame().CurrentPage();
+        const std::uint16_t page = session.CurrentPage();
         const int first = firststaveonpage(score, page);   // 0: no such page
         const int last = first < 1 ? 0 : std::min<int>(laststaveonpage(score, page), score.NStaves);
         for (int n = first; n <= last; ++n) {

@@ -1,6 +1,5 @@
 #include "model/systems.h"
 
-#include "model/frame.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
@@ -11,18 +10,20 @@
 
 namespace {
 
-// The system list and PageCount rebuilt, the frame told the current page and
-// the page count; counts, when given, are the first staves' bar-line counts.
-void UpdatePageCountWith(Score& score, const EditSession& session, const BarlineCounts* counts)
+// The system list and PageCount rebuilt, the page shown made that of the
+// current stave and the window told of both; counts, when given, are the
+// first staves' bar-line counts.
+void UpdatePageCountWith(Score& score, EditSession& session, const BarlineCounts* counts)
 {
-    score.PageCount = score.NStaves > 0 ? score.Stave(score.NStaves).pagen : 0;
+    CountPages(score);
     if (counts)
         BuildSystemList(score, *counts);
     else
         BuildSystemList(score);
     if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
-        Frame().SetCurrentPage(score.Stave(session.CurStave).pagen);
-    Frame().BuildPageTabs(score.PageCount);
+        session.SetCurrentPage(score.Stave(session.CurStave).pagen);
+    else
+        session.Window().PagesChanged();
 }
 
 template <typename CountOf>
@@ -55,12 +56,12 @@ void BuildSystemListCounting(Score& score, CountOf countOf)
 
 } // namespace
 
-void UpdatePageCount(Score& score, const EditSession& session)
+void UpdatePageCount(Score& score, EditSession& session)
 {
     UpdatePageCountWith(score, session, nullptr);
 }
 
-void UpdatePageCount(Score& score, const EditSession& session, const BarlineCounts& counts)
+void UpdatePageCount(Score& score, EditSession& session, const BarlineCounts& counts)
 {
     UpdatePageCountWith(score, session, &counts);
 }

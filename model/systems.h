@@ -37,11 +37,11 @@ void BuildSystemList(Score& score);
 // The same with the first staves' counts already taken.
 void BuildSystemList(Score& score, const BarlineCounts& counts);
 
-// PageCount from the last stave, the system list rebuilt, and the frame told
-// the page of the current stave and the page count.
-void UpdatePageCount(Score& score, const EditSession& session);
+// PageCount from the last stave, the system list rebuilt, the page shown
+// made that of the current stave, and the window told of both.
+void UpdatePageCount(Score& score, EditSession& session);
 // The same with the first staves' bar-line counts already taken.
-void UpdatePageCount(Score& score, const EditSession& session, const BarlineCounts& counts);
+void UpdatePageCount(Score& score, EditSession& session, const BarlineCounts& counts);
 
 // The header of a new stave: its y, left and right ends and page; no
 // bracket, five lines of the normal size; a bagpipe score (spin 1) plays it

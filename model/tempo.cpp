@@ -1,7 +1,7 @@
 #include "model/tempo.h"
 
 #include "model/chord_layout.h"
-#include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
@@ -526,7 +526,7 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
 // ---------------------------------------------------------------------------
 // Play range and staves
 
-bool PlayRangeHasBarsRest(Score& score, int stave, int kind)
+bool PlayRangeHasBarsRest(Score& score, std::uint16_t page, int stave, int kind)
 {
     if (!ScoreStave(score, stave))
         return false;
@@ -541,7 +541,7 @@ bool PlayRangeHasBarsRest(Score& score, int stave, int kind)
         range = GetStaveGroup(score, stave);
         break;
     case 3: {
-        const int top = firststaveonpage(score, Frame().CurrentPage());
+        const int top = firststaveonpage(score, page);
         if (!ScoreStave(score, top) || top < 1)
             return false;
         range = GetStaveGroup(score, top);

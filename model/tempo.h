@@ -98,8 +98,9 @@ void RemoveTemporaryObjects(Score& score, const EditSession& session, int first,
 
 // Whether the staves where playing of the kind starts hold a multi-bar rest:
 // 0 the stave, 1 its brace group, 2 its system, 3 the first system of the
-// page shown, 4 the first system of the score. False for an empty slot.
-bool PlayRangeHasBarsRest(Score& score, int stave, int kind);
+// page (the page shown), 4 the first system of the score. False for an
+// empty slot.
+bool PlayRangeHasBarsRest(Score& score, std::uint16_t page, int stave, int kind);
 // Makes the stave current (showing its page) and, when i is one of its
 // objects, points at it. Returns whether i was in range.
 bool GotoStaveObject(const Score& score, const EditSession& session, int stave, int i);

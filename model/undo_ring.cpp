@@ -360,13 +360,13 @@ void RestorePageGeometry(Score& score, const EditSession& session, const TUndoHe
     }
 }
 
-void CheckPage(const Score& score, const EditSession& session, const PlannedStep& step, std::uint16_t notedPage, bool& restored)
+void CheckPage(const Score& score, EditSession& session, const PlannedStep& step, std::uint16_t notedPage, bool& restored)
 {
     if (!step.checkPage || session.CurStave < 1 || session.CurStave > score.NStaves || !score.Staves[session.CurStave])
         return;
     std::uint16_t page = score.Staves[session.CurStave]->pagen;
     if (page != 0 && page != notedPage) {
-        Frame().SetCurrentPage(page);
+        session.SetCurrentPage(page);
         restored = true;
     }
 }
@@ -403,7 +403,7 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
         WarnUndo(kMsgUndoExhausted);
         return;
     }
-    const std::uint16_t notedPage = Frame().CurrentPage();
+    const std::uint16_t notedPage = session.CurrentPage();
     if (step.outcome == PlannedStep::Stale) {
         WarnUndo(kMsgUndoExhausted);
         CheckPage(score, session, step, notedPage, restored);

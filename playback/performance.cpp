@@ -7,7 +7,7 @@
 #include "playback/performance.h"
 
 #include "model/systems.h"
-#include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/messages.h"
@@ -91,7 +91,7 @@ struct PlayRange {
 };
 
 // The staves of the extent, with the in-range marks of the caller's range.
-PlayRange RangeOfExtent(Score& score, const PerformanceOptions& o, int extent, int last)
+PlayRange RangeOfExtent(Score& score, std::uint16_t shownPage, const PerformanceOptions& o, int extent, int last)
 {
     const int first = o.firstStave;
     PlayRange r;
@@ -109,9 +109,8 @@ PlayRange RangeOfExtent(Score& score, const PerformanceOptions& o, int extent, i
         break;
     }
     case 3: {
-        const std::uint16_t page = Frame().CurrentPage();
-        r.from = firststaveonpage(score, page);
-        r.to = laststaveonpage(score, page);
+        r.from = firststaveonpage(score, shownPage);
+        r.to = laststaveonpage(score, shownPage);
         break;
     }
     case 4:
@@ -289,7 +288,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     // earlier systems.
     StaveStartSignatures signatures(score);
     const StaveRange s0 = GetStaveGroup(score, first);
-    PlayRange range = RangeOfExtent(score, o, extent, last);
+    PlayRange range = RangeOfExtent(score, session.CurrentPage(), o, extent, last);
     if (range.from == 0)
         return false;
     if (o.continueToEnd && extent <= 1)

@@ -2,7 +2,7 @@
 
 #include "layout/justify.h"
 #include "layout/multibar_rests.h"
-#include "model/frame.h"
+#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/help.h"
 #include "model/horizontal_measures.h"
@@ -67,7 +67,7 @@ std::string SystemDensityCaption(Score& score, int pageWidth, int stave)
     return "System density " + std::to_string(static_cast<long long>(std::nearbyint(percent))) + "%";
 }
 
-TObjectMenu StaveMenu(Score& score, int pageWidth, int stave, int x)
+TObjectMenu StaveMenu(Score& score, int pageWidth, std::uint16_t page, int stave, int x)
 {
     TObjectMenu menu;
     menu.name = "pumstave";
@@ -75,7 +75,7 @@ TObjectMenu StaveMenu(Score& score, int pageWidth, int stave, int x)
         return menu;
     const TStave& st = score.Stave(stave);
     const StaveRange system = GetStaveGroup(score, stave);
-    const bool lastOnPage = stave == laststaveonpage(score, Frame().CurrentPage());
+    const bool lastOnPage = stave == laststaveonpage(score, page);
     const bool joined = st.join;
     const bool braced = st.brace;
     auto& items = menu.items;

@@ -14,8 +14,9 @@ struct Score;
 
 namespace objmenu {
 
-// The menu of stave `stave` (the current stave), for a click at x.
-TObjectMenu StaveMenu(Score& score, int pageWidth, int stave, int x);
+// The menu of stave `stave` (the current stave) on page `page` (the page
+// shown), for a click at x.
+TObjectMenu StaveMenu(Score& score, int pageWidth, std::uint16_t page, int stave, int x);
 // The menu of the paper.
 TObjectMenu PageMenu();
 // The menu of the block selection.

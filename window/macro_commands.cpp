@@ -144,7 +144,7 @@ bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
 {
     // (A click on an object would start a drag that no release ever ends.)
     session_.InsertX = x;
-    session_.Window().SetCurrentStave(NearestStaveToPoint(score_, x, y), false);
+    session_.Window().SetCurrentStave(NearestStaveToPoint(score_, session_.CurrentPage(), x, y), false);
     NeatenNotes(score_, session_, PerformanceTiming(), extent, true, settings_.NeatenFactor);
     return true;
 }

@@ -3,7 +3,6 @@
 #include "layout/justify.h"
 #include "layout/neaten.h"
 #include "model/edit_transaction.h"
-#include "model/frame.h"
 #include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/note_columns.h"
@@ -49,7 +48,7 @@ StaveRange NeatenRange(Score& score, const EditSession& session, int extent)
     case neThisSystem:
         return GetStaveGroup(score, session.CurStave);
     case neThisPage: {
-        const std::uint16_t page = Frame().CurrentPage();
+        const std::uint16_t page = session.CurrentPage();
         range.first = firststaveonpage(score, page);
         range.last = laststaveonpage(score, page);
         return range.first >= 1 && range.first <= range.last ? range : NoStaves();

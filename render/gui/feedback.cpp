@@ -431,7 +431,7 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     const TStave& st = score.Stave(stave);
     if (session.FocusObject > st.nobj)
         return;
-    if (st.pagen != Frame().CurrentPage()) {
+    if (st.pagen != session.CurrentPage()) {
         session.FocusStave = -1;
         session.FocusObject = -1;
         return;
@@ -565,7 +565,7 @@ void RedrawPageBand(int page, int yTop, int yBottom)
     if (!window)
         return;
     if (first == 0) {
-        window->drawall(Frame().CurrentPage());
+        window->drawall(session.CurrentPage());
         return;
     }
     window->ClearStaveArea(first, last);

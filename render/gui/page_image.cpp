@@ -604,7 +604,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     // it whole once its queued commands have edited it).
     if (damage.Empty() || !DrawingEnabled)
         return;
-    const int page = Frame().CurrentPage();
+    const int page = Session().CurrentPage();
     if (damage.page || page == 0 || IsHeaderFooterMode(session_.EditMode)) {
         drawall(page);
         return;
@@ -793,7 +793,7 @@ void TPageImageWindow::Redrawstave1Click()
 void TPageImageWindow::acRedrawExecute()
 {
     const auto start = std::chrono::steady_clock::now();
-    drawall(Frame().CurrentPage());
+    drawall(Session().CurrentPage());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char text[64];
     std::snprintf(text, sizeof text, "Page redraw time %4.2f sec.", seconds);

@@ -178,7 +178,7 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
     EXPECT_FALSE(session.Window().Modified());
     EXPECT_FALSE(UndoAvailable());
     EXPECT_EQ(session.CurStave, 1);
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(session.CurrentPage(), 1);
     EXPECT_TRUE(score.ScoreSettings.textFormat);
     EXPECT_TRUE(score.ScoreSettings.savedText);
     for (int i = 2; i <= score.Stave(1).nobj; ++i) {

@@ -52,7 +52,7 @@ Names RightClickCommands(TMDIChild& window, Names& unregistered)
             menus.push_back(objmenu::FocusObjectMenu(score, session));
         }
     ClearObject(session.PendingObject);
-    menus.push_back(objmenu::StaveMenu(score, session.Window().PageImageWidth(), 1, score.Stave(1).minx + 100));
+    menus.push_back(objmenu::StaveMenu(score, session.Window().PageImageWidth(), session.CurrentPage(), 1, score.Stave(1).minx + 100));
     menus.push_back(objmenu::PageMenu());
     menus.push_back(objmenu::SelectionMenu(score, session));
     // An item shows by the state of its object (a tie to convert, a

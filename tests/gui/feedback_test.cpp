@@ -84,7 +84,6 @@ protected:
         SetFeedbackWindowHooks(
             {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); },
              &window_->EditedScore(), &window_->Session()});
-        Frame().SetCurrentPage(1);
         savedPreviewScale_ = PreviewPixelsPerInch;
         savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
     }

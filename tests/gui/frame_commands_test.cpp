@@ -849,11 +849,11 @@ TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
     // goes to the recorder in the window's place.
     PageRecorder recorder{window.Session()};
     window.EditedScore().ScoreSettings.startpage = 1;
-    frame.SetCurrentPage(300);
+    frame.PageShown(300, 300);
     ASSERT_EQ(frame.PageTabs()->count(), 300);
     frame.PageTabs()->setCurrentIndex(256);
     window.EditedScore().ScoreSettings.startpage = 5;
-    frame.BuildPageTabs(300);
+    frame.RecaptionPageTabs();
     frame.PageTabs()->setCurrentIndex(299);
     EXPECT_EQ(frame.PageTabs()->tabText(299), "304");
     EXPECT_EQ(recorder.pages, (std::vector<int>{257, 300}));

@@ -87,7 +87,6 @@ protected:
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
-        Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "keyboard_entry_test";
         fs::create_directories(folder_);
     }
@@ -489,7 +488,7 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     // first, so that the notes carry their chord layout as on any page shown
     // (the refusal repaints the stave).
     fill(AddLimit);
-    window.drawall(Frame().CurrentPage());
+    window.drawall(session.CurrentPage());
     const TStave full = stave;
     Type("#");
     EXPECT_FALSE(session.ObjectPending);

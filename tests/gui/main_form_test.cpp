@@ -666,19 +666,19 @@ TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
         QTest::qWait(10);
     ASSERT_TRUE(window->LoadSucceeded());
     ASSERT_EQ(window->EditedScore().PageCount, 3);
-    frame.SetCurrentPage(3);
+    // The tabs follow the page the window shows.
+    window->GotoPage(3, true);
     QTabBar* tabs = frame.PageTabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "5");
     EXPECT_EQ(tabs->tabText(2), "7");
     EXPECT_EQ(tabs->currentIndex(), 2);
     EXPECT_TRUE(tabs->isVisibleTo(&frame));
-    EXPECT_EQ(frame.CurrentPage(), 3);
-    EXPECT_EQ(Frame().CurrentPage(), 3);
-    frame.SetCurrentPage(2);
+    EXPECT_EQ(window->Session().CurrentPage(), 3);
+    window->GotoPage(2, true);
     EXPECT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->currentIndex(), 1);
-    frame.SetCurrentPage(0);
+    window->Session().SetCurrentPage(0);
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_FALSE(tabs->isVisibleTo(&frame));
 }

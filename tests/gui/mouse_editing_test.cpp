@@ -83,7 +83,6 @@ protected:
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 1;
-        Frame().SetCurrentPage(1);
         SetBlockActionChooser(AnswerBlockDialog);
         folder_ = fs::path(platform::DataFolder()) / "mouse_editing_test";
         fs::create_directories(folder_);
@@ -1335,7 +1334,7 @@ TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     EXPECT_EQ(session.TargetFirstStave, 9);
     EXPECT_EQ(session.TargetLastStave, 9);
-    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
     EXPECT_EQ(session.TargetTopLeft.y, top + score.Stave(9).sy - score.Stave(8).sy);
     // The drop copies the block onto the stave of the second page.
     Click(QPoint(session.TargetBottomRight.x, session.TargetBottomRight.y));
@@ -1343,7 +1342,7 @@ TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
     EXPECT_EQ(Find(8, otNote, 130), 0);
     EXPECT_NE(Find(9, otNote, 130), 0);
     EXPECT_EQ(session.CurStave, 9);
-    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
 }
 
 // Ctrl with Page Up or Down takes the target to the same place in the
@@ -1364,13 +1363,13 @@ TEST_F(BlockPagesTest, CtrlAndAltPageKeysTakeTheTargetToTheNextSystemOrPage)
     EXPECT_EQ(session.TargetFirstStave, 3);
     release(Qt::Key_PageDown, Qt::AltModifier);
     EXPECT_EQ(session.TargetFirstStave, 9);
-    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
     release(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(session.TargetFirstStave, 9);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Cannot fit block into target system."}));
     release(Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(session.TargetFirstStave, 7);
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 1);
     release(Qt::Key_PageUp, Qt::AltModifier);
     EXPECT_EQ(session.TargetFirstStave, 7);   // already on the first page
     EXPECT_EQ(session.EditMode, 15);

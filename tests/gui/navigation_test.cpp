@@ -84,14 +84,14 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EditSession& session = window_->Session();
     ASSERT_GE(score.PageCount, 3);
     const int last = score.PageCount;
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 1);
     EXPECT_FALSE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acTop"));
     EXPECT_TRUE(Enabled("acEnd"));
 
     ASSERT_TRUE(Commands().Run("acNextpage"));
-    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
     EXPECT_EQ(session.CurStave, firststaveonpage(score, 2));
     EXPECT_TRUE(Enabled("acPrevPage"));
     EXPECT_TRUE(Enabled("acTop"));
@@ -105,25 +105,25 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     // Pages outside the score are ignored.
     window_->GotoPage(0, true);
     window_->GotoPage(last + 1, true);
-    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
 
     ASSERT_TRUE(Commands().Run("acEnd"));
     EXPECT_EQ(session.CurStave, score.NStaves);
-    EXPECT_EQ(Frame().CurrentPage(), last);
+    EXPECT_EQ(window_->Session().CurrentPage(), last);
     EXPECT_EQ(session.InsertX, TypingStartX(score, score.NStaves));
     EXPECT_GT(session.InsertX, score.Stave(score.NStaves).minx + 20);   // after the clef and signatures
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
     // Next page on the last page does nothing, even when asked directly.
     acNextpageExecute(window_->Context());
-    EXPECT_EQ(Frame().CurrentPage(), last);
+    EXPECT_EQ(window_->Session().CurrentPage(), last);
 
     ASSERT_TRUE(Commands().Run("acTop"));
     EXPECT_EQ(session.CurStave, 1);
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 1);
     EXPECT_EQ(session.InsertX, TypingStartX(score, 1));
     acPrevPageExecute(window_->Context());
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 1);
 
     // Repaginating keeps the pages and can be undone: a record of every
     // stave and the range record.
@@ -144,6 +144,30 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     EXPECT_TRUE(Enabled("acNextpage"));
 }
 
+// Each score window keeps the page it shows: another window opening on
+// its own first page leaves it where it was, and its page commands go on
+// from its own page.
+TEST_F(NavigationTest, EachWindowKeepsItsOwnPage)
+{
+    OpenScore(12);
+    ASSERT_GE(window_->EditedScore().PageCount, 3);
+    ASSERT_TRUE(Commands().Run("acNextpage"));
+    ASSERT_EQ(window_->Session().CurrentPage(), 2);
+
+    QPointer<TMDIChild> other = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    for (int waited = 0; waited < 3000 && other && !other->Loaded(); waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(other && other->LoadSucceeded());
+    EXPECT_EQ(other->Session().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 2);
+
+    ASSERT_TRUE(Commands().Run("acNextpage"));
+    EXPECT_EQ(window_->Session().CurrentPage(), 3);
+    EXPECT_EQ(window_->Session().CurStave, firststaveonpage(window_->EditedScore(), 3));
+    EXPECT_EQ(other->Session().CurrentPage(), 1);
+    delete other.data();
+}
+
 TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
 {
     OpenScore(12);
@@ -160,7 +184,7 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
         boxes_.clear();
         boxes_.Answer(mrOK).AnswerText(c.typed);
         Pagenumber1Click(window_->Context());
-        EXPECT_EQ(Frame().CurrentPage(), c.page);
+        EXPECT_EQ(window_->Session().CurrentPage(), c.page);
         const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
         EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
         if (c.warned && !warnings.empty()) {
@@ -171,13 +195,13 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
     boxes_.clear();
     boxes_.Answer(mrCancel);
     Pagenumber1Click(window_->Context());
-    EXPECT_EQ(Frame().CurrentPage(), last);
+    EXPECT_EQ(window_->Session().CurrentPage(), last);
     // Experienced users are moved without a word.
     settings::UserLevel = 3;
     boxes_.clear();
     boxes_.Answer(mrOK).AnswerText("0");
     Pagenumber1Click(window_->Context());
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(window_->Session().CurrentPage(), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
 }
 
@@ -266,7 +290,7 @@ TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
         // With the caret taken off, the page is the page drawn afresh.
         window_->DrawInsertMarker(false);
         const QImage bare = window_->PageBitmap().copy();
-        window_->drawall(Frame().CurrentPage());
+        window_->drawall(window_->Session().CurrentPage());
         window_->DrawInsertMarker(false);
         EXPECT_EQ(bare, window_->PageBitmap());
         window_->DrawInsertMarker(true);
@@ -464,5 +488,5 @@ TEST_F(NavigationTest, ReturnAnswersThePageNumberBox)
     timer.stop();
     SetMessageBoxes(&boxes_);
     EXPECT_TRUE(typed);
-    EXPECT_EQ(Frame().CurrentPage(), 3);
+    EXPECT_EQ(window_->Session().CurrentPage(), 3);
 }

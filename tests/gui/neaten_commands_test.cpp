@@ -207,7 +207,7 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
     circle.y = y;
     circle.draw.p1x = 20;
     StaveRefresh(score, session, 1);
-    window.drawall(Frame().CurrentPage());
+    window.drawall(window.Session().CurrentPage());
     const QImage drawn = window.PageBitmap().copy();
     const QRgb paper = drawn.pixel(0, drawn.height() - 1);
     bool inked = false;
@@ -225,7 +225,7 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
     window.Commands().Action("NeatenBars")->trigger();
     ASSERT_NE(score.Stave(1).objects[index].x, 300) << "the circle moves with the music";
     const QImage after = window.PageBitmap().copy();
-    window.drawall(Frame().CurrentPage());
+    window.drawall(window.Session().CurrentPage());
     EXPECT_TRUE(after == window.PageBitmap());
 }
 
@@ -247,7 +247,7 @@ TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
     EXPECT_TRUE(window.Modified());
 
     const QImage after = window.PageBitmap().copy();
-    window.drawall(Frame().CurrentPage());
+    window.drawall(window.Session().CurrentPage());
     EXPECT_TRUE(after == window.PageBitmap());
 }
 

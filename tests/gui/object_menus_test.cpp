@@ -105,7 +105,6 @@ protected:
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 3;
-        Frame().SetCurrentPage(1);
         folder_ = fs::path(platform::DataFolder()) / "object_menus_test";
         fs::create_directories(folder_);
 

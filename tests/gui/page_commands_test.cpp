@@ -82,14 +82,14 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
         SCOPED_TRACE(header ? "header" : "footer");
         window.SetCurrentStave(2);
         session.InsertX = 222;
-        const int shownPage = Frame().CurrentPage();
+        const int shownPage = session.CurrentPage();
         std::vector<std::string> asked;
 
         ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(header, &asked)));
         EXPECT_EQ(asked, std::vector<std::string>{"TchooseHF"});
         EXPECT_EQ(session.EditMode, header ? emHeader : emFooter);
         EXPECT_EQ(session.CurStave, 0);
-        EXPECT_EQ(Frame().CurrentPage(), 0);
+        EXPECT_EQ(session.CurrentPage(), 0);
         EXPECT_LT(window.PageBitmap().height(), page.height());
         EXPECT_TRUE(window.Commands().Action("acHeadFoot")->isChecked());
 
@@ -98,7 +98,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
         EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_EQ(session.CurStave, 2);
         EXPECT_EQ(session.InsertX, 222);
-        EXPECT_EQ(Frame().CurrentPage(), shownPage);
+        EXPECT_EQ(session.CurrentPage(), shownPage);
         EXPECT_EQ(window.PageBitmap().size(), page);
         EXPECT_FALSE(window.Commands().Action("acHeadFoot")->isChecked());
     }

@@ -53,7 +53,7 @@ protected:
     {
         small_score::Build(score, session, 2);
         settings.ScreenInfoFlags = 0;
-        Frame().SetCurrentPage(1);
+        session.SetCurrentPage(1);
         ASSERT_TRUE(window.AllocatePageImage());
         window.drawall(1);
     }
@@ -353,7 +353,7 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
         SCOPED_TRACE(c.name);
         small_score::Build(score, session, 2);
         settings.ScreenInfoFlags = 0;
-        Frame().SetCurrentPage(1);
+        session.SetCurrentPage(1);
         TScoreObject& circle = small_score::Append(score, c.stave, otDrawobject, 300);
         circle.y = c.y;
         circle.draw.dtyp = 0;

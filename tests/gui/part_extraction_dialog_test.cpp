@@ -113,7 +113,6 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
         }
     } status;
     status.window = &window;
-    status.SetCurrentPage(Frame().CurrentPage());
     SetFrame(&status);
     std::filesystem::create_directories(folder_ / "out");
     std::vector<std::string> objectsBefore;

@@ -77,7 +77,6 @@ protected:
         SetSymbolChooser([](ScoreView&) { return std::optional<TSymbolChoice>(TSymbolChoice{PianoGlyph, false}); });
         SetShapeChooser([](ScoreView&) { return std::optional<TShapeChoice>(TShapeChoice{3, TDrawobjectData{1, 0, 0, 0, 0, 0}}); });
         SetBlockActionChooser(AnswerBlockDialog);
-        status_.SetCurrentPage(1);
         SetFrame(&status_);
     }
     void TearDown() override

@@ -547,7 +547,6 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        Frame().SetCurrentPage(1);
         file_ = folder_.filePath("two.scv").toStdString();
         {
             Score score;
@@ -872,7 +871,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
     const EditSession& session = window_->Session();
     ASSERT_GE(window_->EditedScore().PageCount, 3);
-    Frame().SetCurrentPage(1);
+    window_->Session().SetCurrentPage(1);
     FrameSettings& settings = window_->ChangeSettings();
 
     acPreviewExecute(window_->Context());

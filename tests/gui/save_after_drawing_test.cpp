@@ -91,17 +91,17 @@ protected:
 void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
 {
     Score& score = window.EditedScore();
-    const std::uint16_t shown = Frame().CurrentPage();
+    const std::uint16_t shown = window.Session().CurrentPage();
     QImage& print = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     print = QImage(PrintImageSize(score), QImage::Format_RGB32);
     ASSERT_FALSE(print.isNull());
     for (int page = 1; page <= score.PageCount; ++page) {
-        Frame().SetCurrentPage(std::uint16_t(page));
+        window.Session().SetCurrentPage(std::uint16_t(page));
         window.drawall(page);
         DrawPrintPage(score, window, page);
         PageLinesInImage = 0;
     }
-    Frame().SetCurrentPage(shown);
+    window.Session().SetCurrentPage(shown);
 }
 
 TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)

@@ -42,7 +42,6 @@ protected:
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = 2;
         settings_.SlowScroll = false;
-        Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / "score_frame_test";
         std::filesystem::create_directories(folder_);
     }

@@ -59,7 +59,6 @@ protected:
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
         settings::UserLevel = userLevel_;
-        Frame().SetCurrentPage(1);
         folder_ = std::filesystem::path(platform::DataFolder()) / folderName_;
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);

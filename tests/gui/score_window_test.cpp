@@ -77,7 +77,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     EXPECT_EQ(score.Stave(2).sname.str(), "Stave 2");
     EXPECT_EQ(score.Stave(3).sname.str(), "Stave 1");
     EXPECT_EQ(score.PageCount, 1);
-    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(window->Session().CurrentPage(), 1);
     // The bars were numbered.
     EXPECT_EQ(score.Stave(3).objects[score.Stave(3).nobj].typ, otBarline);
     EXPECT_GT(score.Stave(3).objects[score.Stave(3).nobj].barline.bn, 1);

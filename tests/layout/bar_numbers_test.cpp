@@ -22,9 +22,12 @@ using Ints = std::vector<int>;
 
 class RedrawWindow : public ScoreWindow {
 public:
-    using ScoreWindow::ScoreWindow;
-    void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? Frame().CurrentPage() : -1); }
+    explicit RedrawWindow(EditSession& session) : ScoreWindow(session), session_(session) {}
+    void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? session_.CurrentPage() : -1); }
     std::vector<int> drawn;
+
+private:
+    const EditSession& session_;
 };
 
 class BarNumbers : public NotesTest {

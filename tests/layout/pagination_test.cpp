@@ -4,7 +4,6 @@
 #include "layout/system_chop.h"
 #include "layout/vertical_queries.h"
 #include "model/edit_transaction.h"
-#include "model/frame.h"
 #include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
@@ -17,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,28 +26,22 @@ namespace {
 constexpr int PageLength = 1000;
 constexpr int TopOfPage = 63;
 
-class RecordingFrame : public FrameServices {
-public:
-    void SetCurrentPage(std::uint16_t page) override
-    {
-        FrameServices::SetCurrentPage(page);
-        currentPages.push_back(page);
-    }
-    void BuildPageTabs(std::uint16_t pageCount) override { tabs.push_back(pageCount); }
-
-    std::vector<int> currentPages;
-    std::vector<int> tabs;
-};
-
 class RecordingWindow : public ScoreWindow {
 public:
-    using ScoreWindow::ScoreWindow;
+    RecordingWindow(const Score& score, EditSession& session) : ScoreWindow(session), score_(score), session_(session) {}
     void GotoStave(int stave, bool redraw) override
     {
         ScoreWindow::GotoStave(stave, redraw);
         gotoStaves.push_back(stave);
     }
+    // The page shown and the page count, as the window is told of them.
+    void PagesChanged() override { pagesShown.push_back({session_.CurrentPage(), score_.PageCount}); }
     std::vector<int> gotoStaves;
+    std::vector<std::pair<int, int>> pagesShown;
+
+private:
+    const Score& score_;
+    const EditSession& session_;
 };
 
 // One stave of a score under construction.
@@ -64,13 +58,11 @@ protected:
     {
         ScoreTest::SetUp();
         window_.SetPageImageSize(800, PageLength);
-        SetFrame(&frame_);
         session.CurStave = 1;
     }
     void TearDown() override
     {
         UndoClose();
-        SetFrame(nullptr);
         ScoreTest::TearDown();
     }
 
@@ -122,8 +114,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes_;
-    RecordingWindow window_{session};
-    RecordingFrame frame_;
+    RecordingWindow window_{score, session};
 };
 
 // ---------------------------------------------------------------------------
@@ -239,13 +230,13 @@ TEST_F(Pagination, StackingHangsEachPageBelowTheOneBefore)
     EXPECT_EQ(score.Stave(3).objects[1].note.stemEnd.y, 343);
 }
 
-TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
+TEST_F(Pagination, EndsByTellingTheWindowThePageShownAndThePageCount)
 {
     Build({{100}, {600}, {1200}, {1400}});
     session.CurStave = 3;
     EXPECT_EQ(PaginateActive(score, session), 2);
-    EXPECT_EQ(frame_.currentPages, (std::vector<int>{2}));
-    EXPECT_EQ(frame_.tabs, (std::vector<int>{2}));
+    EXPECT_EQ(session.CurrentPage(), 2);
+    EXPECT_EQ(window_.pagesShown, (std::vector<std::pair<int, int>>{{2, 2}}));
     EXPECT_EQ(window_.gotoStaves, (std::vector<int>{3}));
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(SystemCount(score), 4);
@@ -332,7 +323,8 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
         EXPECT_EQ(score.Stave(2).miny, expected == 1 ? 155 : 25);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Page count is now " + std::to_string(expected)}));
         EXPECT_EQ(score.PageCount, expected);
-        EXPECT_EQ(frame_.tabs.back(), expected);
+        ASSERT_FALSE(window_.pagesShown.empty());
+        EXPECT_EQ(window_.pagesShown.back().second, expected);
     }
 }
 

@@ -46,13 +46,6 @@ protected:
         WindowedNotesTest::SetUp();
         UndoDepth = INT32_MAX;
     }
-    // A system added on a new page shows that page: the frame goes back to
-    // page 1 for the tests after.
-    void TearDown() override
-    {
-        Frame().SetCurrentPage(1);
-        WindowedNotesTest::TearDown();
-    }
 
     // Systems of two staves at 100 + 100 per stave, 140 between systems,
     // every stave from 25 to 795 on page 1.
@@ -148,7 +141,7 @@ TEST_F(SystemAdding, ALastStaveWithAPageBreakStartsANewPageWithoutAsking)
     EXPECT_EQ(score.Stave(5).pagen, 2);
     EXPECT_EQ(score.Stave(5).pagebreak, 0);
     EXPECT_EQ(score.PageCount, 2);
-    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(session.CurrentPage(), 2);
 }
 
 TEST_F(SystemAdding, AFullPageAsksAndAddsNothingUnlessTheAnswerIsYes)

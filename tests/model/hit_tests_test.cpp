@@ -144,10 +144,8 @@ TEST_F(HitTest, NearestStaveOfThePageShown)
         {10, 220, 1},    // no stave starts left of x: the page's first
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestStaveToPoint(score, c.x, c.y), c.expect) << c.x << "," << c.y;
-    Frame().SetCurrentPage(2);
-    EXPECT_EQ(NearestStaveToPoint(score, 200, 100), 4);
-    Frame().SetCurrentPage(1);
+        EXPECT_EQ(NearestStaveToPoint(score, 1, c.x, c.y), c.expect) << c.x << "," << c.y;
+    EXPECT_EQ(NearestStaveToPoint(score, 2, 200, 100), 4);
 }
 
 } // namespace

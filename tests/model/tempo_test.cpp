@@ -523,8 +523,6 @@ TEST_F(Tempo, PlayRangeFindsMultiBarRestsWherePlayingStarts)
     Join({1, 3});
     Pages({1, 1, 2, 2});
     AddMark(2, 100, 137);
-    FrameServices frame;
-    SetFrame(&frame);
 
     struct Case {
         int stave, kind, page;
@@ -535,11 +533,11 @@ TEST_F(Tempo, PlayRangeFindsMultiBarRestsWherePlayingStarts)
         {3, 2, 1, false}, {4, 3, 2, false}, {4, 3, 1, true}, {4, 4, 2, true}, {9, 4, 1, false},
     };
     for (const Case& c : cases) {
-        frame.SetCurrentPage(std::uint16_t(c.page));
-        EXPECT_EQ(PlayRangeHasBarsRest(score, c.stave, c.kind), c.found) << c.stave << " kind " << c.kind;
+        EXPECT_EQ(PlayRangeHasBarsRest(score, std::uint16_t(c.page), c.stave, c.kind), c.found)
+            << c.stave << " kind " << c.kind;
     }
     score.Stave(1).brace = 1;
-    EXPECT_TRUE(PlayRangeHasBarsRest(score, 1, 1));
+    EXPECT_TRUE(PlayRangeHasBarsRest(score, 1, 1, 1));
 }
 
 TEST_F(Tempo, GotoStaveObject)

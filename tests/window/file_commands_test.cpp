@@ -36,9 +36,12 @@ public:
 
 class RecordingWindow : public ScoreWindow {
 public:
-    using ScoreWindow::ScoreWindow;
-    void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? Frame().CurrentPage() : -1); }
+    explicit RecordingWindow(EditSession& session) : ScoreWindow(session), session_(session) {}
+    void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? session_.CurrentPage() : -1); }
     std::vector<int> drawn;
+
+private:
+    const EditSession& session_;
 };
 
 // The window's side of the commands: its caption and its two dialogs.
@@ -461,7 +464,7 @@ TEST_F(MergeCommands, ReportsThePageCount)
     MakeScore(2);
     session.CurStave = 2;
     score.PageCount = 1;
-    Frame().SetCurrentPage(1);
+    session.SetCurrentPage(1);
 
     struct Case {
         std::string file;

@@ -78,7 +78,7 @@ TEST_F(NeatenCommands, ExtentsCoverTheirStaves)
     };
     for (const Case& c : cases) {
         session.CurStave = std::uint16_t(c.curStave);
-        Frame().SetCurrentPage(std::uint16_t(c.page));
+        session.SetCurrentPage(std::uint16_t(c.page));
         const StaveRange r = NeatenRange(score, session, c.extent);
         EXPECT_EQ(r.first, c.first) << c.extent << " from stave " << c.curStave;
         EXPECT_EQ(r.last, c.last) << c.extent << " from stave " << c.curStave;
@@ -102,7 +102,7 @@ TEST_F(NeatenCommands, NeatenIsOneUndoableEditOfItsRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extent * 10 + c.justify);
-        Frame().SetCurrentPage(1);
+        session.SetCurrentPage(1);
         window.repaints.clear();
         window.SetModified(false);
         const auto before = StaveBytes(score);
@@ -130,7 +130,7 @@ TEST_F(NeatenCommands, NoNotesToNeaten)
         score.Stave(5).objects[i].typ = otNothing;
     score.Stave(5).nobj = 1;
     session.CurStave = 5;
-    Frame().SetCurrentPage(2);
+    session.SetCurrentPage(2);
     const auto before = StaveBytes(score);
     const int undoBefore = UndoCount;
     EXPECT_FALSE(NeatenNotes(score, session, timing, neThisPage, false, 0.5));

@@ -111,7 +111,7 @@ int RunMidi(FrameSettings& settings, const Args& args)
             std::fprintf(stderr, "scvtool midi: the score has no page %ld\n", n);
             return 2;
         }
-        Frame().SetCurrentPage(std::uint16_t(n));
+        session.SetCurrentPage(std::uint16_t(n));
         o.firstStave = std::uint16_t(first);
         o.lastStave = std::uint16_t(laststaveonpage(score, std::uint16_t(n)));
         o.extent = 3;

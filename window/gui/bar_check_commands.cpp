@@ -101,14 +101,14 @@ bool BarCheckCommand(const CommandContext& context, const DialogExec& exec)
     Score& score = context.score;
     if (score.NStaves < 1)
         return false;
-    Tformcheckbars form(score, context.view.DialogParent());
+    Tformcheckbars form(score, context.session.CurrentPage(), context.view.DialogParent());
     if (exec(form) != QDialog::Accepted)
         return false;
     SeparateParts = form.GetSeparateParts();
     int first = 1;
     int last = score.NStaves;
     if (form.GetExtent() == 0) {
-        const std::uint16_t page = Frame().CurrentPage();
+        const std::uint16_t page = context.session.CurrentPage();
         first = firststaveonpage(score, page);
         last = laststaveonpage(score, page);
     }
@@ -172,7 +172,7 @@ void ShowBar(const CommandContext& context, int stave, int bar)
 void DrawMarkedBars(const CommandContext& context)
 {
     const Score& score = context.score;
-    const std::uint16_t page = Frame().CurrentPage();
+    const std::uint16_t page = context.session.CurrentPage();
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
         if (entry.stave >= 1 && entry.stave <= score.NStaves && StaveExists(score, entry.stave) && score.Stave(entry.stave).pagen == page)
@@ -195,7 +195,7 @@ std::string CheckBarAtPointerCommand(const CommandContext& context)
 {
     Score& score = context.score;
     const Point p = PointerPoint();
-    const int stave = NearestStaveToPoint(score, p.x, p.y);
+    const int stave = NearestStaveToPoint(score, context.session.CurrentPage(), p.x, p.y);
     if (stave < 1 || stave > score.NStaves)
         return {};
     return bar_check_detail::OneBarCheck(score, context.session, stave, BarNumberAtX(score, stave, p.x));

@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QString>
 
-QImage BlockPicture(ScoreView& view, const Rect& rect)
+QImage BlockPicture(ScoreView& view, int shownPage, const Rect& rect)
 {
     Rect r = rect;
     NormaliseRect(r);
@@ -19,7 +19,7 @@ QImage BlockPicture(ScoreView& view, const Rect& rect)
     // marks, and the caret put back afterwards.
     const bool caret = view.Pointer() && view.Pointer()->StaveCursorShown();
     view.ShowStaveCursor(false);
-    view.Pages()->drawall(Frame().CurrentPage());
+    view.Pages()->drawall(shownPage);
     const QImage& page = view.Pages()->PageBitmap();
     const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).intersected(page.rect());
     QImage picture = area.isEmpty() ? QImage() : page.copy(area);

@@ -11,9 +11,10 @@
 
 class ScoreView;
 
-// The part of the current page inside the rectangle (page-image pixels,
-// clipped to the page); a null image when nothing of it lies on the page.
-QImage BlockPicture(ScoreView& view, const Rect& rect);
+// The part of the page shown (shownPage) inside the rectangle (page-image
+// pixels, clipped to the page); a null image when nothing of it lies on the
+// page.
+QImage BlockPicture(ScoreView& view, int shownPage, const Rect& rect);
 
 // Asks for a file name (a PNG picture) and writes the picture there; false
 // when the user cancelled, or when the file could not be written (the user

@@ -608,7 +608,7 @@ void MoveCurrentStaveBy(const CommandContext& context, int d)
 
 void TakeStaveAtPoint(const CommandContext& context, Point p, int side)
 {
-    const int target = NearestStaveToPoint(context.score, p.x, p.y, side);
+    const int target = NearestStaveToPoint(context.score, context.session.CurrentPage(), p.x, p.y, side);
     if (StaveExists(context.score, target) && target != context.session.CurStave)
         ChangeToolStave(context, target);
 }

@@ -203,7 +203,7 @@ void InstallModes(ScoreCommands& commands)
         if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
             FrameSettings& settings = context.view.ChangeSettings();
             settings.ScreenInfoFlags = settings.ScreenInfoFlags ? 0 : 255;
-            context.view.Pages()->drawall(Frame().CurrentPage());
+            context.view.Pages()->drawall(context.session.CurrentPage());
         }
         context.view.Commands().SetChecked("miScreeninfo", context.settings.ScreenInfoFlags != 0);
     }, true)));
@@ -564,7 +564,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowModeHint(BlockCopyTargetHint);
         break;
     case emPreview:
-        ShowPreview(Context(), Frame().CurrentPage());
+        ShowPreview(Context(), Session().CurrentPage());
         break;
     case emHeader:
     case emFooter:
@@ -631,7 +631,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     }
     case emText:
         if (Settings().FastCPU) {
-            drawall(Frame().CurrentPage());
+            drawall(Session().CurrentPage());
         } else {
             ShowStaveCursor(true);
             ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
@@ -645,7 +645,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emLine:
         // The attach line may run outside the band of the lines drawn.
         ClearDrawingGhosts(Session(), PageSurface());
-        RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
+        RedrawPageBand(Session().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
         if (!EditState.curveStarted)
@@ -655,7 +655,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emHairpin:
         if (Settings().FastCPU) {
-            drawall(Frame().CurrentPage());
+            drawall(Session().CurrentPage());
         } else {
             if (staveShown)
                 DrawStaveAndGroup(session.CurStave, Settings().InkColour);
@@ -679,14 +679,14 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         SetHintsActive(false);
         break;
     case emPreview:
-        LeavePreview(*this);
+        LeavePreview(*this, Session().CurrentPage());
         break;
     case emHeader:
     case emFooter:
         // Back from the header or footer strip to the page as it was.
         if (AllocatePageImage()) {
             UpdatePageExtent();
-            drawall(Frame().CurrentPage());
+            drawall(Session().CurrentPage());
         }
         break;
     case emSaving:

@@ -322,7 +322,7 @@ void ShowTargetStave(const CommandContext& context)
     const EditSession& session = context.session;
     if (!ValidStave(score, session.TargetFirstStave))
         return;
-    Frame().SetCurrentPage(score.Stave(session.TargetFirstStave).pagen);
+    context.session.SetCurrentPage(score.Stave(session.TargetFirstStave).pagen);
     context.view.SetCurrentStave(session.TargetFirstStave, false);
 }
 
@@ -546,7 +546,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             break;
         }
         if (ctrl) {
-            const int stave = StaveAtPoint(score, Frame().CurrentPage(), p);
+            const int stave = StaveAtPoint(score, context.session.CurrentPage(), p);
             if (stave >= 1) {
                 context.view.SetCurrentStave(stave, true);
                 context.view.SetImageCursor(CursorMoveStave);
@@ -562,7 +562,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             context.view.SetMode(emTransient);
         }
         session.InsertX = x;
-        context.view.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+        context.view.SetCurrentStave(NearestStaveToPoint(score, context.session.CurrentPage(), x, y), true);
         EditState.lastPoint = p;
         break;
     case emMultiSelect:
@@ -593,7 +593,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         break;
     case emCompress:
         context.view.ShowStaveCursor(false);
-        context.view.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+        context.view.SetCurrentStave(NearestStaveToPoint(score, context.session.CurrentPage(), x, y), true);
         session.CompressDirection = cdNone;
         session.InsertX = x;
         break;
@@ -841,7 +841,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
     }
     case emPickStave:
         if (left) {
-            context.view.SetCurrentStave(NearestStaveToPoint(score, x, y), true);
+            context.view.SetCurrentStave(NearestStaveToPoint(score, context.session.CurrentPage(), x, y), true);
             if (ValidStave(score, session.CurStave))
                 JustifyCurrent(score, session, x, true);
             session.InsertX = x;
@@ -948,7 +948,7 @@ void UpdatePointerCursor(const CommandContext& context, unsigned shift)
         if (!(shift & ssCtrl))
             cursor = focus ? CursorOverObject : ModeCursorNumber(session.EditMode);
         else if (!focus)
-            cursor = StaveAtPoint(context.score, Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
+            cursor = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
         else
             cursor = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otBarline ? CursorCtrlBarline
                                                                                                      : CursorOverObject;
@@ -1002,7 +1002,7 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
     if (shape)
         DrawObject(score, session, context.view.Pages()->PageSurface(), std::uint16_t(session.FocusStave), std::uint8_t(session.FocusObject),
                    context.settings.EditColour, 0, 0);
-    if (hoverValid && (hs == 0 || score.Stave(hs).pagen == Frame().CurrentPage()))
+    if (hoverValid && (hs == 0 || score.Stave(hs).pagen == context.session.CurrentPage()))
         DrawObjectWithChord(score, session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
     EditState.hoverStave = session.FocusStave;
     EditState.hoverObject = session.FocusObject;
@@ -1155,7 +1155,7 @@ void RunBlockAction(const CommandContext& context, int result)
         context.view.SetMode(emMusic);
         const Point& topLeft = session.BlockTopLeft;
         const Point& bottomRight = session.BlockBottomRight;
-        const QImage picture = BlockPicture(context.view, Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
+        const QImage picture = BlockPicture(context.view, context.session.CurrentPage(), Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
         if (result == bmrPictureFile)
             SaveBlockPicture(picture);
         else
@@ -1253,7 +1253,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     const bool pageChanged = newPage != page;
     if (pageChanged) {
         // (The window's page change would move the block target again.)
-        Frame().SetCurrentPage(std::uint16_t(newPage));
+        context.session.SetCurrentPage(std::uint16_t(newPage));
         context.view.Repaint(EditDamage::Page());
         context.view.ShowStaveCursor(false);
     }
@@ -1277,7 +1277,7 @@ void MoveTargetTo(const CommandContext& context, int t)
     const EditSession& session = context.session;
     MoveBlockToOtherPage(context, t - session.TargetFirstStave);
     if (ValidStave(score, t))
-        Frame().SetCurrentPage(score.Stave(t).pagen);
+        context.session.SetCurrentPage(score.Stave(t).pagen);
 }
 
 } // namespace
@@ -1305,7 +1305,7 @@ void RedrawSelection(const CommandContext& context)
 {
     Score& score = context.score;
     const EditSession& session = context.session;
-    const int page = Frame().CurrentPage();
+    const int page = context.session.CurrentPage();
     const int first = firststaveonpage(score, std::uint16_t(page));
     const int last = laststaveonpage(score, std::uint16_t(page));
     if (first < 1)

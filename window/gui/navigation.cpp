@@ -57,7 +57,7 @@ void NextpageClick(const CommandContext& context, int direction)
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove)
         MoveBlockToOtherPage(context, direction);
     else
-        context.view.GotoPage(Frame().CurrentPage() + direction, true);
+        context.view.GotoPage(context.session.CurrentPage() + direction, true);
 }
 
 // Top and End: the score's first or last stave, its page drawn and the
@@ -73,8 +73,8 @@ void GoToEndStave(const CommandContext& context, bool end)
     view.GotoStave(stave, true);
     session.InsertX = TypingStartX(score, stave);
     view.SetCurrentStave(stave);
-    Frame().SetCurrentPage(end ? score.Stave(stave).pagen : 1);
-    view.Pages()->drawall(Frame().CurrentPage());
+    context.session.SetCurrentPage(end ? score.Stave(stave).pagen : 1);
+    view.Pages()->drawall(context.session.CurrentPage());
     if (PointerArea* pointer = view.Pointer())
         pointer->SetWorkingAreaLimits(session.CurStave, session.CurStave);
 }
@@ -204,8 +204,8 @@ void TMDIChild::GotoStave(int stave, bool redraw)
     // The keys go with the insertion point to the stave gone to.
     LetGoOfFocus(Session());
     const std::uint16_t page = score.Stave(stave).pagen;
-    const bool samePage = page == Frame().CurrentPage();
-    Frame().SetCurrentPage(page);
+    const bool samePage = page == Session().CurrentPage();
+    Session().SetCurrentPage(page);
     if (samePage)
         DrawInsertMarker(false);
     SetCurrentStave(stave);
@@ -439,6 +439,11 @@ void TMDIChild::FormResize()
 // ---------------------------------------------------------------------------
 // Pages
 
+void TMDIChild::PagesChanged()
+{
+    Frame().PageShown(Session().CurrentPage(), EditedScore().PageCount);
+}
+
 void TMDIChild::GotoPage(int page, bool draw)
 {
     Score& score = EditedScore();
@@ -447,13 +452,13 @@ void TMDIChild::GotoPage(int page, bool draw)
         return;
     if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
         // The block target moves by pages instead, a page at a time.
-        const int pages = page - int(Frame().CurrentPage());
+        const int pages = page - int(Session().CurrentPage());
         for (int k = 0; k < std::abs(pages); ++k)
             MoveTargetByPages(Context(), pages > 0 ? 1 : -1);
         return;
     }
     LetGoOfFocus(Session());
-    Frame().SetCurrentPage(std::uint16_t(page));
+    Session().SetCurrentPage(std::uint16_t(page));
     SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
     if (draw)
         drawall(page);
@@ -475,15 +480,15 @@ void Pagenumber1Click(const CommandContext& context)
     context.view.GotoPage(page, true);
 }
 
-void acNextpageExecute(const CommandContext& context) { context.view.GotoPage(Frame().CurrentPage() + 1, true); }
+void acNextpageExecute(const CommandContext& context) { context.view.GotoPage(context.session.CurrentPage() + 1, true); }
 
-void acPrevPageExecute(const CommandContext& context) { context.view.GotoPage(Frame().CurrentPage() - 1, true); }
+void acPrevPageExecute(const CommandContext& context) { context.view.GotoPage(context.session.CurrentPage() - 1, true); }
 
 void acPageTopExecute(const CommandContext& context)
 {
     Score& score = context.score;
     const EditSession& session = context.session;
-    const int first = firststaveonpage(score, Frame().CurrentPage());
+    const int first = firststaveonpage(score, context.session.CurrentPage());
     if (session.CurStave <= first)
         return;
     FrameSettings& settings = context.view.ChangeSettings();
@@ -497,7 +502,7 @@ void acPageBottomExecute(const CommandContext& context)
 {
     const Score& score = context.score;
     const EditSession& session = context.session;
-    const int last = laststaveonpage(score, Frame().CurrentPage());
+    const int last = laststaveonpage(score, context.session.CurrentPage());
     if (session.CurStave >= last)
         return;
     FrameSettings& settings = context.view.ChangeSettings();

@@ -52,7 +52,7 @@ public:
         const Score& score = context_.score;
         if (!StaveExists(score, first) || !StaveExists(score, last))
             return;
-        context_.view.Pages()->drawall(Frame().CurrentPage());
+        context_.view.Pages()->drawall(context_.session.CurrentPage());
         const int top = score.Stave(first).sy;
         const int bottom = score.Stave(last).sy;
         const DrawSurface surface = context_.view.Pages()->PageSurface();
@@ -89,7 +89,7 @@ void Neaten(const CommandContext& context, int extent, bool justify)
     }
     // The step display wrote above the staves, beyond what the edit repaints.
     if (DebugOption('L'))
-        context.view.Pages()->drawall(Frame().CurrentPage());
+        context.view.Pages()->drawall(context.session.CurrentPage());
     if (done)
         context.view.ShowStaveCursor(true);
 }

@@ -105,7 +105,7 @@ QMenu* StavePopupMenu(const CommandContext& context, int stave, int x)
 {
     context.view.ShowStaveCursor(false);
     context.view.SetCurrentStave(stave, false);
-    return BuildPopup(context, objmenu::StaveMenu(context.score, context.view.PageImageWidth(), stave, x));
+    return BuildPopup(context, objmenu::StaveMenu(context.score, context.view.PageImageWidth(), context.session.CurrentPage(), stave, x));
 }
 
 QMenu* PagePopupMenu(const CommandContext& context) { return BuildPopup(context, objmenu::PageMenu()); }

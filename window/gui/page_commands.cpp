@@ -30,15 +30,15 @@ bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
     const bool header = ask.IsHeader();
     const std::uint8_t mode = header ? emHeader : emFooter;
     EditState.headFootStave = session.CurStave;
-    EditState.headFootPage = Frame().CurrentPage();
+    EditState.headFootPage = context.session.CurrentPage();
     EditState.headFootInsertX = session.InsertX;
     session.CurStave = 0;
-    Frame().SetCurrentPage(0);
+    context.session.SetCurrentPage(0);
     context.view.SetMode(mode);
     if (session.EditMode != mode) {
         // The strip could not be made: back where the user was.
         session.CurStave = std::uint16_t(EditState.headFootStave);
-        Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
+        context.session.SetCurrentPage(std::uint16_t(EditState.headFootPage));
         return false;
     }
     context.view.Pages()->DrawHeaderFooterStave(header);
@@ -51,7 +51,7 @@ void LeaveHeaderFooter(const CommandContext& context)
     EditSession& session = context.session;
     session.InsertX = EditState.headFootInsertX;
     session.CurStave = std::uint16_t(EditState.headFootStave);
-    Frame().SetCurrentPage(std::uint16_t(EditState.headFootPage));
+    context.session.SetCurrentPage(std::uint16_t(EditState.headFootPage));
     context.view.SetMode(emMusic);
     context.view.ShowStaveCursor(true);
     Frame().ShowStaveInfo();
@@ -88,7 +88,7 @@ bool PageNumExecute(const CommandContext& context, const DialogExec& exec)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    TFormPageNum dialog(Frame().CurrentPage(), score.PageCount, context.view.DialogParent());
+    TFormPageNum dialog(context.session.CurrentPage(), score.PageCount, context.view.DialogParent());
     TScoreSettings& s = score.ScoreSettings;
     dialog.SetNumberingOn(s.withpn);
     dialog.SetPosition(s.pnpos);

@@ -68,8 +68,8 @@ RenderedPage RenderScorePage(FrameSettings& settings, const std::string& fileNam
         }
         PageLinesInImage = 0;
     } else {
-        if (page != Frame().CurrentPage()) {
-            Frame().SetCurrentPage(std::uint16_t(page));
+        if (page != window->Session().CurrentPage()) {
+            window->Session().SetCurrentPage(std::uint16_t(page));
             window->drawall(page);
         }
         // The page as printed ink shows, without the editing marks.
@@ -94,7 +94,7 @@ LayoutDump LayoutDumpOfFile(FrameSettings& settings, const std::string& fileName
     Score& score = window->EditedScore();
     // The load drew the first page; the others are drawn here.
     for (int page = 2; page <= score.PageCount; ++page) {
-        Frame().SetCurrentPage(std::uint16_t(page));
+        window->Session().SetCurrentPage(std::uint16_t(page));
         window->drawall(page);
     }
     result.lines = LayoutDumpLines(score);

@@ -16,7 +16,7 @@ void ExtractParts(const CommandContext& context, const DialogExec& exec)
     exec(form);
     // The score was put back from its snapshot: the page is drawn afresh,
     // and the status line speaks of the score, not of the last part built.
-    context.view.GotoPage(Frame().CurrentPage(), true);
+    context.view.GotoPage(context.session.CurrentPage(), true);
     Frame().ShowStaveInfo();
 }
 

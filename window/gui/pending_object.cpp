@@ -1026,12 +1026,12 @@ void ToggleAttachmentStrings(const CommandContext& context, int page)
 
 void tbnoteposMouseDown(const CommandContext& context)
 {
-    ShowNotePositions(context, Frame().CurrentPage());
+    ShowNotePositions(context, context.session.CurrentPage());
 }
 
 void tbnoteposMouseUp(const CommandContext& context)
 {
-    ShowNotePositions(context, Frame().CurrentPage());
+    ShowNotePositions(context, context.session.CurrentPage());
 }
 
 void tbstringsMouseDown(const CommandContext& context, unsigned shift)
@@ -1048,15 +1048,15 @@ void tbstringsMouseDown(const CommandContext& context, unsigned shift)
         QApplication::beep();
         return;
     }
-    ToggleAttachmentStrings(context, Frame().CurrentPage());
+    ToggleAttachmentStrings(context, context.session.CurrentPage());
 }
 
 void tbstringsMouseUp(const CommandContext& context, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
-        ShowNotePositions(context, Frame().CurrentPage());
+        ShowNotePositions(context, context.session.CurrentPage());
     else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
-        ToggleAttachmentStrings(context, Frame().CurrentPage());
+        ToggleAttachmentStrings(context, context.session.CurrentPage());
 }
 
 // ---------------------------------------------------------------------------

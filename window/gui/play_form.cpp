@@ -390,7 +390,7 @@ void TPlayForm::RangeChosen()
     const int range = Range();
     andOn_->setEnabled(range <= 3);
     repeats_->setEnabled(range >= 3);
-    noMBR_->setEnabled(PlayRangeHasBarsRest(score, session.CurStave, range));
+    noMBR_->setEnabled(PlayRangeHasBarsRest(score, session.CurrentPage(), session.CurStave, range));
     score.ScoreSettings.playwhat = PlayWhat(range, andOn_->isChecked());
 }
 
@@ -586,7 +586,7 @@ bool TPlayForm::PlayScore()
     std::vector<std::uint8_t> midi;
     std::string error;
     const PerformanceOptions options =
-        PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), "", false, settings_.SoundSetting);
+        PlayOptions(score, choice, session.CurStave, session.CurrentPage(), "", false, settings_.SoundSetting);
     if (!BuildForPlaying(score, session, options, midi, error)) {
         RestoreAfterPlaying();
         if (!error.empty())
@@ -641,7 +641,7 @@ void TPlayForm::FollowMusic()
     if (page < 1 || page == musicPage_)
         return;
     musicPage_ = page;
-    if (page != Frame().CurrentPage())
+    if (page != context_.session.CurrentPage())
         context_.view.GotoPage(page, true);
 }
 
@@ -695,7 +695,7 @@ void TPlayForm::SaveMidi()
         return;
     settings_.MidiDirectory = RememberedMidiFolder(file, settings_.MidiDirectory);
     BuildPerformance(score, session,
-                     PlayOptions(score, choice, session.CurStave, Frame().CurrentPage(), file, true, settings_.SoundSetting));
+                     PlayOptions(score, choice, session.CurStave, session.CurrentPage(), file, true, settings_.SoundSetting));
 }
 
 // ---------------------------------------------------------------------------

@@ -85,7 +85,7 @@ void SetFocusSelected(const EditSession& session, bool selected)
 bool FindStaveAtPointer(const CommandContext& context)
 {
     EditSession& session = context.session;
-    session.FocusStave = StaveAtPoint(context.score, Frame().CurrentPage(), PointerPoint());
+    session.FocusStave = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint());
     session.FocusObject = -1;
     return session.FocusStave >= 0;
 }
@@ -111,7 +111,7 @@ bool FindObjectAtPointer(const CommandContext& context)
     const bool searchMode =
         session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
     if (context.view.IsEditable() && searchMode && !PlacingNow(context.session)) {
-        const ObjectHit hit = ObjectAtPoint(context.score, Frame().CurrentPage(), PointerPoint(), session.EditMode);
+        const ObjectHit hit = ObjectAtPoint(context.score, context.session.CurrentPage(), PointerPoint(), session.EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;

@@ -520,7 +520,7 @@ void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
     if (!chosen)
         return;
     const TPrintPlan plan =
-        PlanPrintRun(choices, score.PageCount, Frame().CurrentPage(), printer->supportsMultipleCopies());
+        PlanPrintRun(choices, score.PageCount, context.session.CurrentPage(), printer->supportsMultipleCopies());
     if (plan.PageCount() == 0)
         return;
     // The printer was selected afresh before the dialog; a reset now would

@@ -218,7 +218,7 @@ public:
         if (context_.session.EditMode == emPreview)
             context_.view.SetMode(emMusic);
         if (isVisible())
-            LeavePreview(context_.view);
+            LeavePreview(context_.view, context_.session.CurrentPage());
         if (QScrollArea* box = ImageBox(PageWidget(context_.view)))
             box->setFocus();
     }
@@ -362,7 +362,7 @@ void ShowPreviewPages(ScoreView& view, int delta)
     overlay->Draw();
 }
 
-void LeavePreview(ScoreView& view)
+void LeavePreview(ScoreView& view, int page)
 {
     using namespace preview_detail;
     PreviewOverlay* overlay = OverlayOf(view);
@@ -371,7 +371,7 @@ void LeavePreview(ScoreView& view)
     overlay->hide();
     if (PageWidget(view))
         PageWidget(view)->show();
-    view.Pages()->drawall(Frame().CurrentPage());
+    view.Pages()->drawall(page);
     view.ShowStaveCursor(true);
 }
 
@@ -396,10 +396,10 @@ void acPreviewExecute(const CommandContext& context)
         // Mode 19 shows the preview; shown here too should the mode switch
         // not have done it.
         if (session.EditMode == emPreview && !(overlay = PreviewPanel(view), overlay && overlay->isVisible()))
-            ShowPreview(context, Frame().CurrentPage());
+            ShowPreview(context, session.CurrentPage());
     } else if (session.EditMode == emPreview) {
         view.SetMode(emMusic);
         if (session.EditMode != emPreview)
-            LeavePreview(view);
+            LeavePreview(view, session.CurrentPage());
     }
 }

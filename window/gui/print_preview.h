@@ -40,10 +40,10 @@ double PreviewScaleFor(int width, int height, double paperWidth, double paperHei
 // layout.
 void DrawPreviewMargins(const Score& score, QImage& image, double scale, bool gutterRight, bool erase);
 
-// Mode 19 entered at page / left. The preview lies over the view's
-// widget and shows the context's score.
+// Mode 19 entered at page / left for the page shown. The preview lies over
+// the view's widget and shows the context's score.
 void ShowPreview(const CommandContext& context, int page);
-void LeavePreview(ScoreView& view);
+void LeavePreview(ScoreView& view, int page);
 // Previous (-2), Next (+2) or a redraw (0).
 void ShowPreviewPages(ScoreView& view, int delta);
 // The pages the view's preview shows now (all false without a preview).

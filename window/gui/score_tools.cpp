@@ -65,10 +65,9 @@ bool RangeHasNotes(const Score& score, int first, int last)
     return false;
 }
 
-// The staves of the page shown; first > last when it has none.
-TidyStaves PageStaves(Score& score)
+// The staves of the page (the page shown); first > last when it has none.
+TidyStaves PageStaves(Score& score, std::uint16_t page)
 {
-    const std::uint16_t page = Frame().CurrentPage();
     TidyStaves range{firststaveonpage(score, page), laststaveonpage(score, page)};
     if (range.first < 1)
         range = {1, 0};
@@ -106,7 +105,7 @@ TidyStaves RangeStaves(Score& score, const EditSession& session, int range)
         const StaveRange system = GetStaveGroup(score, session.CurStave);
         return {system.first, system.last};
     }
-    case trThisPage: return score_tools_detail::PageStaves(score);
+    case trThisPage: return score_tools_detail::PageStaves(score, session.CurrentPage());
     default: return {1, score.NStaves};
     }
 }
@@ -206,7 +205,7 @@ void DeleteOffScreenObjects(const CommandContext& context)
     using namespace score_tools_detail;
     if (AskQuestion("Confirm", DeleteOffPaperQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return;
-    const TidyStaves page = PageStaves(score);
+    const TidyStaves page = PageStaves(score, session.CurrentPage());
     if (page.first > page.last) {
         InformationBox("No objects found off-screen");
         return;
@@ -286,7 +285,7 @@ void DiagnosticDots(const CommandContext& context)
 {
     Score& score = context.score;
     using namespace score_tools_detail;
-    const TidyStaves page = PageStaves(score);
+    const TidyStaves page = PageStaves(score, context.session.CurrentPage());
     const Colour anchorColour = RGBOf(255, 128, 20);
     const Colour storedColour = RGBOf(0, 128, 255);
     for (int s = page.first; s <= page.last; ++s) {

@@ -594,9 +594,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
         }
     } else {
         score.NStaves = 1;
-        score.PageCount = 1;
         SetupNewStaveHeader(score, AllocateStave(score, 1), 63 + StaveGapTable[0] / 2, 25, 1, right);
-        Frame().SetCurrentPage(1);
     }
     if (score.NStaves < 1 || !score.Staves[1])
         return false;
@@ -729,7 +727,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
             });
         }
     }
-    Frame().SetCurrentPage(1);
+    // A new score, one made by the wizard and one left as it lies were not
+    // paginated: their staves' pages give the count.
+    CountPages(score);
+    session.SetCurrentPage(1);
 
     if (fontRatio != 1.0) {
         if (AskQuestion("Warning", childwin_detail::FontRatioQuestion, QuestionButtons::YesNo, mrYes) == mrYes)
@@ -747,10 +748,9 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         PlayQueuedMacros(score, session, settings_);
     }
     if (firstPage == FirstPage::Painted)
-        drawall(Frame().CurrentPage());
+        drawall(session.CurrentPage());
 
     Frame().ShowStaveInfo();
-    Frame().SetCurrentPage(1);
     session.ObjectPending = false;
     // Music mode is set directly; its actions are shown as music mode has
     // them.
@@ -1277,7 +1277,7 @@ void TMDIChild::FormClose()
     RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
     SetCursorShape(0);
-    Frame().SetCurrentPage(0);
+    session.SetCurrentPage(0);
     session.EditMode = emNone;
     // The play dialog's proximity and grace notes, as it last showed them;
     // it shows the score's own and puts what the user changes there.

@@ -288,6 +288,8 @@ public:
     void SetCurrentStave(int stave, bool show = true) override;
     void GotoStave(int stave, bool redraw) override;
     void GotoPage(int page, bool draw) override;
+    // The frame's page tabs follow the page shown and the page count.
+    void PagesChanged() override;
     void PointAtObject(int stave, int object) override;
     void FocusLetGo() override;
     void MovePointerTo(int x, int y) override;

@@ -283,7 +283,7 @@ bool AdjustVerticalSpacing(const CommandContext& context, const DialogExec& exec
         return false;
     TVertJust dialog(context.view.DialogParent());
     dialog.setResult(exec(dialog));
-    return dialog.Apply(score, session, Frame().CurrentPage(),
+    return dialog.Apply(score, session, context.session.CurrentPage(),
                         [&score, &session](std::uint16_t page, bool equalSystems) { RespaceSystems(score, session, page, equalSystems); });
 }
 
