@@ -311,7 +311,6 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
     ScoreFileStart start;   // a file of the older format, kept open for its reader
     const int kind = ScoreFileKind(name, DebugOption('F'), start);
     result.fileKind = kind;
-    CodecKey = CodecKeyOfFileKind(kind);
     if (!FileKindReadable(kind)) {
         ShowFileKindMessage(kind, name);
         return result;
