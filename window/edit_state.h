@@ -18,6 +18,15 @@ struct FrameSettings;
 // The drag limits when nothing bounds a drag.
 constexpr Rect UnboundedRect{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
 
+// A key that went down, as its key-up is to see it: the key, the shift
+// state then (ssShift, ssAlt, ssCtrl) and the window system's own modifier
+// bits then.
+struct TPressedKey {
+    std::int32_t key = 0;
+    std::uint32_t shift = 0;
+    std::uint32_t modifiers = 0;
+};
+
 struct TEditState {
     // Set while the window is narrower than the frame's client area: the
     // scrolling operations do nothing.
@@ -25,6 +34,13 @@ struct TEditState {
     bool hintsActive = false;
     // The mode hint last shown over the page (its first text's id).
     std::int32_t modeHintId = 0;
+    // The shift state of the last key event (the Ctrl change test of a
+    // key going down); reset at the end of every key-up.
+    std::uint32_t keyShift = 0;
+    // The last key that went down other than Shift, Ctrl and Alt: its
+    // key-up acts with the modifiers held then, also when the user let go
+    // of Shift or Ctrl first.
+    TPressedKey pressedKey;
     // A focus object is selected for key editing.
     bool focusSelected = false;
     // An object is pending (the provisional object follows the pointer).
