@@ -6,6 +6,7 @@
 // this holds only what the window keeps while the user edits.
 
 #include "model/geometry_utils.h"
+#include "model/stave_copies.h"
 #include "window/drawn_objects.h"
 #include "window/text_entry_state.h"
 
@@ -25,6 +26,19 @@ struct TPressedKey {
     std::int32_t key = 0;
     std::uint32_t shift = 0;
     std::uint32_t modifiers = 0;
+};
+
+// The mouse's drags: where a drag began and what it holds.
+struct TMouseDrag {
+    Point pressPoint;        // where the pointer was when a drag began
+    TScoreObject dragStartObject{};   // the dragged object as it was then
+    int staveDragStartY = 0;
+    bool copyOnce = false;
+    bool targetMoved = false;
+    bool blockHasFree = false;
+    // The staves of the object being dragged, as the drag has them so far;
+    // the score keeps its own until the drop.
+    StaveCopies dragged;
 };
 
 struct TEditState {
@@ -118,9 +132,13 @@ struct TEditState {
     Point blockEnd;
     Point blockAnchor;
     Point lastPoint;    // the last pointer point
+    // The pointer on the page image: where the last mouse event on it
+    // was, or where the window last put the pointer (PointerPoint).
+    Point pointer;
     Point caretPoint;
     Point dragStart;
     Point draggedOrigin;   // the dragged object's x and y when the drag began
+    TMouseDrag mouse;
 };
 
 // The state of the one score window.
