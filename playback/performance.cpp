@@ -33,8 +33,6 @@
 
 using namespace playback;
 
-double PlayStartOffset = 0;
-
 PerformanceOptions PerformanceOptions::Neatening(int firstStave, int lastStave, int proximity)
 {
     PerformanceOptions o;
@@ -390,7 +388,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
                    "4/4 assumed for time signature.");
 
     BuildPlayTimeMap();
-    PlayStartOffset = o.saveMode ? UpbeatOffset(score, first) : 0;
+    const double startOffset = o.saveMode ? UpbeatOffset(score, first) : 0;
 
     if (o.repeats) {
         try {
@@ -419,7 +417,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     file.tempoScale = tempoScale;
     file.fixedTempo = o.tempo > 0;
     file.temperament = temperament;
-    file.startOffset = PlayStartOffset;
+    file.startOffset = startOffset;
     return WritePerformanceFile(o.fileName, events, tracks, file);
 }
 
@@ -431,7 +429,6 @@ bool BuildPerformance(Score& score, const EditSession& session, const Performanc
     // test reads the map whatever the result.
     BeginPlayEvents();
     PlayXtoTMap.assign(1, TPlayXtoTRow{});
-    PlayStartOffset = 0;
     const int first = options.firstStave;
     if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;
