@@ -374,13 +374,15 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
         if (range.Played(s))
             objects += std::size_t(score.Stave(s).nobj);
     PlayEvents.reserve(PlayEvents.size() + objects + objects / 2);
+    std::vector<std::int32_t> barPositions;
+    barPositions.reserve(500);
     for (int s = range.from; s <= range.to; ++s) {
         if (!range.Played(s))
             continue;
         if (StaveChordsMixed(score, s, true) == 2)
             OrientRestsInChords(score, s);
         BuildStavePlayMarks(score, s);
-        EmitStaveEvents(score, s, settings);
+        EmitStaveEvents(score, s, settings, barPositions);
     }
 
     if (missingTimeSig && !o.quiet)
