@@ -3,7 +3,6 @@
 
 #include "files/binary_format.h"
 #include "files/convert_older.h"
-#include "files/line_codec.h"
 #include "files/repair.h"
 #include "files/score_reader.h"
 #include "model/curves_to_ties.h"
