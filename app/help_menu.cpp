@@ -42,7 +42,7 @@ void TMainForm::CreateHelpRouter()
         QFileInfo(QDir(QString::fromStdString(ChangeFileExt(file, ""))).filePath("index.html")).isFile() ? htHTMLhelp
                                                                                                            : htWinhelp;
     helpRouter_->Helpfile = file;
-    ApplicationHelpFile = file;
+    helpRouter_->ApplicationHelpFile = file;
     // Tests install a recorder of their own first.
     if (!GetHelpViewer()) {
         helpViewer_ = std::make_unique<QtHelpViewer>();

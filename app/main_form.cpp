@@ -328,7 +328,6 @@ TMainForm::~TMainForm()
     SetFrame(nullptr);
     if (helpViewer_ && GetHelpViewer() == helpViewer_.get())
         SetHelpViewer(nullptr);
-    ApplicationHelpFile.clear();
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = nullptr;
     SetScoreWindowHooks(hooks);

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstring>
 
-std::int32_t CodecKey = 0;
-
 namespace {
 
 // The key raised to the fourth power in 32-bit arithmetic, sign-extended.

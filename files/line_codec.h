@@ -11,18 +11,12 @@
 #include <string_view>
 #include <vector>
 
-// The key of the file being read or written: the key letter's code, 0 for
-// none (lines pass unchanged).
-extern std::int32_t CodecKey;
-
 std::string EncodeLine(std::string_view plain, std::int32_t key);
 // EncodeLine onto the end of out.
 void AppendEncodedLine(std::string& out, std::string_view plain, std::int32_t key);
 std::string DecodeLine(std::string_view coded, std::int32_t key);
 // DecodeLine into a string whose room is used again line after line.
 void DecodeLineInto(std::string_view coded, std::int32_t key, std::string& out);
-inline std::string EncodeLine(std::string_view plain) { return EncodeLine(plain, CodecKey); }
-inline std::string DecodeLine(std::string_view coded) { return DecodeLine(coded, CodecKey); }
 
 // The key carried by a signature line: its fifth character, where C to M
 // mean a plain file (key 0).

@@ -3,7 +3,6 @@
 
 #include "files/binary_format.h"
 #include "files/convert_older.h"
-#include "files/line_codec.h"
 #include "files/repair.h"
 #include "files/score_reader.h"
 #include "model/curves_to_ties.h"
@@ -311,7 +310,6 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
     ScoreFileStart start;   // a file of the older format, kept open for its reader
     const int kind = ScoreFileKind(name, DebugOption('F'), start);
     result.fileKind = kind;
-    CodecKey = CodecKeyOfFileKind(kind);
     if (!FileKindReadable(kind)) {
         ShowFileKindMessage(kind, name);
         return result;

@@ -50,8 +50,6 @@
 #include <memory>
 #include <vector>
 
-double JustifyFactor = 1.0;
-
 namespace {
 
 StaveValueDrawer* g_valueDrawer = nullptr;
@@ -267,7 +265,6 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
         edit.Save(UndoScope::System(score, stave));
 
     const double factor = double(score.Stave(stave).maxx - startX) / double(maxRight - startX);
-    JustifyFactor = factor;
     // The lyrics and chord names go where the music takes their notes.
     const std::vector<NoteText> noteTexts = CollectNoteTexts(score, system.first, system.last);
     auto scaled = [&](long long v) -> long long { return startX + RoundHalfEven(double(v - startX) * factor); };

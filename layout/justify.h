@@ -22,9 +22,6 @@
 #include <cstdint>
 #include <string>
 
-// The factor of the last justification.
-extern double JustifyFactor;
-
 // Justifies the system of the stave from startX to the stave's right end,
 // as part of an edit: the system is named to the edit (its undo record)
 // before anything moves, and repainted when the edit commits. With

@@ -30,8 +30,6 @@ bool StaveHoldsType(const TStave& stave, TObjectType type)
 
 } // namespace
 
-std::string ApplicationHelpFile;
-
 void SetHelpViewer(HelpViewer* viewer) { g_viewer = viewer; }
 HelpViewer* GetHelpViewer() { return g_viewer; }
 

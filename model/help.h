@@ -69,9 +69,6 @@ bool RequestHelp(std::uint16_t command, std::int32_t data = 0, const std::string
 // The topic of a context number.
 bool ShowHelpContext(std::int32_t context);
 
-// The program's own help file when no router names another.
-extern std::string ApplicationHelpFile;
-
 // The name with its extension (from the last "." after the last "/")
 // replaced by ext, or added when it has none.
 std::string ChangeFileExt(const std::string& name, const std::string& ext);
@@ -95,6 +92,8 @@ public:
     THelpType HelpType = htWinhelp;
     THelpShowType ShowType = stDefault;
     std::string Helpfile;
+    // The program's own help file, for when Helpfile names none.
+    std::string ApplicationHelpFile;
     std::string CHMPopupTopics = "CSHelp.txt";
     // Asked first for every request.
     HelpHook OnHelp;

@@ -33,8 +33,6 @@
 
 using namespace playback;
 
-double PlayStartOffset = 0;
-
 PerformanceOptions PerformanceOptions::Neatening(int firstStave, int lastStave, int proximity)
 {
     PerformanceOptions o;
@@ -375,13 +373,15 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
         if (range.Played(s))
             objects += std::size_t(score.Stave(s).nobj);
     PlayEvents.reserve(PlayEvents.size() + objects + objects / 2);
+    std::vector<std::int32_t> barPositions;
+    barPositions.reserve(500);
     for (int s = range.from; s <= range.to; ++s) {
         if (!range.Played(s))
             continue;
         if (StaveChordsMixed(score, s, true) == 2)
             OrientRestsInChords(score, s);
         BuildStavePlayMarks(score, s);
-        EmitStaveEvents(score, s, settings);
+        EmitStaveEvents(score, s, settings, barPositions);
     }
 
     if (missingTimeSig && !o.quiet)
@@ -389,7 +389,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
                    "4/4 assumed for time signature.");
 
     BuildPlayTimeMap();
-    PlayStartOffset = o.saveMode ? UpbeatOffset(score, first) : 0;
+    const double startOffset = o.saveMode ? UpbeatOffset(score, first) : 0;
 
     if (o.repeats) {
         try {
@@ -418,7 +418,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     file.tempoScale = tempoScale;
     file.fixedTempo = o.tempo > 0;
     file.temperament = temperament;
-    file.startOffset = PlayStartOffset;
+    file.startOffset = startOffset;
     return WritePerformanceFile(o.fileName, events, tracks, file);
 }
 
@@ -430,7 +430,6 @@ bool BuildPerformance(Score& score, const EditSession& session, const Performanc
     // test reads the map whatever the result.
     BeginPlayEvents();
     PlayXtoTMap.assign(1, TPlayXtoTRow{});
-    PlayStartOffset = 0;
     const int first = options.firstStave;
     if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;

@@ -62,7 +62,3 @@ struct PerformanceOptions {
 // event or nothing to sound results, or when the file could not be written
 // (the reason has been shown).
 bool BuildPerformance(Score& score, const EditSession& session, const PerformanceOptions& options);
-
-// The offset a saved file adds to every event (the upbeat offset in save
-// mode, else 0), from the last build.
-extern double PlayStartOffset;

@@ -31,9 +31,6 @@ TxtoTarray PlayXtoTMap(1);
 
 namespace {
 
-// The position keys of the bar lines emitted in this build, ascending.
-std::vector<std::int32_t> BarPositions;
-
 // The last system numbered: its top stave and number.
 struct {
     int top = 0;
@@ -60,17 +57,17 @@ int ListedOrCountedSystemNumber(const Score& score, int top)
     return CountedSystemNumber(score, top);
 }
 
-void AddBarPosition(std::int32_t key)
+void AddBarPosition(std::vector<std::int32_t>& positions, std::int32_t key)
 {
-    const auto at = std::lower_bound(BarPositions.begin(), BarPositions.end(), key);
-    if (at == BarPositions.end() || *at != key)
-        BarPositions.insert(at, key);
+    const auto at = std::lower_bound(positions.begin(), positions.end(), key);
+    if (at == positions.end() || *at != key)
+        positions.insert(at, key);
 }
 
-bool BarPositionBetween(std::int32_t from, std::int32_t to)
+bool BarPositionBetween(const std::vector<std::int32_t>& positions, std::int32_t from, std::int32_t to)
 {
-    const auto at = std::lower_bound(BarPositions.begin(), BarPositions.end(), from);
-    return at != BarPositions.end() && *at <= to;
+    const auto at = std::lower_bound(positions.begin(), positions.end(), from);
+    return at != positions.end() && *at <= to;
 }
 
 double StaccatoFactor(int stac)
@@ -93,8 +90,9 @@ constexpr std::uint8_t SymTwoOctavesUp = 242;
 
 class StaveEmitter {
 public:
-    StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings)
-        : score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(score, stave)),
+    StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings,
+                 std::vector<std::int32_t>& barPositions)
+        : barPositions_(barPositions), score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(score, stave)),
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
         if (top_) {
@@ -186,7 +184,7 @@ private:
     void AccidentalTest(int x)
     {
         const std::int32_t key = Key(x);
-        if (!top_ && BarPositionBetween(previousMarkKey_, key))
+        if (!top_ && BarPositionBetween(barPositions_, previousMarkKey_, key))
             accidentals_.fill(0);
         previousMarkKey_ = key;
     }
@@ -338,7 +336,7 @@ private:
         downbeat_ = true;
         barSeen_ = true;
         lastBarX_ = o.x;
-        AddBarPosition(key);
+        AddBarPosition(barPositions_, key);
         if (settings_.repeats && top_) {
             if (type == blRepeatStart) {
                 AddRepeatMarker(score_, s_, i, key, false, false);
@@ -391,6 +389,8 @@ private:
         Append(e);
     }
 
+    // The position keys of the bar lines the build has emitted, ascending.
+    std::vector<std::int32_t>& barPositions_;
     const Score& score_;
     const int s_;
     const TStave& st_;
@@ -458,8 +458,6 @@ int PlaySystemNumber(const Score& score, int stave)
 void BeginPlayEvents()
 {
     PlayEvents.assign(1, TPlayEvent{});
-    BarPositions.clear();
-    BarPositions.reserve(500);
     LastSystem = {};
 }
 
@@ -481,9 +479,9 @@ void ShareStaccatoInChords(Score& score, int stave)
     }
 }
 
-void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings)
+void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings, std::vector<std::int32_t>& barPositions)
 {
     if (!StaveOrNull(score, stave))
         return;
-    StaveEmitter(score, stave, settings).Run();
+    StaveEmitter(score, stave, settings, barPositions).Run();
 }

@@ -130,8 +130,7 @@ struct TEmissionSettings {
     std::function<std::uint32_t(int stave)> sigBefore;
 };
 
-// Empties the events, the bar positions and the system numbers of the last
-// build.
+// Empties the events and the system numbers of the last build.
 void BeginPlayEvents();
 
 // Bar preparation over staves first..last: the bar lines of each system's
@@ -147,8 +146,10 @@ bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first,
 // The staccato of each sounding note goes to the other notes of its chord.
 void ShareStaccatoInChords(Score& score, int stave);
 
-// Appends the stave's events.
-void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings);
+// Appends the stave's events. barPositions holds the position keys of the
+// bar lines the build has emitted so far, ascending; the stave's own are
+// added.
+void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings, std::vector<std::int32_t>& barPositions);
 
 // Builds the map and gives every event its start time and downbeat flag.
 // A grace note that ornaments a note takes no time of its own: it sounds

@@ -6,6 +6,7 @@
 // this holds only what the window keeps while the user edits.
 
 #include "model/geometry_utils.h"
+#include "model/stave_copies.h"
 #include "window/drawn_objects.h"
 #include "window/text_entry_state.h"
 
@@ -18,6 +19,28 @@ struct FrameSettings;
 // The drag limits when nothing bounds a drag.
 constexpr Rect UnboundedRect{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
 
+// A key that went down, as its key-up is to see it: the key, the shift
+// state then (ssShift, ssAlt, ssCtrl) and the window system's own modifier
+// bits then.
+struct TPressedKey {
+    std::int32_t key = 0;
+    std::uint32_t shift = 0;
+    std::uint32_t modifiers = 0;
+};
+
+// The mouse's drags: where a drag began and what it holds.
+struct TMouseDrag {
+    Point pressPoint;        // where the pointer was when a drag began
+    TScoreObject dragStartObject{};   // the dragged object as it was then
+    int staveDragStartY = 0;
+    bool copyOnce = false;
+    bool targetMoved = false;
+    bool blockHasFree = false;
+    // The staves of the object being dragged, as the drag has them so far;
+    // the score keeps its own until the drop.
+    StaveCopies dragged;
+};
+
 struct TEditState {
     // Set while the window is narrower than the frame's client area: the
     // scrolling operations do nothing.
@@ -25,6 +48,13 @@ struct TEditState {
     bool hintsActive = false;
     // The mode hint last shown over the page (its first text's id).
     std::int32_t modeHintId = 0;
+    // The shift state of the last key event (the Ctrl change test of a
+    // key going down); reset at the end of every key-up.
+    std::uint32_t keyShift = 0;
+    // The last key that went down other than Shift, Ctrl and Alt: its
+    // key-up acts with the modifiers held then, also when the user let go
+    // of Shift or Ctrl first.
+    TPressedKey pressedKey;
     // A focus object is selected for key editing.
     bool focusSelected = false;
     // An object is pending (the provisional object follows the pointer).
@@ -102,9 +132,13 @@ struct TEditState {
     Point blockEnd;
     Point blockAnchor;
     Point lastPoint;    // the last pointer point
+    // The pointer on the page image: where the last mouse event on it
+    // was, or where the window last put the pointer (PointerPoint).
+    Point pointer;
     Point caretPoint;
     Point dragStart;
     Point draggedOrigin;   // the dragged object's x and y when the drag began
+    TMouseDrag mouse;
 };
 
 // The state of the one score window.

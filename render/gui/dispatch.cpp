@@ -13,8 +13,6 @@
 #include <array>
 #include <cstdlib>
 
-std::uint32_t AllObjectTypes = 0x07FFFFFF;
-
 namespace {
 namespace dispatch_detail {
 

@@ -21,7 +21,7 @@ struct FrameSettings;
 struct Score;
 
 // The set of all object types 0..26, as bits.
-extern std::uint32_t AllObjectTypes;
+inline constexpr std::uint32_t AllObjectTypes = 0x07FFFFFF;
 
 // ScreenInfoFlags (FrameSettings, model/frame.h): bit 3 shows the dynamic marks at hairpin
 // ends.

@@ -25,7 +25,6 @@ namespace {
 
 
 TNoteRendererHooks NoteHooks;
-bool (*FocusSelectedQuery)() = nullptr;
 
 bool ValidNote(const Score& score, int stave, int index)
 {
@@ -115,11 +114,6 @@ void SetNoteRendererHooks(const TNoteRendererHooks& hooks)
 const TNoteRendererHooks& NoteRendererHooks()
 {
     return NoteHooks;
-}
-
-void SetFocusSelectedQuery(bool (*query)())
-{
-    FocusSelectedQuery = query;
 }
 
 // ---------------------------------------------------------------------------
@@ -297,9 +291,7 @@ void DrawNote(const Score& score, const EditSession& session, const DrawSurface&
     DrawNoteHead(score, surface, stave, n, place.head, colour, direct);
 
     // The focus stem of a beamed note reaches the beam.
-    const bool focusStem = session.EditMode == emMusic && session.FocusObject > 0
-                           && !(FocusSelectedQuery && FocusSelectedQuery())
-                           && colour != 0;
+    const bool focusStem = session.EditMode == emMusic && session.FocusObject > 0 && colour != 0;
     if ((n.b_lf || n.b_rt) && focusStem) {
         TPoint32 tail{};
         BeamPointsOf(score, stave, index, surface.Layout(), n.beamPoint, tail);

@@ -92,11 +92,6 @@ struct TNoteRendererHooks {
 void SetNoteRendererHooks(const TNoteRendererHooks& hooks);
 const TNoteRendererHooks& NoteRendererHooks();
 
-// Whether the score window has its focus object selected for key editing;
-// while it has not, a beamed focus chord draws its stems to the beam again.
-// Unset: never selected.
-void SetFocusSelectedQuery(bool (*query)());
-
 // Registers the note drawer and DrawChordNotes with the object dispatcher.
 // The program calls it once at start-up.
 void InstallNoteDrawers();

@@ -40,7 +40,6 @@ double ImagePixelsPerInchY = 32;
 std::int32_t UsableWidthPx = 0;
 std::int32_t UsableHeightPx = 0;
 double MinStaveSize = 0;
-bool DrawingEnabled = true;
 const char* const PageWithoutRoomText =
     "The margins of this page leave no room for the music, so the page cannot be shown.\n\n"
     "Make the page larger or its margins smaller (Page Layout).";
@@ -354,7 +353,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
 void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types,
                                  bool lines, bool systemMarks, bool objects)
 {
-    if (!DrawingEnabled || stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
+    if (!drawingEnabled_ || stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
         return;
     if (surface.IsEditingScreen())
         DrawStaveLabel(stave, surface.Settings().InvisibleColour, surface.Settings().InvisibleColour);
@@ -602,7 +601,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     // While drawing is disabled nothing is drawn, not even paper over the
     // damage: whoever disabled it draws the page afterwards (a load draws
     // it whole once its queued commands have edited it).
-    if (damage.Empty() || !DrawingEnabled)
+    if (damage.Empty() || !drawingEnabled_)
         return;
     const int page = Session().CurrentPage();
     if (damage.page || page == 0 || IsHeaderFooterMode(session_.EditMode)) {

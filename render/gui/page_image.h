@@ -41,9 +41,6 @@ extern std::int32_t UsableHeightPx;
 // The stave size in inches below which the page image exceeds 16 MB at the
 // screen's colour depth; set by each allocation.
 extern double MinStaveSize;
-// While clear, stave drawing does nothing (loading clears it around
-// pagination).
-extern bool DrawingEnabled;
 
 // Why a page image or print image of no size cannot be made: the page's
 // margins leave nothing between them (the memory message is for an image
@@ -150,6 +147,9 @@ public:
     // caret stays shown or hidden as it was. Nothing while drawing is
     // disabled.
     void Repaint(const EditDamage& damage) override;
+    // While disabled, stave drawing and repaints do nothing (loading
+    // disables them around pagination and the queued commands).
+    void SetDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
 
     // Clearing a band of staves cuts the screen label of the stave below
     // it, which stands above that stave's extent: the redraws that follow
@@ -239,4 +239,5 @@ private:
     TPlacedGlyphs printGlyphs_;
     QImage spareImage_;
     std::vector<std::pair<std::int32_t, std::int32_t>> drawnExtents_;
+    bool drawingEnabled_ = true;
 };

@@ -132,5 +132,4 @@ void ResetDrawingState()
     settings::DebugOptions = {};
     settings::PrintMode = false;
     PrintToBitmap = 0;
-    DrawingEnabled = true;
 }

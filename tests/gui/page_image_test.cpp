@@ -37,13 +37,11 @@ protected:
         InstallNoteDrawers();
         session.EditMode = emMusic;
         settings::PrintMode = false;
-        DrawingEnabled = true;
     }
     void TearDown() override
     {
         SetPageImageAllocationLimit(0);
         settings::PrintMode = false;
-        DrawingEnabled = true;
         settings::DebugOptions.clear();
     }
 
@@ -235,7 +233,7 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
     // A page without staves is all paper; drawing disabled draws nothing.
     window.drawall(2);
     EXPECT_TRUE(Blank(page, page.rect()));
-    DrawingEnabled = false;
+    window.SetDrawingEnabled(false);
     window.drawall(1);
     EXPECT_TRUE(Blank(page, page.rect()));
 }
@@ -387,9 +385,9 @@ TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
     EditDamage page;
     page.AddPage();
     for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {
-        DrawingEnabled = false;
+        window.SetDrawingEnabled(false);
         window.Repaint(damage);
-        DrawingEnabled = true;
+        window.SetDrawingEnabled(true);
         EXPECT_TRUE(window.PageBitmap() == before);
     }
     window.Repaint(EditDamage::Staves(1, 2));

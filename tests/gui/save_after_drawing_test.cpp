@@ -81,7 +81,6 @@ class SaveAfterDrawingTest : public testing::TestWithParam<const char*> {
 protected:
     void TearDown() override
     {
-        DrawingEnabled = true;
         settings::PrintMode = false;
     }
 };
@@ -112,9 +111,9 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
     auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
-    DrawingEnabled = false;
+    window->SetDrawingEnabled(false);
     ASSERT_TRUE(window->LoadScore());
-    DrawingEnabled = true;
+    window->SetDrawingEnabled(true);
     MakeStoredGeometryStale(score);
     const std::vector<std::string> undrawn = SavedLines(score, window->Settings());
     ASSERT_GT(undrawn.size(), 10u);
@@ -133,9 +132,9 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
-    DrawingEnabled = false;
+    window->SetDrawingEnabled(false);
     ASSERT_TRUE(window->LoadScore());
-    DrawingEnabled = true;
+    window->SetDrawingEnabled(true);
     for (int s = 0; s <= score.NStaves; ++s)
         LayOutStaveRecords(score, s);
     std::vector<TStave> before;

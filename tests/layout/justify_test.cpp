@@ -111,7 +111,6 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
 
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(JustifyEdit(1, 100, true));
-    EXPECT_DOUBLE_EQ(JustifyFactor, 2.0);
     EXPECT_EQ(X(1, early), 90);
     EXPECT_EQ(X(1, note), 200);
     EXPECT_EQ(X(1, bar), 499);
@@ -216,7 +215,6 @@ TEST_F(Justification, StemlessNoteFollowsTheStemmedNoteBesideIt)
 
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(JustifyEdit(1, 100, false));
-    EXPECT_DOUBLE_EQ(JustifyFactor, 2.5);
     // 161 -> 100 + round(152.5) = 252 (half to even); the stemless note
     // moves by the same 91, not to 100 + round(175) = 275.
     EXPECT_EQ(X(1, stemmed), 252);
@@ -259,7 +257,6 @@ TEST_F(Justification, FactorOneStillSavesUndoAndMarksModified)
     UndoOpen();
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(JustifyCurrent(score, session, 100, true));
-    EXPECT_DOUBLE_EQ(JustifyFactor, 1.0);
     EXPECT_EQ(X(1, note), 150);
     EXPECT_EQ(X(1, bar), kRight - 1);
     EXPECT_EQ(UndoCount, 1);

@@ -122,14 +122,12 @@ TEST(HelpRouting, OneRouterAtATimeAndTheHookItReplacedComesBack)
 TEST(HelpRouting, AnEmptyHelpFileFallsBackToTheProgramsOwn)
 {
     RecordingHelpViewer viewer;
-    const std::string saved = ApplicationHelpFile;
-    ApplicationHelpFile = "/usr/share/scorvane/help/scorvane6.hlp";
     {
         THelpRouter router;
         router.HelpType = htHTMLhelp;
+        router.ApplicationHelpFile = "/usr/share/scorvane/help/scorvane6.hlp";
         ShowHelpContext(2000);
     }
-    ApplicationHelpFile = saved;
     EXPECT_EQ(viewer.calls, (std::vector<std::string>{"topic /usr/share/scorvane/help/scorvane6.chm 2000"}));
 }
 

@@ -8,13 +8,26 @@
 #include "model/symbols.h"
 #include "playback/repeats.h"
 #include "model/undo_ring.h"
+#include "support/midi_notes.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
 class PerformanceDriverTest : public PerformanceTest {
 protected:
+    // The score saved as a MIDI file: the onset of its first note, in
+    // quarter notes from the start of the file (-1 when none was saved).
+    double FirstSavedOnset()
+    {
+        const std::string file = (std::filesystem::temp_directory_path() / "performance.mid").string();
+        if (!BuildPerformance(score, session, PerformanceOptions::WholeScore(score, file, false)))
+            return -1;
+        const MidiNotes played = ReadMidiNotesFile(file);
+        return played.notes.empty() ? -1 : played.notes.front().onset;
+    }
+
     // A score of three systems whose middle one gives the builder work on
     // every stave: a whole-bar rest, a multi-bar rest with its number, notes
     // a few units apart, stemless and automatic stems, a rest in a chord,
@@ -132,10 +145,7 @@ TEST_F(PerformanceDriverTest, SavingShiftsAnUpbeatToAFullBar)
     Run(1, {100});
     AddBar(1, 150);
     Run(1, {200, 220, 240});
-    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::Neatening(1, 1, 0)));
-    EXPECT_DOUBLE_EQ(PlayStartOffset, 2.0);
-    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
-    EXPECT_DOUBLE_EQ(PlayStartOffset, 0.0);
+    EXPECT_DOUBLE_EQ(FirstSavedOnset(), 2.0);
 }
 
 // The upbeat of the piece is that of its music, wherever that opens: past
@@ -161,10 +171,7 @@ TEST_F(PerformanceDriverTest, SavingFindsTheUpbeatWhereTheMusicOpens)
         if (c.graceAfterTheBar)
             Add(s, {.x = 180, .d = durDemisemiquaver, .nsize = 1});
         Run(s, {200, 220, 240});
-        PerformanceOptions o = PerformanceOptions::WholeScore(score, "", false);
-        o.timingOnly = true;
-        ASSERT_TRUE(BuildPerformance(score, session, o));
-        EXPECT_DOUBLE_EQ(PlayStartOffset, 2.0);
+        EXPECT_DOUBLE_EQ(FirstSavedOnset(), 2.0);
     }
 }
 

@@ -59,20 +59,6 @@
 
 namespace keyboard_detail {
 
-// The shift state of the last key event (the Ctrl change test of
-// FormKeyDown); reset at the end of every key-up.
-unsigned LastShift = 0;
-
-// The last key that went down other than Shift, Ctrl and Alt, with the
-// modifiers held then: its key-up acts with those modifiers, also when the
-// user let go of Shift or Ctrl first.
-struct PressedKey {
-    int key = 0;
-    unsigned modifiers = 0;
-    Qt::KeyboardModifiers qtModifiers;
-};
-PressedKey LastPressed;
-
 constexpr unsigned ModifierKeys = ssShift | ssAlt | ssCtrl;
 
 bool FocusSelected()
@@ -253,7 +239,7 @@ void MusicKeyPress(const CommandContext& context, char key)
             PlacePendingObject(score, session, false);
         // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text;
         // a plain Enter finishes the edit of the focus object.
-        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText(score, session))
+        if ((key == 10 || (EditState.keyShift & ssCtrl)) && FocusIsText(score, session))
             CentreFocusText(context);
         else if (focus)
             LetGoOfFocus(session);
@@ -693,7 +679,7 @@ void NotePressed(const QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
-        LastPressed = {key, ShiftStateOf(event) & ModifierKeys, event.modifiers()};
+        EditState.pressedKey = {key, ShiftStateOf(event) & ModifierKeys, std::uint32_t(event.modifiers().toInt())};
 }
 
 } // namespace keyboard_detail
@@ -777,13 +763,13 @@ bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     unsigned shift = ShiftStateOf(event);
     QKeyCombination keys = event.keyCombination();
-    if (key == keyboard_detail::LastPressed.key) {
-        shift = (shift & ~keyboard_detail::ModifierKeys) | keyboard_detail::LastPressed.modifiers;
-        keys = QKeyCombination(keyboard_detail::LastPressed.qtModifiers, Qt::Key(event.key()));
-        keyboard_detail::LastPressed = {};
+    if (key == EditState.pressedKey.key) {
+        shift = (shift & ~keyboard_detail::ModifierKeys) | EditState.pressedKey.shift;
+        keys = QKeyCombination(Qt::KeyboardModifiers::fromInt(int(EditState.pressedKey.modifiers)), Qt::Key(event.key()));
+        EditState.pressedKey = {};
     }
     if (keyboard_detail::TakenByShortcut(context, keys)) {
-        keyboard_detail::LastShift = 0;
+        EditState.keyShift = 0;
         return true;
     }
     RunAtCommandBoundary(context.score, context.session, [&] { FormKeyUp(context, key, shift); });
@@ -809,7 +795,7 @@ void FormKeyDown(const CommandContext& context, int key, unsigned shift)
                 over->setVisible(true);
         }
     } else if (key == VK_CONTROL && !session.ObjectPending && session.EditMode == emMusic) {
-        if ((shift & ssCtrl) != (keyboard_detail::LastShift & ssCtrl)) {
+        if ((shift & ssCtrl) != (EditState.keyShift & ssCtrl)) {
             int cursor = 16;
             // A selected focus object stays the focus: Ctrl+M and
             // Ctrl+Enter act on it.
@@ -821,7 +807,7 @@ void FormKeyDown(const CommandContext& context, int key, unsigned shift)
                 pointer->SetCursorShape(cursor);
         }
     }
-    keyboard_detail::LastShift = shift;
+    EditState.keyShift = shift;
 }
 
 void FormKeyPress(const CommandContext& context, char key)
@@ -842,10 +828,10 @@ void FormKeyPress(const CommandContext& context, char key)
         return;
     case emSymbol:
     case emCurve:
-        DrawingKeyPress(context, c, keyboard_detail::LastShift);
+        DrawingKeyPress(context, c, EditState.keyShift);
         return;
     case emShape:
-        DrawingKeyPress(context, c, keyboard_detail::LastShift);
+        DrawingKeyPress(context, c, EditState.keyShift);
         return;
     case emDragObject:
     case emDragStaves:
@@ -888,7 +874,7 @@ void FormKeyUp(const CommandContext& context, int key, unsigned shift)
         if (!altOnly)
             return;
     }
-    keyboard_detail::LastShift = shift;
+    EditState.keyShift = shift;
     UpdatePointerCursor(context, shift);
     if (key == VK_SHIFT && context.session.EditMode == emMultiSelect) {
         if (QAction* slur = context.view.Commands().Action("tbslur"))
@@ -916,7 +902,7 @@ void FormKeyUp(const CommandContext& context, int key, unsigned shift)
     default:
         break;   // a mouse button is held, or another combination
     }
-    keyboard_detail::LastShift = 0;
+    EditState.keyShift = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -73,20 +73,6 @@ constexpr int CursorCtrlBarline = 17;
 constexpr int CursorOverObject = 18;
 constexpr int CursorMoveStave = 19;
 
-// The window's mouse state beyond the shared editing state.
-struct MouseState {
-    Point pressPoint;        // where the pointer was when a drag began
-    TScoreObject dragStartObject{};   // the dragged object as it was then
-    int staveDragStartY = 0;
-    bool copyOnce = false;
-    bool targetMoved = false;
-    bool blockHasFree = false;
-    // The staves of the object being dragged, as the drag has them so far;
-    // the score keeps its own until the drop.
-    StaveCopies dragged;
-};
-
-MouseState g;
 BlockActionChooser g_chooser = nullptr;
 
 unsigned ShiftOf(const QMouseEvent& event)
@@ -220,7 +206,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
         return;   // the focus lay on another page
     // The kind moves or reshapes the object by the handle held.
     const TPointerDrag drag{p.x - EditState.lastPoint.x, p.y - EditState.lastPoint.y,
-                            Point{p.x - g.pressPoint.x, p.y - g.pressPoint.y}, g.dragStartObject, GrabbedPart,
+                            Point{p.x - EditState.mouse.pressPoint.x, p.y - EditState.mouse.pressPoint.y}, EditState.mouse.dragStartObject, GrabbedPart,
                             (shift & ssShift) != 0};
     if (const auto pointerDrag = ObjectKind(o.typ).pointerDrag) {
         pointerDrag(o, drag);
@@ -261,9 +247,9 @@ StaveRange DraggedStaves(const Score& score, int stave)
 // drop changes the score.
 void DragFocusObject(const CommandContext& context, Point p, unsigned shift)
 {
-    if (g.dragged.Empty())
+    if (EditState.mouse.dragged.Empty())
         return;
-    StaveCopies::Standing dragged(g.dragged);
+    StaveCopies::Standing dragged(EditState.mouse.dragged);
     MoveDraggedObject(context, p, shift);
 }
 
@@ -307,8 +293,8 @@ void ShowBlockTargetMode(const CommandContext& context, int result)
     session.TargetTopLeft = session.BlockTopLeft;
     session.TargetBottomRight = session.BlockBottomRight;
     ToggleTarget(session, context.view.Pages()->PageSurface());
-    g.targetMoved = false;
-    g.copyOnce = result == bmrCopyOnce;
+    EditState.mouse.targetMoved = false;
+    EditState.mouse.copyOnce = result == bmrCopyOnce;
     context.view.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
     RenumberAllBars(score, session, PerformanceTiming());
     Refresh(context);
@@ -417,8 +403,8 @@ void RespaceDraggedBar(const CommandContext& context, EditTransaction& edit, int
     // The bar line goes back to where the drag took it from; the re-spacing
     // carries it, and the music of its two bars, to where it was dropped.
     BarlinePositions before = now;
-    before[std::size_t(dragged)] = g.dragStartObject.x;
-    score.Stave(stave).objects[object].x = Short(g.dragStartObject.x);
+    before[std::size_t(dragged)] = EditState.mouse.dragStartObject.x;
+    score.Stave(stave).objects[object].x = Short(EditState.mouse.dragStartObject.x);
     if (system.last > system.first)
         edit.Save(UndoScope::System(score, stave));
     const int after = dragged < count ? dragged + 1 : dragged;
@@ -531,13 +517,13 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         }
         if (FindObjectAtPointer(context)) {
             const TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
-            g.pressPoint = p;
-            g.dragStartObject = o;
+            EditState.mouse.pressPoint = p;
+            EditState.mouse.dragStartObject = o;
             EditState.lastPoint = p;
             EditState.dragStart = p;
             EditState.draggedOrigin = Point{o.x, o.y};
             const StaveRange staves = DraggedStaves(score, session.FocusStave);
-            g.dragged = StaveCopies(score, staves.first, staves.last);
+            EditState.mouse.dragged = StaveCopies(score, staves.first, staves.last);
             const std::int32_t hint = ObjectKind(o.typ).moveHint;
             context.view.SetMode(emDragObject);
             // What moving it changes beyond its place, beside the pointer.
@@ -552,7 +538,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
                 context.view.SetImageCursor(CursorMoveStave);
                 const int sy = score.Stave(stave).sy;
                 ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), stave, sy);
-                g.staveDragStartY = sy;
+                EditState.mouse.staveDragStartY = sy;
                 MovePointerTo(context, x, sy);
                 EditState.lastPoint = Point{x, sy};
                 context.view.SetMode(emDragStaves);
@@ -663,14 +649,14 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     case emBlockCopy:
     case emBlockMove:
         context.view.Pointer()->ScrollToPoint(p);
-        if (!leftHeld && !g.targetMoved) {
-            if ((shift & ssShift) || !g.blockHasFree) {
+        if (!leftHeld && !EditState.mouse.targetMoved) {
+            if ((shift & ssShift) || !EditState.mouse.blockHasFree) {
                 // Music stays on its staves: the target moves along its
                 // stave row (free objects may leave it with Shift).
                 Point ref = session.BlockBottomRight;
                 if (ValidStave(score, session.TargetFirstStave) && ValidStave(score, session.BlockFirstStave))
                     ref.y += score.Stave(session.TargetFirstStave).sy - score.Stave(session.BlockFirstStave).sy;
-                SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
+                SnapPointToAxis(p.x, p.y, ref, EditState.mouse.blockHasFree);
             }
             context.view.Pointer()->SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
             p.y = context.view.Pointer()->WorkingArea().Clamp(p.y);
@@ -720,7 +706,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     default:
         break;
     }
-    g.targetMoved = false;
+    EditState.mouse.targetMoved = false;
 }
 
 void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x, int y)
@@ -781,11 +767,11 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
         NormaliseRect(r);
         session.BlockTopLeft = Point{r.left, r.top};
         session.BlockBottomRight = Point{r.right, r.bottom};
-        g.blockHasFree = MaskHasFreeTypes(found.typeMask);
+        EditState.mouse.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
         ToggleBlockBand(context.view.Pages()->PageSurface());
         Refresh(context);
-        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
+        const int result = g_chooser ? g_chooser(EditState.mouse.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
         MovePointerToPoint(context, session.BlockBottomRight);
         ToggleBlockBand(context.view.Pages()->PageSurface());
         RunBlockAction(context, result);
@@ -824,7 +810,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
     case emDragStaves: {
         context.view.SetImageCursor(0);
         const int stave = session.CurStave;
-        const int dy = y - g.staveDragStartY;
+        const int dy = y - EditState.mouse.staveDragStartY;
         {
             EditTransaction edit(score, session,
                                  ValidStave(score, stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
@@ -1020,7 +1006,7 @@ void DropFocusObject(const CommandContext& context, int stave, int object, bool 
     EditSession& session = context.session;
     // The drop is the edit: the staves as they were are saved for undo,
     // then the dragged copies take their place.
-    StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
+    StaveCopies dragged = std::exchange(EditState.mouse.dragged, StaveCopies());
     if (dragged.Empty() || !ValidObject(score, stave, object))
         return;
     std::optional<EditTransaction> edit;
@@ -1059,7 +1045,7 @@ void CancelDrag(const CommandContext& context)
     const Score& score = context.score;
     EditSession& session = context.session;
     if (session.EditMode == emDragObject) {
-        const StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
+        const StaveCopies dragged = std::exchange(EditState.mouse.dragged, StaveCopies());
         session.SelectionCount = 0;
         context.view.SetMode(session.PrevEditMode);
         // The feedback goes: the staves are drawn as the score has them.
@@ -1098,7 +1084,7 @@ void endlinemode(const CommandContext& context)
 
 void SetBlockActionChooser(BlockActionChooser chooser) { g_chooser = chooser; }
 
-bool BlockHasFreeObjects() { return g.blockHasFree; }
+bool BlockHasFreeObjects() { return EditState.mouse.blockHasFree; }
 
 void RunBlockAction(const CommandContext& context, int result)
 {
@@ -1175,7 +1161,7 @@ void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
     Score& score = context.score;
     EditSession& session = context.session;
     const bool move = mode == ModeMoveTarget;
-    const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
+    const bool copyMany = mode == ModeCopyTarget && !EditState.mouse.copyOnce;
     ToggleTarget(session, context.view.Pages()->PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
@@ -1231,7 +1217,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
             return;
         }
     }
-    g.targetMoved = true;
+    EditState.mouse.targetMoved = true;
     ToggleTarget(session, context.view.Pages()->PageSurface());
     const int oldFirst = session.TargetFirstStave;
     const int oldLast = session.TargetLastStave;

@@ -31,8 +31,6 @@
 
 namespace pointer_focus_detail {
 
-Point g_pointer;
-
 // The pending object's copy is cleared when the pointer leaves every object.
 void ClearPendingCopy(EditSession& session)
 {
@@ -72,8 +70,8 @@ void LetGoOfHighlight(const Score& score, EditSession& session, const FrameSetti
 
 } // namespace pointer_focus_detail
 
-Point PointerPoint() { return pointer_focus_detail::g_pointer; }
-void SetPointerPoint(const Point& point) { pointer_focus_detail::g_pointer = point; }
+Point PointerPoint() { return EditState.pointer; }
+void SetPointerPoint(const Point& point) { EditState.pointer = point; }
 
 void SetFocusSelected(const EditSession& session, bool selected)
 {

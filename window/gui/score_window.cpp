@@ -219,8 +219,9 @@ void PrepareWaitCursor()
 }
 
 struct DrawingDisabled {
-    DrawingDisabled() { DrawingEnabled = false; }
-    ~DrawingDisabled() { DrawingEnabled = true; }
+    explicit DrawingDisabled(TPageImageWindow& window) : window(window) { window.SetDrawingEnabled(false); }
+    ~DrawingDisabled() { window.SetDrawingEnabled(true); }
+    TPageImageWindow& window;
 };
 
 int DefaultCloseQuestion()
@@ -503,7 +504,7 @@ void TMDIChild::FormCreate()
     }
 
     ClearObject(session.PendingObject);
-    DrawingEnabled = true;
+    SetDrawingEnabled(true);
 
     PrepareHints();
     if (settings_.ObjectsUnlocked)
@@ -713,7 +714,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
             RecalcStaveExtents(score, score.Stave(s));
 
     {
-        childwin_detail::DrawingDisabled noDrawing;
+        childwin_detail::DrawingDisabled noDrawing(*this);
         if (!isNew && !DebugOption('-') && score.NStaves > 0) {
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
@@ -744,7 +745,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 
     {
         // The queued commands edit the score before its first page is drawn.
-        childwin_detail::DrawingDisabled noDrawing;
+        childwin_detail::DrawingDisabled noDrawing(*this);
         PlayQueuedMacros(score, session, settings_);
     }
     if (firstPage == FirstPage::Painted)
