@@ -139,7 +139,7 @@ QString TSymbolForm::SymbolAtPoint(QPoint at, QRect* cell) const
         *cell = QRect(grid_.CellLeft(at.x()), grid_.CellTop(at.y()), grid_.cellWidth, grid_.cellHeight);
     const std::uint8_t code = codes_[std::size_t(index - 1)];
     if (settings::DebugOptions.test('~'))
-        return QString("%1: %2").arg(index - 1).arg(QString::fromStdString(SymbolBitmapName(code)));
+        return QString("%1: %2").arg(index - 1).arg(QString::fromStdString(SymbolBitmapName(code, false)));
     return QString::fromStdString(SymbolHint(code));
 }
 

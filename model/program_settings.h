@@ -1,8 +1,8 @@
 #pragma once
 
 // Program-wide values that are neither the score's nor among the frame's
-// stored settings (model/frame.h): the user's level, the terminology, the
-// print mode and the debugging options.
+// stored settings (model/frame.h): the user's level, the terminology and
+// the debugging options. Whether drawing prints is its surface's to say.
 
 #include "model/sets.h"
 
@@ -11,7 +11,6 @@
 namespace settings {
 extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
 extern std::uint8_t Terminology;            // 0 British, 1 American
-extern bool PrintMode;
 extern BitSet<128> DebugOptions;            // option characters 32..127
 } // namespace settings
 

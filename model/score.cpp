@@ -10,7 +10,6 @@
 namespace settings {
 std::uint8_t UserLevel = 2;
 std::uint8_t Terminology = 0;
-bool PrintMode = false;
 BitSet<128> DebugOptions;
 } // namespace settings
 

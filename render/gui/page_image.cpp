@@ -164,7 +164,7 @@ DrawSurface TPageImageWindow::PageSurface()
 
 std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
 {
-    if (settings::PrintMode)
+    if (printing_)
         return std::nullopt;
     return PageSurface();
 }

@@ -117,6 +117,21 @@ public:
     DrawSurface PageSurface() override;
     // The same for the editing marks: none while a print run draws.
     std::optional<DrawSurface> ScreenSurface();
+    // A print run is drawing a page of the window's score onto its print
+    // target (PrintingPage); the screen is left as it is meanwhile.
+    bool Printing() const { return printing_; }
+    // For as long as it lives, the window is printing.
+    class PrintingPage {
+    public:
+        explicit PrintingPage(TPageImageWindow& window) : window_(window), was_(window.printing_) { window.printing_ = true; }
+        ~PrintingPage() { window_.printing_ = was_; }
+        PrintingPage(const PrintingPage&) = delete;
+        PrintingPage& operator=(const PrintingPage&) = delete;
+
+    private:
+        TPageImageWindow& window_;
+        bool was_;
+    };
     // The page as it was when the header or footer view was built, dimmed.
     const QImage& SpareImage() const { return spareImage_; }
 
@@ -233,6 +248,7 @@ private:
     Score& score_;
     EditSession& session_;
     const FrameSettings& frameSettings_;
+    bool printing_ = false;
     QImage pageBitmap_;
     QImage printImage_;
     QImage printBitmap_;

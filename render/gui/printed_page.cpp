@@ -34,7 +34,7 @@ int MusicOffsetY(const Score& score)
 // printer go into the picture too.
 void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurface& surface, int page, bool everyLine)
 {
-    settings::PrintMode = true;
+    const TPageImageWindow::PrintingPage printing(window);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
@@ -61,7 +61,6 @@ void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurfac
         RedrawWhiteShapes(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
         RedrawMarkedObjects(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
     }
-    settings::PrintMode = false;
 }
 
 } // namespace printed_page_detail

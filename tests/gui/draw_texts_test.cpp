@@ -281,7 +281,7 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
     TScoreObject& more = PageText(otHeadertext, 0, 0, " @L");
     more.piece.tatt = ContinuationFlag;
     PageText(otFootertext, 20, 2, "@2");
-    settings::PrintMode = true;
+    printing = true;
     for (int page : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         print_.fill(Qt::white);

@@ -130,7 +130,6 @@ void ResetDrawingState()
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
     settings::DebugOptions = {};
-    settings::PrintMode = false;
     PrintToBitmap = 0;
     DrawingEnabled = true;
 }

@@ -78,7 +78,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

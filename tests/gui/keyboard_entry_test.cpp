@@ -76,7 +76,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -97,7 +96,6 @@ protected:
             delete window_.data();
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

@@ -73,7 +73,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -117,7 +116,6 @@ protected:
         SetTextMetrics(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

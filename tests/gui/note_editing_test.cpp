@@ -54,7 +54,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -96,7 +95,6 @@ protected:
         SetFrame(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

@@ -94,7 +94,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -138,7 +137,6 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         SetTextMetrics(nullptr);
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

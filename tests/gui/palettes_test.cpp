@@ -132,7 +132,7 @@ TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)
         const int index = 65;
         const TPaletteGrid& grid = p.form.Grid();
         const QPoint at(10 + (index % grid.columns) * grid.cellWidth + 5, (index / grid.columns) * grid.cellHeight + 5);
-        EXPECT_EQ(p.form.SymbolAtPoint(at).toStdString(), "65: " + SymbolBitmapName(65));
+        EXPECT_EQ(p.form.SymbolAtPoint(at).toStdString(), "65: " + SymbolBitmapName(65, false));
     }
     settings::DebugOptions.reset('~');
 }

@@ -185,7 +185,6 @@ protected:
         window_.reset();
         metrics_.reset();
         printers_.reset();
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 
@@ -246,7 +245,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     // The page is drawn one bit a pixel, as it goes to the printer.
     EXPECT_EQ(targetDepth, 1);
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(settings::PrintMode);
+    EXPECT_FALSE(window_->Printing());
     ASSERT_EQ(images.size(), 3u);
     ASSERT_EQ(PdfPageCount(pdf_), 3);
     // One-bit pages keep the file small.
@@ -405,7 +404,7 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
         EXPECT_EQ(errors[0], PageFailureText(2));
         EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
         EXPECT_EQ(session.EditMode, emMusic);
-        EXPECT_FALSE(settings::PrintMode);
+        EXPECT_FALSE(window_->Printing());
         EXPECT_EQ(SlantedLinesInImage, 1);
         // The document was closed with the page that went out.
         EXPECT_EQ(PdfPageCount(pdf_), 1);
@@ -456,7 +455,7 @@ TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
         << errors[0];
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(settings::PrintMode);
+    EXPECT_FALSE(window_->Printing());
 }
 
 TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
@@ -491,7 +490,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(settings::PrintMode);
+    EXPECT_FALSE(window_->Printing());
 
     // Collated copies each open the box with their number; a cancel in the
     // first skips the second.
@@ -540,7 +539,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -573,7 +571,6 @@ protected:
         SetPrintingPrinters(nullptr, nullptr);
         if (window_)
             delete window_.data();
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 
@@ -669,7 +666,6 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
     ASSERT_EQ(rendered.image.size(), printed.size());
     EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
-    EXPECT_FALSE(settings::PrintMode);
 }
 
 // Printing to a PDF file, the dialog proposes the score's name with ".pdf"

@@ -81,7 +81,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -101,7 +100,6 @@ protected:
     {
         if (window_)
             delete window_.data();
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

@@ -90,7 +90,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

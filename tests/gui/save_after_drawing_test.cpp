@@ -82,7 +82,6 @@ protected:
     void TearDown() override
     {
         DrawingEnabled = true;
-        settings::PrintMode = false;
     }
 };
 

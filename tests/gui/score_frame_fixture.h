@@ -33,7 +33,6 @@ class ScoreFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -53,7 +52,6 @@ protected:
         std::error_code ec;
         RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

@@ -51,7 +51,6 @@ protected:
 
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -74,7 +73,6 @@ protected:
         std::error_code ec;
         RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

@@ -68,7 +68,6 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         SetMessageBoxes(&boxes_);
@@ -89,7 +88,6 @@ protected:
         EraseAllSettings(SettingsKey);
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

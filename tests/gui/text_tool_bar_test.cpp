@@ -76,7 +76,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -104,7 +103,6 @@ protected:
         SetTextDialogs({});
         if (window_)
             delete window_.data();
-        settings::PrintMode = false;
         settings::DebugOptions.clear();
     }
 

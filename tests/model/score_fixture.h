@@ -15,7 +15,6 @@ inline void FreshScore(Score& score, EditSession& session)
 {
     ResetScore(score);
     ResetSession(session);
-    settings::PrintMode = false;
     settings::DebugOptions.clear();
 }
 

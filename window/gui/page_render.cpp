@@ -35,9 +35,8 @@ OffscreenDrawing::OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previ
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;
-    // The window reads into a score of its own; the program's print and
-    // debugging state starts afresh.
-    settings::PrintMode = false;
+    // The window reads into a score of its own; the program's debugging
+    // state starts afresh.
     settings::DebugOptions.clear();
 }
 

@@ -98,14 +98,13 @@ std::string ImageSizeText(const char* what, const QImage& image)
     return std::string(what) + " " + std::to_string(image.width()) + " x " + std::to_string(image.height());
 }
 
-// Whatever way a run ends: no print mode, lines in the image again, the
+// Whatever way a run ends: lines in the image again, the
 // document closed, the cursor back and music mode.
 class RunEnd {
 public:
     RunEnd(TPageImageWindow& window, QPainter& painter) : window_(window), painter_(painter) {}
     ~RunEnd()
     {
-        settings::PrintMode = false;
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
         window_.printProgress = nullptr;

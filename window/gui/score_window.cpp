@@ -709,7 +709,6 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
-    settings::PrintMode = false;
     for (int s = 1; s <= score.NStaves; ++s)
         if (score.Staves[s])
             RecalcStaveExtents(score, score.Stave(s));
