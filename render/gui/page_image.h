@@ -74,7 +74,7 @@ struct TPageDrawingHooks {
     void (*drawFrameLines)(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
                            bool direct) = nullptr;
     void (*drawPageNumber)(const Score& score, int page, int width, int height, int scale, QImage& canvas,
-                           Colour colour) = nullptr;
+                           Colour colour, const ProgramOptions& options) = nullptr;
     void (*drawHeaderFooterPage)(const Score& score, const FrameSettings& settings, QImage& pageImage) = nullptr;
 };
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
@@ -104,6 +104,7 @@ public:
     const EditSession& Session() const { return session_; }
     // The frame's settings the window draws with.
     const FrameSettings& Settings() const { return frameSettings_; }
+    const ProgramOptions& Options() const override { return frameSettings_; }
 
     QImage& PageBitmap() override { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }

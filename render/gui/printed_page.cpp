@@ -39,7 +39,7 @@ void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurfac
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
     const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
-    SlantedLinesInImage = everyLine || DebugOption('R') || whiteShape ? 1 : 0;
+    SlantedLinesInImage = everyLine || window.Settings().DebugOption('R') || whiteShape ? 1 : 0;
     const std::uint16_t current = window.Session().CurStave;
     // A print run with a progress box advances it stave by stave, and lets
     // the user cancel between staves.

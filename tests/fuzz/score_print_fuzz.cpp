@@ -113,7 +113,7 @@ void Print(Score& score, TPageImageWindow& window)
             const int y = int(std::round(page.topMargin * SheetDpi));
             PrintScorePages(canvas, picture, x, y, int(std::round(UsableWidthInches(page) * SheetDpi)),
                             int(std::round((page.height - page.topMargin - page.bottomMargin) * SheetDpi)),
-                            window.Settings().PrintAlgo2);
+                            window.Settings().PrintAlgo2, window.Settings());
             PrintPageLines(score, painter, placement, p);
             PrintPageShapes(score, painter, placement, p);
         }

@@ -89,7 +89,6 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "ABC", true);
         CloseSettings();
-        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         folder_ = fs::path(platform::DataFolder()) / "abc_import_command";
         std::error_code ec;
@@ -112,7 +111,6 @@ protected:
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;
-        settings::DebugOptions.clear();
     }
 
     TMainForm& StartFrame()

@@ -129,7 +129,6 @@ void ResetDrawingState()
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
-    settings::DebugOptions = {};
     PrintToBitmap = 0;
     DrawingEnabled = true;
 }

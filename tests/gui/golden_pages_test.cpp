@@ -78,7 +78,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes boxes_;

@@ -76,7 +76,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -96,7 +95,6 @@ protected:
             delete window_.data();
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::DebugOptions.clear();
     }
 
     // A new score: one stave, music mode, nothing pending.

@@ -114,7 +114,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         folder_ = fs::temp_directory_path() / ("scorvane-frame-" + std::to_string(::getpid()));
         fs::create_directories(folder_, ec);
-        settings::DebugOptions.clear();
     }
     void TearDown() override
     {
@@ -122,7 +121,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::DebugOptions.clear();
         settings::UserLevel = 1;
     }
 

@@ -54,7 +54,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes messages_;

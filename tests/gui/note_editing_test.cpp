@@ -54,7 +54,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -95,7 +94,6 @@ protected:
         SetFrame(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::DebugOptions.clear();
     }
 
     TMDIChild& W() { return *window_; }

@@ -94,7 +94,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
         InstallStaveDrawers();
@@ -137,7 +136,6 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         SetTextMetrics(nullptr);
-        settings::DebugOptions.clear();
     }
 
     // The first object of the type on the stave; 0 for none.

@@ -33,7 +33,6 @@ class PageImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         session.EditMode = emMusic;
@@ -43,7 +42,6 @@ protected:
     {
         SetPageImageAllocationLimit(0);
         DrawingEnabled = true;
-        settings::DebugOptions.clear();
     }
 
     // A score of two systems drawn whole into the window's page image, the

@@ -82,16 +82,16 @@ TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
         {"uncollated, debug S", R::All, 0, 0, 2, false, true, true, 1, 5, false, 1, 2, 1},
     };
     for (const auto& c : cases) {
+        ProgramOptions options;
         if (c.debugS)
-            settings::DebugOptions.set('S');
+            options.DebugOptions.set('S');
         TPrintChoices choices;
         choices.range = c.range;
         choices.from = c.from;
         choices.to = c.to;
         choices.copies = c.copies;
         choices.collate = c.collate;
-        const TPrintPlan plan = PlanPrintRun(choices, 5, 3, c.driverCopies);
-        settings::DebugOptions.reset('S');
+        const TPrintPlan plan = PlanPrintRun(choices, 5, 3, c.driverCopies, options);
         EXPECT_EQ(plan.first, c.first) << c.what;
         EXPECT_EQ(plan.last, c.last) << c.what;
         EXPECT_EQ(plan.collated, c.collated) << c.what;
@@ -185,7 +185,6 @@ protected:
         window_.reset();
         metrics_.reset();
         printers_.reset();
-        settings::DebugOptions.clear();
     }
 
     // kPages pages of two systems of two staves at stave size 0.27; page 2
@@ -217,7 +216,7 @@ protected:
     }
     PrintOutcome PrintAll()
     {
-        return PrintPlan(PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false));
+        return PrintPlan(PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false, settings_));
     }
     QImage& Target() { return PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage(); }
 
@@ -463,7 +462,7 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
     TPrintChoices one;
     one.range = TPrintChoices::Range::Pages;
     one.from = one.to = 1;
-    const TPrintPlan plan = PlanPrintRun(one, score.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(one, score.PageCount, 1, false, settings_);
     for (bool dib : {false, true, false}) {
         settings_.DIBPrinting = dib;
         QSize printImage;
@@ -498,7 +497,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     sent.clear();
     TPrintChoices copies;
     copies.copies = 2;
-    const TPrintPlan plan = PlanPrintRun(copies, score.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(copies, score.PageCount, 1, false, settings_);
     ASSERT_TRUE(plan.collated);
     boxes_.CancelProgressAfter(1000);
     ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
@@ -539,7 +538,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -571,7 +569,6 @@ protected:
         SetPrintingPrinters(nullptr, nullptr);
         if (window_)
             delete window_.data();
-        settings::DebugOptions.clear();
     }
 
     QTemporaryDir folder_;
@@ -936,7 +933,7 @@ std::string PrintedFromWindow(FrameSettings& settings, const fs::path& file, TMD
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
     const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
-                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false),
+                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false, settings),
                                             file.filename().string());
     PrinterMetrics = previous;
     window.reset();

@@ -81,7 +81,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -100,7 +99,6 @@ protected:
     {
         if (window_)
             delete window_.data();
-        settings::DebugOptions.clear();
     }
 
     void Type(const std::string& keys)

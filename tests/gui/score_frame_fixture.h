@@ -33,7 +33,6 @@ class ScoreFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -52,7 +51,6 @@ protected:
         std::error_code ec;
         RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
-        settings::DebugOptions.clear();
     }
 
     // Opens a score of `systems` systems in a frame of the size given and

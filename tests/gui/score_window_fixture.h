@@ -51,7 +51,6 @@ protected:
 
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -73,7 +72,6 @@ protected:
         std::error_code ec;
         RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
-        settings::DebugOptions.clear();
     }
 
     // The small score of `systems` systems written to a file of the folder

@@ -68,7 +68,6 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         SetMessageBoxes(&boxes_);
         folder_ = fs::path(platform::DataFolder()) / "status_line";
@@ -88,7 +87,6 @@ protected:
         EraseAllSettings(SettingsKey);
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
-        settings::DebugOptions.clear();
     }
 
     TMainForm& StartFrame()

@@ -76,7 +76,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -103,7 +102,6 @@ protected:
         SetTextDialogs({});
         if (window_)
             delete window_.data();
-        settings::DebugOptions.clear();
     }
 
     int AddText(TObjectType type, const std::string& text, int font, int x)

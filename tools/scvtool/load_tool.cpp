@@ -65,7 +65,7 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, FrameSettin
     UseStartingPageWhenNoneSet(settings);
     ResetScore(score);
     ResetSession(session);
-    settings::DebugOptions.clear();
+    settings.DebugOptions.clear();
     if (window)
         SetScoreWindowSettings(score.ScoreSettings);
     AllocateStave(score, 0);

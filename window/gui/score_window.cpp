@@ -715,7 +715,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 
     {
         childwin_detail::DrawingDisabled noDrawing;
-        if (!isNew && !DebugOption('-') && score.NStaves > 0) {
+        if (!isNew && !Settings().DebugOption('-') && score.NStaves > 0) {
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
             EditTransaction edit(score, session, UndoScope::WholeScore(score));
