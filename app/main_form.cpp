@@ -61,6 +61,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -304,7 +305,7 @@ TMainForm::TMainForm(QWidget* parent)
     setMinimumSize(501, 401);
     PrepareDialogTexture();
 
-    ReadDebugOptions();
+    ReadDebugOptions(settings_);
     ReadCancelledWarnings();
     // The report window and the flash live as long as the frame; the report
     // window is built when first wanted, not at the start.
@@ -375,9 +376,9 @@ void TMainForm::PrepareStartPicture()
     settings_.EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
 
     editionCaption_ = enginePresent_ ? "Scanning Edition" : "Notation Edition";
-    auto make = [large, hue, coloured, caption = editionCaption_] {
+    auto make = [large, hue, coloured, caption = editionCaption_, &options = std::as_const(settings_)] {
         QImage picture = coloured.isNull() ? TwoTonePicture(MakeStartPicture(large), hue) : coloured;
-        DrawEditionCaption(picture, caption, DarkenColour(FramePicturePixel(picture, 36, 154), 0.2));
+        DrawEditionCaption(picture, caption, DarkenColour(FramePicturePixel(picture, 36, 154), 0.2), options);
         return picture;
     };
 
@@ -505,7 +506,7 @@ void TMainForm::OpenCommandLineScore()
     const fs::path full = fs::absolute(fs::path(name), ec);
     if (!ec)
         name = full.lexically_normal().string();
-    if (DebugOption('7')) {
+    if (settings_.DebugOption('7')) {
         std::string shown = platform::ProgramFolder() + "/" + platform::ProgramName();
         for (std::size_t i = 0; i < 2 && i < commandLine_.size(); ++i)
             shown += ">>" + commandLine_[i];

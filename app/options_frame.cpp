@@ -68,14 +68,14 @@ void TMainForm::CreateOptionsMenu()
     // menu stands in this one's place.
     addAction(other);
     QAction* small = AddFrameAction("mi800x600", "Make &800x600 screen", {}, &TMainForm::mi800x600Click);
-    small->setVisible(DebugOption('3'));
+    small->setVisible(settings_.DebugOption('3'));
     options->addAction(small);
 
     timerMem_ = new QTimer(this);
     timerMem_->setObjectName("TimerMem");
     timerMem_->setInterval(250);
     connect(timerMem_, &QTimer::timeout, this, &TMainForm::TimerMemTimer);
-    if (DebugOption('9'))
+    if (settings_.DebugOption('9'))
         timerMem_->start();
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
@@ -142,7 +142,7 @@ void TMainForm::miOtherMonitorClick()
 
 void TMainForm::mi800x600Click()
 {
-    if (!DebugOption('3'))
+    if (!settings_.DebugOption('3'))
         return;
     showNormal();
     resize(800, 550);

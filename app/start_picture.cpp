@@ -118,11 +118,11 @@ QImage TwoTonePicture(const QImage& picture, int hue)
     return ImageFromBitmap(bitmap);
 }
 
-void DrawEditionCaption(QImage& picture, const std::string& caption, Colour colour)
+void DrawEditionCaption(QImage& picture, const std::string& caption, Colour colour, const ProgramOptions& options)
 {
     const TFont font{"Comic Sans MS", 20, 0, 1};
     const int x = picture.width() / 2 - ScoreTextWidth(font, caption) / 2;
-    DrawScoreText(picture, caption, font, x, 180, colour, 1, false, false);
+    DrawScoreText(picture, caption, font, x, 180, colour, 1, false, false, options);
 }
 
 TStartPictureArea::TStartPictureArea(QWidget* parent)

@@ -4,6 +4,7 @@
 // colour, or for small frames a small one tiled over the whole area.
 
 #include "model/colours.h"
+#include "model/program_settings.h"
 
 #include <QImage>
 #include <QWidget>
@@ -22,7 +23,7 @@ QImage TwoTonePicture(const QImage& picture, int hue);
 
 // Draws the edition caption as score text centred across the picture at
 // y = 180 in the colour; the text metrics must be installed.
-void DrawEditionCaption(QImage& picture, const std::string& caption, Colour colour);
+void DrawEditionCaption(QImage& picture, const std::string& caption, Colour colour, const ProgramOptions& options);
 
 // The frame's client area while no score window is open. Its picture is
 // made when it is first painted or asked for, not when it is set: a frame

@@ -1158,7 +1158,7 @@ void TImportform::EngineOutput()
             SetEngineProgress(report.value);
         else if (report.kind == EngineReport::Error)
             engineError_ = EngineErrorText(report.value, report.text);
-        if (DebugOption('J'))
+        if (settings_.DebugOption('J'))
             labVarnixMsg_->setText(QString::fromStdString(line).trimmed());
     }
 }

@@ -439,7 +439,7 @@ void TOptionForm2::DrawColourIllustration()
     }
     DrawBitmapSymbolByName(image, "bmi3", 182, false, false, settings_.InkColour, top - 24);
     DrawCursorStyleSample(image, 250, middle, WorkColours[ctCursor], GetCursorThickness(), GetCursorType());
-    DrawCentredQuestionMark(image, 222, top, width - 10, top + 32, WorkColours[ctWarning], 56);
+    DrawCentredQuestionMark(image, 222, top, width - 10, top + 32, WorkColours[ctWarning], 56, settings_);
 
     QPainter painter(&image);
     auto text = [&painter](int x, int y, const QFont& font, Colour colour, const QString& words) {

@@ -24,9 +24,10 @@
 
 #include <initializer_list>
 
-TSymbolForm::TSymbolForm(QWidget* parent)
+TSymbolForm::TSymbolForm(const ProgramOptions& options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint)
+                          Qt::WindowMaximizeButtonHint),
+      options_(options)
 {
     setWindowTitle("Select Symbol");
     setObjectName("TSymbolForm");
@@ -97,7 +98,7 @@ void TSymbolForm::SetHintsShown(bool on)
 
 void TSymbolForm::BuildGrid()
 {
-    codes_ = PaletteCodes(settings::DebugOptions.test('~'));
+    codes_ = PaletteCodes(options_.DebugOption('~'));
     const int width = std::max(scrollBox1_->viewport()->width(), 60);
     const int perRow = std::max((width - 1) / 44, 1);
     const int rows = (int(codes_.size()) + perRow - 1) / perRow;
@@ -138,8 +139,8 @@ QString TSymbolForm::SymbolAtPoint(QPoint at, QRect* cell) const
     if (cell)
         *cell = QRect(grid_.CellLeft(at.x()), grid_.CellTop(at.y()), grid_.cellWidth, grid_.cellHeight);
     const std::uint8_t code = codes_[std::size_t(index - 1)];
-    if (settings::DebugOptions.test('~'))
-        return QString("%1: %2").arg(index - 1).arg(QString::fromStdString(SymbolBitmapName(code)));
+    if (options_.DebugOption('~'))
+        return QString("%1: %2").arg(index - 1).arg(QString::fromStdString(SymbolBitmapName(code, false)));
     return QString::fromStdString(SymbolHint(code));
 }
 

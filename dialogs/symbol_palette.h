@@ -7,6 +7,7 @@
 // hint. The grid flows to the palette's width whenever it is shown or
 // resized.
 
+#include "model/program_settings.h"
 #include "model/symbol_palette.h"
 
 #include <QDialog>
@@ -23,7 +24,9 @@ class TSymbolForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TSymbolForm(QWidget* parent = nullptr);
+    // With debug option "~" of the options the palette shows every code in
+    // order, each hinted with its picture's name.
+    explicit TSymbolForm(const ProgramOptions& options, QWidget* parent = nullptr);
 
     // The code of the last picked symbol.
     std::uint8_t ChosenSymbol() const { return chosen_; }
@@ -55,6 +58,8 @@ protected:
 
 private:
     void PlaceBottomRow();
+
+    const ProgramOptions& options_;
 
     QScrollArea* scrollBox1_ = nullptr;
     QLabel* symbolimage_ = nullptr;

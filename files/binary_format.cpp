@@ -370,7 +370,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
         ErrorBox(LoadStr(sidForeignFile));
         return ReadOutcome::Refused;
     }
-    if (GetWord(&h[hdWord]) != OlderFormatWord && !DebugOption('F')) {
+    if (GetWord(&h[hdWord]) != OlderFormatWord && !frame.DebugOption('F')) {
         ErrorBox(LoadStr(sidNoFormatWord));
         return ReadOutcome::Refused;
     }

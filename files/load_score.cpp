@@ -308,7 +308,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
 
     // 1-2. The kind test; the kinds that cannot be read only say why.
     ScoreFileStart start;   // a file of the older format, kept open for its reader
-    const int kind = ScoreFileKind(name, DebugOption('F'), start);
+    const int kind = ScoreFileKind(name, settings.DebugOption('F'), start);
     result.fileKind = kind;
     if (!FileKindReadable(kind)) {
         ShowFileKindMessage(kind, name);
@@ -317,13 +317,13 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
 
     // 3. The emergency options of a damaged file.
     EmergencyOptions emergency;
-    if (DebugOption('C'))
+    if (settings.DebugOption('C'))
         emergency = EmergencyLoadOptions();
 
     // 5. A missing extension (only with the file checks off: otherwise the
     // kind test found the file).
     std::string fileName = name;
-    if (DebugOption('F') && !ResolveMissingName(fileName))
+    if (settings.DebugOption('F') && !ResolveMissingName(fileName))
         return result;
     result.fileName = fileName;
     // The file as it is before the read: a change made while it is read
@@ -386,7 +386,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
     }
 
     // 9. Leave out what the emergency options name.
-    if (DebugOption('C'))
+    if (settings.DebugOption('C'))
         ApplyEmergencyOptions(score, emergency);
 
     // 10. Older versions of the older format.

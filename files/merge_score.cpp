@@ -6,6 +6,7 @@
 #include "files/score_reader.h"
 #include "layout/pagination.h"
 #include "model/fonts.h"
+#include "model/frame.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
@@ -287,7 +288,7 @@ bool ReadScoreBody(Score& score, const EditSession& session, const FrameSettings
         ErrorBox(StringPrintf(NotMergeableFormat, fileName.c_str()));
         return false;
     }
-    int kind = ScoreFileKind(fileName, DebugOption('F'));
+    int kind = ScoreFileKind(fileName, frame.DebugOption('F'));
     if (kind > 0) {
         ShowFileKindMessage(kind, fileName);
         return false;

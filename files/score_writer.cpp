@@ -522,10 +522,10 @@ std::string MemoryText()
            + megabytes(m.totalPageFile) + "Mb";
 }
 
-std::string ObjectRecordLine(Score& score, int s, int i)
+std::string ObjectRecordLine(Score& score, int s, int i, const ProgramOptions& options)
 {
     std::string line;
-    PutObjectLine(score, line, s, i, SavePlans(DebugOption('2')));
+    PutObjectLine(score, line, s, i, SavePlans(options.DebugOption('2')));
     return line;
 }
 
@@ -556,7 +556,7 @@ namespace {
 
 void AddScoreFileLines(Score& score, LineSink& lines, const FrameSettings& settings, const ScoreFileLayout& layout)
 {
-    const SavePlans plans(DebugOption('2'));
+    const SavePlans plans(settings.DebugOption('2'));
     // Font 0 is the bar-number font, or the default text font.
     score.FontTable[0] = HasBarNumberFont(score.ScoreSettings) ? score.ScoreSettings.barNumberFont : settings.DefaultTextFont;
 

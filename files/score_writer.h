@@ -66,7 +66,7 @@ std::string BuildCodedScoreFile(Score& score, const FrameSettings& settings, con
 // The record line of object i of stave s (without its line end). A note's
 // free beam point is cleared in the score first when it is unset or no
 // longer fits the stave.
-std::string ObjectRecordLine(Score& score, int s, int i);
+std::string ObjectRecordLine(Score& score, int s, int i, const ProgramOptions& options);
 
 // For listings: the pairs of object i of stave s as its record holds them,
 // without the head and the type pair, and the pairs of a stave's header on

@@ -139,9 +139,9 @@ WizardPreview BuildWizardPreview(const SystemWizard& wizard, int selected, int w
 
         if (d.bracket) {
             if (i == 1 || !wizard.Definition(i - 1).bracketToNext)
-                preview.pictures.push_back({SymbolBitmapName(TopHookCode), LeftX, y + (d.lines == 1 ? 34 : 18)});
+                preview.pictures.push_back({SymbolBitmapName(TopHookCode, false), LeftX, y + (d.lines == 1 ? 34 : 18)});
             if (!d.bracketToNext)
-                preview.pictures.push_back({SymbolBitmapName(EndHookCode), LeftX, y + (d.lines == 1 ? 2 : 18)});
+                preview.pictures.push_back({SymbolBitmapName(EndHookCode, false), LeftX, y + (d.lines == 1 ? 2 : 18)});
             else if (i < n)
                 preview.lines.push_back({15, LinesOf(d, y).top, 15,
                                          LinesOf(wizard.Definition(i + 1), PreviewStaveTop(i + 1)).bottom, 4, false});

@@ -93,9 +93,11 @@ void SetObjectLength(TScoreObject& o, long long length)
         set(o, ClampX(length));
 }
 
-bool DebugH()
+// The window drawn on wants the layout guides (debug option "H").
+bool GuidesShown()
 {
-    return DebugOption('H');
+    const LayoutGuideDrawer* drawer = GetLayoutGuideDrawer();
+    return drawer && drawer->Shown();
 }
 
 void GuideLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int width)
@@ -373,7 +375,7 @@ void JustifySystemBars(Score& score, int stave, int W, const BarlinePositions& o
                         true);
     columns.resize(std::size_t(W) + 1);
 
-    const bool guides = DebugH();
+    const bool guides = GuidesShown();
     const int yTop = top.sy;
     const int yBottom = score.Stave(system.last).sy;
     if (guides) {
@@ -485,7 +487,7 @@ void BalanceSystemBars(Score& score, EditSession& session, int stave, TTypeMask 
     for (int k = 1; k < count; ++k)
         fresh[std::size_t(k)] = std::int32_t(fresh[std::size_t(k - 1)] + RoundHalfEven(black[std::size_t(k)] / ratio));
 
-    if (DebugH()) {
+    if (session.Window().Options().DebugOption('H')) {
         std::vector<std::string> lines;
         for (int k = 0; k <= count; ++k)
             lines.push_back(Format("%4d%6d%6d%12d", k, old[std::size_t(k)], k == 0 ? 0 : black[std::size_t(k)],
@@ -513,7 +515,7 @@ void SyncSystemBarNumbers(Score& score, int first, int last)
 
 void DrawBarDensities(const Score& score)
 {
-    if (!DebugH() || !g_valueDrawer)
+    if (!GuidesShown() || !g_valueDrawer)
         return;
     for (const TJustifyRecord& r : score.JustifyRecords)
         g_valueDrawer->DrawStaveValue(r.stave, r.endX, r.density);
@@ -532,7 +534,7 @@ void RenumberBarsWithStatistics(Score& score, const EditSession& session, int fi
     StaveRange system = GetStaveGroup(score, first);
     SyncSystemBarNumbers(score, system.first, system.last);
 
-    const bool debugH = DebugH();
+    const bool debugH = session.Window().Options().DebugOption('H');
     const int frequency = score.ScoreSettings.barnumfreq;
     while (system.first <= last) {
         TStave& top = score.Stave(system.first);

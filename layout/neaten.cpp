@@ -76,9 +76,9 @@ struct Column {
 // The column list of one pass; 1-based like the staves' objects.
 class ColumnPass {
 public:
-    ColumnPass(Score& score, int first, int last, int proximity, NeatenStepDisplay* steps)
+    ColumnPass(Score& score, int first, int last, int proximity, NeatenStepDisplay* steps, const ProgramOptions& options)
         : score_(score), first_(first), last_(last), proximity_(proximity), marks_(std::size_t(last - first + 1)),
-          steps_(DebugOption('L') ? steps : nullptr)
+          steps_(options.DebugOption('L') ? steps : nullptr), untimedFill_(options.DebugOption('I'))
     {
     }
 
@@ -115,6 +115,7 @@ private:
     std::vector<NoteText> texts_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
     NeatenStepDisplay* steps_;     // none unless debug option "L" is set
+    bool untimedFill_;             // debug option "I"
     bool tooComplexShown_ = false;
 };
 
@@ -666,7 +667,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         Col(1).members.insert(Col(1).members.end(), c.members.begin(), c.members.end());
         Remove(k);
     }
-    if (DebugOption('I')) {
+    if (untimedFill_) {
         for (int k = Count() - 1; k >= 1; --k)
             if (Col(k).time < 0 && Col(k).kind != ckRemoved)
                 Col(k).time = Col(k + 1).time;
@@ -976,9 +977,9 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
 }
 
 NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, int proximity,
-                         const std::vector<XTimeRow>& rows, NeatenStepDisplay* steps)
+                         const std::vector<XTimeRow>& rows, const ProgramOptions& options, NeatenStepDisplay* steps)
 {
-    ColumnPass pass(score, first, last, proximity, steps);
+    ColumnPass pass(score, first, last, proximity, steps, options);
     return pass.Run(style, ratio, rows);
 }
 
@@ -1002,7 +1003,8 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
     const std::vector<XTimeRow> rows = times.NeatenTimes(score, session, first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(score, s);
-    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, proximity, rows, steps);
+    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, proximity, rows,
+                                                 session.Window().Options(), steps);
     if (result != NeatenResult::Neatened) {
         for (int s = first; s <= last; ++s)
             score.Stave(s) = *before[std::size_t(s - first)];

@@ -82,7 +82,8 @@ public:
 // Neatens the system of the stave: proximity is the granularity of the
 // timing build, ratio the note-spacing mix from 0 (durational) to 1
 // (equal); the left-spacing style is the score's neaten1 setting. With
-// debug option "L" the steps go to `steps` when one is given.
+// debug option "L" of the session's window's options the steps go to
+// `steps` when one is given.
 NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery& times, int stave, int proximity, double ratio,
                           NeatenStepDisplay* steps = nullptr);
 
@@ -115,5 +116,8 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
 // The column pass over staves first..last with the system's timed
 // positions; notes of one stave further apart than the proximity are never
 // one column. The result says whether anything moved.
+// With debug option "L" of the options the steps go to `steps` when one is
+// given; with "I" an untimed column takes the time of the one after it.
 NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, int proximity,
-                         const std::vector<XTimeRow>& rows, NeatenStepDisplay* steps = nullptr);
+                         const std::vector<XTimeRow>& rows, const ProgramOptions& options,
+                         NeatenStepDisplay* steps = nullptr);

@@ -61,39 +61,39 @@ std::string ReadIniValue(const std::string& fileName, const std::string& section
 
 } // namespace
 
-std::string DebugOptionsText()
+std::string DebugOptionsText(const ProgramOptions& options)
 {
     std::string text;
     for (char c = FirstOption; c <= LastOption; ++c)
-        if (DebugOption(c))
+        if (options.DebugOption(c))
             text += c;
     return text;
 }
 
-void SetDebugOptionsText(const std::string& text)
+void SetDebugOptionsText(ProgramOptions& options, const std::string& text)
 {
-    settings::DebugOptions.clear();
+    options.DebugOptions.clear();
     for (char c : UpperAscii(text))
         if (c >= FirstOption && c <= LastOption)
-            settings::DebugOptions.set(std::uint8_t(c));
+            options.DebugOptions.set(std::uint8_t(c));
 }
 
-bool DebugOptionsPrompt()
+bool DebugOptionsPrompt(ProgramOptions& options)
 {
-    std::string text = DebugOptionsText();
+    std::string text = DebugOptionsText(options);
     InputQuery("Warning: debug options - enter here at your risk!", "Enter the code from Quorvan Software", text);
-    SetDebugOptionsText(text);
-    return DebugOption('9');
+    SetDebugOptionsText(options, text);
+    return options.DebugOption('9');
 }
 
-void ReadDebugOptions()
+void ReadDebugOptions(ProgramOptions& options)
 {
-    SetDebugOptionsText(ReadSettingString("Debug", "Options", ""));
+    SetDebugOptionsText(options, ReadSettingString("Debug", "Options", ""));
 }
 
-void WriteDebugOptions()
+void WriteDebugOptions(const ProgramOptions& options)
 {
-    const std::string text = DebugOptionsText();
+    const std::string text = DebugOptionsText(options);
     if (text.empty())
         EraseSettingsSection("Debug");
     else

@@ -1,9 +1,10 @@
 #pragma once
 
 // The programmer commands: the debug option characters (DebugOptions,
-// model/score.h) and the build and environment information.
+// model/program_settings.h) and the build and environment information.
 
 #include "model/geometry_utils.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 
 #include <array>
@@ -11,22 +12,22 @@
 #include <string>
 
 // The options that can be set, "!" to "~", each once, in code order.
-std::string DebugOptionsText();
+std::string DebugOptionsText(const ProgramOptions& options);
 // Replaces the options by the characters of the text, upper-cased (a
 // lower-case letter sets its capital); characters outside "!" to "~" are
 // passed over.
-void SetDebugOptionsText(const std::string& text);
+void SetDebugOptionsText(ProgramOptions& options, const std::string& text);
 
 // Asks for the options, preset with the current ones, and sets them from the
 // answer (cancelling keeps them). Answers whether the frame's memory-status
 // timer should run, that is whether "9" is set; the caller also makes the
 // score window's "Othe&r..." tools item visible.
-bool DebugOptionsPrompt();
+bool DebugOptionsPrompt(ProgramOptions& options);
 
 // The frame's start-up: the options from the setting Debug/Options.
-void ReadDebugOptions();
+void ReadDebugOptions(ProgramOptions& options);
 // Writes them back; with no option set the section Debug is erased.
-void WriteDebugOptions();
+void WriteDebugOptions(const ProgramOptions& options);
 // The value Debug/Options of the program's debug ini file, upper-cased;
 // empty when the file or the value is missing.
 std::string IniDebugOptions();

@@ -65,7 +65,7 @@ struct TFavouriteFont {
 // start-up and the few it keeps while the program runs. The frame owns the
 // one value the program runs on; whatever reads it is handed it, and a
 // change goes through the frame. A test builds its own.
-struct FrameSettings {
+struct FrameSettings : ProgramOptions {
     // Section Form: the frame window's own place, size and colour.
     bool maximised = true;
     int left = 0;
@@ -127,8 +127,9 @@ struct FrameSettings {
     // User settings: read at the frame's first activation, written back when it
     // closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
     // DefaultStaveSize, BackupsOn, TemplatesOn, DefaultTextFont and Spacing above
-    // are settings too; UserLevel, Terminology and DebugOptions are in
-    // model/score.h and CancelledWarnings in model/messages.h.
+    // are settings too, and so are the DebugOptions (ProgramOptions);
+    // UserLevel and Terminology are in model/program_settings.h and
+    // CancelledWarnings in model/messages.h.
 
     // Folders last used (section Startup).
     std::string FileDirectory;

@@ -295,7 +295,7 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         IntegerRow("Warnings", "2", frame.HintShowCounts[1], 0),
 
         // The section is kept only while an option is set.
-        CustomRow("Debug", "Options", ReadDebugOptions, WriteDebugOptions),
+        CustomRow("Debug", "Options", [&frame] { ReadDebugOptions(frame); }, [&frame] { WriteDebugOptions(frame); }),
 
         IntegerRow("User", "Level", settings::UserLevel, 1),
         // What is kept counts this run too.

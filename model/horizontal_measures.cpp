@@ -287,7 +287,7 @@ int StaveRecordMusicStartX(const TStave& stave, bool& barFirst)
         start += 20;
     if (note)
         start = std::min((noteX + r) / 2, start);
-    if (DebugOption('H') && g_guideDrawer)
+    if (g_guideDrawer && g_guideDrawer->Shown())
         g_guideDrawer->DrawLine(start, stave.sy - 32, start, stave.sy + 32, GuideBlue, 2);
     return start;
 }
@@ -497,7 +497,7 @@ void MarkLaidOutColumns(Score& score, int first, int last, int x1, int x2, TType
 
     count = int(std::count_if(columns.begin(), columns.end(), [](std::uint8_t c) { return c != 0; }));
 
-    if (DebugOption('H') && g_guideDrawer && StaveExists(score, first) && StaveExists(score, last)) {
+    if (g_guideDrawer && g_guideDrawer->Shown() && StaveExists(score, first) && StaveExists(score, last)) {
         const int top = score.Stave(first).sy - 16, bottom = score.Stave(last).sy + 16;
         for (std::size_t c = 0; c < columns.size(); ++c)
             if (columns[c])

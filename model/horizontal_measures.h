@@ -149,6 +149,8 @@ void MarkSpreadColumn(EditSession& session, int x);
 class LayoutGuideDrawer {
 public:
     virtual ~LayoutGuideDrawer() = default;
+    // The guides are wanted: debug option "H" of the window drawn on.
+    virtual bool Shown() const = 0;
     virtual void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int width) = 0;
 };
 void SetLayoutGuideDrawer(LayoutGuideDrawer* drawer);

@@ -253,7 +253,7 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b)
 
 void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly, StaveEnds ends)
 {
-    if (DebugOption('G'))
+    if (session.Window().Options().DebugOption('G'))
         return;
     TStave* stp = StaveAt(score, s);
     if (!stp)

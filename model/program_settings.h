@@ -1,8 +1,10 @@
 #pragma once
 
 // Program-wide values that are neither the score's nor among the frame's
-// stored settings (model/frame.h): the user's level, the terminology, the
-// print mode and the debugging options.
+// stored settings (model/frame.h): the user's level and the terminology;
+// and the options the program runs with, whatever score is open
+// (ProgramOptions), which the frame keeps in its settings and hands to
+// whatever reads them. Whether drawing prints is its surface's to say.
 
 #include "model/sets.h"
 
@@ -11,9 +13,14 @@
 namespace settings {
 extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
 extern std::uint8_t Terminology;            // 0 British, 1 American
-extern bool PrintMode;
-extern BitSet<128> DebugOptions;            // option characters 32..127
 } // namespace settings
 
-// Whether the debugging option of character c is on.
-bool DebugOption(char c);
+// The options the program runs with. The frame's settings (FrameSettings)
+// hold the one value the program runs on; a window reaches them through
+// ScoreWindow::Options, and a test builds its own.
+struct ProgramOptions {
+    BitSet<128> DebugOptions;               // option characters 32..127
+
+    // Whether the debugging option of character c is on.
+    bool DebugOption(char c) const { return DebugOptions.test(std::uint8_t(c)); }
+};

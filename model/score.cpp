@@ -10,8 +10,6 @@
 namespace settings {
 std::uint8_t UserLevel = 2;
 std::uint8_t Terminology = 0;
-bool PrintMode = false;
-BitSet<128> DebugOptions;
 } // namespace settings
 
 void InitStave(TStave& stave)
@@ -129,12 +127,6 @@ void ResetSession(EditSession& session)
     session.PrevEditMode = emNone;
     session.InsertX = 0;
     session.RigidColumns.clear();
-}
-
-
-bool DebugOption(char c)
-{
-    return settings::DebugOptions.test(std::uint8_t(c));
 }
 
 std::uint8_t StaveGap(const Score& score, int n)

@@ -9,6 +9,8 @@
 // session no window shows has one of its own that only keeps the state
 // that later queries read back.
 
+#include "model/program_settings.h"
+
 #include <cstdint>
 
 struct EditSession;
@@ -112,6 +114,12 @@ public:
         pageImageWidth_ = width;
         pageImageHeight_ = height;
     }
+
+    // The program's options the engine goes by for the window's score: the
+    // frame's, for a window the frame made (TPageImageWindow); a window
+    // without a frame, such as a session's own, has its own value.
+    virtual const ProgramOptions& Options() const { return ownOptions; }
+    ProgramOptions ownOptions;
 
     // Set while an undo step is being restored.
     bool undoReplay = false;

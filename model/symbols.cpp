@@ -135,9 +135,9 @@ const char* SymbolScreenName(std::uint8_t code)
     return ScreenNames[code];
 }
 
-std::string SymbolBitmapName(std::uint8_t code)
+std::string SymbolBitmapName(std::uint8_t code, bool print)
 {
-    return settings::PrintMode ? std::string("h") + ScreenNames[code] : std::string(ScreenNames[code]);
+    return print ? std::string("h") + ScreenNames[code] : std::string(ScreenNames[code]);
 }
 
 int SymbolCodeOfScreenName(const std::string& name)

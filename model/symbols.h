@@ -34,9 +34,9 @@ constexpr std::uint8_t SymRepeatBar = 70;
 // The screen name of a code ("bmGCLEF"), whatever the drawing target.
 const char* SymbolScreenName(std::uint8_t code);
 
-// The picture of a code: its screen name, or "h" + the screen name while
-// PrintMode is set.
-std::string SymbolBitmapName(std::uint8_t code);
+// The picture of a code: its screen name, or "h" + the screen name for a
+// print target.
+std::string SymbolBitmapName(std::uint8_t code, bool print);
 
 // The code whose screen picture has this name (case-insensitive), or -1.
 // "bmNOTHING" gives 254.

@@ -435,7 +435,7 @@ bool BuildPerformance(Score& score, const EditSession& session, const Performanc
         return false;
     WorkingStaves working(score);
     const bool built = Build(score, session, options, working);
-    if (DebugOption('4'))
+    if (session.Window().Options().DebugOption('4'))
         working.Keep();
     return built;
 }

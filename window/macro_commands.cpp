@@ -151,7 +151,7 @@ bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
 
 MacroOutcome PlayMacroLine(Score& score, EditSession& session, const std::string& line, MacroWindow& window)
 {
-    if (DebugOption('L'))
+    if (session.Window().Options().DebugOption('L'))
         window.ShowMacroLine(line);
     std::string rest = line;
     for (char& c : rest)

@@ -403,7 +403,7 @@ void BarlineMenu(const Score& score, const EditSession& session, TMenuBuilder& b
     b.Separator();
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
     // A programmer's item, shown with debug option "+".
-    b.Command("mibarInformation", "Advanced Information").visible = DebugOption('+');
+    b.Command("mibarInformation", "Advanced Information").visible = session.Window().Options().DebugOption('+');
     b.Command("acchecklastbar", "Check last " + BarWordLower());
     Tail(session, b, {.properties = nullptr, .deleteCaption = "Delete barline"});
 }
@@ -561,7 +561,7 @@ void TextMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
               RespellFocusChordName);
     enharmonic.visible = chord;
     // NEEDS (text type command): miTextType.
-    b.Command("miTextType", "Text Type").visible = DebugOption('+');
+    b.Command("miTextType", "Text Type").visible = session.Window().Options().DebugOption('+');
     MoveItems(score, session, b);
     Tail(session, b, {.properties = "miTextProperties", .information = "miTextInformation", .deleteCaption = "Delete text"});
 }

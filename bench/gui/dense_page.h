@@ -112,14 +112,13 @@ inline bool PageImageMissing(benchmark::State& state, TPageImageWindow& window)
     return true;
 }
 
-// Print-mode drawing onto the window's one-bit print image at three times
+// Print drawing (with the window printing meanwhile, PrintingPage) onto the window's one-bit print image at three times
 // the page image, made afresh, with the record of the glyphs copied as a
 // print run keeps it.
 inline DrawSurface StartPrintDrawing(TPageImageWindow& window)
 {
     QImage& target = window.PrintImage();
     target = OneBitPrintImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height());
-    settings::PrintMode = true;
     return DrawSurface::Print(window.Settings(), &target, 0, 0, true, &window.PlacedPrintGlyphs());
 }
 

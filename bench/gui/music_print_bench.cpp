@@ -69,7 +69,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     QTemporaryDir folder;
     const std::string pdf = folder.filePath("score.pdf").toStdString();
     printer->setOutputFileName(QString::fromStdString(pdf));
-    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false, settings);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
         outcome = PrintScore(score, window, *printer, pageMetrics, plan, "bench.scv");

@@ -77,7 +77,6 @@ void BM_DrawDensePage(benchmark::State& state)
     DensePage& page = Page();
     if (PageImageMissing(state, *page.window))
         return;
-    settings::PrintMode = false;
     // The page drawn once first, outside the timing, as the print benchmark
     // does: the first drawing makes what the process keeps (glyph pictures,
     // fonts), which an earlier benchmark may already have made.
@@ -104,6 +103,7 @@ void BM_PrintDensePage(benchmark::State& state)
         return;
     const long before = MaxRssKb();
     // One bit a pixel, as the print run makes it.
+    const TPageImageWindow::PrintingPage printing(*page.window);
     const DrawSurface surface = StartPrintDrawing(*page.window);
     QImage& target = *surface.Image();
     page.window->DrawPage(surface, 1);
@@ -113,7 +113,6 @@ void BM_PrintDensePage(benchmark::State& state)
         page.window->DrawPage(surface, 1);
         benchmark::DoNotOptimize(target.constBits());
     }
-    settings::PrintMode = false;
     FailIfNotDrawn(state, target);
     state.counters["print_image_MB"] = double(target.sizeInBytes()) / (1024.0 * 1024.0);
     state.counters["peak_growth_MB"] = peakGrowthMb;

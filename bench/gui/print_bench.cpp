@@ -155,7 +155,7 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     }
     printer->setOutputFileName(QString::fromStdString(pdf));
     TPrintChoices choices;
-    const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false, printed.settings);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
         outcome = PrintScore(printed.score, *printed.window, *printer, *printed.pageMetrics, plan, "bench.scv");

@@ -170,7 +170,6 @@ void DrawLyricsPage(benchmark::State& state, bool first)
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
         return;
-    settings::PrintMode = false;
     DrawPage(state, page, page.window->PageSurface(), first);
 }
 
@@ -179,10 +178,10 @@ void PrintLyricsPage(benchmark::State& state, bool first)
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
         return;
+    const TPageImageWindow::PrintingPage printing(*page.window);
     const DrawSurface surface = dense_page::StartPrintDrawing(*page.window);
     QImage& target = *surface.Image();
     DrawPage(state, page, surface, first);
-    settings::PrintMode = false;
     dense_page::FailIfNotDrawn(state, target);
     target = QImage();
 }

@@ -59,7 +59,7 @@ void DrawBeams(const Score& score, const DrawSurface& surface, int stave, int in
     if (!kept)
         return;
     const TBeamGroupGeometry& group = *kept;
-    if (DebugOption('E') && !surface.IsPrint())
+    if (surface.Settings().DebugOption('E') && !surface.IsPrint())
         for (const TBeamMember& m : group.notes) {
             DrawDot(surface, m.n.stemEnd.x, m.n.stemEnd.y, 2, 0x0000FF);
             DrawDot(surface, m.n.beamPoint.x, m.n.beamPoint.y, 3, 0x0080FF);

@@ -224,9 +224,9 @@ void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, i
         // While an object is dragged on coloured paper the last colour copy
         // is painted out first, as XOR alone would leave it.
         if (surface.ShowsDrag() && surface.Settings().PaperColour != 0xFFFFFF && colour == surface.Settings().EditColour)
-            BlitGlyphBitmap(target, SymbolBitmapName(code), LastGlyphX, 1.0, false, false, surface.Settings().PaperColour,
+            BlitGlyphBitmap(target, SymbolBitmapName(code, surface.IsPrint()), LastGlyphX, 1.0, false, false, surface.Settings().PaperColour,
                             LastGlyphY);
-        BlitGlyphBitmap(target, SymbolBitmapName(code), x, factor, small, direct, colour, y);
+        BlitGlyphBitmap(target, SymbolBitmapName(code, surface.IsPrint()), x, factor, small, direct, colour, y);
         return;
     }
     LastGlyphX = x;

@@ -213,7 +213,7 @@ void DrawStem(const DrawSurface& surface, const TNoteData& n, Colour colour, boo
         return;
     if (toBeamPoint && n.beamPoint.x == 0)
         return;
-    if (DebugOption('E') && !surface.IsPrint())
+    if (surface.Settings().DebugOption('E') && !surface.IsPrint())
         DrawDot(surface, n.stemEnd.x, n.stemEnd.y, 1, 0x15396A);
 
     TStroke stem;

@@ -207,7 +207,7 @@ void DrawKeySignature(const Score& score, const DrawSurface& surface, int stave,
     const int ks = std::clamp<int>(std::int8_t(packedKey & 0xFF), -7, 7);
     const bool nat = ((packedKey >> 8) & 0xFF) != 0;
 
-    if (DebugOption('E') && !surface.IsPrint())
+    if (surface.Settings().DebugOption('E') && !surface.IsPrint())
         DrawDot(surface, x, st.sy, 2, 0xFF0000);
 
     // The key before this one on the stave.
@@ -375,7 +375,7 @@ void DrawBarCountNumber(const Score& score, const DrawSurface& surface, std::uin
 void DrawAccidentalObject(const DrawSurface& surface, int x, int y, int gap, bool direct, Colour colour,
                           const TAccidentalData& acc)
 {
-    if (DebugOption('E') && !surface.IsPrint())
+    if (surface.Settings().DebugOption('E') && !surface.IsPrint())
         DrawDot(surface, x, y, 2, 0xFF);
     x -= 3;
     const bool smallAcc = acc.asz == 1;

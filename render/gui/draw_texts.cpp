@@ -155,7 +155,7 @@ void DrawHeaderFooterPage(const Score& score, const FrameSettings& settings, QIm
     const int step = TextHeightIn(font, "M") * 3 / 2;
     int y = headerLine + 40;
     for (const char* line : HeaderFooterPageLines) {
-        DrawScoreText(image, line, font, (width - ScoreTextWidth(font, line)) / 2, y, 0x000000, 1, false, false);
+        DrawScoreText(image, line, font, (width - ScoreTextWidth(font, line)) / 2, y, 0x000000, 1, false, false, settings);
         y += step;
     }
 }
@@ -225,7 +225,8 @@ void DrawTextObject(const Score& score, const DrawSurface& surface, int stave, i
     DrawFrameLines(surface, x - s, y, x + s + w, y + h, 1, colour, direct);
 }
 
-void DrawPageNumber(const Score& score, int page, int width, int height, int scale, QImage& canvas, Colour colour)
+void DrawPageNumber(const Score& score, int page, int width, int height, int scale, QImage& canvas, Colour colour,
+                    const ProgramOptions& options)
 {
     const TPageNumberMark mark = PageNumberMarkFor(score.ScoreSettings, page, score.PageCount);
     if (!mark.shown || canvas.isNull() || scale < 1)
@@ -238,7 +239,7 @@ void DrawPageNumber(const Score& score, int page, int width, int height, int sca
     const int y = mark.top ? 0 : height - cy;
     // Placed in whole page points, so that the scaled text stays inside.
     DrawScoreText(canvas, mark.text, font, std::max(0, x) / scale, std::max(0, y) / scale, colour, scale, false,
-                  false);
+                  false, options);
 }
 
 void DrawTempoMark(const DrawSurface& surface, const TTempoData& tempo, int x, int y, bool direct, Colour colour)

@@ -45,7 +45,8 @@ int PrintFontSize(int size, int screenPixelsPerInch);
 
 // The automatic page number of page index `page` on an image of the given
 // size, in Arial 12 at the scale, in the colour.
-void DrawPageNumber(const Score& score, int page, int width, int height, int scale, QImage& canvas, Colour colour);
+void DrawPageNumber(const Score& score, int page, int width, int height, int scale, QImage& canvas, Colour colour,
+                    const ProgramOptions& options);
 
 // The explanation page of the header and footer modes on the page image:
 // the music area in grey between the header and footer bands, and six lines

@@ -618,11 +618,13 @@ void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /
     const int bottom = score.Stave(covered.last).sy + 2 * StaveGapTable[0];
     const int count = covered.last - covered.first + 1;
     const int size = spanStaves && count > 1 ? 56 * (count - 1) : 56;
-    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, surface->Settings().WarningColour, size);
+    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, surface->Settings().WarningColour, size,
+                            surface->Settings());
     RedrawStaveLines(score, *surface, stave);
 }
 
-void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour, int size)
+void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour, int size,
+                             const ProgramOptions& options)
 {
     if (canvas.isNull())
         return;
@@ -633,13 +635,13 @@ void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int b
     font.charset = 1;
     const int cx = ScoreTextWidth(font, "?");
     const int cy = TextHeightIn(font, "?");
-    DrawScoreText(canvas, "?", font, (left + right - cx) / 2, (top + bottom - cy) / 2, colour, 1, false, false);
+    DrawScoreText(canvas, "?", font, (left + right - cx) / 2, (top + bottom - cy) / 2, colour, 1, false, false, options);
 }
 
 void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour colour, int size)
 {
     if (const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen())
-        DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, colour, size);
+        DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, colour, size, surface->Settings());
 }
 
 // ---------------------------------------------------------------------------

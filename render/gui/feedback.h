@@ -140,7 +140,7 @@ void RedrawCurveAnchors(int stave);
 void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int entry);
 // "?" in Times New Roman at `size` points centred in the box of any image.
 void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour,
-                             int size);
+                             int size, const ProgramOptions& options);
 // The same on the page image.
 void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour colour, int size);
 

@@ -86,6 +86,8 @@ class PageLayoutMarks final : public LayoutGuideDrawer, public StaveValueDrawer 
 public:
     TPageImageWindow* window = nullptr;
 
+    bool Shown() const override { return window && window->Settings().DebugOption('H'); }
+
     void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int width) override
     {
         if (const std::optional<DrawSurface> surface = Screen())
@@ -163,7 +165,7 @@ DrawSurface TPageImageWindow::PageSurface()
 
 std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
 {
-    if (settings::PrintMode)
+    if (printing_)
         return std::nullopt;
     return PageSurface();
 }
@@ -199,7 +201,7 @@ void TPageImageWindow::WarnLargeImage()
 
 void TPageImageWindow::ShowImageSizeForDebug()
 {
-    if (!DebugOption('B'))
+    if (!frameSettings_.DebugOption('B'))
         return;
     ShowPlainMessage("Main image is " + Int64ToCommaStr(0, pageBitmap_.width()) + " x "
                      + Int64ToCommaStr(0, pageBitmap_.height()));
@@ -307,14 +309,15 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
         if (target && !target->isNull()) {
             ClearToWhite(*target);
             if (PageDrawingHooks().drawPageNumber)
-                PageDrawingHooks().drawPageNumber(score_, page, target->width(), target->height(), 3, *target, 0x000000);
+                PageDrawingHooks().drawPageNumber(score_, page, target->width(), target->height(), 3, *target, 0x000000,
+                                                  frameSettings_);
         }
     } else {
         if (!pageBitmap_.isNull()) {
             pageBitmap_.fill(ToQRgb(frameSettings_.PaperColour));
             if (PageDrawingHooks().drawPageNumber)
                 PageDrawingHooks().drawPageNumber(score_, page, pageBitmap_.width(), pageBitmap_.height(), 1, pageBitmap_,
-                                       preview ? 0x000000 : 0xC0C0C0);
+                                       preview ? 0x000000 : 0xC0C0C0, frameSettings_);
         }
         CaretShown = false;
     }
@@ -357,7 +360,7 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
         return;
     if (surface.IsEditingScreen())
         DrawStaveLabel(stave, surface.Settings().InvisibleColour, surface.Settings().InvisibleColour);
-    const bool refreshEach = DebugOption('T') && !IsPreviewMode(session_);
+    const bool refreshEach = frameSettings_.DebugOption('T') && !IsPreviewMode(session_);
 
     // Layout comes first; from here on the stave is only read.
     LayOutStaveRecords(score_, stave);
@@ -449,7 +452,7 @@ void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instr
     const TFont& instrumentFont = page_image_detail::StaveLabelInstrumentFont;
     const std::string name = st.sname.empty() ? std::string(page_image_detail::UnnamedStaveLabel) : st.sname.str();
     const int x = st.minx + 2;
-    DrawScoreText(pageBitmap_, name, nameFont, x, nameY, nameColour, 1, false, false);
+    DrawScoreText(pageBitmap_, name, nameFont, x, nameY, nameColour, 1, false, false, frameSettings_);
 
     std::string instrument;
     if (st.midiU != 0)
@@ -462,7 +465,7 @@ void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instr
     // The smaller font stands on the name's base line.
     instrumentY += TextHeightIn(nameFont, "I") - TextHeightIn(instrumentFont, "I");
     DrawScoreText(pageBitmap_, "(" + instrument + ")", instrumentFont, instrumentX, instrumentY, instrumentColour, 1,
-                  false, false);
+                  false, false, frameSettings_);
 }
 
 void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int first, int last, int page,

@@ -71,7 +71,7 @@ struct TPageDrawingHooks {
     void (*drawFrameLines)(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
                            bool direct) = nullptr;
     void (*drawPageNumber)(const Score& score, int page, int width, int height, int scale, QImage& canvas,
-                           Colour colour) = nullptr;
+                           Colour colour, const ProgramOptions& options) = nullptr;
     void (*drawHeaderFooterPage)(const Score& score, const FrameSettings& settings, QImage& pageImage) = nullptr;
 };
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
@@ -101,6 +101,7 @@ public:
     const EditSession& Session() const { return session_; }
     // The frame's settings the window draws with.
     const FrameSettings& Settings() const { return frameSettings_; }
+    const ProgramOptions& Options() const override { return frameSettings_; }
 
     QImage& PageBitmap() override { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
@@ -114,6 +115,21 @@ public:
     DrawSurface PageSurface() override;
     // The same for the editing marks: none while a print run draws.
     std::optional<DrawSurface> ScreenSurface();
+    // A print run is drawing a page of the window's score onto its print
+    // target (PrintingPage); the screen is left as it is meanwhile.
+    bool Printing() const { return printing_; }
+    // For as long as it lives, the window is printing.
+    class PrintingPage {
+    public:
+        explicit PrintingPage(TPageImageWindow& window) : window_(window), was_(window.printing_) { window.printing_ = true; }
+        ~PrintingPage() { window_.printing_ = was_; }
+        PrintingPage(const PrintingPage&) = delete;
+        PrintingPage& operator=(const PrintingPage&) = delete;
+
+    private:
+        TPageImageWindow& window_;
+        bool was_;
+    };
     // The page as it was when the header or footer view was built, dimmed.
     const QImage& SpareImage() const { return spareImage_; }
 
@@ -233,6 +249,7 @@ private:
     Score& score_;
     EditSession& session_;
     const FrameSettings& frameSettings_;
+    bool printing_ = false;
     QImage pageBitmap_;
     QImage printImage_;
     QImage printBitmap_;

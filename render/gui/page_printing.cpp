@@ -107,7 +107,7 @@ bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrin
 }
 
 PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
-                                int height, bool printAlgo2)
+                                int height, bool printAlgo2, const ProgramOptions& options)
 {
     using namespace page_printing_detail;
     if (!printer.painter)
@@ -137,7 +137,7 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
         printer.painter->setPen(Qt::black);
         printer.painter->drawImage(QRect(x, y, width, height), whole);
     }
-    if (!printAlgo2 && DebugOption('P'))
+    if (!printAlgo2 && options.DebugOption('P'))
         ShowPlainMessage("Done sending to printer");
     return result;
 }

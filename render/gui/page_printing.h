@@ -75,9 +75,9 @@ bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrin
 // through the banded printer (PrintPage) when printAlgo2 (the frame's
 // setting PrintAlgo2) or PrintToBitmap is on, else as one picture; a PDF sheet takes the one-bit picture whole
 // (a copy of it: the print image may be drawn on again at once).
-// Debug option P reports "Done sending to printer".
+// Debug option P of the options reports "Done sending to printer".
 PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
-                                int height, bool printAlgo2);
+                                int height, bool printAlgo2, const ProgramOptions& options);
 // For tests: a page image of more than this many pixels cannot be turned
 // into a printable picture, as if memory had run out (0, the default: no
 // limit).

@@ -47,12 +47,12 @@ void FillPrintBand(const DrawSurface& surface, int x1, int y1, int x2, int y2)
     y2 += surface.OffsetY();
     if (x1 == x2) {
         ++x2;
-        if (!DebugOption('K'))
+        if (!surface.Settings().DebugOption('K'))
             --x1;
     }
     if (y1 == y2) {
         ++y2;
-        if (!DebugOption('K'))
+        if (!surface.Settings().DebugOption('K'))
             --y1;
     }
     Canvas canvas = surface.MakeCanvas();

@@ -34,12 +34,12 @@ int MusicOffsetY(const Score& score)
 // printer go into the picture too.
 void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurface& surface, int page, bool everyLine)
 {
-    settings::PrintMode = true;
+    const TPageImageWindow::PrintingPage printing(window);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
     const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
-    SlantedLinesInImage = everyLine || DebugOption('R') || whiteShape ? 1 : 0;
+    SlantedLinesInImage = everyLine || window.Settings().DebugOption('R') || whiteShape ? 1 : 0;
     const std::uint16_t current = window.Session().CurStave;
     // A print run with a progress box advances it stave by stave, and lets
     // the user cancel between staves.
@@ -61,7 +61,6 @@ void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurfac
         RedrawWhiteShapes(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
         RedrawMarkedObjects(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
     }
-    settings::PrintMode = false;
 }
 
 } // namespace printed_page_detail

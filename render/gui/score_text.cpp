@@ -122,10 +122,10 @@ int Width(const TFont& font, std::string_view text) { return Measures().TextWidt
 
 // Writes the letters of a text, leaving the room of "d" for each in-text
 // accidental and of "i" for a hard space.
-void TextOutWithSymbols(QPainter& painter, const TFont& font, int x, int baseline, std::string_view text)
+void TextOutWithSymbols(QPainter& painter, const TFont& font, int x, int baseline, std::string_view text, bool onePiece)
 {
     const bool plain = std::none_of(text.begin(), text.end(), IsInlineCode);
-    if (DebugOption('A') || plain) {
+    if (onePiece || plain) {
         painter.drawText(x, baseline, ToQString(text));
         return;
     }
@@ -241,9 +241,9 @@ bool HasAccidental(std::string_view text) { return std::any_of(text.begin(), tex
 // letters alone; underlined or struck-out text and the one-piece writing of
 // debug option A need the painter.
 bool LettersFromFace(std::string_view text, const std::string& work, const TFont& font, const TFont& drawn,
-                     int scale)
+                     int scale, bool onePiece)
 {
-    if ((font.style & (fsUnderline | fsStrikeout)) != 0 || DebugOption('A'))
+    if ((font.style & (fsUnderline | fsStrikeout)) != 0 || onePiece)
         return false;
     const TextFace& face = TextFaceOf(drawn);
     if (!face.Plain(work) || (scale != 1 && !TextFaceOf(font).Plain(work)))
@@ -258,12 +258,12 @@ bool LettersFromFace(std::string_view text, const std::string& work, const TFont
     return true;
 }
 
-TextGeometry GeometryOf(std::string_view text, const TFont& font, int scale)
+TextGeometry GeometryOf(std::string_view text, const TFont& font, int scale, bool onePiece)
 {
     TextGeometry g;
     const std::string work = ScoreTextWorkCopy(text);
     const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
-    g.fromLetters = LettersFromFace(text, work, font, drawn, scale);
+    g.fromLetters = LettersFromFace(text, work, font, drawn, scale, onePiece);
     int w1, w2;
     if (g.fromLetters) {
         const TextFace& face = TextFaceOf(drawn);
@@ -336,10 +336,10 @@ void PutAccidentals(std::string_view text, const TFont& font, int scale, const T
     }
 }
 
-TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
+TextPicture BuildPicture(std::string_view text, const TFont& font, int scale, bool onePiece)
 {
     TextPicture pic;
-    const TextGeometry g = GeometryOf(text, font, scale);
+    const TextGeometry g = GeometryOf(text, font, scale, onePiece);
     pic.W = g.W;
     pic.M = g.M;
     pic.H = g.H;
@@ -355,7 +355,7 @@ TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
         const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
         TextScratch& scratch = Scratch();
         QPainter& painter = scratch.Prepare(bw, bh, drawn);
-        TextOutWithSymbols(painter, drawn, pic.M, scratch.ascent, text);
+        TextOutWithSymbols(painter, drawn, pic.M, scratch.ascent, text, onePiece);
         for (int y = 0; y < bh; ++y) {
             // Black letters on white, without grey: the blue byte tells.
             const auto* row = reinterpret_cast<const QRgb*>(scratch.image.constScanLine(y));
@@ -453,7 +453,7 @@ KeptPictures& Kept()
     return kept;
 }
 
-const TextPicture& KeptPicture(std::string_view text, const TFont& font, int scale)
+const TextPicture& KeptPicture(std::string_view text, const TFont& font, int scale, bool onePiece)
 {
     auto& kept = Kept().pictures;
     std::size_t& keptBytes = Kept().bytes;
@@ -464,12 +464,12 @@ const TextPicture& KeptPicture(std::string_view text, const TFont& font, int sca
     key += std::to_string(font.style);
     key += '/';
     key += std::to_string(scale);
-    key += DebugOption('A') ? 'A' : '-';
+    key += onePiece ? 'A' : '-';
     key += '\0';
     key.append(text);
     if (auto it = kept.find(key); it != kept.end())
         return it->second;
-    TextPicture pic = BuildPicture(text, font, scale);
+    TextPicture pic = BuildPicture(text, font, scale, onePiece);
     // Unstretched, the picture is kept as it was written (its last column,
     // beyond the closing "M", is blank).
     if (pic.sourceW == pic.W)
@@ -540,7 +540,7 @@ QFont ScoreQFont(const TFont& font)
 
 glyphs::GlyphCell RenderScoreText(std::string_view text, const TFont& font, int scale)
 {
-    return text_detail::BuildPicture(text, font, scale).cell;
+    return text_detail::BuildPicture(text, font, scale, false).cell;
 }
 
 namespace {
@@ -549,14 +549,14 @@ namespace text_detail {
 // The copy itself at target point (x, y) of the text's page point: AND then
 // OR, or XOR in direct mode; the OR pass left out by the one-bit rules.
 void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour, int scale,
-              bool direct, bool small, bool orPass)
+              bool direct, bool small, bool orPass, bool onePiece)
 {
     if (!direct && !small) {
-        const TextGeometry g = GeometryOf(text, font, scale);
+        const TextGeometry g = GeometryOf(text, font, scale, onePiece);
         if (CopyLetters(canvas, text, font, x, y, orPass ? colour : 0x000000, scale, g))
             return;
     }
-    const TextPicture& pic = KeptPicture(text, font, scale);
+    const TextPicture& pic = KeptPicture(text, font, scale, onePiece);
     x -= pic.M;
     const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
     if (pic.W <= 0 || drawnH <= 0)
@@ -582,9 +582,9 @@ void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, i
 }
 
 // The box CopyText copies the text's picture into.
-QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale, bool small)
+QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale, bool small, bool onePiece)
 {
-    const TextGeometry g = GeometryOf(text, font, scale);
+    const TextGeometry g = GeometryOf(text, font, scale, onePiece);
     const int drawnH = small ? MulDiv(g.H, StaveGapTable[1], StaveGapTable[0]) : g.H;
     if (g.W <= 0 || drawnH <= 0)
         return {};
@@ -607,7 +607,7 @@ void NoteDirectText(bool paintOverLast, int x, int y, Draw drawAtLast)
 } // namespace
 
 void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour,
-                   int scale, bool direct, bool small)
+                   int scale, bool direct, bool small, const ProgramOptions& options)
 {
     if (canvas.isNull())
         return;
@@ -615,7 +615,8 @@ void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int
         text_detail::NoteDirectText(false, x, y, [](int, int) {});
     if (scale < 1)
         scale = 1;
-    text_detail::CopyText(canvas, text, font, scale * x, scale * y, colour, scale, direct, small, true);
+    text_detail::CopyText(canvas, text, font, scale * x, scale * y, colour, scale, direct, small, true,
+                          options.DebugOption('A'));
 }
 
 void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFont& font, int x, int y,
@@ -624,7 +625,8 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
     if (!surface.Ready())
         return;
     if (TDrawnBoxes* boxes = surface.Boxes()) {
-        boxes->Add(text_detail::TextBox(text, font, surface.X(x), surface.Y(y), surface.Scale(), small));
+        boxes->Add(text_detail::TextBox(text, font, surface.X(x), surface.Y(y), surface.Scale(), small,
+                                        surface.Settings().DebugOption('A')));
         return;
     }
     if (direct) {
@@ -635,5 +637,5 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
         });
     }
     text_detail::CopyText(*surface.Image(), text, font, surface.X(x), surface.Y(y), colour, surface.Scale(), direct,
-                          small, !surface.OneBitRules());
+                          small, !surface.OneBitRules(), surface.Settings().DebugOption('A'));
 }

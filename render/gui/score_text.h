@@ -7,6 +7,7 @@
 // ScoreTextWidth (model/services.h), through the installed text metrics.
 
 #include "model/colours.h"
+#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/services.h"
 
@@ -41,9 +42,10 @@ class DrawSurface;
 void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFont& font, int x, int y,
                    Colour colour, bool direct, bool small);
 // The same on an image of its own (a sample, the preview, the start
-// picture): x and y times the scale, both passes.
+// picture): x and y times the scale, both passes; with the debug option
+// "A" of the options the painter writes the text in one piece.
 void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y,
-                   Colour colour, int scale, bool direct, bool small);
+                   Colour colour, int scale, bool direct, bool small, const ProgramOptions& options);
 
 // Lets go of the pictures kept of the texts drawn so far and of the
 // measures taken to lay them out; the next drawing of each renders it again.

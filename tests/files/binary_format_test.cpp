@@ -645,7 +645,7 @@ TEST_F(VersionChecks, ForeignAndUnsignedFilesAreRefused)
     ExpectScoreUnchanged();
 
     // Debug option "F" switches the file checks off.
-    settings::DebugOptions.set('F');
+    settings.DebugOptions.set('F');
     r = ReadBinaryScore(Write({unsigned_, PageRecord(), PageLevelStaveRecord(), StaveRecord(150, 0)}), score, settings);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(score.NStaves, 1);

@@ -25,7 +25,6 @@ class LoadScore : public ScoreFileTest {
 protected:
     void TearDown() override
     {
-        settings::DebugOptions.clear();
         FlashWin().clear();
         ScoreFileTest::TearDown();
     }
@@ -103,7 +102,7 @@ protected:
         score.FontTable.fill(TFont{"", 8, 0, 1});
         AllocateStave(score, 0);
         for (const char* c = debugOptions; *c; ++c)
-            settings::DebugOptions.set(std::uint8_t(*c));
+            settings.DebugOptions.set(std::uint8_t(*c));
         session.Window().SetModified(true);
         return LoadScoreFile(score, session, settings, path, options);
     }

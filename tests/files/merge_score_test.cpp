@@ -227,11 +227,10 @@ TEST_F(MergeScore, RefusalsLeaveTheScoreAsItWas)
     }
 
     // With the kind test skipped, a missing file is reported by name.
-    settings::DebugOptions.set('F');
+    settings.DebugOptions.set('F');
     boxes.clear();
     EXPECT_FALSE(Merge(1, PathOf("missing.scv")));
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File not found: 'missing.scv'"});
-    settings::DebugOptions.reset('F');
     EXPECT_FALSE(window.Modified());
 }
 

@@ -142,7 +142,6 @@ protected:
     }
     void TearDown() override
     {
-        settings::DebugOptions.clear();
         fs::remove_all(folder);
     }
 

@@ -390,10 +390,10 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
     };
 
     std::string verbose;
-    settings::DebugOptions.set('2');
-    for (const std::string& line : BuildScoreFileLines(score, settings, layout))
+    FrameSettings verboseSettings = settings;
+    verboseSettings.DebugOptions.set('2');
+    for (const std::string& line : BuildScoreFileLines(score, verboseSettings, layout))
         verbose += line + "\n";
-    settings::DebugOptions.reset('2');
     renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
 
     std::string listing;

@@ -166,7 +166,6 @@ protected:
     }
     void TearDown() override
     {
-        settings::DebugOptions.clear();
         fs::remove_all(folder);
     }
 

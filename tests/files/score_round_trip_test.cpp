@@ -540,16 +540,16 @@ TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
     Notes(score);
     score.Stave(1).objects[1].note.m = 0.5f;
     Add(score, 1, otBarline, 500);
-    settings::DebugOptions.set('2');
+    settings.DebugOptions.set('2');
     std::string path = Save();
-    settings::DebugOptions.reset('2');
+    settings.DebugOptions.reset('2');
     ScoreCopy before = ScoreCopy::Take(score);
     before.staves[1]->objects[1].note.m = 0;   // written for people, never read
 
     ScoreFileLayout layout{path, 0, score.NStaves, 0, false, "", "now", ""};
-    settings::DebugOptions.set('2');
-    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
-    settings::DebugOptions.reset('2');
+    FrameSettings verbose = settings;
+    verbose.DebugOptions.set('2');
+    std::vector<std::string> lines = BuildScoreFileLines(score, verbose, layout);
     bool sawHead = false, sawReal = false;
     for (const std::string& line : lines) {
         sawHead = sawHead || line.rfind(" Object 1 {of 4, stave 1} [", 0) == 0;

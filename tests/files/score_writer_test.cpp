@@ -111,7 +111,7 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
     for (bool verbose : {false, true}) {
         SCOPED_TRACE(verbose ? "verbose" : "plain");
         if (verbose)
-            settings::DebugOptions.set('2');
+            settings.DebugOptions.set('2');
         ScoreFileLayout layout{PathOf("x.svd"), 0, score.NStaves, 1, false, "", "now", ""};
         for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
             const std::string whole = EncodeScoreLines(BuildScoreFileLines(score, settings, layout), key);
@@ -121,7 +121,7 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
             EXPECT_EQ(BuildCodedScoreFile(score, settings, layout, key, 100, &pieces), whole);
             EXPECT_GT(pieces, 10);
         }
-        settings::DebugOptions.reset('2');
+        settings.DebugOptions.reset('2');
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(ScoreWriting, PairsAtTheirDefaultsAreLeftOut)
         s.nobj = 0;
         TScoreObject& o = Add(score, 1, otNothing, 5, 6);
         c.make(o);
-        EXPECT_EQ(ObjectRecordLine(score, 1, 1), c.line);
+        EXPECT_EQ(ObjectRecordLine(score, 1, 1, settings), c.line);
     }
     std::vector<std::string> lines = Lines(score, settings, 0, 2);
     EXPECT_EQ(LineStarting(lines, "   midiU 9;"), "   midiU 9; nobj 1;");
@@ -320,11 +320,11 @@ TEST_F(ScoreWriting, JoinedTextOfShortChains)
         o.piece.link = std::uint8_t(p.link);
         o.piece.tatt = std::uint8_t(p.flags);
     }
-    EXPECT_EQ(ObjectRecordLine(score, 0, 1),
+    EXPECT_EQ(ObjectRecordLine(score, 0, 1, settings),
               "Object 1 [ x 10; y 20; typ=text; text \"Allegro ma\"; link 2; font 0; ftxt \"Allegro ma non\";]");
-    EXPECT_EQ(ObjectRecordLine(score, 0, 2),
+    EXPECT_EQ(ObjectRecordLine(score, 0, 2, settings),
               "Object 2 [ x 10; y 20; typ=text; text \" non\"; font 0; tatt $80;]");
-    EXPECT_EQ(ObjectRecordLine(score, 0, 3), "Object 3 [ x 10; y 20; typ=text; text \"abcdefghij\"; link 4; font 0;]");
+    EXPECT_EQ(ObjectRecordLine(score, 0, 3, settings), "Object 3 [ x 10; y 20; typ=text; text \"abcdefghij\"; link 4; font 0;]");
 }
 
 TEST_F(ScoreWriting, TextValuesAreEscaped)

@@ -68,8 +68,8 @@ TEST(WizardPreview, ABracketedPairWithBarLinesThroughAndAOneLineStave)
     ExpectSameRecords(p.pictures, std::vector<Picture>{
                                       {"bmGclef", 40, 36},
                                       {"bmAclef", 40, 101},   // a tenor clef shows the alto picture
-                                      {SymbolBitmapName(42), 20, 38},
-                                      {SymbolBitmapName(43), 20, 94},
+                                      {SymbolBitmapName(42, false), 20, 38},
+                                      {SymbolBitmapName(43, false), 20, 94},
                                   });
     ExpectSameRecords(p.texts, std::vector<Text>{
                                    {"15", 153, 0, Kind::BarNumber},

@@ -58,7 +58,7 @@ void DrawPrintedPage(Score& score, TPageImageWindow& window, QImage& image, int 
     const double scale = 12.0 * StaveGapTable[0] / score.StaveSize;
     const int offsetY = std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * scale));
     const DrawSurface surface = DrawSurface::Print(window.Settings(), &image, 0, offsetY, true, &window.PlacedPrintGlyphs());
-    settings::PrintMode = true;
+    const TPageImageWindow::PrintingPage printing(window);
     const std::uint16_t number = std::uint16_t(page);
     SlantedLinesInImage =
         RangeHasWhiteDrawObject(score, firststaveonpage(score, number), laststaveonpage(score, number)) ? 1 : 0;
@@ -71,7 +71,6 @@ void DrawPrintedPage(Score& score, TPageImageWindow& window, QImage& image, int 
         RedrawWhiteShapes(score, window.Session(), surface, std::uint16_t(s));
         RedrawMarkedObjects(score, window.Session(), surface, std::uint16_t(s));
     }
-    settings::PrintMode = false;
 }
 
 void Print(Score& score, TPageImageWindow& window)
@@ -114,7 +113,7 @@ void Print(Score& score, TPageImageWindow& window)
             const int y = int(std::round(page.topMargin * SheetDpi));
             PrintScorePages(canvas, picture, x, y, int(std::round(UsableWidthInches(page) * SheetDpi)),
                             int(std::round((page.height - page.topMargin - page.bottomMargin) * SheetDpi)),
-                            window.Settings().PrintAlgo2);
+                            window.Settings().PrintAlgo2, window.Settings());
             PrintPageLines(score, painter, placement, p);
             PrintPageShapes(score, painter, placement, p);
         }

@@ -178,7 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EditSession session;
     ScoreWindow window(session);
     FrameSettings settings;
-    settings::DebugOptions.clear();
     UndoDepth = 0;
     AllocateStave(score, 0);
     LoadScoreResult result;

@@ -89,8 +89,6 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "ABC", true);
         CloseSettings();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         folder_ = fs::path(platform::DataFolder()) / "abc_import_command";
         std::error_code ec;
@@ -113,8 +111,6 @@ protected:
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     TMainForm& StartFrame()

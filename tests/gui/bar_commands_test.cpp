@@ -234,9 +234,9 @@ TEST_F(BarCommandTest, RenumberWithDebugOptionHShowsTheBarDensities)
             EXPECT_EQ(densityInk(s, x), 0) << s << " " << x;
     EXPECT_FALSE(std::filesystem::exists(BarsLogPath()));
 
-    settings::DebugOptions.set('H');
+    settings_.DebugOptions.set('H');
     ASSERT_TRUE(window.Commands().Run("acRenBars"));
-    settings::DebugOptions.clear();
+    settings_.DebugOptions.clear();
 
     EXPECT_EQ(numbers(), plain);
     for (const int s : {1, 3})

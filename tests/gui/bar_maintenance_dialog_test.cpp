@@ -42,15 +42,11 @@ class BarDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         settings::Terminology = 0;
     }
     void TearDown() override
     {
         settings::Terminology = 0;
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
     Score score_;
     EditSession session_;

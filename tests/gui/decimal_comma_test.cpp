@@ -109,9 +109,8 @@ std::string VerboseScoreFile()
     layout.fileName = "/scores/notation.scv";
     layout.last = score.NStaves;
     layout.dateStamp = "13/12/2026 10:00:00";
-    settings::DebugOptions.set('2');
+    settings.DebugOptions.set('2');
     const std::string text = Joined(BuildScoreFileLines(score, window->Settings(), layout));
-    settings::DebugOptions.reset('2');
     return text;
 }
 

@@ -134,7 +134,7 @@ TEST_F(DispatchTest, InvisibleObjectsDrawOnlyOnTheScreenOutsidePreview)
     // Not even the neighbours are erased.
     for (int mode = 0; mode < 2; ++mode) {
         g_drawn.clear();
-        settings::PrintMode = mode == 0;
+        printing = mode == 0;
         session.EditMode = mode == 0 ? emMusic : emPreview;
         DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 1);
         DrawObject(score, session, Surface(), 1, 1, settings.PaperColour, 0, 1);
@@ -179,7 +179,7 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
 
     // In print every visible object is ink.
     session.EditMode = emMusic;
-    settings::PrintMode = true;
+    printing = true;
     score.Stave(1).objects[1].set(oaGlobal);
     EXPECT_EQ(ObjectDrawColour(score, session, Surface(), 1, 1, settings.InkColour), settings.InkColour);
 }
@@ -291,7 +291,7 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     score.PageLayout.footerMargin = 0.5;
     score.StaveSize = 0.25;
     session.CurStave = 1;
-    settings::PrintMode = true;
+    printing = true;
     DrawPageObjects(score, session, Surface(), 3);
     EXPECT_EQ(pages, (std::vector<int>{3, 3}));
     // (11 - 1 - 1 - 0.5) x 4 x 8 / 0.25 = 1088 below the stored y.

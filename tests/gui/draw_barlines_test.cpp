@@ -89,7 +89,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.style);
-        settings::PrintMode = false;
+        printing = false;
         Clear();
         DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings.InkColour);
         // Row y + 10 lies clear of the dots.
@@ -104,7 +104,7 @@ TEST_F(BarlineDrawTest, StylesDrawTheirLinesAndDotsOnScreenAndInPrint)
             EXPECT_FALSE(ScreenInk(X + dx, Y1 + 10));
         }
 
-        settings::PrintMode = true;
+        printing = true;
         Clear();
         DrawBarline(score, Surface(), 1, Bar(row.style), X, false, settings.InkColour);
         EXPECT_EQ(PrintColumns(PrintY(Y1 + 10)), row.print);
@@ -130,7 +130,7 @@ TEST_F(BarlineDrawTest, SymbolStylesDrawTheirGlyphs)
         {blHalf, {{225, -1}}},
     };
     for (bool print : {false, true}) {
-        settings::PrintMode = print;
+        printing = print;
         for (const Row& row : rows) {
             SCOPED_TRACE(row.style);
             const QImage expected = Render([&] {
@@ -178,7 +178,7 @@ TEST_F(BarlineDrawTest, SystemColoursAndJoins)
     }
 
     // In print everything is black, the join too.
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawBarline(score, Surface(), 1, Bar(blFinal), X, false, settings.InkColour);
     for (int y : {Y1, 80, 100, Y2})
@@ -191,11 +191,11 @@ TEST_F(BarlineDrawTest, JoinsMatchTheSegmentColumns)
     TwoStaveSystem(true);
     for (int style = blNormal; style <= blFinal; ++style) {
         SCOPED_TRACE(style);
-        settings::PrintMode = false;
+        printing = false;
         Clear();
         DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         EXPECT_EQ(ScreenColumns(100), ScreenColumns(Y1 + 10));
-        settings::PrintMode = true;
+        printing = true;
         Clear();
         DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         EXPECT_EQ(PrintColumns(PrintY(100)), PrintColumns(PrintY(Y1 + 10)));
@@ -206,13 +206,13 @@ TEST_F(BarlineDrawTest, OnlyTheFirstStaveOfASystemDraws)
 {
     TwoStaveSystem(true);
     for (bool print : {false, true}) {
-        settings::PrintMode = print;
+        printing = print;
         const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blFinal), X, false, settings.InkColour); });
         EXPECT_TRUE(InkBox(drawn, drawn.rect()).isEmpty());
     }
     // A stave whose predecessor is not joined to it starts a system.
     score.Stave(1).join = 0;
-    settings::PrintMode = false;
+    printing = false;
     const QImage drawn = Render([this] { DrawBarline(score, Surface(), 2, Bar(blNormal), X, false, settings.InkColour); });
     EXPECT_EQ(InkBox(drawn, drawn.rect()), QRect(X - 1, Y2 - 17, 2, 33));
 }
@@ -239,7 +239,7 @@ TEST_F(BarlineDrawTest, OneLineStaveBar)
     DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings.InkColour);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(X - 1, Y1 - 9, 2, 17));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawBarline(score, Surface(), 1, Bar(blNormal), X, false, settings.InkColour);
     QRect box = InkBox(print_, print_.rect());
@@ -393,7 +393,7 @@ TEST_F(BarlineDrawTest, BarNumbers)
     EXPECT_FALSE(ScreenInk(left - 1, top + h / 2));
 
     // In print, at three times the page coordinates.
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawBarline(score, Surface(), 1, bar, X, false, settings.InkColour);
     EXPECT_TRUE(PrintInk(PrintX(left) + 1, PrintY(top + h / 2)));
@@ -448,7 +448,7 @@ TEST_F(BarlineDrawTest, SymbolStylesAcrossASystem)
         {blHalf, {{225, -1}}},
     };
     for (bool print : {false, true}) {
-        settings::PrintMode = print;
+        printing = print;
         const Colour second = print ? settings.InkColour : BarlineOtherStavesColour;
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << row.style << (print ? " print" : " screen"));
@@ -476,7 +476,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
     const int top = Y1 - 16, bottom = Y2 + 8;
     for (int style : {blNormal, blFinal}) {
         SCOPED_TRACE(style);
-        settings::PrintMode = false;
+        printing = false;
         Clear();
         DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         const QRect column = InkBox(screen_, QRect(X - 1, 0, 1, PageH));
@@ -485,7 +485,7 @@ TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
         for (int y = top - 1; y < bottom; ++y)
             ASSERT_TRUE(ScreenInk(X - 1, y)) << y;
 
-        settings::PrintMode = true;
+        printing = true;
         Clear();
         DrawBarline(score, Surface(), 1, Bar(style), X, false, settings.InkColour);
         const int px = PrintX(X) - 1;

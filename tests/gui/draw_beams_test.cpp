@@ -84,7 +84,7 @@ TEST_F(BeamDrawTest, QuaverBeamJoinsTheStemsOnScreenAndInPrint)
     for (bool print : {false, true}) {
         SCOPED_TRACE(print ? "print" : "screen");
         MakePair(durQuaver, 0, durQuaver, 2);
-        settings::PrintMode = print;
+        printing = print;
         const QImage image = Render([this] {
             DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
             DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
@@ -662,7 +662,7 @@ TEST_F(BeamGroupTest, PrintedStemsEndInTheirBeams)
             SCOPED_TRACE(testing::Message() << "nsize " << nsize << " stem " << stem);
             MakeGroup({{100, 0, durSemiquaver, stem, 1, 0, nsize},
                        {160, 1, durDemisemiquaver, stem, 1, 0, nsize}});
-            settings::PrintMode = true;
+            printing = true;
             const QImage image = DrawLast();
             const bool up = stem == stemUp;
             for (std::size_t k = 0; k < 2; ++k) {
@@ -689,7 +689,7 @@ TEST_F(BeamGroupTest, PrintedStemsEndInTheirBeams)
             };
             EXPECT_EQ(beamRows(mid).size(), 2u);
             EXPECT_EQ(beamRows(3 * N(1).beamPoint.x - 6).size(), 3u);
-            settings::PrintMode = false;
+            printing = false;
         }
 }
 

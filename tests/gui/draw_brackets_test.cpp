@@ -56,7 +56,7 @@ TEST_F(BracketDrawTest, SystemLineJoinsTheStavesOfASystem)
     EXPECT_FALSE(ScreenInk(20, 156));
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(20, 44, 1, 112));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawSystemStart(score, Surface(), 2);
     // A print band of one page pixel covers print columns 3x + 1 .. 3x + 3.
@@ -120,7 +120,7 @@ TEST_F(BracketDrawTest, BracketOverTwoStaves)
     }
     EXPECT_EQ(GapsInColumn(17, 58, 142), 0);
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     drawBracket();
     for (int y : {62, 100, 138}) {
@@ -173,7 +173,7 @@ TEST_F(BracketDrawTest, CurlyBraceOverAPianoPair)
     }
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(9, 44, 9, 113));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawStaveBrackets(score, Surface(), 1, 2, settings.InkColour);
     // Print pixels: right edge 3 x 18 + 7, rows from 3 x 44 + 4.
@@ -234,7 +234,7 @@ TEST_F(BracketDrawTest, SquareBraceAtBothScales)
     EXPECT_FALSE(ScreenInk(16, 100));
     EXPECT_FALSE(ScreenInk(20, 100));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawStaveBrackets(score, Surface(), 1, 2, settings.InkColour);
     const int px = 3 * 18 + OffX;

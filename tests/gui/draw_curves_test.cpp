@@ -72,10 +72,10 @@ protected:
 
     QImage PrintedSpline(const Points& p, int thickness, int startAngle = 90, int endAngle = 90)
     {
-        settings::PrintMode = true;
+        printing = true;
         QImage image = Render(
             [&] { PrintSplineCurve(Surface(), p, thickness, endAngle, startAngle, false, false, false); });
-        settings::PrintMode = false;
+        printing = false;
         return image;
     }
 
@@ -238,9 +238,9 @@ TEST_F(CurveDrawTest, FlatCurvesWidenTheirTopAndTicksMarkTheMiddle)
     // The tick runs from 5 above the curve to 5 below its thickness.
     const QImage ticked = Spline(kBow, 2, 90, 90, false, true);
     EXPECT_EQ(InkBox(ticked, QRect(200, 0, 1, PageH)), QRect(QPoint(200, 75), QPoint(200, 86)));
-    settings::PrintMode = true;
+    printing = true;
     const QImage printed = Render([this] { PrintSplineCurve(Surface(), kBow, 6, 90, 90, false, true, false); });
-    settings::PrintMode = false;
+    printing = false;
     // Three columns wide (the swell beside it is far shorter).
     EXPECT_EQ(InkBox(printed, QRect(PrintX(200) - 1, 0, 3, printed.height())),
               QRect(QPoint(PrintX(200) - 1, PrintY(80) - 15), QPoint(PrintX(200) + 1, PrintY(80) + 5 + 14)));
@@ -276,9 +276,9 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
 
     // Print: three times as thick (9, less one), no anchors, nothing on the
     // page image.
-    settings::PrintMode = true;
+    printing = true;
     DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
-    settings::PrintMode = false;
+    printing = false;
     EXPECT_EQ(Column(print_, PrintX(150)), 9);
     EXPECT_TRUE(InkBox(page_, page_.rect()).isEmpty());
 }

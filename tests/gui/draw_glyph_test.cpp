@@ -40,7 +40,7 @@ TEST_F(DrawGlyphTest, PrintGlyphIsBlackAtThreeTimesPlusOffsetsAndNudge)
     const std::uint8_t code = 30;   // a note with both a screen and a print nudge
     const glyphs::GlyphCell& cell = glyphs::PrintCell(code);
     ASSERT_FALSE(cell.empty());
-    settings::PrintMode = true;
+    printing = true;
     const int x = 50, y = 40;
     DrawSymbol(Surface(), code, x, y, false, false, settings.SelectingColour);   // the colour is ignored
     const int X = 3 * (x + SymbolOffsets[code].x) + OffX + PrintSymbolOffsets[code].x;

@@ -204,7 +204,7 @@ TEST_F(DrawLinesTest, WhiteShapesArePaintedWhiteOnTheSheet)
 
 TEST_F(DrawLinesTest, SlantedLinesStayOutOfThePrintImageWhenPrintedApart)
 {
-    settings::PrintMode = true;
+    printing = true;
     SlantedLinesInImage = 0;
     // Solid slanted: left out; dashed slanted: drawn; level: drawn as a band.
     TScoreObject& solid = AddLine(1, 10, 20, 40, 20, 1);

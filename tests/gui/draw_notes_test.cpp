@@ -40,7 +40,7 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
             FreshScore();
             MakeStave(1, 100);
             AddNote(1, 100, p, durCrotchet, stemNone);
-            settings::PrintMode = print;
+            printing = print;
             LayoutChord(score, 1, 100, true);
             // A line at y shows on row y - 1 (print rows 3y - 1 and 3y): the
             // head's ink is centred there, ledger lines left aside.
@@ -80,7 +80,7 @@ TEST_F(NoteDrawTest, StemRunsFromHeadToItsLaidOutEnd)
     EXPECT_EQ(InkBox(screen_, QRect(100, 0, 10, PageH)), QRect(QPoint(105, 73), QPoint(105, 100)));
     EXPECT_EQ(InkBox(screen_, QRect(190, 0, 10, PageH)), QRect(QPoint(196, 108), QPoint(196, 135)));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawStem(Surface(), up, settings.InkColour, false, false, false);
     DrawStem(Surface(), down, settings.InkColour, false, false, false);
@@ -119,10 +119,10 @@ TEST_F(NoteDrawTest, StemGuards)
 
     // Never in print, and never to a beam point that is not there.
     settings.ScreenInfoFlags = 255;
-    settings::PrintMode = true;
+    printing = true;
     DrawStem(Surface(), whole, settings.InkColour, false, false, false);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
-    settings::PrintMode = false;
+    printing = false;
     AddNote(1, 200, 0, durCrotchet, stemUp);
     LayoutChord(score, 1, 200, true);
     DrawStem(Surface(), score.Stave(1).objects[3].note, settings.InkColour, false, true, false);
@@ -295,12 +295,12 @@ TEST_F(NoteDrawTest, PrintedStemIsAsWideUnderTheFlagAsElsewhere)
             AddNote(1, 100, stem == stemUp ? -2 : 2, d, stem).note.xautosh = 1;
             LayoutChord(score, 1, 100, true, LayoutTarget::Print);
             const TNoteData& n = score.Stave(1).objects[1].note;
-            settings::PrintMode = true;
+            printing = true;
             Clear();
             DrawStem(Surface(), n, settings.InkColour, false, false, false);
             DrawFlag(Surface(), PlaceFlag(n, n.stemEnd, score.Stave(1).sy, false, LayoutTarget::Print), false, false,
                      settings.InkColour);
-            settings::PrintMode = false;
+            printing = false;
             // A row a quarter of the way from the head to the stem end,
             // where the flag's picture still runs beside the stem and
             // nothing else does.
@@ -465,7 +465,7 @@ TEST_F(NoteDrawTest, AcciaccaturaSlashCrossesTheFirstStemOfItsGroup)
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // A tuplet's slash, asked in ModnoteColour, still prints (in black).
-    settings::PrintMode = true;
+    printing = true;
     DrawAcciaccaturaSlash(Surface(), first, false, settings.ModnoteColour);
     const QRect printed = InkBox(print_, print_.rect());
     EXPECT_TRUE(printed.contains(PrintX(x1 + 4), PrintY(y1 - 4)));
@@ -514,12 +514,12 @@ TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
     DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
     DrawNote(score, session, Surface(), 1, 3, settings.InkColour, false);
     const QImage onScreen = screen_.copy();
-    settings::PrintMode = true;
+    printing = true;
     DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
     DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false);
     DrawNote(score, session, Surface(), 1, 3, settings.InkColour, false);
     const QImage inPrint = print_.copy();
-    settings::PrintMode = false;
+    printing = false;
     Clear();
 
     // The same notes on surfaces of their own, the mode left on screen: the
@@ -606,7 +606,7 @@ TEST_F(NoteDrawTest, SemibreveStemIsAScreenMarker)
     EXPECT_EQ(PixelColour(screen_, 106, 90), Colour(0xFF00FF));
     DrawNote(score, session, Surface(), 1, 1, settings.PaperColour, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
-    settings::PrintMode = true;
+    printing = true;
     ClearNoteValidated(score, 1);
     DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false);
     EXPECT_TRUE(InkBox(print_, QRect(PrintX(104), PrintY(80), 10, PrintY(95) - PrintY(80))).isEmpty());

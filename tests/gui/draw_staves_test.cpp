@@ -18,7 +18,7 @@ TEST_F(StaveDrawTest, StaveLinesLieOneGapApartOnScreenAndInPrint)
     const TStave& st = MakeStave(1, 100);
     for (bool print : {false, true}) {
         SCOPED_TRACE(print ? "print" : "screen");
-        settings::PrintMode = print;
+        printing = print;
         Clear();
         DrawStaveLines(Surface(), st, settings.InkColour);
         for (int k = -2; k <= 2; ++k) {
@@ -88,12 +88,12 @@ TEST_F(StaveDrawTest, HiddenStaveShowsInTheInvisibleColourAndNeverPrints)
     DrawStaveLinesColour(score, Surface(), 1, settings.InkColour);
     EXPECT_EQ(PixelColour(screen_, 100, 99), settings.InvisibleColour);
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawStaveLinesColour(score, Surface(), 1, settings.InkColour);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 
-    settings::PrintMode = false;
+    printing = false;
     st.invisible = 0;
     session.EditMode = emPreview;
     Clear();
@@ -108,7 +108,7 @@ TEST_F(StaveDrawTest, LedgerLineAtItsPositionOnScreenAndInPrint)
     DrawLedgerLine(Surface(), 100, 50, 7, false, settings.InkColour, 6, 8);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(QPoint(44, 75), QPoint(57, 75)));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawLedgerLine(Surface(), 100, 50, 7, false, settings.InkColour, 6, 8);
     const QRect box = InkBox(print_, print_.rect());
@@ -118,7 +118,7 @@ TEST_F(StaveDrawTest, LedgerLineAtItsPositionOnScreenAndInPrint)
     EXPECT_EQ(box.right(), PrintX(57) + 3);
 
     // Negative positions lie below the centre line; a small stave's gap is 5.
-    settings::PrintMode = false;
+    printing = false;
     Clear();
     DrawLedgerLine(Surface(), 100, 50, 4, false, settings.InkColour, -7, 5);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(QPoint(47, 116), QPoint(54, 116)));
@@ -136,7 +136,7 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
     EXPECT_EQ(InkBox(screen_, screen_.rect()),
               QRect(QPoint(left + cell.left, top + cell.top), QPoint(left + cell.right, top + cell.bottom)));
 
-    settings::PrintMode = true;
+    printing = true;
     Clear();
     DrawClef(Surface(), clef, 60, 100, false, false, settings.InkColour);
     const glyphs::InkBox pcell = glyphs::PrintCell(code).box();
@@ -228,7 +228,7 @@ TEST_F(StaveDrawTest, EmptyKeyAfterNoKeyShowsOnlyOnScreen)
     EXPECT_TRUE(drawn == expected);
     EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
 
-    settings::PrintMode = true;
+    printing = true;
     const QImage printed = Render([this] { DrawKeySignature(score, Surface(), 1, 120, settings.InkColour, false, Key(0)); });
     EXPECT_TRUE(InkBox(printed, printed.rect()).isEmpty());
 }
@@ -477,7 +477,7 @@ TEST_F(StaveDrawTest, BreakMarksShowOnScreenOnlyAndToggle)
     DrawPageBreakMark(score, Surface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
-    settings::PrintMode = true;
+    printing = true;
     DrawPageBreakMark(score, Surface(), 1);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 }

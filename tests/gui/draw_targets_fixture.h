@@ -2,7 +2,7 @@
 
 // A score and editing session of the test's own, with a white page image and
 // a white print image (three times the page and a margin), in music mode and
-// not printing, and the surfaces on them that a test hands to the drawing it
+// not printing (`printing`), and the surfaces on them that a test hands to the drawing it
 // calls together with the score and session. The surfaces carry the test's
 // own frame settings, `settings`, which a test may change; the score is reset
 // again afterwards.
@@ -29,7 +29,7 @@ protected:
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
         ClearTargets();
-        settings::PrintMode = false;
+        printing = false;
         printOffsetX_ = printOffsetX;
         printOffsetY_ = printOffsetY;
         session.EditMode = emMusic;
@@ -57,9 +57,9 @@ protected:
     {
         return DrawSurface::Print(settings, const_cast<QImage*>(&print_), printOffsetX_, printOffsetY_, true);
     }
-    // The surface of the mode a test set: the print surface while PrintMode
-    // is set (which the rest of the drawing reads too), else the page.
-    DrawSurface Surface() const { return settings::PrintMode ? PrintSurface() : PageSurface(); }
+    // The surface of the mode a test set: the print surface while printing,
+    // else the page.
+    DrawSurface Surface() const { return printing ? PrintSurface() : PageSurface(); }
 
     // Page coordinates onto the print image, as the print surface maps them.
     int PrintX(int x) const { return 3 * x + printOffsetX_; }
@@ -68,6 +68,8 @@ protected:
     Score score;
     EditSession session;
     FrameSettings settings;
+    // The test draws as a print run does (Surface).
+    bool printing = false;
     QImage page_;
     QImage print_;
     int printOffsetX_ = 0;

@@ -91,7 +91,7 @@ protected:
         if (print)
             DrawScoreText(DrawSurface::Print(settings, &image, OffX, OffY, false), text, font, x, y, settings.InkColour, false, false);
         else
-            DrawScoreText(image, text, font, x, y, settings.InkColour, 1, false, false);
+            DrawScoreText(image, text, font, x, y, settings.InkColour, 1, false, false, settings);
         return Changed(image);
     }
 
@@ -281,7 +281,7 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
     TScoreObject& more = PageText(otHeadertext, 0, 0, " @L");
     more.piece.tatt = ContinuationFlag;
     PageText(otFootertext, 20, 2, "@2");
-    settings::PrintMode = true;
+    printing = true;
     for (int page : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         print_.fill(Qt::white);
@@ -308,18 +308,18 @@ TEST_F(DrawTextsTest, PageNumberGoesToItsCornerOfTheImage)
     score.ScoreSettings.pnalt = true;
     score.ScoreSettings.pnpg1 = true;
     score.PageCount = 2;
-    DrawPageNumber(score, 1, PageW, PageH, 1, page_, settings.InkColour);
+    DrawPageNumber(score, 1, PageW, PageH, 1, page_, settings.InkColour, settings);
     const QRect right = Bounds(Changed(page_));
     ASSERT_FALSE(right.isNull());
     EXPECT_GE(right.left(), PageW - 20);
     EXPECT_LT(right.bottom(), 20);
     page_.fill(Qt::white);
-    DrawPageNumber(score, 2, PageW, PageH, 1, page_, settings.InkColour);   // mirrored
+    DrawPageNumber(score, 2, PageW, PageH, 1, page_, settings.InkColour, settings);   // mirrored
     const QRect left = Bounds(Changed(page_));
     EXPECT_LT(left.right(), 20);
     EXPECT_LT(left.bottom(), 20);
     print_.fill(Qt::white);
-    DrawPageNumber(score, 2, print_.width(), print_.height(), 3, print_, 0);
+    DrawPageNumber(score, 2, print_.width(), print_.height(), 3, print_, 0, settings);
     const QRect printed = Bounds(Changed(print_));
     EXPECT_LT(printed.right(), 60);
     EXPECT_GT(printed.height(), 2 * left.height());

@@ -54,7 +54,7 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
             LayoutChord(score, 1, 100, true);
             LayoutChord(score, 1, 160, true);
             TieFirstTwo(c.above);
-            settings::PrintMode = print;
+            printing = print;
             const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
             // Only the tie lies strictly between the two heads' columns.
             const QRect ink = TieInk(image, 112, 150, print);
@@ -69,7 +69,7 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
             score.Stave(1).objects[2].note.t_lf = 0;
             const QImage untied = Render([this] { DrawNote(score, session, Surface(), 1, 2, settings.InkColour, false); });
             EXPECT_TRUE(TieInk(untied, 112, 150, print).isEmpty());
-            settings::PrintMode = false;
+            printing = false;
         }
 }
 
@@ -105,7 +105,7 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
         AddNote(1, 100, -1, durSemibreve, stemNone);
         LayoutChord(score, 1, 100, true);
         score.Stave(1).objects[1].note.t_rt = CrossSystemTie;
-        settings::PrintMode = print;
+        printing = print;
         const QImage image = Render([this] { DrawNote(score, session, Surface(), 1, 1, settings.InkColour, false); });
         // From x + 6 to the stave's right end (380), bending below the note.
         const QRect ink = TieInk(image, 112, 390, print);
@@ -118,7 +118,7 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
             EXPECT_NEAR(ink.right(), PrintX(380), 2);
             EXPECT_GE(ink.top(), PrintY(108) - 1);
         }
-        settings::PrintMode = false;
+        printing = false;
     }
 }
 

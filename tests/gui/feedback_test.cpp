@@ -75,7 +75,6 @@ protected:
         InstallStaveDrawers();
         InstallNoteDrawers();
         session.EditMode = emMusic;
-        settings::PrintMode = false;
         settings.CursorShape = 0;
         settings.CursorThickness = 2;
         window_ = std::make_unique<FeedbackWindow>(score, session, settings);

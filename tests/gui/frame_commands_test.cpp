@@ -121,8 +121,6 @@ protected:
         // File New starts an empty score without offering the templates.
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         folder_ = fs::path(platform::DataFolder()) / "frame_commands";
         std::error_code ec;
@@ -140,8 +138,6 @@ protected:
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
         settings::UserLevel = 1;
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     std::string WriteScore(const std::string& name)

@@ -98,8 +98,6 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         folder_ = fs::path(platform::DataFolder()) / "frame_options_menu";
         std::error_code ec;

@@ -129,7 +129,5 @@ void ResetDrawingState()
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
     SetPageImageAllocationLimit(0);
-    settings::DebugOptions = {};
-    settings::PrintMode = false;
     PrintToBitmap = 0;
 }

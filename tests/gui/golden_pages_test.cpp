@@ -78,8 +78,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes boxes_;

@@ -76,8 +76,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -96,8 +94,6 @@ protected:
             delete window_.data();
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     // A new score: one stave, music mode, nothing pending.

@@ -114,8 +114,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         folder_ = fs::temp_directory_path() / ("scorvane-frame-" + std::to_string(::getpid()));
         fs::create_directories(folder_, ec);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
     void TearDown() override
     {
@@ -123,9 +121,7 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::DebugOptions.clear();
         settings::UserLevel = 1;
-        settings::PrintMode = false;
     }
 
     // The item of the frame's menu (its object name), as the user picks it:

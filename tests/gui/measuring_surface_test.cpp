@@ -54,8 +54,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes messages_;

@@ -73,8 +73,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
         InstallStaveDrawers();
@@ -116,8 +114,6 @@ protected:
         SetTextMetrics(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,

@@ -257,10 +257,11 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
         EXPECT_FALSE(window_->CaretShown);
     }
     session.EditMode = emMusic;
-    settings::PrintMode = true;
-    window_->ShowStaveCursor(true);
-    EXPECT_FALSE(window_->CaretShown);
-    settings::PrintMode = false;
+    {
+        const TPageImageWindow::PrintingPage printing(*window_);
+        window_->ShowStaveCursor(true);
+        EXPECT_FALSE(window_->CaretShown);
+    }
     session.CurStave = 0;
     window_->ShowStaveCursor(true);
     EXPECT_FALSE(window_->CaretShown);

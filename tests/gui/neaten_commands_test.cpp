@@ -235,10 +235,10 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
 TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
 {
     TMDIChild& window = Open(1);
-    settings::DebugOptions.set('L');
+    settings_.DebugOptions.set('L');
     window.SetCurrentStave(1);
     window.Commands().Action("NeatenBars")->trigger();
-    settings::DebugOptions.clear();
+    settings_.DebugOptions.clear();
     const std::vector<std::string> shown = boxes_.texts(MessageKind::Plain);
     ASSERT_EQ(shown.size(), 18u);
     EXPECT_EQ(shown.front(), "start");

@@ -78,7 +78,7 @@ protected:
         return o;
     }
 
-    QImage& Target() { return settings::PrintMode ? print_ : screen_; }
+    QImage& Target() { return printing ? print_ : screen_; }
 
     bool Ink(const QImage& image, int x, int y) const
     {

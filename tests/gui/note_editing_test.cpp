@@ -54,8 +54,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -96,8 +94,6 @@ protected:
         SetFrame(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     TMDIChild& W() { return *window_; }

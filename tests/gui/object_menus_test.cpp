@@ -94,8 +94,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
         InstallStaveDrawers();
@@ -137,8 +135,6 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         SetTextMetrics(nullptr);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     // The first object of the type on the stave; 0 for none.

@@ -17,6 +17,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,13 @@ class PageImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         session.EditMode = emMusic;
-        settings::PrintMode = false;
     }
     void TearDown() override
     {
         SetPageImageAllocationLimit(0);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     // A score of two systems drawn whole into the window's page image, the
@@ -138,9 +135,11 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
     EXPECT_TRUE(window.PageSurface().IsPreview());
     session.EditMode = emMusic;
     // A print run has the editing marks drawn nowhere.
-    settings::PrintMode = true;
-    EXPECT_FALSE(window.ScreenSurface().has_value());
-    settings::PrintMode = false;
+    {
+        const TPageImageWindow::PrintingPage printing(window);
+        EXPECT_FALSE(window.ScreenSurface().has_value());
+    }
+    EXPECT_TRUE(window.ScreenSurface().has_value());
 
     // Another window's page is its own.
     TPageImageWindow other(score, session, settings);
@@ -247,9 +246,10 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
     print.fill(Qt::red);
     window.PageBitmap().fill(Qt::white);
-    settings::PrintMode = true;
-    window.DrawPage(DrawSurface::Print(settings, &print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
-    settings::PrintMode = false;
+    {
+        const TPageImageWindow::PrintingPage printing(window);
+        window.DrawPage(DrawSurface::Print(settings, &print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
+    }
 
     const int sy = score.Stave(1).sy;
     EXPECT_GE(InkRows(print, 3 * 700, 3 * (sy - 20), 3 * (sy + 20)), 5);
@@ -476,9 +476,10 @@ TEST_F(PageImage, DrawingAPageOnlyDrawsAndThePainterShowsThePlace)
     for (const bool print : {false, true}) {
         QImage& image = window.PrintImage();
         image = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
-        settings::PrintMode = print;
+        std::optional<TPageImageWindow::PrintingPage> printing;
+        if (print)
+            printing.emplace(window);
         window.DrawPage(print ? DrawSurface::Print(settings, &image, 0, 0, true, &window.PlacedPrintGlyphs()) : window.PageSurface(), 1);
-        settings::PrintMode = false;
         EXPECT_TRUE(window.staves.empty()) << print;
         EXPECT_EQ(window.markers, 0) << print;
         EXPECT_EQ(frame.staveInfos, 0) << print;

@@ -20,7 +20,7 @@ namespace {
 // A palette laid out 600 pixels wide.
 struct ShownPalette {
     TSymbolForm form;
-    ShownPalette()
+    explicit ShownPalette(const ProgramOptions& options = {}) : form(options)
     {
         form.resize(600, 440);
         form.show();
@@ -124,17 +124,17 @@ TEST(SymbolForm, ClosingThePaletteEndsTheHelpMode)
 
 TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)
 {
-    settings::DebugOptions.set('~');
+    ProgramOptions options;
+    options.DebugOptions.set('~');
     {
-        ShownPalette p;
+        ShownPalette p(options);
         EXPECT_EQ(p.form.Grid().count, 256);
         EXPECT_EQ(p.form.Codes()[65], 65);
         const int index = 65;
         const TPaletteGrid& grid = p.form.Grid();
         const QPoint at(10 + (index % grid.columns) * grid.cellWidth + 5, (index / grid.columns) * grid.cellHeight + 5);
-        EXPECT_EQ(p.form.SymbolAtPoint(at).toStdString(), "65: " + SymbolBitmapName(65));
+        EXPECT_EQ(p.form.SymbolAtPoint(at).toStdString(), "65: " + SymbolBitmapName(65, false));
     }
-    settings::DebugOptions.reset('~');
 }
 
 TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)

@@ -44,7 +44,7 @@ TEST_F(PrimitivesTest, DirectLinesTwiceRestoreThePage)
 
 TEST_F(PrimitivesTest, PrintLinesAreBandsAtThreeTimesAndBlackOnly)
 {
-    settings::PrintMode = true;
+    printing = true;
     DrawLine(Surface(), 10, 20, 30, 20, 1, 0x0000FF, false);   // not black: nothing
     EXPECT_TRUE(Changed(print_).empty());
 
@@ -69,7 +69,7 @@ TEST_F(PrimitivesTest, PrintLinesAreBandsAtThreeTimesAndBlackOnly)
 
 TEST_F(PrimitivesTest, PrintBandOfEqualEndsIsWidened)
 {
-    settings::PrintMode = true;
+    printing = true;
     FillPrintBand(Surface(), 30, 40, 30, 40);
     EXPECT_EQ(Bounds(Changed(print_)), QRect(QPoint(30 + OffX, 39 + OffY), QPoint(31 + OffX, 40 + OffY)));
 }
@@ -110,7 +110,7 @@ TEST_F(PrimitivesTest, ShapesScaleOnSmallStavesUnlessWhite)
     page_.fill(Qt::white);
     DrawShape(Surface(), TDrawobjectData{1, 0, 0, 2, 20, 10}, 30, 40, settings.InkColour, false, false, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(30, 40), QPoint(49, 49)));
-    settings::PrintMode = true;
+    printing = true;
     EXPECT_EQ(DrawShape(Surface(), TDrawobjectData{1, 1, 0, 2, 20, 10}, 30, 40, settings.InkColour, false, false, false), 0);
 }
 

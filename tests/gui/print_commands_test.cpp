@@ -82,16 +82,16 @@ TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
         {"uncollated, debug S", R::All, 0, 0, 2, false, true, true, 1, 5, false, 1, 2, 1},
     };
     for (const auto& c : cases) {
+        ProgramOptions options;
         if (c.debugS)
-            settings::DebugOptions.set('S');
+            options.DebugOptions.set('S');
         TPrintChoices choices;
         choices.range = c.range;
         choices.from = c.from;
         choices.to = c.to;
         choices.copies = c.copies;
         choices.collate = c.collate;
-        const TPrintPlan plan = PlanPrintRun(choices, 5, 3, c.driverCopies);
-        settings::DebugOptions.reset('S');
+        const TPrintPlan plan = PlanPrintRun(choices, 5, 3, c.driverCopies, options);
         EXPECT_EQ(plan.first, c.first) << c.what;
         EXPECT_EQ(plan.last, c.last) << c.what;
         EXPECT_EQ(plan.collated, c.collated) << c.what;
@@ -185,8 +185,6 @@ protected:
         window_.reset();
         metrics_.reset();
         printers_.reset();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     // kPages pages of two systems of two staves at stave size 0.27; page 2
@@ -218,7 +216,7 @@ protected:
     }
     PrintOutcome PrintAll()
     {
-        return PrintPlan(PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false));
+        return PrintPlan(PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false, settings_));
     }
     QImage& Target() { return PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage(); }
 
@@ -246,7 +244,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     // The page is drawn one bit a pixel, as it goes to the printer.
     EXPECT_EQ(targetDepth, 1);
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(settings::PrintMode);
+    EXPECT_FALSE(window_->Printing());
     ASSERT_EQ(images.size(), 3u);
     ASSERT_EQ(PdfPageCount(pdf_), 3);
     // One-bit pages keep the file small.
@@ -405,7 +403,7 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
         EXPECT_EQ(errors[0], PageFailureText(2));
         EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
         EXPECT_EQ(session.EditMode, emMusic);
-        EXPECT_FALSE(settings::PrintMode);
+        EXPECT_FALSE(window_->Printing());
         EXPECT_EQ(SlantedLinesInImage, 1);
         // The document was closed with the page that went out.
         EXPECT_EQ(PdfPageCount(pdf_), 1);
@@ -456,7 +454,7 @@ TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
         << errors[0];
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(settings::PrintMode);
+    EXPECT_FALSE(window_->Printing());
 }
 
 TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
@@ -464,7 +462,7 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
     TPrintChoices one;
     one.range = TPrintChoices::Range::Pages;
     one.from = one.to = 1;
-    const TPrintPlan plan = PlanPrintRun(one, score.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(one, score.PageCount, 1, false, settings_);
     for (bool dib : {false, true, false}) {
         settings_.DIBPrinting = dib;
         QSize printImage;
@@ -491,7 +489,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(settings::PrintMode);
+    EXPECT_FALSE(window_->Printing());
 
     // Collated copies each open the box with their number; a cancel in the
     // first skips the second.
@@ -499,7 +497,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     sent.clear();
     TPrintChoices copies;
     copies.copies = 2;
-    const TPrintPlan plan = PlanPrintRun(copies, score.PageCount, 1, false);
+    const TPrintPlan plan = PlanPrintRun(copies, score.PageCount, 1, false, settings_);
     ASSERT_TRUE(plan.collated);
     boxes_.CancelProgressAfter(1000);
     ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
@@ -540,8 +538,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -572,8 +568,6 @@ protected:
         SetPrintingPrinters(nullptr, nullptr);
         if (window_)
             delete window_.data();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     QTemporaryDir folder_;
@@ -668,7 +662,6 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
     ASSERT_EQ(rendered.image.size(), printed.size());
     EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
-    EXPECT_FALSE(settings::PrintMode);
 }
 
 // Printing to a PDF file, the dialog proposes the score's name with ".pdf"
@@ -939,7 +932,7 @@ std::string PrintedFromWindow(FrameSettings& settings, const fs::path& file, TMD
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
     const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
-                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false),
+                                            PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false, settings),
                                             file.filename().string());
     PrinterMetrics = previous;
     window.reset();

@@ -81,8 +81,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -100,8 +98,6 @@ protected:
     {
         if (window_)
             delete window_.data();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     void Type(const std::string& keys)

@@ -328,7 +328,7 @@ TEST(MainFormBoxes, FrameInstallsTheBoxesAndKeepsSwitchedOffWarnings)
         EXPECT_NE(dynamic_cast<QtMessageBoxes*>(GetMessageBoxes()), nullptr);
         ASSERT_TRUE(CancelledWarnings);
         EXPECT_TRUE(CancelledWarnings->test(713));
-        EXPECT_TRUE(DebugOption('L'));
+        EXPECT_TRUE(frame.Settings().DebugOption('L'));
         CancelledWarnings->set(1086);
     }
     EXPECT_EQ(GetMessageBoxes(), nullptr);
@@ -337,7 +337,6 @@ TEST(MainFormBoxes, FrameInstallsTheBoxesAndKeepsSwitchedOffWarnings)
     EXPECT_EQ(ReadSettingString("User", "Boring1", ""), "2C943E");
     CloseSettings();
     EraseAllSettings(SettingsKey);
-    settings::DebugOptions.clear();
 }
 
 TEST_F(QtBoxes, ReturnAnswersTheInputBoxWithWhatWasTyped)

@@ -90,8 +90,6 @@ protected:
     void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     fs::path File(const char* extension) const { return CorpusFolder() / (GetParam() + extension); }

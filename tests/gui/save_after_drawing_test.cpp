@@ -77,13 +77,7 @@ void MakeStoredGeometryStale(Score& score)
     }
 }
 
-class SaveAfterDrawingTest : public testing::TestWithParam<const char*> {
-protected:
-    void TearDown() override
-    {
-        settings::PrintMode = false;
-    }
-};
+class SaveAfterDrawingTest : public testing::TestWithParam<const char*> {};
 
 // Every page of the score drawn on screen and then in print, and the page
 // shown before put back.

@@ -33,8 +33,6 @@ class ScoreFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -52,8 +50,6 @@ protected:
         std::error_code ec;
         RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     // Opens a score of `systems` systems in a frame of the size given and

@@ -137,8 +137,8 @@ TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
             return image;
         };
         QImage drawnImage = white(), directImage = white(), painted = white();
-        DrawScoreText(drawnImage, text, c.font, 10, 10, 0x000000, c.scale, false, false);
-        DrawScoreText(directImage, text, c.font, 10, 10, 0x000000, c.scale, true, false);
+        DrawScoreText(drawnImage, text, c.font, 10, 10, 0x000000, c.scale, false, false, settings);
+        DrawScoreText(directImage, text, c.font, 10, 10, 0x000000, c.scale, true, false, settings);
         const PixelSet ink = Changed(drawnImage);
         EXPECT_FALSE(ink.empty()) << c.text;
         EXPECT_EQ(ink, Changed(directImage)) << c.text << " at " << c.scale;
@@ -161,7 +161,7 @@ TEST_F(ScoreTextTest, TextLandsWithItsFirstLetterAtThePointInItsColour)
     Stripe(page_);
     const QImage before = page_.copy();
     const std::string text = std::string("Bb") + TextFlat + " 4";
-    DrawScoreText(page_, text, font_, 40, 30, settings.SelectingColour, 1, false, false);
+    DrawScoreText(page_, text, font_, 40, 30, settings.SelectingColour, 1, false, false, settings);
     const int M = metrics_.TextWidth(font_, "M");
     const PixelSet ink = CellInk(RenderScoreText(text, font_, 1), 40 - M, 30);
     ASSERT_FALSE(ink.empty());
@@ -179,16 +179,16 @@ TEST_F(ScoreTextTest, DirectTextTwiceRestoresThePage)
     Stripe(page_);
     const QImage before = page_.copy();
     const std::string text = std::string("F") + TextSharp + " minor";
-    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false);
+    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false, settings);
     EXPECT_FALSE(SameBytes(page_, before));
     EXPECT_EQ(LastDirectTextX, 20);
     EXPECT_EQ(LastDirectTextY, 40);
-    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false);
+    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false, settings);
     EXPECT_TRUE(SameBytes(page_, before));
 
     // On white paper a direct text shows in its colour.
     page_.fill(Qt::white);
-    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false);
+    DrawScoreText(page_, text, font_, 20, 40, settings.EditColour, 1, true, false, settings);
     const PixelSet ink = Changed(page_);
     ASSERT_FALSE(ink.empty());
     for (const auto& [x, y] : ink)
@@ -212,10 +212,10 @@ TEST_F(ScoreTextTest, PrintedTextIsBlackAtThreeTimesWithTheOffsets)
 
 TEST_F(ScoreTextTest, SmallTextIsFiveEighthsHighAndEmptyTextDrawsNothing)
 {
-    DrawScoreText(page_, "", font_, 20, 20, settings.InkColour, 1, false, false);
+    DrawScoreText(page_, "", font_, 20, 20, settings.InkColour, 1, false, false, settings);
     EXPECT_TRUE(Changed(page_).empty());
 
-    DrawScoreText(page_, "Hg", font_, 20, 20, settings.InkColour, 1, false, true);
+    DrawScoreText(page_, "Hg", font_, 20, 20, settings.InkColour, 1, false, true, settings);
     const QRect box = Bounds(Changed(page_));
     const int H = metrics_.TextHeight(font_, "Hg");
     EXPECT_GE(box.top(), 20);

@@ -228,7 +228,7 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     // Compress Font list is a programmer's item, offered in a window made
     // with debug option + (opening a score clears the options).
     EXPECT_FALSE(window.Commands().Run("miCompressFontlist"));
-    settings::DebugOptions.set('+');
+    settings_.DebugOptions.set('+');
     HideUnofferedCommands(window.Commands());
     ASSERT_TRUE(window.Commands().Run("miPagecoverage"));
     const std::vector<std::string> plain = boxes_.texts(MessageKind::Plain);
@@ -245,7 +245,6 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     ASSERT_EQ(boxes_.texts(MessageKind::Plain).size(), 1u);
     EXPECT_TRUE(std::regex_match(boxes_.texts(MessageKind::Plain)[0], std::regex("[0-9]+ fonts remain")));
     EXPECT_EQ(Take(window.EditedScore()), before);
-    settings::DebugOptions.reset('+');
 }
 
 } // namespace

@@ -51,8 +51,6 @@ protected:
 
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -73,8 +71,6 @@ protected:
         std::error_code ec;
         RemoveLeftAutoSaveCopies();
         std::filesystem::remove_all(folder_, ec);
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     // The small score of `systems` systems written to a file of the folder

@@ -68,8 +68,6 @@ protected:
         WriteSettingString("User", "Level", "2");
         WriteSettingBool("Options", "Templates", false);
         CloseSettings();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         SetScoreWindowHooks({});
         SetMessageBoxes(&boxes_);
         folder_ = fs::path(platform::DataFolder()) / "status_line";
@@ -89,8 +87,6 @@ protected:
         EraseAllSettings(SettingsKey);
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     TMainForm& StartFrame()

@@ -100,10 +100,9 @@ TEST_F(StyledLineTest, WavyLinesInPrintFollowTheSameWave)
     // humps stay where the screen puts them.
     auto wave = [&](bool print) {
         page_.fill(Qt::white);
-        settings::PrintMode = print;
         Canvas canvas(page_);
+        canvas.SetScale(print ? 3 : 1);
         DrawStyledLine(canvas, 10, 80, false, false, 0, lsWavy, 0, 40, 1, 80, 170);
-        settings::PrintMode = false;
         return Bounds(Changed(page_));
     };
     const QRect screen = wave(false), print = wave(true);

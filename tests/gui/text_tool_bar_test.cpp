@@ -76,8 +76,6 @@ protected:
 protected:
     void SetUp() override
     {
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
         InstallStaveDrawers();
         InstallNoteDrawers();
         SetScoreWindowHooks({});
@@ -103,8 +101,6 @@ protected:
         SetTextDialogs({});
         if (window_)
             delete window_.data();
-        settings::PrintMode = false;
-        settings::DebugOptions.clear();
     }
 
     int AddText(TObjectType type, const std::string& text, int font, int x)

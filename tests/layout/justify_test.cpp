@@ -37,7 +37,6 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        settings::DebugOptions.clear();
         NotesTest::TearDown();
     }
 
@@ -443,7 +442,7 @@ TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
     AddBar(1, 400);
     fs::remove(LayoutLogPath());
     fs::remove("LAYOUT.LOG");
-    settings::DebugOptions.set('H');
+    session.Window().ownOptions.DebugOptions.set('H');
     BalanceSystemBars(score, session, 1, DensityKinds);
 
     EXPECT_EQ(fs::path(LayoutLogPath()).parent_path(), fs::path(platform::DataFolder()));
@@ -550,7 +549,7 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     AddNote(2, 200, 0, durCrotchet);
     AddBar(2, 400);
     fs::remove(BarsLogPath());
-    settings::DebugOptions.set('H');
+    session.Window().ownOptions.DebugOptions.set('H');
 
     RenumberBarsWithStatistics(score, session, 1, score.NStaves, false, false, false);
     // The second system opens with its bar line: no bar before it.

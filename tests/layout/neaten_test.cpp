@@ -255,13 +255,11 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
         AddNote(2, 100, 0, durCrotchet);
         AddNote(1, 180, 0, durMinim);
         AddBar(1, 560);
-        settings::DebugOptions.clear();
         for (const char* o = c.options; *o; ++o)
-            settings::DebugOptions.set(std::uint8_t(*o));
+            session.Window().ownOptions.DebugOptions.set(std::uint8_t(*o));
         RecordedSteps display;
         const FixedTimes times({{100, 0, 1}, {180, 1, 2}});
         EXPECT_EQ(NeatenSystem(score, session, times, 2, 0, 0.5, &display), NeatenResult::Neatened);
-        settings::DebugOptions.clear();
 
         if (std::string(c.options).empty()) {
             neatened = StaveBytes(score);

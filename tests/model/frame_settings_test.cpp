@@ -43,7 +43,6 @@ protected:
         CloseSettings();
         EraseAllSettings(SettingsKey);
         CancelledWarnings.reset();
-        settings::DebugOptions.clear();
         settings::UserLevel = 1;
         settings::Terminology = 0;
     }
@@ -172,16 +171,16 @@ TEST_F(FrameSettingsTest, DebugOptionsAndCancelledWarningsAsStored)
     WriteSettingString("Debug", "Options", "j9");
     WriteSettingString("User", "Boring1", "42B00A7");
     ReadAll();
-    EXPECT_TRUE(DebugOption('J'));
-    EXPECT_TRUE(DebugOption('9'));
-    EXPECT_FALSE(DebugOption('j'));
+    EXPECT_TRUE(frame.DebugOption('J'));
+    EXPECT_TRUE(frame.DebugOption('9'));
+    EXPECT_FALSE(frame.DebugOption('j'));
     ASSERT_TRUE(CancelledWarnings);
     EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{10, 1067}));
 
     SaveAllSettings(frame);
     EXPECT_EQ(Stored("Debug", "Options"), "9J");
     EXPECT_EQ(Stored("User", "Boring1"), "00A42B");
-    settings::DebugOptions.clear();
+    frame.DebugOptions.clear();
     SaveAllSettings(frame);
     EXPECT_EQ(Stored("Debug", "Options"), Missing);
 }
@@ -250,7 +249,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.RunCount = 6;
     frame.FavouriteInstruments[19] = 0xFE;
     frame.ChosenPrinter = "Print to PDF";
-    SetDebugOptionsText("3");
+    SetDebugOptionsText(frame, "3");
     CancelledWarnings->set(1067);
 
     frame.ProgramVersion = {6, 1, 2, 3};
@@ -286,7 +285,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.RunCount, 7);
     EXPECT_EQ(again.FavouriteInstruments[19], 0xFE);
     EXPECT_EQ(again.ChosenPrinter, "Print to PDF");
-    EXPECT_TRUE(DebugOption('3'));
+    EXPECT_TRUE(again.DebugOption('3'));
     EXPECT_TRUE(CancelledWarnings->test(1067));
     FrameSettings created;
     ReadFrameCreationSettings(created);

@@ -30,7 +30,6 @@ protected:
     {
         settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
-        settings::DebugOptions.clear();
     }
 
     RecordingMessageBoxes boxes;
@@ -374,30 +373,32 @@ TEST_F(Messages, DebugOptionsPromptReplacesTheOptionsFromTheAnswer)
         {"2H", std::nullopt, "2H", false},      // cancelled: unchanged
         {"", "!~\x7f\x1f", "!~", false},
     };
+    ProgramOptions options;
     for (const Case& c : cases) {
-        SetDebugOptionsText(c.before);
+        SetDebugOptionsText(options, c.before);
         boxes.clear();
         if (c.answer)
             boxes.AnswerText(*c.answer);
         else
             boxes.Answer(mrCancel);
-        EXPECT_EQ(DebugOptionsPrompt(), c.memoryTimer) << c.before;
-        EXPECT_EQ(DebugOptionsText(), c.after) << c.before;
+        EXPECT_EQ(DebugOptionsPrompt(options), c.memoryTimer) << c.before;
+        EXPECT_EQ(DebugOptionsText(options), c.after) << c.before;
         EXPECT_EQ(boxes.messages(), (std::vector<RecordedMessage>{{MessageKind::Input,
                                                                    "Warning: debug options - enter here at your risk!",
                                                                    "Enter the code from Quorvan Software", c.before}}));
     }
-    SetDebugOptionsText("l");
-    EXPECT_TRUE(DebugOption('L'));
-    EXPECT_FALSE(DebugOption('l'));
+    SetDebugOptionsText(options, "l");
+    EXPECT_TRUE(options.DebugOption('L'));
+    EXPECT_FALSE(options.DebugOption('l'));
 }
 
 TEST_F(Messages, DebugOptionsComeFromTheSettingsAndTheDebugIni)
 {
     OpenSettings(TestSettingsKey, 0);
     WriteSettingString("Debug", "Options", "h2 g");
-    ReadDebugOptions();
-    EXPECT_EQ(DebugOptionsText(), "2GH");
+    ProgramOptions options;
+    ReadDebugOptions(options);
+    EXPECT_EQ(DebugOptionsText(options), "2GH");
     CloseSettings();
     EraseAllSettings(TestSettingsKey);
 

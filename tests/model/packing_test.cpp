@@ -166,7 +166,7 @@ TEST_F(Packing, EmptyStaveAndDebugOptionG)
 
     Append(1, otNothing, 10);
     Quaver(1, 20, 1);
-    settings::DebugOptions.set('G');
+    session.Window().ownOptions.DebugOptions.set('G');
     PackStave(score, session, 1, true);
     EXPECT_EQ(score.Stave(1).nobj, 2);   // untouched
     StaveRefresh(score, session, 1);

@@ -9,18 +9,17 @@
 #include <vector>
 
 // Empties the score, puts the session back to its start and clears the
-// program-wide print mode and debugging options, as for the next test or the
+// debugging options of the session's window, as for the next test or the
 // next case of a table.
 inline void FreshScore(Score& score, EditSession& session)
 {
     ResetScore(score);
     ResetSession(session);
-    settings::PrintMode = false;
-    settings::DebugOptions.clear();
+    session.Window().ownOptions = {};
 }
 
 // A score and an editing session on it, the test's own, emptied before and
-// after each test, with the program-wide print mode and debugging options
+// after each test, with the debugging options of the session's window
 // cleared.
 class ScoreTest : public testing::Test {
 protected:

@@ -10,17 +10,13 @@
 
 namespace {
 
-// PrintMode and Terminology are score globals: put them back after each test.
+// Terminology is a score global: put it back after each test.
 class SymbolsTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        settings::PrintMode = false;
-        settings::Terminology = 0;
-    }
+    void TearDown() override { settings::Terminology = 0; }
 };
 
-TEST_F(SymbolsTest, BitmapNamesFollowThePrintMode)
+TEST_F(SymbolsTest, BitmapNamesFollowTheTarget)
 {
     struct Case {
         int code;
@@ -32,10 +28,8 @@ TEST_F(SymbolsTest, BitmapNamesFollowThePrintMode)
         {254, "bmNOTHING"}, {255, "bmtinyblack"},
     };
     for (const Case& c : cases) {
-        settings::PrintMode = false;
-        EXPECT_EQ(SymbolBitmapName(std::uint8_t(c.code)), c.screen) << c.code;
-        settings::PrintMode = true;
-        EXPECT_EQ(SymbolBitmapName(std::uint8_t(c.code)), std::string("h") + c.screen) << c.code;
+        EXPECT_EQ(SymbolBitmapName(std::uint8_t(c.code), false), c.screen) << c.code;
+        EXPECT_EQ(SymbolBitmapName(std::uint8_t(c.code), true), std::string("h") + c.screen) << c.code;
     }
 }
 

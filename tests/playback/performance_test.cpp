@@ -99,9 +99,9 @@ TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
 {
     BusyScore();
     const auto before = ScoreBytes();
-    settings::DebugOptions.set('4');
+    session.Window().ownOptions.DebugOptions.set('4');
     ASSERT_TRUE(Timing(3, 5, 3));
-    settings::DebugOptions.reset('4');
+    session.Window().ownOptions.DebugOptions.reset('4');
     // The lower staves now hold the aligned notes; the bar lines were
     // dropped from them again.
     EXPECT_NE(std::memcmp(score.Staves[4].get(), before[4].data(), sizeof(TStave)), 0);

@@ -69,7 +69,7 @@ protected:
         SetDebugOption('L', false);
         ScoreTest::TearDown();
     }
-    void SetDebugOption(char c, bool on) { settings::DebugOptions.set(std::size_t(c), on); }
+    void SetDebugOption(char c, bool on) { session.Window().ownOptions.DebugOptions.set(std::size_t(c), on); }
     std::vector<std::string> Names()
     {
         std::vector<std::string> names;

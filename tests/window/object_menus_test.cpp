@@ -228,14 +228,14 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
     };
     // The programmer's items ("Advanced Information", "Text Type") show
     // with debug option + and only then.
-    settings::DebugOptions.set('+');
+    session.Window().ownOptions.DebugOptions.set('+');
     for (const Case& c : cases) {
         score.Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make, false);
         EXPECT_EQ(menu.name, c.menu) << c.what;
         EXPECT_EQ(Shown(menu), c.shown) << c.what;
     }
-    settings::DebugOptions.reset('+');
+    session.Window().ownOptions.DebugOptions.reset('+');
     for (const char* programmers : {"Advanced Information", "Text Type"})
         for (const Case& c : cases) {
             score.Stave(1).nobj = 0;

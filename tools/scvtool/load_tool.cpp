@@ -65,8 +65,7 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, FrameSettin
     UseStartingPageWhenNoneSet(settings);
     ResetScore(score);
     ResetSession(session);
-    settings::PrintMode = false;
-    settings::DebugOptions.clear();
+    settings.DebugOptions.clear();
     if (window)
         SetScoreWindowSettings(score.ScoreSettings);
     AllocateStave(score, 0);
@@ -83,7 +82,6 @@ void SettleAsScoreWindow(Score& score, EditSession& session, FrameSettings& sett
         if (score.Staves[s])
             score.Stave(s).staveEdit = 0;
     window.AllocatePageImage();
-    settings::PrintMode = false;
     for (int s = 1; s <= score.NStaves; ++s)
         if (score.Staves[s])
             RecalcStaveExtents(score, score.Stave(s));

@@ -11,6 +11,7 @@
 #include "dialogs/text_attributes_dialog.h"
 #include "dialogs/time_signature_dialog.h"
 #include "dialogs/type_select_dialog.h"
+#include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -414,7 +415,7 @@ void InstallAttributeCommands(ScoreCommands& commands)
     // The programmer's command: shown only with the debug option '?'.
     if (QAction* dump =
             commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
-        dump->setVisible(DebugOption('?'));
+        dump->setVisible(commands.Settings().DebugOption('?'));
     commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "Bloc&k",
                                   [](CommandContext& context) { AlterSelectedAttributes(context, ExecModal); },
                                   "Change the attributes of every selected object of one kind"));

@@ -33,7 +33,7 @@ void RenumberBarlines(const CommandContext& context)
         return;
     // Debug option "H": the bar statistics (Bars.LOG) are taken first, and
     // each bar's density shows on the page drawn with the new numbers.
-    const bool statistics = DebugOption('H');
+    const bool statistics = context.settings.DebugOption('H');
     if (statistics)
         RenumberBarsWithStatistics(score, session, 1, score.NStaves, false, false, false);
     RenumberBars(score, session, PerformanceTiming(), 1, score.NStaves, score.Stave(1).sbarn, "", false, 0, 0, true, score.ScoreSettings.barnumtype,

@@ -926,7 +926,7 @@ void TMDIChild::ShowEmptyToolBar(bool visible, const std::string& text)
 
 void TMDIChild::ShowEmptyHelp(const std::string& text)
 {
-    if (DebugOption('?') && labemptyhelp_)
+    if (Settings().DebugOption('?') && labemptyhelp_)
         labemptyhelp_->setText(QString::fromStdString(text));
 }
 

@@ -648,7 +648,7 @@ void KeyUpMaintenance(const CommandContext& context, int key)
         }
         return;
     case 'D':
-        DebugOptionsPrompt();
+        DebugOptionsPrompt(context.view.ChangeSettings());
         return;
     case 'I':
         ShowProgrammerInfo(context.score, context.view.DialogParent()->window(), context.settings);
@@ -937,7 +937,7 @@ void ArrowUpDown(const CommandContext& context, bool up, bool ctrl)
 
 void showstavelimits(Score& score, const DrawSurface& surface, int stave)
 {
-    if (!DebugOption('8') || !StaveExists(score, stave))
+    if (!surface.Settings().DebugOption('8') || !StaveExists(score, stave))
         return;
     const TStave& s = score.Stave(stave);
     constexpr Colour red = 255;

@@ -890,7 +890,7 @@ void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Poin
 {
     const FrameSettings& settings = surface.Settings();
     QImage* image = surface.Image();
-    if (settings::PrintMode || !image || image->isNull())
+    if (surface.IsPrint() || !image || image->isNull())
         return;
     // A band that has not been pulled open yet is nothing to draw: the
     // first move takes it off before it was ever put on, and a pen wider

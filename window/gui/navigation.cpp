@@ -265,7 +265,7 @@ void TMDIChild::DrawInsertMarker(bool show)
 {
     const Score& score = EditedScore();
     const EditSession& session = Session();
-    if (settings::PrintMode || CaretHiddenMode(session.EditMode) || !StaveExists(score, session.CurStave) || CaretShown == show
+    if (Printing() || CaretHiddenMode(session.EditMode) || !StaveExists(score, session.CurStave) || CaretShown == show
         || PageBitmap().isNull())
         return;
     const Point at{session.InsertX, score.Stave(session.CurStave).sy};

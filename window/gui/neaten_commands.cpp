@@ -88,7 +88,7 @@ void Neaten(const CommandContext& context, int extent, bool justify)
         done = NeatenNotes(context.score, context.session, PerformanceTiming(), extent, justify, context.settings.NeatenFactor, &steps);
     }
     // The step display wrote above the staves, beyond what the edit repaints.
-    if (DebugOption('L'))
+    if (context.settings.DebugOption('L'))
         context.view.Pages()->drawall(context.session.CurrentPage());
     if (done)
         context.view.ShowStaveCursor(true);

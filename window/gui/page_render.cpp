@@ -35,10 +35,6 @@ OffscreenDrawing::OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previ
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;
-    // The window reads into a score of its own; the program's print and
-    // debugging state starts afresh.
-    settings::PrintMode = false;
-    settings::DebugOptions.clear();
 }
 
 OffscreenDrawing::~OffscreenDrawing()
@@ -51,6 +47,8 @@ RenderedPage RenderScorePage(FrameSettings& settings, const std::string& fileNam
 {
     RenderedPage result;
     OffscreenDrawing drawing;
+    // The window reads into a score of its own, without debugging options.
+    settings.DebugOptions.clear();
     auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(fileName);
     if (!window->LoadScore()) {
@@ -85,6 +83,8 @@ LayoutDump LayoutDumpOfFile(FrameSettings& settings, const std::string& fileName
 {
     LayoutDump result;
     OffscreenDrawing drawing;
+    // The window reads into a score of its own, without debugging options.
+    settings.DebugOptions.clear();
     auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(fileName);
     if (!window->LoadScore()) {

@@ -7,7 +7,7 @@
 
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings, const DialogExec& exec)
 {
-    TSymbolForm form(parent);
+    TSymbolForm form(settings, parent);
     const TWindowBounds& placed = settings.SymbolFormBounds;
     if (placed.width > 0 && placed.height > 0)
         form.setGeometry(placed.left, placed.top, placed.width, placed.height);

@@ -98,14 +98,13 @@ std::string ImageSizeText(const char* what, const QImage& image)
     return std::string(what) + " " + std::to_string(image.width()) + " x " + std::to_string(image.height());
 }
 
-// Whatever way a run ends: no print mode, lines in the image again, the
+// Whatever way a run ends: lines in the image again, the
 // document closed, the cursor back and music mode.
 class RunEnd {
 public:
     RunEnd(TPageImageWindow& window, QPainter& painter) : window_(window), painter_(painter) {}
     ~RunEnd()
     {
-        settings::PrintMode = false;
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
         window_.printProgress = nullptr;
@@ -224,7 +223,8 @@ bool RunQtPrintDialog(QWidget& window, QPrinter& printer, int pageCount, TPrintC
 // ---------------------------------------------------------------------------
 // The plan
 
-TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies)
+TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies,
+                        const ProgramOptions& options)
 {
     TPrintPlan plan;
     switch (choices.range) {
@@ -246,7 +246,7 @@ TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int current
     plan.collated = choices.collate && plan.PageCount() > 1 && copies > 1;
     if (plan.collated)
         plan.collatedCopies = copies;
-    else if (driverMakesCopies && !DebugOption('S'))
+    else if (driverMakesCopies && !options.DebugOption('S'))
         plan.driverCopies = copies;
     else
         plan.pageRepeats = copies;
@@ -293,7 +293,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
                         Tpagedata& metrics, const TPrintPlan& plan, const std::string& title)
 {
     using namespace print_detail;
-    const bool send = !DebugOption('X');
+    const bool send = !window.Settings().DebugOption('X');
     int rx = 0;
     int ry = 0;
     metrics.GetResolution(rx, ry);
@@ -328,7 +328,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
     const TPageRecord& page = score.PageLayout;
     const double usableWidth = UsableWidthInches(page);
     const double usableHeight = PrintedHeightInches(page);
-    if (DebugOption('P'))
+    if (window.Settings().DebugOption('P'))
         ShowPlainMessage(ImageSizeText("Print image was", target));
     target = QImage(100, 100, QImage::Format_RGB32);
     unused = QImage(100, 100, QImage::Format_RGB32);
@@ -338,12 +338,12 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
         return PrintOutcome::Failed;
     }
     if (!MakeImage(target, size.width(), size.height())) {
-        if (DebugOption('P'))
+        if (window.Settings().DebugOption('P'))
             ShowPlainMessage("The print image could not be made");
         ErrorBox(NoMemoryText);
         return PrintOutcome::NoMemory;
     }
-    if (DebugOption('P'))
+    if (window.Settings().DebugOption('P'))
         ShowPlainMessage(ImageSizeText("Print image is", target));
 
     TPrinterCanvas canvas;
@@ -402,7 +402,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
                 // sheet is started, so that a page that cannot be made
                 // leaves no blank sheet behind.
                 TPagePicture picture;
-                const bool plain = DebugOption('Q');
+                const bool plain = window.Settings().DebugOption('Q');
                 const QImage plainImage = plain ? OneBitImage(target) : QImage();
                 const bool ready = plain ? !plainImage.isNull() : PreparePagePicture(target, picture, canvas);
                 picture.glyphs = &window.PlacedPrintGlyphs();
@@ -418,7 +418,8 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
                             painter.setPen(Qt::black);
                             painter.drawImage(QRect(x, y, targetWidth, targetHeight), plainImage);
                         } else {
-                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight, window.Settings().PrintAlgo2);
+                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight, window.Settings().PrintAlgo2,
+                                                         window.Settings());
                         }
                     }
                     if (result != PagePrintResult::Printed) {
@@ -498,7 +499,7 @@ void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
         ErrorBox(NoPrinterText);
         return;
     }
-    if (!DebugOption('X')) {
+    if (!context.settings.DebugOption('X')) {
         if (context.settings.PrinterResets)
             printers->ResetPrinter();
         if (!context.settings.ChosenPrinter.empty())
@@ -520,7 +521,7 @@ void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
     if (!chosen)
         return;
     const TPrintPlan plan =
-        PlanPrintRun(choices, score.PageCount, context.session.CurrentPage(), printer->supportsMultipleCopies());
+        PlanPrintRun(choices, score.PageCount, context.session.CurrentPage(), printer->supportsMultipleCopies(), context.settings);
     if (plan.PageCount() == 0)
         return;
     // The printer was selected afresh before the dialog; a reset now would

@@ -54,7 +54,8 @@ struct TPrintPlan {
 // or from..to (kept within the score); a range of one page is never
 // collated; uncollated copies come from the driver when it can make them
 // (and debug option S is off), else each page is sent again.
-TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies);
+TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies,
+                        const ProgramOptions& options);
 
 enum class PrintOutcome {
     Printed,

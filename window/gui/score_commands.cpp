@@ -165,7 +165,7 @@ void HideUnofferedCommands(ScoreCommands& commands)
     for (const char* name : {"miRequestSpot", "tbLyric", "miAutotuplet"})
         if (QAction* action = commands.Action(name))
             action->setVisible(false);
-    const bool diagnostic = DebugOption('+');
+    const bool diagnostic = commands.Settings().DebugOption('+');
     for (const char* name : {"midiagnostic", "miCompressFontlist", "miTextType", "mibarInformation"})
         if (QAction* action = commands.Action(name))
             action->setVisible(diagnostic);

@@ -708,14 +708,13 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
-    settings::PrintMode = false;
     for (int s = 1; s <= score.NStaves; ++s)
         if (score.Staves[s])
             RecalcStaveExtents(score, score.Stave(s));
 
     {
         childwin_detail::DrawingDisabled noDrawing(*this);
-        if (!isNew && !DebugOption('-') && score.NStaves > 0) {
+        if (!isNew && !Settings().DebugOption('-') && score.NStaves > 0) {
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
             EditTransaction edit(score, session, UndoScope::WholeScore(score));

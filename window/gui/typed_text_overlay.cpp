@@ -80,7 +80,7 @@ void DrawTypedTextOn(const Score& score, const EditSession& session, const Frame
     const TextBox box = TypedTextBox();
     if (!s.buffer.empty())
         DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), settings.PutativeColour, 1, true,
-                      false);
+                      false, settings);
     Canvas canvas(patch);
     if (Boxed()) {
         const int space = ScoreTextWidth(s.font, " ");

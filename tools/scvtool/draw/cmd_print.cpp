@@ -126,7 +126,7 @@ int RunPrint(FrameSettings& settings, const Args& args)
             choices.from = from;
             choices.to = to;
         }
-        const TPrintPlan plan = PlanPrintRun(choices, score.PageCount, 1, false);
+        const TPrintPlan plan = PlanPrintRun(choices, score.PageCount, 1, false, settings);
         const auto start = std::chrono::steady_clock::now();
         PrintOutcome outcome = PrintOutcome::Failed;
         if (plan.PageCount() > 0 && CheckPrinterPage(score, pageMetrics, window->Settings().MeasureUnits))
