@@ -461,10 +461,10 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
     EditSession& session = window.Session();
     ScoreCommands& commands = window.Commands();
     ASSERT_TRUE(commands.Run("acLinemode"));
-    QSpinBox* spacing = window.ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
+    QSpinBox* spacing = window.ToolBars()->ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
     ASSERT_NE(spacing, nullptr);
     for (const char* button : {"tbsolidline", "tbWigglyline", "tblinechgattr", "tbEndLinemode"})
-        EXPECT_NE(window.ToolBar("ToolBarLine")->findChild<QWidget*>(button), nullptr) << button;
+        EXPECT_NE(window.ToolBars()->ToolBar("ToolBarLine")->findChild<QWidget*>(button), nullptr) << button;
     EXPECT_FALSE(spacing->isEnabled());
     ASSERT_TRUE(commands.Run("acLine3"));
     ASSERT_TRUE(commands.Run("acWiggly"));
@@ -683,7 +683,7 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     const QImage before = window.PageBitmap().copy();
 
     // Held on the main tool bar's button, as the user holds it.
-    auto* button = window.ToolBar("ToolBar1")->findChild<QToolButton*>("tbstrings");
+    auto* button = window.ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbstrings");
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
     const QImage shown = window.PageBitmap().copy();

@@ -1160,7 +1160,7 @@ TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
     TMDIChild& window = TwoStaveScore();
     const QImage before = window.PageBitmap().copy();
     // They show while the main tool bar's button is held.
-    auto* button = window.ToolBar("ToolBar1")->findChild<QToolButton*>("tbnotepos");
+    auto* button = window.ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbnotepos");
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_FALSE(window.PageBitmap() == before);

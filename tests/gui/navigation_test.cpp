@@ -351,21 +351,21 @@ TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
 TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
 {
     OpenScore();
-    EXPECT_FALSE(window_->RulersShown());
+    EXPECT_FALSE(window_->Rulers()->RulersShown());
     ASSERT_TRUE(Commands().Run("miRuler"));
     EXPECT_TRUE(window_->Settings().RulersOn);
-    EXPECT_TRUE(window_->RulersShown());
+    EXPECT_TRUE(window_->Rulers()->RulersShown());
     EXPECT_TRUE(Commands().Action("miRuler")->isChecked());
-    EXPECT_EQ(window_->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
-    EXPECT_EQ(window_->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
-    const QImage first = window_->TopRulerImage().copy();
+    EXPECT_EQ(window_->Rulers()->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
+    EXPECT_EQ(window_->Rulers()->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
+    const QImage first = window_->Rulers()->TopRulerImage().copy();
     window_->Commands().Run("miChangeUnits");
-    EXPECT_NE(window_->TopRulerImage(), first);
+    EXPECT_NE(window_->Rulers()->TopRulerImage(), first);
     window_->Commands().Run("miChangeUnits");
-    EXPECT_EQ(window_->TopRulerImage(), first);
+    EXPECT_EQ(window_->Rulers()->TopRulerImage(), first);
     ASSERT_TRUE(Commands().Run("miHide"));
     EXPECT_FALSE(window_->Settings().RulersOn);
-    EXPECT_FALSE(window_->RulersShown());
+    EXPECT_FALSE(window_->Rulers()->RulersShown());
     EXPECT_FALSE(Commands().Action("miRuler")->isChecked());
 }
 

@@ -370,10 +370,10 @@ void TMDIChild::SetMode(std::uint8_t mode)
                                : UnboundedRect;
     const bool rulers = Settings().RulersOn;
     if (rulers)
-        ShowRulers(false, false);
-    ShowToolBarsForMode(mode);
+        rulers_.ShowRulers(false, false);
+    toolBars_.ShowToolBarsForMode(mode);
     if (rulers)
-        ShowRulers(true, true);
+        rulers_.ShowRulers(true, true);
     UpdateMenus();
     CanAutoSave(session);
     Frame().ShowModeText();
@@ -424,7 +424,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.chordMode = false;
         break;
     case emBlock:
-        ShowEmptyToolBar(true, BlockHelpText);
+        toolBars_.ShowEmptyToolBar(true, BlockHelpText);
         break;
     case emBlockDrag:
         EditState.blockStart = pointer;
@@ -899,68 +899,3 @@ void TMDIChild::ShowModeHint(int id)
 }
 
 QString TMDIChild::ModeHintText() const { return scrollBox_->toolTip(); }
-
-// ---------------------------------------------------------------------------
-// Tool bars
-
-void TMDIChild::ShowToolBarsForMode(std::uint8_t mode)
-{
-    setUpdatesEnabled(false);
-    const char* shown = ModeToolBarName(mode);
-    if (shown)
-        FillToolBar(shown);
-    for (auto& [name, bar] : toolBars_)
-        bar->setVisible(shown && name == shown);
-    if (!shown || std::string(shown) != "ToolBarempty")
-        ShowEmptyToolBar(false, "");
-    setUpdatesEnabled(true);
-}
-
-void TMDIChild::ShowEmptyToolBar(bool visible, const std::string& text)
-{
-    if (QToolBar* bar = ToolBar("ToolBarempty"))
-        bar->setVisible(visible);
-    if (labemptyhelp_)
-        labemptyhelp_->setText(QString::fromStdString(text));
-}
-
-void TMDIChild::ShowEmptyHelp(const std::string& text)
-{
-    if (DebugOption('?') && labemptyhelp_)
-        labemptyhelp_->setText(QString::fromStdString(text));
-}
-
-QToolBar* TMDIChild::ToolBar(const std::string& name) const
-{
-    FillToolBar(name);
-    return FilledToolBar(name);
-}
-
-QToolBar* TMDIChild::FilledToolBar(const std::string& name) const
-{
-    auto found = toolBars_.find(name);
-    return found == toolBars_.end() ? nullptr : found->second;
-}
-
-void TMDIChild::FillToolBar(const std::string& name) const
-{
-    const auto found = unfilledBars_.find(name);
-    if (found == unfilledBars_.end())
-        return;
-    // One call may fill several bars: all of them are made, put in their
-    // places and count as filled first.
-    void (*const fill)(const CommandContext&) = found->second;
-    auto& window = const_cast<TMDIChild&>(*this);
-    std::vector<std::string> made;
-    for (const auto& [bar, filler] : unfilledBars_)
-        if (filler == fill)
-            made.push_back(bar);
-    for (const std::string& bar : made) {
-        unfilledBars_.erase(bar);
-        window.MakeToolBar(bar);
-        window.PlaceToolBar(bar);
-    }
-    fill(window.Context());
-}
-
-QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

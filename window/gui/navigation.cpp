@@ -361,7 +361,7 @@ void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
     stepAxis(dx, true);
     stepAxis(dy, false);
     // The scales stay as they are; the rulers follow the page's corner.
-    ShowRulers(Settings().RulersOn, false);
+    rulers_.ShowRulers(Settings().RulersOn, false);
 }
 
 void TMDIChild::ScrollToPoint(const Point& point)
@@ -415,7 +415,7 @@ void TMDIChild::ScrollToPoint(const Point& point)
         scrollSuspended_ = false;
     }
     lastInView_ = point;
-    ShowRulers(Settings().RulersOn, false);
+    rulers_.ShowRulers(Settings().RulersOn, false);
 }
 
 void TMDIChild::WheelScroll(int delta, bool modified)

@@ -106,51 +106,6 @@ constexpr int CloseDiscard = 900;
 
 ScoreWindowHooks g_scoreWindowHooks;
 
-// The window's tool bars, top to bottom; one at most shows at a time.
-constexpr std::array<const char*, 7> ToolBarNames = {"ToolBar1",       "toolbartext",         "ToolBarLine",
-                                                     "ToolBarCurve",   "ToolBarHairpin",      "toolbarblockactions",
-                                                     "ToolBarempty"};
-// The mode tool bars that follow the main bar when it turns: these go to
-// its side, the others stay at the top or the bottom.
-constexpr std::array<const char*, 2> SideToolBars = {"ToolBarCurve", "ToolBarHairpin"};
-constexpr std::array<const char*, 3> EndToolBars = {"toolbartext", "ToolBarLine", "toolbarblockactions"};
-constexpr const char* ToolAreaNames[] = {"toolareatop", "toolarearight", "toolareabottom", "toolarealeft"};
-
-// The main tool bar: its buttons in order with the commands they stand for
-// (nullptr: a separator). A button whose command is not registered is left
-// out, and the commands remember its name (ScoreCommands::Unregistered).
-struct MainBarButton {
-    const char* button;
-    const char* command;
-};
-constexpr MainBarButton MainBarButtons[] = {
-    {"tbclose", "acClose"},       {"tbsave", "acSave"},          {"tbpreview", "acPreview"},
-    {"tbHeadFoot", "acHeadFoot"}, {"tbprint", "acPrint"},        {"tbuseropts", "acOptions"},
-    {nullptr, nullptr},           {"tbText", "actextmode"},      {"tbLyric0", "tbLyric0"},
-    {"tbChordname", "tbChordname"}, {nullptr, nullptr},          {"tbLine", "acLinemode"},
-    {"tbCurve", "acCurve"},       {"tbHairpin", "acHairpin"},    {"tbSymbol", "acSymbol"},
-    {"tbshape", "acShape"},       {"tbBlock", "acBlockMode"},    {"sbTidyTools", "acTidyTools"},
-    {nullptr, nullptr},           {"tbNewSystem", "acNewsystem"}, {"tbRedraw", "acRedraw"},
-    {"tbstrings", "tbstrings"},   {"tbnotepos", "tbnotepos"},    {"tbattributes", "acAttributes"},
-    {"tbSound", "acsound"},       {nullptr, nullptr},            {"tbTop", "acTop"},
-    {"tbPrev", "acPrevPage"},     {"tbNext", "acNextpage"},      {"tbBottom", "acEnd"},
-    {nullptr, nullptr},           {"tbEdit", "acToggleEdit"},    {"tbDelstave", "acDelstave"},
-    {"tbUndo", "acUndo"},         {nullptr, nullptr},            {"tbexplain0", "tbexplain0"},
-};
-
-// The block tool bar's buttons in order, as the main bar's.
-constexpr MainBarButton BlockBarButtons[] = {
-    {"tbtuplet", "tbtuplet"},
-    {"tbCrossstavebeam", "acCrossStaveBeam"},
-    {"tbbeamtremulo", "acbeamtremulo"},
-    {"tbChgAttr", "acChgAttr"},
-    {"tbDeleteblk", "acDeleteBlk"},
-    {"tbtriplets", "tbtriplets"},
-    {"tbslur", "tbslur"},
-    {"tbslurover", "tbslurover"},
-    {"tbAbort2", "tbAbort2"},
-};
-
 // The menus in the order the menu bar shows them; menus of other titles
 // follow in the order their first command was registered.
 constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
@@ -241,68 +196,6 @@ std::string TemplatePath(const std::vector<std::string>& templateList, int index
     return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
 }
 
-// A main bar button for a command. A change to the command's enabled or
-// checked state (every change of mode makes some) reaches the button alone:
-// QToolButton would take every property of the command again, and a new
-// icon makes it measure its text again at the bar's next layout.
-// The keys Shift, Alt and Ctrl held now, as TShiftBits.
-unsigned ShiftHeldNow()
-{
-    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
-    return (m & Qt::ShiftModifier ? ssShift : 0u) | (m & Qt::AltModifier ? ssAlt : 0u) |
-           (m & Qt::ControlModifier ? ssCtrl : 0u);
-}
-
-class CommandButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-    void SetCommand(QAction* action)
-    {
-        setDefaultAction(action);
-        look_ = LookOf(action);
-    }
-
-protected:
-    void actionEvent(QActionEvent* event) override
-    {
-        QAction* action = defaultAction();
-        if (event->type() == QEvent::ActionChanged && action && event->action() == action &&
-            LookOf(action) == look_) {
-            setChecked(action->isChecked());
-            setEnabled(action->isEnabled());
-            return;
-        }
-        QToolButton::actionEvent(event);
-        if (action)
-            look_ = LookOf(action);
-        // A new caption may need another place on the bar.
-        if (auto* bar = qobject_cast<TWrappingToolBar*>(parentWidget()))
-            bar->Reflow();
-    }
-
-private:
-    // What the button shows of its command besides its state.
-    struct Look {
-        QString text, iconText, toolTip, statusTip, whatsThis;
-        qint64 icon = 0;
-        bool checkable = false;
-        QFont font;
-        QMenu* menu = nullptr;
-        bool operator==(const Look&) const = default;
-    };
-    static Look LookOf(const QAction* action)
-    {
-        if (!action)
-            return {};
-        return {action->text(),      action->iconText(),      action->toolTip(),
-                action->statusTip(), action->whatsThis(),     action->icon().cacheKey(),
-                action->isCheckable(), action->font(),        action->menu()};
-    }
-
-    Look look_;
-};
-
 } // namespace childwin_detail
 } // namespace
 
@@ -314,7 +207,8 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
     : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
-      TPageImageWindow(ownedScore_, ownedSession_, settings_)
+      TPageImageWindow(ownedScore_, ownedSession_, settings_),
+      rulers_(*this, ownedScore_, [this] { return ImageOffset(); }), toolBars_(*this, [this] { return Context(); })
 {
     newScore = start.newScore;
     wizard = start.wizard;
@@ -432,22 +326,15 @@ void TMDIChild::FormCreate()
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    for (int side = 0; side < 4; ++side) {
-        auto* area = new QWidget(this);
-        area->setObjectName(childwin_detail::ToolAreaNames[side]);
-        auto* areaLayout = new QBoxLayout(side % 2 == 0 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-        areaLayout->setSpacing(0);
-        toolAreas_[side] = area;
-    }
+    toolBars_.BuildToolAreas();
     auto* pageArea = new QWidget(this);
-    layout->addWidget(toolAreas_[tsTop]);
+    layout->addWidget(toolBars_.ToolArea(tsTop));
     layout->addLayout(middle, 1);
-    layout->addWidget(toolAreas_[tsBottom]);
-    middle->addWidget(toolAreas_[tsLeft]);
+    layout->addWidget(toolBars_.ToolArea(tsBottom));
+    middle->addWidget(toolBars_.ToolArea(tsLeft));
     middle->addWidget(pageArea, 1);
-    middle->addWidget(toolAreas_[tsRight]);
-    BuildRulers(pageArea);
+    middle->addWidget(toolBars_.ToolArea(tsRight));
+    rulers_.BuildRulers(pageArea, scrollBox_);
     // Keys reach the window before any control (the key preview).
     setFocusPolicy(Qt::StrongFocus);
     scrollBox_->setFocusPolicy(Qt::NoFocus);
@@ -465,9 +352,9 @@ void TMDIChild::FormCreate()
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     HideUnofferedCommands(*commands_);
-    BuildToolBars();
+    toolBars_.BuildToolBars();
     PrepareToolBarParts(Context());
-    PlaceToolBars();
+    toolBars_.PlaceToolBars();
     InstallMainToolBarMenus(Context());
     BuildMenus();
     SetFeedbackWindowHooks(
@@ -512,9 +399,9 @@ void TMDIChild::FormCreate()
 
     SetModified(false);
     score.ScoreSettings.textFormat = true;
-    ShowToolBarsForMode(emMusic);
+    toolBars_.ShowToolBarsForMode(emMusic);
     ApplyStoredMainToolBar(Context());
-    ShowRulers(false, false);
+    rulers_.ShowRulers(false, false);
 }
 
 bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
@@ -820,7 +707,7 @@ void TMDIChild::PlaceImages(bool reset)
         scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         content_->resize(view);
     }
-    RedrawRulers();
+    rulers_.RedrawRulers();
 }
 
 void TMDIChild::PageImageResized(bool headerStrip)
@@ -831,9 +718,11 @@ void TMDIChild::PageImageResized(bool headerStrip)
     PlaceImages(true);
     lastInView_ = Point{INT_MAX, INT_MAX};
     // The scales follow the new page size.
-    ShowRulers(settings_.RulersOn, settings_.RulersOn);
+    rulers_.ShowRulers(settings_.RulersOn, settings_.RulersOn);
     mainImage_->update();
 }
+
+void TMDIChild::ShowEmptyHelp(const std::string& text) { toolBars_.ShowEmptyHelp(text); }
 
 void TMDIChild::RefreshPageImage()
 {
@@ -904,7 +793,7 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         EditState.hoverObject = -1;
         mainImage_->update();
     }
-    if (RulerContextMenu(watched, event))
+    if (rulers_.RulerContextMenu(watched, event))
         return true;
     if (watched == scrollBox_ && event->type() == QEvent::ToolTip)
         return ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
@@ -971,130 +860,6 @@ void TMDIChild::SetEditUnlocked(bool unlocked)
     editable_ = unlocked;
     if (commands_)
         commands_->SetChecked("acToggleEdit", unlocked);
-}
-
-QToolBar* TMDIChild::MakeToolBar(const std::string& name)
-{
-    auto* bar = new TWrappingToolBar(this);
-    bar->setObjectName(QString::fromStdString(name));
-    // The bars stand out from the window's purple, their disabled buttons
-    // as readable as the others.
-    bar->setAutoFillBackground(true);
-    bar->setPalette(ReadableToolBarPalette());
-    bar->setFloatable(false);
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->hide();
-    toolBars_[name] = bar;
-    return bar;
-}
-
-void TMDIChild::BuildToolBars()
-{
-    // The main bar and the help bar now; the mode bars when they are first
-    // shown or asked for (FillToolBar), in their places along the sides.
-    MakeToolBar("ToolBar1");
-    MakeToolBar("ToolBarempty");
-    unfilledBars_ = ModeToolBarFillers();
-    unfilledBars_["toolbarblockactions"] = [](const CommandContext& context) {
-        QToolBar* block = ToolBarOf(context.view, "toolbarblockactions");
-        for (const auto& entry : childwin_detail::BlockBarButtons)
-            if (QAction* action = context.view.Commands().Listed(entry.command)) {
-                block->addAction(action);
-                if (QWidget* button = block->widgetForAction(action))
-                    button->setObjectName(entry.button);
-            }
-    };
-    QToolBar* main = toolBars_["ToolBar1"];
-    bool separatorDue = false;
-    for (const auto& entry : childwin_detail::MainBarButtons) {
-        if (!entry.button) {
-            separatorDue = !main->actions().isEmpty();
-            continue;
-        }
-        QAction* action = commands_->Listed(entry.command);
-        if (!action)
-            continue;
-        if (separatorDue)
-            main->addSeparator();
-        separatorDue = false;
-        // A button of its own for the command, so that it can be taken off
-        // the bar while the command stays in the menus.
-        auto* button = new childwin_detail::CommandButton(main);
-        button->setObjectName(entry.button);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->SetCommand(action);
-        main->addWidget(button);
-        const ScoreCommand* command = commands_->Find(entry.command);
-        if (command && command->hold) {
-            // Held: what the press shows lasts until the release.
-            const std::string name = entry.command;
-            connect(button, &QToolButton::pressed, this,
-                    [this, name] { commands_->Hold(name, true, childwin_detail::ShiftHeldNow()); });
-            connect(button, &QToolButton::released, this,
-                    [this, name] { commands_->Hold(name, false, childwin_detail::ShiftHeldNow()); });
-        }
-    }
-    labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
-    labemptyhelp_->setObjectName("labemptyhelp");
-    labemptyhelp_->setMinimumHeight(20);
-    toolBars_["ToolBarempty"]->addWidget(labemptyhelp_);
-}
-
-int TMDIChild::ToolBarSide(const std::string& name) const
-{
-    using namespace childwin_detail;
-    if (name == "ToolBar1")
-        return mainBarSide_;
-    if (std::find(SideToolBars.begin(), SideToolBars.end(), name) != SideToolBars.end())
-        return mainBarSide_;
-    if (std::find(EndToolBars.begin(), EndToolBars.end(), name) != EndToolBars.end())
-        return mainBarSide_ == tsTop || mainBarSide_ == tsLeft ? tsTop : tsBottom;
-    return tsTop;
-}
-
-void TMDIChild::SetMainToolBarSide(int side)
-{
-    mainBarSide_ = ((side % 4) + 4) % 4;
-    PlaceToolBars();
-}
-
-void TMDIChild::PlaceToolBar(const std::string& name)
-{
-    const auto found = toolBars_.find(name);
-    if (found == toolBars_.end())
-        return;
-    QToolBar* bar = found->second;
-    const int side = ToolBarSide(name);
-    // Moving a widget hides it; the bar shows as it did.
-    const bool shown = !bar->isHidden();
-    bar->setOrientation(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical);
-    bar->setParent(toolAreas_[side]);
-    // A side holds its bars in the order of their names' list.
-    int index = 0;
-    for (const char* other : childwin_detail::ToolBarNames) {
-        if (other == name)
-            break;
-        const auto before = toolBars_.find(other);
-        if (before != toolBars_.end() && before->second->parentWidget() == toolAreas_[side])
-            ++index;
-    }
-    static_cast<QBoxLayout*>(toolAreas_[side]->layout())->insertWidget(index, bar);
-    bar->setVisible(shown);
-}
-
-void TMDIChild::PlaceToolBars()
-{
-    setUpdatesEnabled(false);
-    for (const char* name : childwin_detail::ToolBarNames)
-        PlaceToolBar(name);
-    // Separators and dividers only break a bar that runs across the window.
-    const bool across = mainBarSide_ == tsTop || mainBarSide_ == tsBottom;
-    for (QAction* action : toolBars_["ToolBar1"]->actions())
-        if (action->isSeparator())
-            action->setVisible(across);
-    setUpdatesEnabled(true);
 }
 
 void TMDIChild::BuildMenus()

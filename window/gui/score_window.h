@@ -16,6 +16,8 @@
 #include "model/stave_copies.h"
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
+#include "window/gui/score_rulers.h"
+#include "window/gui/score_tool_bars.h"
 #include "window/working_area.h"
 
 #include <QPoint>
@@ -41,7 +43,6 @@ class QTimer;
 class QToolBar;
 class ScoreCommands;
 class TMDIChild;
-class TRulerView;
 class QtFileCommandWindow;
 class WindowTextView;
 
@@ -93,10 +94,8 @@ class TMDIChild : public QWidget,
                   private virtual OwnedScore,
                   public TPageImageWindow,
                   public ScoreView,
-                  private ViewRulers,
                   private FileActions,
-                  private PointerArea,
-                  private ViewToolBars {
+                  private PointerArea {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -184,10 +183,10 @@ public:
     QWidget* DialogParent() override { return this; }
     // The page image, as a command's view.
     PageView* Pages() override { return this; }
-    ViewRulers* Rulers() override { return this; }
+    ScoreRulers* Rulers() override { return &rulers_; }
     FileActions* Files() override { return this; }
     PointerArea* Pointer() override { return this; }
-    ViewToolBars* ToolBars() override { return this; }
+    ScoreToolBars* ToolBars() override { return &toolBars_; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;
@@ -225,28 +224,6 @@ public:
     // image, and for the whole screen (0 gives the screen back its own).
     void SetImageCursor(int cursor) override;
     void SetCursorShape(int cursor) override;
-    // Shows the tool bars of a mode and hides the others.
-    void ShowToolBarsForMode(std::uint8_t mode);
-    void ShowEmptyToolBar(bool visible, const std::string& text);
-    // The window's tool bars by name ("ToolBar1", "toolbartext",
-    // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
-    // "ToolBarempty"); their owners add their buttons. Null for another name.
-    // Most windows never show the mode bars (text, line, curve, hairpin,
-    // block): they are made the first time they are shown or asked for
-    // here.
-    QToolBar* ToolBar(const std::string& name) const override;
-    // The bar once it is made, else null: what a refresh of its controls
-    // looks at (the controls show the state when they come).
-    QToolBar* FilledToolBar(const std::string& name) const override;
-    QString EmptyToolBarText() const;
-    // The side of the main tool bar; the text, line and block bars lie at
-    // the top while it is at the top or the left, else at the bottom; the
-    // curve and hairpin bars go with it (tool_bars.h turns it).
-    int MainToolBarSide() const override { return mainBarSide_; }
-    void SetMainToolBarSide(int side) override;
-    int ToolBarSide(const std::string& name) const;
-    // What the main bar's button menus remember in this window.
-    MainBarState& MainBar() override { return mainBar_; }
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
@@ -310,12 +287,6 @@ public:
     QPoint PageToViewport(const Point& point) const;
     // Where the page image sits in the scroll box's viewport.
     QPoint ImageOffset() const;
-    void ShowRulers(bool show, bool draw) override;
-    bool RulersShown() const;
-    void TrackRulers(int x, int y) override;
-    // The ruler images (tests look at their ticks).
-    const QImage& TopRulerImage() const;
-    const QImage& LeftRulerImage() const;
 
     // The frame's menus this window put up (empty without a frame).
     const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
@@ -364,16 +335,6 @@ private:
     // The window's menus on the frame's menu bar, and their removal.
     void BuildMenus();
     void RemoveMenus();
-    void BuildToolBars();
-    // Puts every tool bar on its side of the window.
-    void PlaceToolBars();
-    QToolBar* MakeToolBar(const std::string& name);
-    void PlaceToolBar(const std::string& name);
-    // The rulers and their corner around the scroll box in host.
-    void BuildRulers(QWidget* host);
-    // The rulers' context menu (Hide, Change Units) when watched is a ruler
-    // and event asks for it; true when it was shown.
-    bool RulerContextMenu(QObject* watched, QEvent* event);
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
@@ -387,7 +348,6 @@ private:
     std::optional<QPoint> ConfinedPointer(const QMouseEvent& event);
     // Moves the image (scroll bars off) to (left, top) within the margins.
     int MoveImageBy(int delta, bool horizontal);
-    void RedrawRulers();
 
     std::string fileName_;
     std::string caption_;
@@ -432,17 +392,10 @@ private:
     };
     std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
-    std::map<std::string, QToolBar*> toolBars_;
-    // The bars still without their controls, with what puts them on.
-    void FillToolBar(const std::string& name) const;
-    mutable std::map<std::string, void (*)(const CommandContext&)> unfilledBars_;
-    QLabel* labemptyhelp_ = nullptr;
-    QWidget* toolAreas_[4] = {};
-    int mainBarSide_ = tsTop;
-    MainBarState mainBar_;
-    TRulerView* rulerTop_ = nullptr;
-    TRulerView* rulerLeft_ = nullptr;
-    QWidget* rulerCorner_ = nullptr;
+    // The rulers beside the scroll box.
+    ScoreRulers rulers_;
+    // The tool bars along the sides of the page area.
+    ScoreToolBars toolBars_;
 
     QTimer* activatetimer_ = nullptr;
     QTimer* timerNovice_ = nullptr;
