@@ -218,7 +218,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // in for the frame's, with Close and Exit.
     frame.FileMenu()->findChild<QAction*>("History2")->trigger();
     TMDIChild& window = Loaded();
-    EXPECT_EQ(window.FileName(), second);
+    EXPECT_EQ(window.Files()->FileName(), second);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
     const std::vector<std::string> menus = VisibleMenus(frame.menuBar());
     ASSERT_FALSE(menus.empty());
@@ -277,7 +277,7 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     answer(true);
     frame.FrameAction("acOpenFile")->trigger();
     TMDIChild& window = Loaded();
-    EXPECT_EQ(window.FileName(), score);
+    EXPECT_EQ(window.Files()->FileName(), score);
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
     EXPECT_EQ(frame.windowTitle(), "Tune.scv - Scorvane 6");
     EXPECT_TRUE(boxes_.texts().empty());
@@ -377,7 +377,7 @@ TEST_F(FrameCommands, TextSearchOpensTheFileChosenFromItsList)
     frame.FrameAction("miTextSearch")->trigger();
     SetFindInFilesRunner(nullptr);
     TMDIChild& window = Loaded();
-    EXPECT_EQ(window.FileName(), score);
+    EXPECT_EQ(window.Files()->FileName(), score);
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
 }
 
@@ -647,8 +647,8 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         Type("5c ");
         ASSERT_TRUE(window.Modified());
         ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session(), window.ChangeSettings(),
-                                      window.AutomaticCopy()));
-        const std::string copy = window.AutomaticCopy().FileName();
+                                      window.Files()->AutomaticCopy()));
+        const std::string copy = window.Files()->AutomaticCopy().FileName();
         boxes_.clear();
         boxes_.Answer(row.answer);
 
@@ -778,7 +778,7 @@ TEST_F(FrameCommands, ASessionThatCannotAskKeepsTheScoreInTheAutomaticSave)
     EXPECT_TRUE(frame.SessionEnding(false));
     EXPECT_TRUE(boxes_.messages().empty());
     ASSERT_NE(ScoreWindow(), nullptr);
-    const std::string copy = ScoreWindow()->AutomaticCopy().FileName();
+    const std::string copy = ScoreWindow()->Files()->AutomaticCopy().FileName();
     ASSERT_TRUE(fs::exists(copy));
     // Nothing asks as the program goes down; the copy stays for recovery.
     delete frame_.data();

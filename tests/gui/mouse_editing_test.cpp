@@ -1552,28 +1552,28 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        window_->AutomaticCopy().Remove();
+        window_->Files()->AutomaticCopy().Remove();
         window_->SetModified(true);
         c.start();
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 2 * 60000);
-        EXPECT_TRUE(window_->AutomaticCopy().Exists());
+        EXPECT_TRUE(window_->Files()->AutomaticCopy().Exists());
         c.end();
         EXPECT_EQ(session.EditMode, emMusic);
     }
 
     // A command half way through its change: put off by 5 seconds until
     // it ends; the next tick saves.
-    window_->AutomaticCopy().Remove();
+    window_->Files()->AutomaticCopy().Remove();
     {
         EditTransaction edit(score, session, UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
-        EXPECT_FALSE(window_->AutomaticCopy().Exists());
+        EXPECT_FALSE(window_->Files()->AutomaticCopy().Exists());
         edit.Cancel();
     }
     timer->timerbackupTimer();
-    EXPECT_TRUE(window_->AutomaticCopy().Exists());
+    EXPECT_TRUE(window_->Files()->AutomaticCopy().Exists());
     EXPECT_EQ(timer->interval(), 2 * 60000);
 }
 

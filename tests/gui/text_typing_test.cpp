@@ -291,7 +291,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     TMDIChild& window = Open();
     window.Commands().Run("actextmode");
     Type("Allegro");
-    FileCommandWindow& files = window.FileCommands();
+    FileCommandWindow& files = window.Files()->FileCommands();
     ASSERT_TRUE(SaveCommand(window.EditedScore(), window.Session(), files));
     EXPECT_EQ(TextsOf(window.EditedScore(), 1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.

@@ -208,6 +208,12 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
     : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
       TPageImageWindow(ownedScore_, ownedSession_, settings_),
+      files_(*this, *this, [this] { return Context(); },
+             [this](const std::string& name) {
+                 // The name the window's dialogs give the score follows it too.
+                 SetFileName(name);
+                 SetCaption(name);
+             }),
       rulers_(*this, ownedScore_, [this] { return ImageOffset(); }), toolBars_(*this, [this] { return Context(); })
 {
     newScore = start.newScore;
@@ -549,16 +555,16 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         fromTemplate = templateIndex_ >= 0;
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
-        const bool fromCopy = recovering_ && autoSaveCopy_.Exists();
+        const bool fromCopy = recovering_ && files_.AutomaticCopy().Exists();
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_)
-                                 : fromCopy   ? autoSaveCopy_.FileName()
-                                              : fileName_;
+                                 : fromCopy   ? files_.AutomaticCopy().FileName()
+                                              : files_.FileName();
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
             if (fromCopy)
-                TakeUpRecoveredScore(score, autoSaveCopy_);
+                TakeUpRecoveredScore(score, files_.AutomaticCopy());
             importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
@@ -651,8 +657,8 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // file as written is the one the score has seen, so that saving it
     // again replaces it without asking.
     if (importedAndQueued
-        && SaveScoreText(score, session, settings_, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
-        score.ScoreFileSeen = {fileName_, platform::VersionOf(fileName_)};
+        && SaveScoreText(score, session, settings_, files_.FileName(), 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
+        score.ScoreFileSeen = {files_.FileName(), platform::VersionOf(files_.FileName())};
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
     SetModified(recovering_);
@@ -1015,7 +1021,7 @@ void TMDIChild::KeepUnsavedWork()
         return;
     // The program is ending: there is no one left to ask.
     std::string reason;
-    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, autoSaveCopy_, &reason))
+    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, files_.AutomaticCopy(), &reason))
         std::fprintf(stderr, "The score could not be kept for recovery: %s\n", reason.c_str());
 }
 
@@ -1068,32 +1074,12 @@ void TMDIChild::ToggleBeam() { ::ToggleBeam(Context()); }
 
 bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().chooseShape(Context()); }
 
-FileCommandWindow& TMDIChild::FileCommands()
-{
-    if (!fileCommands_)
-        fileCommands_ = std::make_unique<QtFileCommandWindow>(
-            Context(),
-            [this](const std::string& name) {
-                // The name the window's dialogs give the score follows it too.
-                SetFileName(name);
-                SetCaption(name);
-            },
-            autoSaveCopy_);
-    return *fileCommands_;
-}
-
 void TMDIChild::RecoverFrom(AutoSaveCopy copy)
 {
-    autoSaveCopy_ = std::move(copy);
+    files_.AutomaticCopy() = std::move(copy);
     SetRecovering(true);
     SetModified(true);
 }
-
-void TMDIChild::Print() { acPrintExecute(Context(), *this); }
-
-void TMDIChild::PrintSetup() { PrintOptionsClick(Context()); }
-
-void TMDIChild::Preview() { acPreviewExecute(Context()); }
 
 bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
 
@@ -1124,9 +1110,9 @@ void TMDIChild::FormDestroy()
     // window could not read, stays for the next start. Copies of other
     // windows and programs are never touched.
     if (loadSucceeded_ && (discarded_ || !Modified()))
-        autoSaveCopy_.Remove();
+        files_.AutomaticCopy().Remove();
     else
-        autoSaveCopy_.Release();
+        files_.AutomaticCopy().Release();
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
 }

@@ -16,6 +16,7 @@
 #include "model/stave_copies.h"
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
+#include "window/gui/score_files.h"
 #include "window/gui/score_rulers.h"
 #include "window/gui/score_tool_bars.h"
 #include "window/working_area.h"
@@ -94,7 +95,6 @@ class TMDIChild : public QWidget,
                   private virtual OwnedScore,
                   public TPageImageWindow,
                   public ScoreView,
-                  private FileActions,
                   private PointerArea {
     Q_OBJECT
 public:
@@ -106,8 +106,7 @@ public:
     ~TMDIChild() override;
 
     // The file the load reads (the frame's open dialog's name).
-    void SetFileName(const std::string& fileName) { fileName_ = fileName; }
-    const std::string& FileName() const override { return fileName_; }
+    void SetFileName(const std::string& fileName) { files_.SetFileName(fileName); }
     // The name the caption shows; the modified mark is added to it while
     // the score is modified.
     void SetCaption(const std::string& caption);
@@ -121,10 +120,6 @@ public:
     // records, and stays marked modified; the copy is this window's own from
     // now on. Before the load.
     void RecoverFrom(AutoSaveCopy copy);
-    // The window's automatic copy of its score: the backup timer writes it,
-    // a save removes it, and the window's end removes it once the score is
-    // saved or its changes given up (else it stays for the next start).
-    AutoSaveCopy& AutomaticCopy() { return autoSaveCopy_; }
 
     // ScoreWindow
     void SetModified(bool modified) override;
@@ -153,8 +148,6 @@ public:
     // Fills the area (the frame's client area) and follows its size.
     void FillArea(QWidget* area);
 
-    // Closes the window (asking about a modified score).
-    void Close() override { close(); }
     // The session is ending: asks about a modified score as closing does;
     // false when the user chose to keep the window (or its save failed). A
     // discarded score counts as settled from then on.
@@ -184,17 +177,13 @@ public:
     // The page image, as a command's view.
     PageView* Pages() override { return this; }
     ScoreRulers* Rulers() override { return &rulers_; }
-    FileActions* Files() override { return this; }
+    ScoreFiles* Files() override { return &files_; }
     PointerArea* Pointer() override { return this; }
     ScoreToolBars* ToolBars() override { return &toolBars_; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;
     bool HasOptions() const override;
-    FileCommandWindow& FileCommands() override;
-    void Print() override;
-    void PrintSetup() override;
-    void Preview() override;
     bool EditOptions(int page) override;
     // The page image's widget and the scroll box that shows it.
     QWidget* MainImage() const override { return mainImage_; }
@@ -349,7 +338,6 @@ private:
     // Moves the image (scroll bars off) to (left, top) within the margins.
     int MoveImageBy(int delta, bool horizontal);
 
-    std::string fileName_;
     std::string caption_;
     bool recovering_ = false;
     bool loaded_ = false;
@@ -392,6 +380,8 @@ private:
     };
     std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
+    // The file the score is read from, and its automatic copy.
+    ScoreFiles files_;
     // The rulers beside the scroll box.
     ScoreRulers rulers_;
     // The tool bars along the sides of the page area.
@@ -411,8 +401,6 @@ private:
     QWidget* spareView_ = nullptr;
     QWidget* followed_ = nullptr;
     std::unique_ptr<WindowTextView> textEntryView_;
-    AutoSaveCopy autoSaveCopy_;
-    std::unique_ptr<QtFileCommandWindow> fileCommands_;
 };
 
 // A click on the strip beside the header or footer working area (the
