@@ -75,7 +75,7 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
         EXPECT_TRUE(Enabled("EnterMusicClick"));
         for (const char* bar : {"ToolBar1", "ToolBarempty", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin"})
             EXPECT_EQ(!window_->ToolBars()->ToolBar(bar)->isHidden(), std::string(bar) == c.toolBar) << bar;
-        EXPECT_EQ(window_->MainImage()->cursor().shape(), c.cursor);
+        EXPECT_EQ(window_->Pointer()->MainImage()->cursor().shape(), c.cursor);
 
         window_->SetMode(emMusic);
         ASSERT_EQ(session.EditMode, emMusic);
@@ -88,7 +88,7 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
         EXPECT_FALSE(window_->ToolBars()->ToolBar("ToolBar1")->isHidden());
         EXPECT_TRUE(window_->ToolBars()->ToolBar("ToolBarempty")->isHidden());
         EXPECT_EQ(window_->ToolBars()->EmptyToolBarText(), "");
-        EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(window_->Pointer()->MainImage()->cursor().shape(), Qt::ArrowCursor);
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
     EXPECT_EQ(session.EditMode, emSymbol);
     EXPECT_TRUE(Commands().Action("acSymbol")->isChecked());
     EXPECT_FALSE(window_->ToolBars()->ToolBar("ToolBarempty")->isHidden());
-    EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(window_->Pointer()->MainImage()->cursor().shape(), Qt::BlankCursor);
     window_->SetMode(emMusic);
 }
 

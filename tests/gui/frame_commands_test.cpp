@@ -523,7 +523,7 @@ TEST_F(FrameCommands, KeysAfterAMenuLeftWithEscGoToTheScore)
     for (const Qt::Key menu : {Qt::Key_F, Qt::Key_E, Qt::Key_U}) {
         SCOPED_TRACE(QKeySequence(menu).toString().toStdString());
         session.CurStave = 1;
-        window.SetInsertX(560);
+        window.Pointer()->SetInsertX(560);
         const int before = notes(1);
         ASSERT_NO_FATAL_FAILURE(openAndLeave(menu));
         EXPECT_FALSE(frame.menuBar()->hasFocus());

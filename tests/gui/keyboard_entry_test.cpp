@@ -735,8 +735,8 @@ TEST_F(KeyboardEntryTest, TheFirstNoteTypedOnANewSystemIsStored)
              const TScoreObject& note = score.Stave(1).objects[3];
              EXPECT_EQ(note.typ, otNote);
              const QPointF at(note.note.headX, note.y);
-             QMouseEvent move(QEvent::MouseMove, at, window.MainImage()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-             QApplication::sendEvent(window.MainImage(), &move);
+             QMouseEvent move(QEvent::MouseMove, at, window.Pointer()->MainImage()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(window.Pointer()->MainImage(), &move);
              EXPECT_EQ(window.Session().FocusStave, 1);
              boxes_.clear();
              boxes_.Answer(mrYes);
@@ -1263,7 +1263,7 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
     Type("b");
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     const TScoreObject& note = Obj(1, 5);
-    QTest::mouseClick(window.MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
+    QTest::mouseClick(window.Pointer()->MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     ASSERT_TRUE(window.CaretShown);
     window.DrawInsertMarker(false);

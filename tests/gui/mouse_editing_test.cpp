@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(window_->LoadSucceeded());
         window_->SetEditUnlocked(true);
         window_->ChangeSettings().HintShowCounts = {0, 0};
-        image_ = window_->MainImage();
+        image_ = window_->Pointer()->MainImage();
         boxes_.clear();
     }
     // The systems of two staves of the score loaded.
@@ -263,7 +263,7 @@ TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeavi
     // "@" takes the focus to the object nearest the insertion point.
     Move(head);
     ASSERT_GT(EditPixelsNear(head), 0);
-    window_->SetInsertX(head.x() + 200);
+    window_->Pointer()->SetInsertX(head.x() + 200);
     QTest::keyClick(window_.data(), '@');
     ASSERT_EQ(session.FocusStave, 1);
     EXPECT_NE(session.FocusObject, note);
@@ -300,7 +300,7 @@ TEST_F(MouseEditingTest, TheFirstSpacePlacesTheObjectTakenInHandOverAnotherObjec
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         session.CurStave = 1;
-        window_->SetInsertX(560);
+        window_->Pointer()->SetInsertX(560);
         Move(clef + QPoint(1, 0));
         Move(clef);
         ASSERT_EQ(session.FocusObject, Find(1, otClef, 45));
@@ -633,9 +633,9 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
         Press(handle);
         Move(handle + QPoint(12, 0), Qt::LeftButton);
         ASSERT_EQ(session.EditMode, emDragObject);
-        EXPECT_EQ(window_->ModeHintText(), hint) << "level " << level;
+        EXPECT_EQ(window_->Pointer()->ModeHintText(), hint) << "level " << level;
         Release(handle + QPoint(12, 0));
-        EXPECT_EQ(window_->ModeHintText(), "") << "level " << level;
+        EXPECT_EQ(window_->Pointer()->ModeHintText(), "") << "level " << level;
         EXPECT_GT(Find(1, otTempo, 262), 0) << "the mark moved with the pointer";
         Drag(handle + QPoint(12, 0), handle);
     }
@@ -645,7 +645,7 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
     Move(handle);
     Press(handle);
     Move(handle + QPoint(12, 0), Qt::LeftButton);
-    EXPECT_EQ(window_->ModeHintText(), "");
+    EXPECT_EQ(window_->Pointer()->ModeHintText(), "");
     Release(handle);
     settings::UserLevel = 1;
     const QPoint head = NoteHandle(1, Find(1, otNote, 195));
@@ -653,7 +653,7 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
     Press(head);
     Move(head + QPoint(10, 0), Qt::LeftButton);
     EXPECT_EQ(session.EditMode, emDragObject);
-    EXPECT_NE(window_->ModeHintText(), hint);
+    EXPECT_NE(window_->Pointer()->ModeHintText(), hint);
     Release(head);
 }
 
@@ -858,7 +858,7 @@ TEST_F(MouseEditingTest, EnterEscOrANewSystemEndTheEditOfTheNoteClicked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         session.CurStave = 1;
-        window_->SetInsertX(560);
+        window_->Pointer()->SetInsertX(560);
         const int note = Find(1, otNote, c.noteX);
         ASSERT_GT(note, 0);
         const int p = score.Stave(1).objects[note].note.p;

@@ -203,8 +203,8 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     window_->DrawInsertMarker(false);
     EXPECT_EQ(window_->ShownImage(), bare);
     window_->DrawInsertMarker(true);
-    window_->SetInsertX(session.InsertX + 30);
-    window_->SetInsertX(session.InsertX - 30);
+    window_->Pointer()->SetInsertX(session.InsertX + 30);
+    window_->Pointer()->SetInsertX(session.InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
     EXPECT_EQ(window_->ShownImage(), withCaret);
@@ -279,23 +279,23 @@ TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
 {
     settings_.ScrollBarsOn = GetParam();
     OpenScore(2, QSize(500, 420));
-    QWidget* viewport = window_->ScrollBox()->viewport();
+    QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
     ASSERT_LT(viewport->height(), window_->PageBitmap().height());
     const Point target{window_->PageBitmap().width() - 30, window_->PageBitmap().height() - 40};
-    window_->ScrollToPoint(target);
-    QPoint at = window_->PageToViewport(target);
+    window_->Pointer()->ScrollToPoint(target);
+    QPoint at = window_->Pointer()->PageToViewport(target);
     EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.x(), viewport->width() - ViewMarginX);
 
     const Point top{30, 30};
-    window_->ScrollToPoint(top);
-    at = window_->PageToViewport(top);
+    window_->Pointer()->ScrollToPoint(top);
+    at = window_->Pointer()->PageToViewport(top);
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
     EXPECT_GE(at.x(), 0);
     // Stopped by the image's margin (or the bar's end) rather than looping.
-    EXPECT_LE(window_->ImageOffset().y(), ImageMarginY);
+    EXPECT_LE(window_->Pointer()->ImageOffset().y(), ImageMarginY);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScrollBars, ScrollTest, testing::Bool());
@@ -303,48 +303,48 @@ INSTANTIATE_TEST_SUITE_P(ScrollBars, ScrollTest, testing::Bool());
 TEST_F(NavigationTest, AWindowNarrowerThanTheFrameDoesNotScroll)
 {
     OpenScore(2, QSize(500, 420));
-    const QPoint before = window_->ImageOffset();
+    const QPoint before = window_->Pointer()->ImageOffset();
     window_->resize(window_->width() - 100, window_->height());
     QCoreApplication::processEvents();
     ASSERT_TRUE(EditState.noAutoScroll);
-    window_->ScrollToPoint(Point{100, window_->PageBitmap().height() - 10});
-    EXPECT_EQ(window_->ImageOffset(), before);
+    window_->Pointer()->ScrollToPoint(Point{100, window_->PageBitmap().height() - 10});
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before);
     bool atLimit = false;
-    window_->imagescroll(0, -50, atLimit);
-    EXPECT_EQ(window_->ImageOffset(), before);
+    window_->Pointer()->imagescroll(0, -50, atLimit);
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before);
 }
 
 TEST_F(NavigationTest, ANarrowPageIsScrolledDownButNeverAcross)
 {
     OpenScore(2, QSize(1800, 420));
-    QWidget* viewport = window_->ScrollBox()->viewport();
+    QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
     ASSERT_GT(viewport->width(), window_->PageBitmap().width());
-    const int left = window_->ImageOffset().x();
+    const int left = window_->Pointer()->ImageOffset().x();
     const Point low{0, window_->PageBitmap().height() - 40};
-    window_->ScrollToPoint(low);
-    EXPECT_EQ(window_->ImageOffset().x(), left);
-    EXPECT_LE(window_->PageToViewport(low).y(), viewport->height() - ViewMarginY);
+    window_->Pointer()->ScrollToPoint(low);
+    EXPECT_EQ(window_->Pointer()->ImageOffset().x(), left);
+    EXPECT_LE(window_->Pointer()->PageToViewport(low).y(), viewport->height() - ViewMarginY);
 }
 
 TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
 {
     OpenScore(2, QSize(500, 420));
     EditSession& session = window_->Session();
-    QWidget* viewport = window_->ScrollBox()->viewport();
-    const QPoint before = window_->ImageOffset();
+    QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
+    const QPoint before = window_->Pointer()->ImageOffset();
     auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     };
     wheel(-120, Qt::NoModifier);
-    EXPECT_EQ(window_->ImageOffset(), before + QPoint(0, -120));
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before + QPoint(0, -120));
     wheel(-120, Qt::ShiftModifier);
-    EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before + QPoint(-60, -120));
     // In preview the wheel leaves the page alone.
     session.EditMode = emPreview;
     wheel(-120, Qt::NoModifier);
-    EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before + QPoint(-60, -120));
     session.EditMode = emMusic;
 }
 
@@ -372,7 +372,7 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
 TEST_F(NavigationTest, TheRulersMarkThePointerAsItMovesOverThePage)
 {
     OpenScore();
-    QWidget* image = window_->MainImage();
+    QWidget* image = window_->Pointer()->MainImage();
     auto move = [image](QPoint p) {
         QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(image->mapToGlobal(p)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);

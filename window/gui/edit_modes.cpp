@@ -351,11 +351,11 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (mode != emDragObject)
         SetImageCursor(cursor);
     if (IsHeaderFooterMode(mode)) {
-        SetCursorShape(0);
-        spareView_->setCursor(Qt::ForbiddenCursor);
+        pageArea_.SetCursorShape(0);
+        pageArea_.SpareView()->setCursor(Qt::ForbiddenCursor);
     }
     if (mode == emMusic || mode == emTransient || mode == emPreview)
-        SetCursorShape(cursor);
+        pageArea_.SetCursorShape(cursor);
 
     if (!EnterMode(mode, PointerPoint()))
         return;
@@ -412,7 +412,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     const QPoint pointerPoint(pointer.x, pointer.y);
     switch (mode) {
     case emMusic:
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow(Session()))
@@ -430,7 +430,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.blockStart = pointer;
         EditState.blockEnd = pointer;
         EditState.blockAnchor = pointer;
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emMultiSelect: {
         session.SelectionCount = 0;
@@ -494,7 +494,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lastPoint = at;
         // The text tool bar shows the font of the text being typed.
         RefreshTextToolBar(Context());
-        ShowModeHint(TextModeHint);
+        pageArea_.ShowModeHint(TextModeHint);
         break;
     }
     case emSymbol:
@@ -518,7 +518,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lineStyle = 0;
         EditState.lineThickness = Settings().DefaultLineWidth;
         RefreshLineToolBars(Context());
-        ShowModeHint(LineModeHint);
+        pageArea_.ShowModeHint(LineModeHint);
         break;
     case emCurve:
         EditState.lastPoint = pointer;
@@ -530,7 +530,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.curve.Clear();
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
-        ShowModeHint(CurveModeHint);
+        pageArea_.ShowModeHint(CurveModeHint);
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
@@ -542,7 +542,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
-        ShowModeHint(HairpinModeHint);
+        pageArea_.ShowModeHint(HairpinModeHint);
         break;
     case emShape:
         EditState.lastPoint = pointer;
@@ -551,17 +551,17 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         ShowStaveCursor(false);
         // The shape's hint shows at every level that has hints.
-        SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
+        pageArea_.SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
         break;
     case emPickStave:
         ShowStaveCursor(false);
         break;
     case emBlockCopy:
         // The target of a block move, and (below) of a block copy.
-        ShowModeHint(BlockMoveTargetHint);
+        pageArea_.ShowModeHint(BlockMoveTargetHint);
         break;
     case emBlockMove:
-        ShowModeHint(BlockCopyTargetHint);
+        pageArea_.ShowModeHint(BlockCopyTargetHint);
         break;
     case emPreview:
         ShowPreview(Context(), Frame().CurrentPage());
@@ -576,7 +576,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             ShowStaveCursor(true);
             return false;
         }
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emSaving:
         Frame().SetStatusDefaults("Saving");
@@ -584,7 +584,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     default:
         break;
     }
-    mainImage_->update();
+    pageArea_.MainImage()->update();
     return true;
 }
 
@@ -640,7 +640,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emSymbol:
         ShowStaveCursor(true);
         ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
@@ -667,7 +667,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emShape:
         ClearDrawingGhosts(Session(), PageSurface());
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         ShowStaveCursor(true);
         break;
     case emPickStave:
@@ -676,7 +676,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emBlockCopy:
     case emBlockMove:
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emPreview:
         LeavePreview(*this);
@@ -770,23 +770,7 @@ void TMDIChild::SetUndoEnabled(bool enabled)
     commands_->SetEnabled("acUndo", enabled && Session().EditMode == emMusic);
 }
 
-void TMDIChild::SetImageCursor(int cursor) { mainImage_->setCursor(CursorShapeFor(cursor)); }
-
-void TMDIChild::SetCursorShape(int cursor)
-{
-    if (cursor == 0) {
-        if (screenCursorSet_)
-            QApplication::restoreOverrideCursor();
-        screenCursorSet_ = false;
-        return;
-    }
-    if (screenCursorSet_) {
-        QApplication::changeOverrideCursor(CursorShapeFor(cursor));
-    } else {
-        QApplication::setOverrideCursor(CursorShapeFor(cursor));
-        screenCursorSet_ = true;
-    }
-}
+void TMDIChild::SetImageCursor(int cursor) { pageArea_.MainImage()->setCursor(CursorShapeFor(cursor)); }
 
 void TMDIChild::HighlightAtInsertion()
 {
@@ -854,48 +838,3 @@ void UserUndo(const CommandContext& context)
         ErrorBox(error.what());
     }
 }
-
-// ---------------------------------------------------------------------------
-// Mode hints
-
-void TMDIChild::SetHintsActive(bool active)
-{
-    // Level 3 users are spared the page hints.
-    if (settings::UserLevel == 3)
-        active = false;
-    EditState.hintsActive = active;
-    if (!active) {
-        scrollBox_->setToolTip(QString());
-        if (hintWindow_)
-            hintWindow_->hide();
-    } else if (settings::UserLevel == 1 && timerNovice_) {
-        timerNovice_->start();
-    }
-}
-
-void TMDIChild::SetModeHint(int id)
-{
-    const QString text = QString::fromStdString(LoadStr(id) + LoadStr(id + 1));
-    scrollBox_->setToolTip(text);
-    EditState.modeHintId = id;
-    if (!EditState.hintsActive)
-        SetHintsActive(true);
-    // A hint already beside the pointer changes at once, laid out afresh
-    // for its new text.
-    if (hintWindow_ && hintWindow_->isVisible()) {
-        if (!EditState.hintsActive || text.isEmpty())
-            hintWindow_->hide();
-        else
-            ShowPageHint(QCursor::pos());
-    }
-}
-
-void TMDIChild::ShowModeHint(int id)
-{
-    if (settings::UserLevel < 3)
-        SetModeHint(id);
-    else
-        SetHintsActive(false);
-}
-
-QString TMDIChild::ModeHintText() const { return scrollBox_->toolTip(); }

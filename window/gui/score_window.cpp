@@ -111,52 +111,6 @@ ScoreWindowHooks g_scoreWindowHooks;
 constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
                                      "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
 
-// A widget that shows an image as it is, pixel for pixel; the page image
-// of a window has that window's text being typed and stave caret laid over
-// it, drawn with the window's settings.
-class ImageView : public QWidget {
-public:
-    ImageView(const QImage& image, QWidget* parent, const TMDIChild* pageOf = nullptr)
-        : QWidget(parent), image_(image), pageOf_(pageOf)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, image_);
-        if (!pageOf_)
-            return;
-        const Score& score = pageOf_->EditedScore();
-        const EditSession& session = pageOf_->Session();
-        const FrameSettings& settings = pageOf_->Settings();
-        PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
-                  [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, settings, patch, origin); });
-        const std::optional<QPoint> caret = pageOf_->ShownCaret();
-        if (!caret)
-            return;
-        PaintOver(painter, StaveCaretRect(settings, caret->x(), caret->y()) & image_.rect() & event->rect(),
-                  [&](QImage& patch, QPoint origin) { DrawStaveCaretOn(settings, patch, origin, caret->x(), caret->y()); });
-    }
-
-private:
-    // A mark drawn by exclusive or onto a copy of the part of the image it
-    // covers, so the image itself never holds it.
-    template <typename Draw> void PaintOver(QPainter& painter, const QRect& box, Draw draw)
-    {
-        if (box.isEmpty())
-            return;
-        QImage patch = image_.copy(box);
-        draw(patch, box.topLeft());
-        painter.drawImage(box.topLeft(), patch);
-    }
-
-    const QImage& image_;
-    const TMDIChild* pageOf_;   // the window whose page the image is
-};
-
 // The hourglass for as long as it lives.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -208,16 +162,17 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
     : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
       TPageImageWindow(ownedScore_, ownedSession_, settings_),
-      files_(*this, *this, [this] { return Context(); },
+      pageArea_(*this), files_(*this, *this, [this] { return Context(); },
              [this](const std::string& name) {
                  // The name the window's dialogs give the score follows it too.
                  SetFileName(name);
                  SetCaption(name);
              }),
-      rulers_(*this, ownedScore_, [this] { return ImageOffset(); }), toolBars_(*this, [this] { return Context(); })
+      rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); })
 {
     newScore = start.newScore;
     wizard = start.wizard;
+    SetScreen(&pageArea_);
     FormCreate();
 }
 
@@ -230,35 +185,35 @@ public:
     void DrawObject(int stave, int index, Colour colour) override
     {
         ::DrawObject(window_.EditedScore(), window_.Session(), window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     void DrawMovingObject(int /*stave*/, int index) override
     {
         ::DrawMovingObject(index, window_.Settings().EditColour, true);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     void DrawStaveLines(int stave) override
     {
         DrawStaveLinesColour(window_.EditedScore(), window_.PageSurface(), stave, window_.Settings().InkColour);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
     void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
     {
         ::DrawLine(window_.PageSurface(), x1, y1, x2, y2, width, colour, true);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     void SetCursor(int cursor) override
     {
         if (cursor == bcDefault)
-            window_.mainImage_->setCursor(CursorShapeFor(ModeCursorNumber(window_.Session().EditMode)));
+            window_.pageArea_.MainImage()->setCursor(CursorShapeFor(ModeCursorNumber(window_.Session().EditMode)));
         else
-            window_.mainImage_->setCursor(Qt::SizeHorCursor);
+            window_.pageArea_.MainImage()->setCursor(Qt::SizeHorCursor);
     }
     void ShowScrollBars(bool visible, bool centre) override
     {
         window_.ChangeSettings().ScrollBarsOn = visible;
-        window_.PlaceImages(centre);
+        window_.pageArea_.PlaceImages(centre);
     }
 
 private:
@@ -294,37 +249,7 @@ void TMDIChild::FormCreate()
     formPalette.setColor(QPalette::Window, ToQRgb(0x800080));
     setPalette(formPalette);
 
-    // The page lies on a wooden desk that moves with it.
-    auto* desk = new TMyScrollBox(this);
-    desk->SetBackBitmap(WoodBitmap());
-    scrollBox_ = desk;
-    scrollBox_->setObjectName("ScrollBox1");
-    scrollBox_->setWidgetResizable(false);
-    scrollBox_->setFrameShape(QFrame::NoFrame);
-    QPalette boxPalette = scrollBox_->palette();
-    boxPalette.setColor(QPalette::Window, ToQRgb(0x004080));
-    scrollBox_->setPalette(boxPalette);
-    scrollBox_->setBackgroundRole(QPalette::Window);
-    content_ = new QWidget;
-    content_->setPalette(boxPalette);
-    scrollBox_->setWidget(content_);
-    // The desk shows through beside the page (setWidget made the content
-    // paint its own background).
-    content_->setAutoFillBackground(false);
-    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, this);
-    mainImage_->setObjectName("MainImage");
-    mainImage_->setMouseTracking(true);
-    mainImage_->installEventFilter(this);
-    mainImage_->hide();
-    spareView_ = new childwin_detail::ImageView(SpareImage(), content_);
-    spareView_->setObjectName("spareimage");
-    spareView_->installEventFilter(this);
-    spareView_->hide();
-    // The wheel scrolls the page; the pointer over the box beside the page
-    // lets go of the focus highlight.
-    scrollBox_->viewport()->installEventFilter(this);
-    content_->setMouseTracking(true);
-    content_->installEventFilter(this);
+    pageArea_.BuildPageView();
     // The tool bars lie along the four sides of the page area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -340,10 +265,10 @@ void TMDIChild::FormCreate()
     middle->addWidget(toolBars_.ToolArea(tsLeft));
     middle->addWidget(pageArea, 1);
     middle->addWidget(toolBars_.ToolArea(tsRight));
-    rulers_.BuildRulers(pageArea, scrollBox_);
+    rulers_.BuildRulers(pageArea, pageArea_.ScrollBox());
     // Keys reach the window before any control (the key preview).
     setFocusPolicy(Qt::StrongFocus);
-    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    pageArea_.ScrollBox()->setFocusPolicy(Qt::NoFocus);
 
     ResetEditState(settings_);
     blockView_ = std::make_unique<BlockPageView>(*this);
@@ -364,7 +289,7 @@ void TMDIChild::FormCreate()
     InstallMainToolBarMenus(Context());
     BuildMenus();
     SetFeedbackWindowHooks(
-        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
+        {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
@@ -663,12 +588,12 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // this window recovers an unsaved score.
     SetModified(recovering_);
     // Hints start off; the beginner's timer runs only at level 1.
-    SetHintsActive(false);
+    pageArea_.SetHintsActive(false);
     if (settings::UserLevel != 1)
         timerNovice_->stop();
-    mainImage_->show();
+    pageArea_.MainImage()->show();
     // The pointer is free until a stave is made current.
-    RemoveWorkingAreaLimits();
+    pageArea_.RemoveWorkingAreaLimits();
     loadSucceeded_ = true;
     return true;
 }
@@ -676,79 +601,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 // ---------------------------------------------------------------------------
 // The page image on screen
 
-void TMDIChild::PlaceImages(bool reset)
-{
-    if (!scrollBox_)
-        return;
-    const QSize view = scrollBox_->viewport()->size();
-    const QSize image = PageBitmap().size();
-    const bool centredAcross = image.width() < view.width();
-    if (reset || settings_.ScrollBarsOn) {
-        imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
-        imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
-    } else if (centredAcross) {
-        imagePos_.setX(std::max(ImageMarginX, (view.width() - image.width()) / 2));
-    }
-    const int left = imagePos_.x();
-    const int top = imagePos_.y();
-    mainImage_->setGeometry(left, top, image.width(), image.height());
-    int bottom = top + image.height();
-    if (spareShown_) {
-        const QSize spare = SpareImage().size();
-        // Below the header strip, above the footer strip: over the box's top
-        // edge when the page is taller than the room above the strip, never
-        // over the strip itself.
-        const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
-        spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
-        bottom = std::max(bottom, spareTop + spare.height());
-    }
-    if (settings_.ScrollBarsOn) {
-        content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
-                         std::max(view.height(), bottom + ImageMarginY));
-        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    } else {
-        // Without scroll bars the image itself moves inside the box.
-        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        content_->resize(view);
-    }
-    rulers_.RedrawRulers();
-}
-
-void TMDIChild::PageImageResized(bool headerStrip)
-{
-    headerStrip_ = headerStrip;
-    spareShown_ = false;
-    spareView_->hide();
-    PlaceImages(true);
-    lastInView_ = Point{INT_MAX, INT_MAX};
-    // The scales follow the new page size.
-    rulers_.ShowRulers(settings_.RulersOn, settings_.RulersOn);
-    mainImage_->update();
-}
-
-void TMDIChild::ShowEmptyHelp(const std::string& text) { toolBars_.ShowEmptyHelp(text); }
-
-void TMDIChild::RefreshPageImage()
-{
-    if (mainImage_->isVisible())
-        mainImage_->repaint();
-}
-
-void TMDIChild::ShowSpareImage(bool header)
-{
-    headerStrip_ = header;
-    spareShown_ = !SpareImage().isNull();
-    PlaceImages(false);
-    spareView_->setVisible(spareShown_);
-    spareView_->update();
-}
-
 void TMDIChild::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    PlaceImages(false);
+    pageArea_.PlaceImages(false);
     FormResize();
 }
 
@@ -769,7 +625,7 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
     ++shown[1];
     // The strip shown says which it is: a text being typed in it has taken
     // the mode.
-    const bool header = window.HeaderStripShown();
+    const bool header = window.Pointer()->HeaderStripShown();
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");
@@ -784,32 +640,32 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
     EditSession& session = Session();
     if (watched == followed_ && event->type() == QEvent::Resize)
         setGeometry(followed_->rect());
-    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Resize)
-        PlaceImages(false);
-    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Wheel) {
+    if (pageArea_.ScrollBox() && watched == pageArea_.ScrollBox()->viewport() && event->type() == QEvent::Resize)
+        pageArea_.PlaceImages(false);
+    if (pageArea_.ScrollBox() && watched == pageArea_.ScrollBox()->viewport() && event->type() == QEvent::Wheel) {
         auto& wheel = static_cast<QWheelEvent&>(*event);
         const QPoint delta = wheel.angleDelta();
-        WheelScroll(delta.y() != 0 ? delta.y() : delta.x(), wheel.modifiers() != Qt::NoModifier);
+        pageArea_.WheelScroll(delta.y() != 0 ? delta.y() : delta.x(), wheel.modifiers() != Qt::NoModifier);
         wheel.accept();
         return true;
     }
-    if (watched == content_ && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
+    if (watched == pageArea_.Content() && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
         DrawFocusHighlight(settings_.InkColour, false);
         EditState.hoverStave = -1;
         EditState.hoverObject = -1;
-        mainImage_->update();
+        pageArea_.MainImage()->update();
     }
     if (rulers_.RulerContextMenu(watched, event))
         return true;
-    if (watched == scrollBox_ && event->type() == QEvent::ToolTip)
-        return ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
-    if (watched == scrollBox_ && event->type() == QEvent::Leave && hintWindow_)
-        hintWindow_->hide();
-    if (watched == spareView_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == pageArea_.ScrollBox() && event->type() == QEvent::ToolTip)
+        return pageArea_.ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
+    if (watched == pageArea_.ScrollBox() && event->type() == QEvent::Leave && pageArea_.HintWindow())
+        pageArea_.HintWindow()->hide();
+    if (watched == pageArea_.SpareView() && event->type() == QEvent::MouseButtonRelease) {
         spareimageMouseUp(*this, static_cast<QMouseEvent&>(*event));
         return true;
     }
-    if (watched == mainImage_) {
+    if (watched == pageArea_.MainImage()) {
         // Mouse edits end at the command boundary as keys and menus do.
         using Handler = void (*)(const CommandContext&, QMouseEvent&);
         Handler handler = nullptr;
@@ -821,12 +677,12 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
         if (event->type() == QEvent::Leave)
-            pointerInBand_ = false;
+            pageArea_.PointerLeft();
         if (handler) {
             auto& mouse = static_cast<QMouseEvent&>(*event);
             if (event->type() == QEvent::MouseMove) {
-                if (const std::optional<QPoint> kept = ConfinedPointer(mouse)) {
-                    QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), mainImage_->mapToGlobal(QPointF(*kept)),
+                if (const std::optional<QPoint> kept = pageArea_.ConfinedPointer(mouse)) {
+                    QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), pageArea_.MainImage()->mapToGlobal(QPointF(*kept)),
                                       mouse.button(), mouse.buttons(), mouse.modifiers());
                     RunAtCommandBoundary(score, session, [&] { handler(Context(), moved); });
                     return true;
@@ -1047,7 +903,7 @@ void TMDIChild::FormClose()
     activatetimer_->stop();
     RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
-    SetCursorShape(0);
+    pageArea_.SetCursorShape(0);
     Frame().SetCurrentPage(0);
     session.EditMode = emNone;
     // The play dialog's proximity and grace notes, as it last showed them;
@@ -1061,7 +917,11 @@ void TMDIChild::FormClose()
     emit scoreWindowClosed();
 }
 
-TMDIChild::~TMDIChild() { FormDestroy(); }
+TMDIChild::~TMDIChild()
+{
+    FormDestroy();
+    SetScreen(nullptr);
+}
 
 TextEntryView& TMDIChild::TextEntry()
 {
@@ -1095,7 +955,7 @@ void TMDIChild::FormDestroy()
     }
     RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
-    SetCursorShape(0);
+    pageArea_.SetCursorShape(0);
     if (FeedbackWindowHooks().session == &session)
         SetFeedbackWindowHooks({});
     if (&CurrentBlockView() == blockView_.get())

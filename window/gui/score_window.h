@@ -17,6 +17,7 @@
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
 #include "window/gui/score_files.h"
+#include "window/gui/score_page_area.h"
 #include "window/gui/score_rulers.h"
 #include "window/gui/score_tool_bars.h"
 #include "window/working_area.h"
@@ -94,8 +95,7 @@ struct OwnedScore {
 class TMDIChild : public QWidget,
                   private virtual OwnedScore,
                   public TPageImageWindow,
-                  public ScoreView,
-                  private PointerArea {
+                  public ScoreView {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -178,22 +178,18 @@ public:
     PageView* Pages() override { return this; }
     ScoreRulers* Rulers() override { return &rulers_; }
     ScoreFiles* Files() override { return &files_; }
-    PointerArea* Pointer() override { return this; }
+    ScorePageArea* Pointer() override { return &pageArea_; }
     ScoreToolBars* ToolBars() override { return &toolBars_; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;
     bool HasOptions() const override;
     bool EditOptions(int page) override;
-    // The page image's widget and the scroll box that shows it.
-    QWidget* MainImage() const override { return mainImage_; }
     // The page image as the window shows it: with the stave caret over it
     // while the caret is shown.
     QImage ShownImage();
     // Where the caret stands over the page image; nothing while it is hidden.
     std::optional<QPoint> ShownCaret() const { return CaretShown ? caretAt_ : std::nullopt; }
-    bool StaveCursorShown() const override { return ShownCaret().has_value(); }
-    QScrollArea* ScrollBox() const { return scrollBox_; }
 
     // ---- Editing modes and action states (edit_modes.cpp)
 
@@ -209,10 +205,6 @@ public:
     void SetUndoEnabled(bool enabled) override;
     // The beam key on the focus note (note_editing.cpp).
     void ToggleBeam() override;
-    // Cursor numbers of the mode table (ModeCursorNumber): on the page
-    // image, and for the whole screen (0 gives the screen back its own).
-    void SetImageCursor(int cursor) override;
-    void SetCursorShape(int cursor) override;
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
@@ -221,13 +213,9 @@ public:
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
     void acUndoExecute();
-    // Mode hints over the page: texts id and id + 1 as the scroll box's
-    // hint. Users at level 3 get none; ShowModeHint shows one only below
-    // that level, SetModeHint whatever the level allows.
-    void SetHintsActive(bool active) override;
-    void SetModeHint(int id) override;
-    void ShowModeHint(int id);
-    QString ModeHintText() const;
+    // The pointer's shape over the page image (a cursor number of the mode
+    // table, ModeCursorNumber).
+    void SetImageCursor(int cursor) override;
 
     // ---- Status messages, hints and timers (status_messages.cpp)
 
@@ -242,9 +230,6 @@ public:
     void TimerNoviceTimer();
     QTimer* FlashTimer() const { return timerflashmsg_; }
     QTimer* NoviceTimer() const { return timerNovice_; }
-    // The window that shows a mode hint beside the pointer (hidden while no
-    // hint shows).
-    QWidget* HintWindow() const;
     // The score was started here (File New or the wizard), not read from a
     // file: the beginner's hints walk through building it.
     bool StartedNew() const { return startedNew_; }
@@ -259,29 +244,9 @@ public:
     void MovePointerTo(int x, int y) override;
     void ShowStaveCursor(bool show) override;
     void DrawInsertMarker(bool show) override;
-    void SetInsertX(int x) override;
-    // The working area (working_area.h) for staves first..last, at the
-    // user level and in the mode of now; removed, it is open both ways.
-    // While it has limits, a real pointer move that leaves the band is put
-    // back on its edge.
-    void SetWorkingAreaLimits(int first, int last) override;
-    void RemoveWorkingAreaLimits();
-    const WorkingAreaLimits& WorkingArea() const override { return workingArea_; }
-    // One step of the view: positive values move the page right or down.
-    // atLimit: the view could not move.
-    void imagescroll(int dx, int dy, bool& atLimit) override;
-    // Scrolls until the page point lies inside the box's margins.
-    void ScrollToPoint(const Point& point) override;
-    // The page point where the viewport shows it (viewport pixels).
-    QPoint PageToViewport(const Point& point) const;
-    // Where the page image sits in the scroll box's viewport.
-    QPoint ImageOffset() const;
 
     // The frame's menus this window put up (empty without a frame).
     const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
-    // The page image is the header's strip (rather than the footer's or the
-    // whole page), whatever mode a text typed in it has taken.
-    bool HeaderStripShown() const { return headerStrip_; }
 
 signals:
     // The window has closed; it is freed right after.
@@ -297,19 +262,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // TPageImageWindow
-    void PageImageResized(bool headerStrip) override;
-    void RefreshPageImage() override;
-    void ShowSpareImage(bool header) override;
-    void ShowEmptyHelp(const std::string& text) override;
-
 private:
     void FormCreate();
     // The hint window and the timers of hints and flashed messages.
     void PrepareHints();
-    // The page hint beside the pointer at `global`; false when no hint shows.
-    bool ShowPageHint(const QPoint& global);
-    int HintYClearOfTypedLine(int y, int height) const;
     void activatetimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -318,9 +274,6 @@ private:
     // the construction wizard prepared.
     bool AddFirstSystem(bool fromWizard);
     void UpdateCaption();
-    // Places the page image (and the spare image) in the scroll box; reset
-    // puts the view back at the page's top-left corner.
-    void PlaceImages(bool reset);
     // The window's menus on the frame's menu bar, and their removal.
     void BuildMenus();
     void RemoveMenus();
@@ -329,14 +282,6 @@ private:
     bool EnterMode(std::uint8_t mode, const Point& pointer);
     void LeaveMode(std::uint8_t mode);
     void SetModeActionStates(std::uint8_t mode);
-    void WheelScroll(int delta, bool modified);
-    // Where a real pointer move over the page image that left the working
-    // area is put back (the pointer is moved there); nothing for a move that
-    // stays inside, starts outside, or comes from a test or an inactive
-    // window.
-    std::optional<QPoint> ConfinedPointer(const QMouseEvent& event);
-    // Moves the image (scroll bars off) to (left, top) within the margins.
-    int MoveImageBy(int delta, bool horizontal);
 
     std::string caption_;
     bool recovering_ = false;
@@ -350,8 +295,6 @@ private:
     bool discarded_ = false;
     bool editable_ = false;
     int templateIndex_ = -1;
-    bool headerStrip_ = false;
-    bool spareShown_ = false;
     std::unique_ptr<TStave> spareStave_;
     std::unique_ptr<ScoreCommands> commands_;
     // What the block operations draw on the page image.
@@ -359,18 +302,7 @@ private:
     std::unique_ptr<BlockPageView> blockView_;
     // The stave as it was when stave-edit mode began.
     StaveCopies staveEditBefore_;
-    // The screen cursor this window set, if any.
-    bool screenCursorSet_ = false;
     QRect typedTextShown_;
-    // The last point kept in view; scrolling is suspended while the pointer
-    // follows a scroll.
-    Point lastInView_{INT_MAX, INT_MAX};
-    bool scrollSuspended_ = false;
-    WorkingAreaLimits workingArea_;
-    // The last real pointer move over the page image was inside the band.
-    bool pointerInBand_ = false;
-    // The image's place in the box while scroll bars are off.
-    QPoint imagePos_{10, 20};
     std::vector<QPointer<QMenu>> menus_;
     // The frame's menus this window's stand in for, with their places on
     // the menu bar, to be put back when the window goes.
@@ -380,6 +312,9 @@ private:
     };
     std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
+    // The scroll box with the page image, scrolling, the working area and
+    // the hints over the page: the page image's screen.
+    ScorePageArea pageArea_;
     // The file the score is read from, and its automatic copy.
     ScoreFiles files_;
     // The rulers beside the scroll box.
@@ -390,15 +325,10 @@ private:
     QTimer* activatetimer_ = nullptr;
     QTimer* timerNovice_ = nullptr;
     QTimer* timerflashmsg_ = nullptr;
-    QLabel* hintWindow_ = nullptr;
     bool startedNew_ = false;
-    QScrollArea* scrollBox_ = nullptr;
-    QWidget* content_ = nullptr;
-    QWidget* mainImage_ = nullptr;
     // Where the stave caret is shown over the page image; empty while it is
     // hidden. The caret is never drawn into the page image itself.
     std::optional<QPoint> caretAt_;
-    QWidget* spareView_ = nullptr;
     QWidget* followed_ = nullptr;
     std::unique_ptr<WindowTextView> textEntryView_;
 };

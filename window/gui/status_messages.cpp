@@ -34,7 +34,6 @@ constexpr int FlashIntervalMs = 1000;
 constexpr int HintOffset = 50;
 constexpr int BeginnerHintWidth = 400;
 constexpr int HintWidth = 200;
-constexpr const char* HintColour = "#00ff00";
 
 } // namespace status_messages_detail
 } // namespace
@@ -131,57 +130,8 @@ void TMDIChild::PrepareHints()
     timerflashmsg_->setInterval(FlashIntervalMs);
     connect(timerflashmsg_, &QTimer::timeout, this, [this] { timerflashmsgTimer(); });
 
-    hintWindow_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-    hintWindow_->setObjectName("PageHint");
-    hintWindow_->setWordWrap(true);
-    hintWindow_->setMargin(4);
-    hintWindow_->hide();
-    scrollBox_->installEventFilter(this);
-}
-
-QWidget* TMDIChild::HintWindow() const { return hintWindow_; }
-
-// A hint beside the pointer would often lie over the words being typed
-// (the pointer rests near them): it goes below the typed line and the
-// line that ties it to its stave, or above them where the view has no room
-// below.
-int TMDIChild::HintYClearOfTypedLine(int y, int height) const
-{
-    const EditSession& session = Session();
-    const QRect typed = session.EditMode == emText ? TypedTextRect(EditedScore(), session) : QRect();
-    if (typed.isEmpty())
-        return y;
-    const int top = mainImage_->mapToGlobal(typed.topLeft()).y();
-    const int bottom = mainImage_->mapToGlobal(typed.bottomRight()).y();
-    if (y + height <= top || y > bottom)
-        return y;
-    constexpr int gap = 4;
-    const int viewBottom = scrollBox_->viewport()->mapToGlobal(QPoint(0, scrollBox_->viewport()->height())).y();
-    return bottom + gap + height <= viewBottom ? bottom + gap : top - gap - height;
-}
-
-bool TMDIChild::ShowPageHint(const QPoint& global)
-{
-    const QString text = ModeHintText();
-    if (!EditState.hintsActive || text.isEmpty()) {
-        hintWindow_->hide();
-        return true;
-    }
-    // The hint's look is given when it first shows: a style sheet gives
-    // the widget a style of its own, which is slow to make for every window.
-    if (hintWindow_->styleSheet().isEmpty())
-        hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
-                                       .arg(status_messages_detail::HintColour));
-    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), settings::UserLevel);
-    hintWindow_->setText(text);
-    // As wide as the text wants, up to the level's width.
-    const int inner = place.maxWidth - 2 * hintWindow_->margin() - 2;
-    const QRect wanted =
-        hintWindow_->fontMetrics().boundingRect(QRect(0, 0, inner, 4000), Qt::TextWordWrap, text);
-    hintWindow_->setFixedSize(wanted.size() + QSize(2 * hintWindow_->margin() + 2, 2 * hintWindow_->margin() + 2));
-    hintWindow_->move(place.x, HintYClearOfTypedLine(place.y, hintWindow_->height()));
-    hintWindow_->show();
-    return true;
+    pageArea_.BuildHintWindow();
+    pageArea_.ScrollBox()->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -212,9 +162,9 @@ void TMDIChild::TimerNoviceTimer()
     if (session.EditMode != emMusic && session.EditMode != emStaveEdit)
         return;
     if (settings::UserLevel == 1) {
-        ShowModeHint(ModeHelpId(score, session, startedNew_));
+        pageArea_.ShowModeHint(ModeHelpId(score, session, startedNew_));
     } else {
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         timerNovice_->stop();
     }
 }
