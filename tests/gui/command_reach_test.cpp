@@ -101,7 +101,7 @@ TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
     settings_.ABCOn = true;
     OpenScore();
     std::set<const QAction*> reached;
-    for (const QPointer<QMenu>& menu : window_->WindowMenus())
+    for (const QPointer<QMenu>& menu : window_->Menus().WindowMenus())
         if (menu)
             CollectMenu(*menu, reached);
     // The menus the window keeps for a right click on its tool bars.

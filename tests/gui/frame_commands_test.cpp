@@ -227,7 +227,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     ASSERT_GE(menus.size(), 3u);
     EXPECT_EQ(menus[menus.size() - 2], "&User");
     EXPECT_EQ(menus.back(), "&Help");
-    const std::vector<std::string> windowFile = Entries(window.WindowMenus().front());
+    const std::vector<std::string> windowFile = Entries(window.Menus().WindowMenus().front());
     EXPECT_NE(std::find(windowFile.begin(), windowFile.end(), "&Close"), windowFile.end());
     EXPECT_EQ(windowFile.back(), "E&xit");
     EXPECT_FALSE(frame.menuBar()->actions().contains(frame.FileMenu()->menuAction()));
@@ -756,7 +756,7 @@ TEST_F(FrameCommands, ClosingAndQuittingFromTheMenusGivesNoWarning)
         QtWarnings warnings;
         QtWarnings::Texts().clear();
         for (std::size_t i = 0; i < row.entries.size(); ++i)
-            ClickMenuEntry(i == 0 ? window.WindowMenus().front().data() : frame.FileMenu(), row.entries[i]);
+            ClickMenuEntry(i == 0 ? window.Menus().WindowMenus().front().data() : frame.FileMenu(), row.entries[i]);
         if (row.byCloseButton)
             frame.close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1253,7 +1253,7 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
         return count;
     };
     ASSERT_TRUE(window.CaretShown);
-    EXPECT_GT(caretPixels(window.ShownImage()), 50);
+    EXPECT_GT(caretPixels(window.Pointer()->ShownImage()), 50);
 
     // Music redrawn under the caret: a note abandoned where one stands, and
     // a note clicked on (its highlight redraws the stave lines the caret
@@ -1267,9 +1267,9 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     ASSERT_TRUE(window.CaretShown);
     window.DrawInsertMarker(false);
-    EXPECT_EQ(caretPixels(window.ShownImage()), 0);
+    EXPECT_EQ(caretPixels(window.Pointer()->ShownImage()), 0);
     window.DrawInsertMarker(true);
-    EXPECT_GT(caretPixels(window.ShownImage()), 50);
+    EXPECT_GT(caretPixels(window.Pointer()->ShownImage()), 50);
 }
 
 } // namespace

@@ -186,14 +186,14 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     OpenScore();
     EditSession& session = window_->Session();
     ASSERT_TRUE(window_->CaretShown);
-    const QImage withCaret = window_->ShownImage();
+    const QImage withCaret = window_->Pointer()->ShownImage();
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
     window_->DrawInsertMarker(false);
-    const QImage bare = window_->ShownImage();
+    const QImage bare = window_->Pointer()->ShownImage();
     EXPECT_NE(bare, withCaret);
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
 
     window_->SetCurrentStave(2);
     EXPECT_EQ(session.CurStave, 2);
@@ -201,19 +201,19 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
-    EXPECT_EQ(window_->ShownImage(), bare);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
     window_->DrawInsertMarker(true);
     window_->Pointer()->SetInsertX(session.InsertX + 30);
     window_->Pointer()->SetInsertX(session.InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
 
     // In preview only the number changes.
     session.EditMode = emPreview;
     window_->SetCurrentStave(2);
     EXPECT_EQ(session.CurStave, 2);
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
     session.EditMode = emMusic;
     session.CurStave = 1;
 }
@@ -226,7 +226,7 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
     EditSession& session = window_->Session();
     window_->ShowStaveCursor(false);
     ASSERT_FALSE(window_->CaretShown);
-    const QImage bare = window_->ShownImage();
+    const QImage bare = window_->Pointer()->ShownImage();
     for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
         session.EditMode = mode;
         window_->ShowStaveCursor(true);
@@ -240,17 +240,17 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
     session.CurStave = 0;
     window_->ShowStaveCursor(true);
     EXPECT_FALSE(window_->CaretShown);
-    EXPECT_EQ(window_->ShownImage(), bare);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
 
     session.CurStave = 1;
     window_->ShowStaveCursor(true);
     EXPECT_TRUE(window_->CaretShown);
-    const QImage shown = window_->ShownImage();
+    const QImage shown = window_->Pointer()->ShownImage();
     EXPECT_NE(shown, bare);
     window_->ShowStaveCursor(true);   // already shown: nothing
-    EXPECT_EQ(window_->ShownImage(), shown);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), shown);
     window_->ShowStaveCursor(false);
-    EXPECT_EQ(window_->ShownImage(), bare);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
 }
 
 TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)

@@ -231,20 +231,20 @@ TEST_F(StatusLine, AFlashedMessageEndsAtTheTimersNextTick)
     EXPECT_EQ(panel->text(), "Staccato");
     EXPECT_TRUE(panel->font().bold());
     EXPECT_EQ(panel->alignment(), Qt::AlignCenter);
-    ASSERT_TRUE(window.FlashTimer()->isActive());
-    EXPECT_EQ(window.FlashTimer()->interval(), 1000);
+    ASSERT_TRUE(window.Status().FlashTimer()->isActive());
+    EXPECT_EQ(window.Status().FlashTimer()->interval(), 1000);
 
     // A second message takes the panel but not a new second.
     QTest::qWait(30);
-    const int remaining = window.FlashTimer()->remainingTime();
+    const int remaining = window.Status().FlashTimer()->remainingTime();
     window.FlashMessage("Accent");
     EXPECT_EQ(panel->text(), "Accent");
-    EXPECT_LE(window.FlashTimer()->remainingTime(), remaining);
+    EXPECT_LE(window.Status().FlashTimer()->remainingTime(), remaining);
 
-    window.timerflashmsgTimer();
+    window.Status().timerflashmsgTimer();
     EXPECT_EQ(panel->text(), "Crotchet | Auto | Normal");
     EXPECT_FALSE(panel->font().bold());
-    EXPECT_FALSE(window.FlashTimer()->isActive());
+    EXPECT_FALSE(window.Status().FlashTimer()->isActive());
 }
 
 TEST_F(StatusLine, TheLevelCommandsCheckTheirItemAndOfferTheScoresCommands)
@@ -276,24 +276,24 @@ TEST_F(StatusLine, BeginnersGetHintsForTheNextStepAndLevelThreeNone)
     const QString startAfresh = QString::fromStdString(LoadStr(560));
 
     Level(frame, 1)->trigger();
-    EXPECT_TRUE(window.NoviceTimer()->isActive());
-    EXPECT_EQ(window.NoviceTimer()->interval(), 100);
-    window.TimerNoviceTimer();
+    EXPECT_TRUE(window.Status().NoviceTimer()->isActive());
+    EXPECT_EQ(window.Status().NoviceTimer()->interval(), 100);
+    window.Status().TimerNoviceTimer();
     EXPECT_EQ(window.Pointer()->ModeHintText(), startAfresh);
     EXPECT_TRUE(EditState.hintsActive);
 
     // Outside music mode and stave edit the tick leaves the hint alone.
     window.SetMode(emBlock);
     window.Pointer()->SetModeHint(564);
-    window.TimerNoviceTimer();
+    window.Status().TimerNoviceTimer();
     EXPECT_TRUE(window.Pointer()->ModeHintText().startsWith(QString::fromStdString(LoadStr(564))));
     window.SetMode(emMusic);
 
     // Level 2: the tick turns hints off and stops.
     Level(frame, 2)->trigger();
-    window.TimerNoviceTimer();
+    window.Status().TimerNoviceTimer();
     EXPECT_EQ(window.Pointer()->ModeHintText(), "");
-    EXPECT_FALSE(window.NoviceTimer()->isActive());
+    EXPECT_FALSE(window.Status().NoviceTimer()->isActive());
 
     // Level 3: even a hint set directly (the shapes') does not show.
     Level(frame, 3)->trigger();

@@ -222,22 +222,14 @@ void TMDIChild::DrawInsertMarker(bool show)
         return;
     const Point at{session.InsertX, score.Stave(session.CurStave).sy};
     // Hiding takes the caret off where it was shown.
-    const QPoint shown = ShownCaret().value_or(QPoint(at.x, at.y));
+    const QPoint shown = pageArea_.ShownCaret().value_or(QPoint(at.x, at.y));
     if (show)
-        caretAt_ = QPoint(at.x, at.y);
+        pageArea_.SetCaret(QPoint(at.x, at.y));
     else
-        caretAt_.reset();
+        pageArea_.SetCaret(std::nullopt);
     pageArea_.MainImage()->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
     CaretShown = show;
     pageArea_.ScrollToPoint(at);
-}
-
-QImage TMDIChild::ShownImage()
-{
-    QImage image = PageBitmap().copy();
-    if (const std::optional<QPoint> caret = ShownCaret())
-        DrawStaveCaretOn(Settings(), image, QPoint(0, 0), caret->x(), caret->y());
-    return image;
 }
 
 void TMDIChild::PointAtObject(int stave, int object)

@@ -42,8 +42,9 @@ constexpr const char* HintColour = "#00ff00";
 // it, drawn with the window's settings.
 class ImageView : public QWidget {
 public:
-    ImageView(const QImage& image, QWidget* parent, const TMDIChild* pageOf = nullptr)
-        : QWidget(parent), image_(image), pageOf_(pageOf)
+    ImageView(const QImage& image, QWidget* parent, const TMDIChild* pageOf = nullptr,
+              const ScorePageArea* area = nullptr)
+        : QWidget(parent), image_(image), pageOf_(pageOf), area_(area)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -60,7 +61,7 @@ protected:
         const FrameSettings& settings = pageOf_->Settings();
         PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
                   [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, settings, patch, origin); });
-        const std::optional<QPoint> caret = pageOf_->ShownCaret();
+        const std::optional<QPoint> caret = area_->ShownCaret();
         if (!caret)
             return;
         PaintOver(painter, StaveCaretRect(settings, caret->x(), caret->y()) & image_.rect() & event->rect(),
@@ -81,6 +82,7 @@ private:
 
     const QImage& image_;
     const TMDIChild* pageOf_;   // the window whose page the image is
+    const ScorePageArea* area_;  // the page area that shows it
 };
 
 } // namespace score_page_area_detail
@@ -107,7 +109,7 @@ void ScorePageArea::BuildPageView()
     // The desk shows through beside the page (setWidget made the content
     // paint its own background).
     content_->setAutoFillBackground(false);
-    mainImage_ = new score_page_area_detail::ImageView(window_.PageBitmap(), content_, &window_);
+    mainImage_ = new score_page_area_detail::ImageView(window_.PageBitmap(), content_, &window_, this);
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
     mainImage_->installEventFilter(&window_);
@@ -134,7 +136,17 @@ void ScorePageArea::BuildHintWindow()
 
 void ScorePageArea::ShowEmptyHelp(const std::string& text) { window_.ToolBars()->ShowEmptyHelp(text); }
 
-bool ScorePageArea::StaveCursorShown() const { return window_.ShownCaret().has_value(); }
+std::optional<QPoint> ScorePageArea::ShownCaret() const { return window_.CaretShown ? caretAt_ : std::nullopt; }
+
+bool ScorePageArea::StaveCursorShown() const { return ShownCaret().has_value(); }
+
+QImage ScorePageArea::ShownImage()
+{
+    QImage image = window_.PageBitmap().copy();
+    if (const std::optional<QPoint> caret = ShownCaret())
+        DrawStaveCaretOn(window_.Settings(), image, QPoint(0, 0), caret->x(), caret->y());
+    return image;
+}
 
 void ScorePageArea::PlaceImages(bool reset)
 {
@@ -392,8 +404,8 @@ void ScorePageArea::SetHintsActive(bool active)
         scrollBox_->setToolTip(QString());
         if (hintWindow_)
             hintWindow_->hide();
-    } else if (settings::UserLevel == 1 && window_.NoviceTimer()) {
-        window_.NoviceTimer()->start();
+    } else if (settings::UserLevel == 1 && window_.Status().NoviceTimer()) {
+        window_.Status().NoviceTimer()->start();
     }
 }
 

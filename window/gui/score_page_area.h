@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+class QImage;
 class QLabel;
 class QMouseEvent;
 class QScrollArea;
@@ -66,6 +67,12 @@ public:
     QPoint ImageOffset() const;
     void SetInsertX(int x) override;
     bool StaveCursorShown() const override;
+    // Where the caret stands over the page image; nothing while it is hidden.
+    std::optional<QPoint> ShownCaret() const;
+    void SetCaret(std::optional<QPoint> at) { caretAt_ = at; }
+    // The page image as the window shows it: with the stave caret over it
+    // while the caret is shown.
+    QImage ShownImage();
 
     // The working area (working_area.h) for staves first..last, at the
     // user level and in the mode of now; removed, it is open both ways.
@@ -116,4 +123,7 @@ private:
     bool pointerInBand_ = false;
     // The screen cursor this window set, if any.
     bool screenCursorSet_ = false;
+    // Where the stave caret is shown over the page image; empty while it is
+    // hidden. The caret is never drawn into the page image itself.
+    std::optional<QPoint> caretAt_;
 };

@@ -106,11 +106,6 @@ constexpr int CloseDiscard = 900;
 
 ScoreWindowHooks g_scoreWindowHooks;
 
-// The menus in the order the menu bar shows them; menus of other titles
-// follow in the order their first command was registered.
-constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
-                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
-
 // The hourglass for as long as it lives.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -168,7 +163,8 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
                  SetFileName(name);
                  SetCaption(name);
              }),
-      rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); })
+      menus_(*this), rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); }),
+      status_(*this)
 {
     newScore = start.newScore;
     wizard = start.wizard;
@@ -287,7 +283,7 @@ void TMDIChild::FormCreate()
     PrepareToolBarParts(Context());
     toolBars_.PlaceToolBars();
     InstallMainToolBarMenus(Context());
-    BuildMenus();
+    menus_.BuildMenus();
     SetFeedbackWindowHooks(
         {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
 
@@ -323,7 +319,7 @@ void TMDIChild::FormCreate()
     ClearObject(session.PendingObject);
     DrawingEnabled = true;
 
-    PrepareHints();
+    status_.PrepareHints();
     if (settings_.ObjectsUnlocked)
         SetEditUnlocked(true);
     EditState.rulerInches = settings_.MeasureUnits == 0;
@@ -449,7 +445,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (wizard)
         newScore = false;
     const bool isNew = newScore || wizard;
-    startedNew_ = isNew;
+    status_.SetStartedNew(isNew);
     double fontRatio = 1.0;
     int fontCount = 0;
     bool fromTemplate = false;
@@ -590,7 +586,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // Hints start off; the beginner's timer runs only at level 1.
     pageArea_.SetHintsActive(false);
     if (settings::UserLevel != 1)
-        timerNovice_->stop();
+        status_.NoviceTimer()->stop();
     pageArea_.MainImage()->show();
     // The pointer is free until a stave is made current.
     pageArea_.RemoveWorkingAreaLimits();
@@ -724,115 +720,6 @@ void TMDIChild::SetEditUnlocked(bool unlocked)
         commands_->SetChecked("acToggleEdit", unlocked);
 }
 
-void TMDIChild::BuildMenus()
-{
-    auto* frame = qobject_cast<QMainWindow*>(window());
-    if (!frame || frame == static_cast<QWidget*>(this))
-        return;
-    menuBar_ = frame->menuBar();
-    std::vector<QString> titles;
-    for (const char* title : childwin_detail::MenuOrder)
-        titles.push_back(QString::fromUtf8(title));
-    std::map<QString, std::vector<QAction*>> items;
-    for (const std::string& name : commands_->Names()) {
-        const ScoreCommand* command = commands_->Find(name);
-        if (!command || command->menu.isEmpty())
-            continue;
-        if (std::find(titles.begin(), titles.end(), command->menu) == titles.end())
-            titles.push_back(command->menu);
-        items[command->menu].push_back(commands_->Action(name));
-    }
-    // The window's menus stand in for the frame's own of the same titles
-    // while the window lives. They come off the bar rather than being
-    // hidden: the bar keeps a mnemonic for every entry it holds, shown or
-    // not, and two entries of one title would share their Alt key, which
-    // then opens neither on its first press.
-    const QList<QAction*> frameEntries = menuBar_->actions();
-    std::map<QString, QMenu*> keptFrameItems;
-    for (int i = 0; i < frameEntries.size(); ++i) {
-        QAction* existing = frameEntries[i];
-        if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
-            takenFrameMenus_.push_back({existing->menu(), i});
-            if (existing->menu()->property(FrameItemsKeptProperty).toBool())
-                keptFrameItems[existing->text()] = existing->menu();
-            menuBar_->removeAction(existing);
-        }
-    }
-    // They go where the first of those stood: the frame's menus after it
-    // (the user level and help) stay last.
-    QAction* before = nullptr;
-    if (!takenFrameMenus_.empty())
-        for (int i = takenFrameMenus_.front().index + 1; i < frameEntries.size() && !before; ++i)
-            if (menuBar_->actions().contains(frameEntries[i]))
-                before = frameEntries[i];
-    for (const QString& title : titles) {
-        auto found = items.find(title);
-        if (found == items.end())
-            continue;
-        auto* menu = new QMenu(title, menuBar_);
-        QString objectName = title;
-        menu->setObjectName(objectName.remove('&') + "Menu");
-        QAction* exit = nullptr;
-        for (QAction* action : found->second) {
-            if (action->objectName() == "FileExitItem")
-                exit = action;
-            else
-                menu->addAction(action);
-        }
-        // The frame's own items follow, the same actions: what the frame
-        // shows or hides of them shows here too.
-        if (const auto kept = keptFrameItems.find(title); kept != keptFrameItems.end()) {
-            menu->addSeparator();
-            for (QAction* action : kept->second->actions())
-                if (!commands_->Find(action->objectName().toStdString()))
-                    menu->addAction(action);
-        }
-        // Exit ends the menu that holds it, as desktop programs have it.
-        if (exit) {
-            menu->addSeparator();
-            menu->addAction(exit);
-        }
-        // What a command offers can change without a change of mode (an
-        // object taken in hand): a menu is brought up to date as it opens.
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
-        if (before)
-            menuBar_->insertMenu(before, menu);
-        else
-            menuBar_->addMenu(menu);
-        menus_.push_back(menu);
-    }
-    // The frame's menus that stay (User, Help) follow the window's.
-    for (QAction* entry : frameEntries)
-        if (menuBar_->actions().contains(entry)) {
-            menuBar_->removeAction(entry);
-            menuBar_->addAction(entry);
-        }
-}
-
-void TMDIChild::RemoveMenus()
-{
-    // Off the bar at once, deleted once control is back in the event loop:
-    // Exit and Close run from one of these menus, which is still busy with
-    // the click when the window goes.
-    for (const QPointer<QMenu>& menu : menus_) {
-        if (!menu)
-            continue;
-        if (menuBar_)
-            menuBar_->removeAction(menu->menuAction());
-        menu->deleteLater();
-    }
-    menus_.clear();
-    // Back in their places, first to last.
-    for (const TakenFrameMenu& taken : takenFrameMenus_) {
-        if (!taken.menu || !menuBar_)
-            continue;
-        const QList<QAction*> entries = menuBar_->actions();
-        menuBar_->insertAction(taken.index < entries.size() ? entries[taken.index] : nullptr,
-                               taken.menu->menuAction());
-    }
-    takenFrameMenus_.clear();
-}
-
 // ---------------------------------------------------------------------------
 // Closing
 
@@ -901,7 +788,7 @@ void TMDIChild::FormClose()
     EditSession& session = Session();
     closed_ = true;
     activatetimer_->stop();
-    RemoveMenus();
+    menus_.RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
     pageArea_.SetCursorShape(0);
     Frame().SetCurrentPage(0);
@@ -953,7 +840,7 @@ void TMDIChild::FormDestroy()
         settings_.ScoreWindowExists = false;
         session.EditMode = emNone;
     }
-    RemoveMenus();
+    menus_.RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
     pageArea_.SetCursorShape(0);
     if (FeedbackWindowHooks().session == &session)

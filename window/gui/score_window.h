@@ -17,9 +17,11 @@
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
 #include "window/gui/score_files.h"
+#include "window/gui/score_menus.h"
 #include "window/gui/score_page_area.h"
 #include "window/gui/score_rulers.h"
 #include "window/gui/score_tool_bars.h"
+#include "window/gui/status_messages.h"
 #include "window/working_area.h"
 
 #include <QPoint>
@@ -70,12 +72,6 @@ struct ScoreWindowHooks {
 };
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
-
-// The property of a frame menu whose items stay on offer while the score
-// window's menu of the same title stands in its place: they follow the
-// window's own items, but for those the window has a command of the same
-// name for.
-inline constexpr const char* FrameItemsKeptProperty = "itemsKeptWithScoreWindow";
 
 // The margins the page image keeps from the scroll box's client edges
 // while it is larger than the box.
@@ -185,11 +181,6 @@ public:
     bool ChooseShape() override;
     bool HasOptions() const override;
     bool EditOptions(int page) override;
-    // The page image as the window shows it: with the stave caret over it
-    // while the caret is shown.
-    QImage ShownImage();
-    // Where the caret stands over the page image; nothing while it is hidden.
-    std::optional<QPoint> ShownCaret() const { return CaretShown ? caretAt_ : std::nullopt; }
 
     // ---- Editing modes and action states (edit_modes.cpp)
 
@@ -219,20 +210,11 @@ public:
 
     // ---- Status messages, hints and timers (status_messages.cpp)
 
-    // Shows the text in the frame's mode panel, emphasised, until the flash
-    // timer's next tick (a further message while it runs ends at that same
-    // tick).
-    void FlashMessage(const std::string& text) override;
-    // The flash timer's tick: the mode panel shows the mode again.
-    void timerflashmsgTimer();
-    // The beginner's tick (every 100 ms at level 1, in music mode and stave
-    // edit): the hint for the editing state.
-    void TimerNoviceTimer();
-    QTimer* FlashTimer() const { return timerflashmsg_; }
-    QTimer* NoviceTimer() const { return timerNovice_; }
-    // The score was started here (File New or the wizard), not read from a
-    // file: the beginner's hints walk through building it.
-    bool StartedNew() const { return startedNew_; }
+    // Shows the text in the frame's mode panel until the flash timer's next
+    // tick.
+    void FlashMessage(const std::string& text) override { status_.FlashMessage(text); }
+    // The timers of flashed messages and beginner's hints.
+    ScoreStatus& Status() { return status_; }
 
     // ---- Scrolling, rulers and page navigation (navigation.cpp, rulers.cpp)
 
@@ -245,8 +227,8 @@ public:
     void ShowStaveCursor(bool show) override;
     void DrawInsertMarker(bool show) override;
 
-    // The frame's menus this window put up (empty without a frame).
-    const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
+    // The window's menus on the frame's menu bar.
+    const ScoreMenus& Menus() const { return menus_; }
 
 signals:
     // The window has closed; it is freed right after.
@@ -264,8 +246,6 @@ protected:
 
 private:
     void FormCreate();
-    // The hint window and the timers of hints and flashed messages.
-    void PrepareHints();
     void activatetimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -274,9 +254,6 @@ private:
     // the construction wizard prepared.
     bool AddFirstSystem(bool fromWizard);
     void UpdateCaption();
-    // The window's menus on the frame's menu bar, and their removal.
-    void BuildMenus();
-    void RemoveMenus();
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
@@ -303,32 +280,21 @@ private:
     // The stave as it was when stave-edit mode began.
     StaveCopies staveEditBefore_;
     QRect typedTextShown_;
-    std::vector<QPointer<QMenu>> menus_;
-    // The frame's menus this window's stand in for, with their places on
-    // the menu bar, to be put back when the window goes.
-    struct TakenFrameMenu {
-        QPointer<QMenu> menu;
-        int index = 0;
-    };
-    std::vector<TakenFrameMenu> takenFrameMenus_;
-    QPointer<QMenuBar> menuBar_;
     // The scroll box with the page image, scrolling, the working area and
     // the hints over the page: the page image's screen.
     ScorePageArea pageArea_;
     // The file the score is read from, and its automatic copy.
     ScoreFiles files_;
+    // The window's menus on the frame's menu bar.
+    ScoreMenus menus_;
     // The rulers beside the scroll box.
     ScoreRulers rulers_;
     // The tool bars along the sides of the page area.
     ScoreToolBars toolBars_;
 
     QTimer* activatetimer_ = nullptr;
-    QTimer* timerNovice_ = nullptr;
-    QTimer* timerflashmsg_ = nullptr;
-    bool startedNew_ = false;
-    // Where the stave caret is shown over the page image; empty while it is
-    // hidden. The caret is never drawn into the page image itself.
-    std::optional<QPoint> caretAt_;
+    // The timers of flashed messages and beginner's hints.
+    ScoreStatus status_;
     QWidget* followed_ = nullptr;
     std::unique_ptr<WindowTextView> textEntryView_;
 };

@@ -116,28 +116,28 @@ private:
 // ---------------------------------------------------------------------------
 // The window's timers and hint window
 
-void TMDIChild::PrepareHints()
+void ScoreStatus::PrepareHints()
 {
     using namespace status_messages_detail;
-    new KeysBackToScore(*this);
-    timerNovice_ = new QTimer(this);
+    new KeysBackToScore(window_);
+    timerNovice_ = new QTimer(&window_);
     timerNovice_->setObjectName("TimerNovice");
     timerNovice_->setInterval(NoviceIntervalMs);
-    connect(timerNovice_, &QTimer::timeout, this, [this] { TimerNoviceTimer(); });
+    QObject::connect(timerNovice_, &QTimer::timeout, &window_, [this] { TimerNoviceTimer(); });
     timerNovice_->start();
-    timerflashmsg_ = new QTimer(this);
+    timerflashmsg_ = new QTimer(&window_);
     timerflashmsg_->setObjectName("timerflashmsg");
     timerflashmsg_->setInterval(FlashIntervalMs);
-    connect(timerflashmsg_, &QTimer::timeout, this, [this] { timerflashmsgTimer(); });
+    QObject::connect(timerflashmsg_, &QTimer::timeout, &window_, [this] { timerflashmsgTimer(); });
 
-    pageArea_.BuildHintWindow();
-    pageArea_.ScrollBox()->installEventFilter(this);
+    window_.Pointer()->BuildHintWindow();
+    window_.Pointer()->ScrollBox()->installEventFilter(&window_);
 }
 
 // ---------------------------------------------------------------------------
 // Flashed messages
 
-void TMDIChild::FlashMessage(const std::string& text)
+void ScoreStatus::FlashMessage(const std::string& text)
 {
     Frame().SetStatusFlash(text, true);
     // A message while one shows ends at the tick already due.
@@ -145,7 +145,7 @@ void TMDIChild::FlashMessage(const std::string& text)
         timerflashmsg_->start();
 }
 
-void TMDIChild::timerflashmsgTimer()
+void ScoreStatus::timerflashmsgTimer()
 {
     Frame().SetStatusFlash(std::string(), false);
     Frame().ShowModeText();
@@ -155,16 +155,16 @@ void TMDIChild::timerflashmsgTimer()
 // ---------------------------------------------------------------------------
 // Beginner hints
 
-void TMDIChild::TimerNoviceTimer()
+void ScoreStatus::TimerNoviceTimer()
 {
-    const Score& score = EditedScore();
-    const EditSession& session = Session();
+    const Score& score = window_.EditedScore();
+    const EditSession& session = window_.Session();
     if (session.EditMode != emMusic && session.EditMode != emStaveEdit)
         return;
     if (settings::UserLevel == 1) {
-        pageArea_.ShowModeHint(ModeHelpId(score, session, startedNew_));
+        window_.Pointer()->ShowModeHint(ModeHelpId(score, session, startedNew_));
     } else {
-        pageArea_.SetHintsActive(false);
+        window_.Pointer()->SetHintsActive(false);
         timerNovice_->stop();
     }
 }
