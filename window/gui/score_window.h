@@ -156,13 +156,9 @@ public:
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() override { return *commands_; }
     const ScoreCommands& Commands() const { return *commands_; }
-    // The score this window edits and the editing session on it: what the
-    // window's commands and handlers work on. They live as long as the
-    // window.
-    Score& EditedScore() { return ownedScore_; }
-    const Score& EditedScore() const { return ownedScore_; }
-    EditSession& Session() { return ownedSession_; }
-    const EditSession& Session() const { return ownedSession_; }
+    // The score this window edits and the editing session on it (what the
+    // window's commands and handlers work on) are the page image's
+    // EditedScore() and Session(): they live as long as the window.
     // What a command run in this window works on: its score, its session
     // and the window as their view.
     CommandContext Context() { return {ownedScore_, ownedSession_, *this, settings_}; }
