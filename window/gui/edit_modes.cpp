@@ -220,27 +220,6 @@ void InstallModes(ScoreCommands& commands)
 } // namespace edit_modes_detail
 } // namespace
 
-const char* ModeToolBarName(std::uint8_t mode)
-{
-    switch (mode) {
-    case emNone: return nullptr;
-    case emText: return "toolbartext";
-    case emLine: return "ToolBarLine";
-    case emCurve: return "ToolBarCurve";
-    case emHairpin: return "ToolBarHairpin";
-    case emMultiSelect: return "toolbarblockactions";
-    case emBlock:
-    case emBlockDrag:
-    case emSymbol:
-    case emShape:
-    case emBlockCopy:
-    case emBlockMove:
-    case emPrinting:
-    case emSaving: return "ToolBarempty";
-    default: return "ToolBar1";
-    }
-}
-
 void InstallModeCommands(ScoreCommands& commands) { edit_modes_detail::InstallModes(commands); }
 
 bool ScoreHasSoundingNote(const Score& score)

@@ -132,16 +132,6 @@ void InstallNavigation(ScoreCommands& commands)
 } // namespace navigation_detail
 } // namespace
 
-int ClampedImagePosition(int position, int delta, int size, int client, int margin)
-{
-    int moved = position + delta;
-    if (moved > margin && moved + size > client - margin)
-        moved = margin;
-    if (moved + size < client - margin && moved < margin)
-        moved = client - margin - size;
-    return moved;
-}
-
 int CorrectedPageNumber(int page, int pageCount, bool& corrected)
 {
     corrected = page < 1 || page > pageCount;

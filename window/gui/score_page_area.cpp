@@ -10,8 +10,8 @@
 #include "widgets/tiled_scroll_box.h"
 #include "window/edit_state.h"
 #include "window/gui/mode_table.h"
-#include "window/gui/navigation.h"
-#include "window/gui/score_window.h"
+#include "window/gui/score_rulers.h"
+#include "window/gui/score_tool_bars.h"
 #include "window/gui/status_messages.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/placing.h"
@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 namespace score_page_area_detail {
@@ -42,7 +43,7 @@ constexpr const char* HintColour = "#00ff00";
 // it, drawn with the window's settings.
 class ImageView : public QWidget {
 public:
-    ImageView(const QImage& image, QWidget* parent, const TMDIChild* pageOf = nullptr,
+    ImageView(const QImage& image, QWidget* parent, const TPageImageWindow* pageOf = nullptr,
               const ScorePageArea* area = nullptr)
         : QWidget(parent), image_(image), pageOf_(pageOf), area_(area)
     {
@@ -81,19 +82,34 @@ private:
     }
 
     const QImage& image_;
-    const TMDIChild* pageOf_;   // the window whose page the image is
+    const TPageImageWindow* pageOf_;   // the window whose page the image is
     const ScorePageArea* area_;  // the page area that shows it
 };
 
 } // namespace score_page_area_detail
 } // namespace
 
-ScorePageArea::ScorePageArea(TMDIChild& window) : window_(window) {}
+int ClampedImagePosition(int position, int delta, int size, int client, int margin)
+{
+    int moved = position + delta;
+    if (moved > margin && moved + size > client - margin)
+        moved = margin;
+    if (moved + size < client - margin && moved < margin)
+        moved = client - margin - size;
+    return moved;
+}
+
+ScorePageArea::ScorePageArea(QWidget& window, TPageImageWindow& pages, ScoreView& view, ScoreRulers& rulers,
+                             ScoreToolBars& toolBars, std::function<QTimer*()> noviceTimer)
+    : widget_(window), pages_(pages), view_(view), rulers_(rulers), toolBars_(toolBars),
+      noviceTimer_(std::move(noviceTimer))
+{
+}
 
 void ScorePageArea::BuildPageView()
 {
     // The page lies on a wooden desk that moves with it.
-    auto* desk = new TMyScrollBox(&window_);
+    auto* desk = new TMyScrollBox(&widget_);
     desk->SetBackBitmap(WoodBitmap());
     scrollBox_ = desk;
     scrollBox_->setObjectName("ScrollBox1");
@@ -109,42 +125,42 @@ void ScorePageArea::BuildPageView()
     // The desk shows through beside the page (setWidget made the content
     // paint its own background).
     content_->setAutoFillBackground(false);
-    mainImage_ = new score_page_area_detail::ImageView(window_.PageBitmap(), content_, &window_, this);
+    mainImage_ = new score_page_area_detail::ImageView(pages_.PageBitmap(), content_, &pages_, this);
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
-    mainImage_->installEventFilter(&window_);
+    mainImage_->installEventFilter(&widget_);
     mainImage_->hide();
-    spareView_ = new score_page_area_detail::ImageView(window_.SpareImage(), content_);
+    spareView_ = new score_page_area_detail::ImageView(pages_.SpareImage(), content_);
     spareView_->setObjectName("spareimage");
-    spareView_->installEventFilter(&window_);
+    spareView_->installEventFilter(&widget_);
     spareView_->hide();
     // The wheel scrolls the page; the pointer over the box beside the page
     // lets go of the focus highlight.
-    scrollBox_->viewport()->installEventFilter(&window_);
+    scrollBox_->viewport()->installEventFilter(&widget_);
     content_->setMouseTracking(true);
-    content_->installEventFilter(&window_);
+    content_->installEventFilter(&widget_);
 }
 
 void ScorePageArea::BuildHintWindow()
 {
-    hintWindow_ = new QLabel(&window_, Qt::ToolTip | Qt::FramelessWindowHint);
+    hintWindow_ = new QLabel(&widget_, Qt::ToolTip | Qt::FramelessWindowHint);
     hintWindow_->setObjectName("PageHint");
     hintWindow_->setWordWrap(true);
     hintWindow_->setMargin(4);
     hintWindow_->hide();
 }
 
-void ScorePageArea::ShowEmptyHelp(const std::string& text) { window_.ToolBars()->ShowEmptyHelp(text); }
+void ScorePageArea::ShowEmptyHelp(const std::string& text) { toolBars_.ShowEmptyHelp(text); }
 
-std::optional<QPoint> ScorePageArea::ShownCaret() const { return window_.CaretShown ? caretAt_ : std::nullopt; }
+std::optional<QPoint> ScorePageArea::ShownCaret() const { return pages_.CaretShown ? caretAt_ : std::nullopt; }
 
 bool ScorePageArea::StaveCursorShown() const { return ShownCaret().has_value(); }
 
 QImage ScorePageArea::ShownImage()
 {
-    QImage image = window_.PageBitmap().copy();
+    QImage image = pages_.PageBitmap().copy();
     if (const std::optional<QPoint> caret = ShownCaret())
-        DrawStaveCaretOn(window_.Settings(), image, QPoint(0, 0), caret->x(), caret->y());
+        DrawStaveCaretOn(pages_.Settings(), image, QPoint(0, 0), caret->x(), caret->y());
     return image;
 }
 
@@ -153,9 +169,9 @@ void ScorePageArea::PlaceImages(bool reset)
     if (!scrollBox_)
         return;
     const QSize view = scrollBox_->viewport()->size();
-    const QSize image = window_.PageBitmap().size();
+    const QSize image = pages_.PageBitmap().size();
     const bool centredAcross = image.width() < view.width();
-    if (reset || window_.Settings().ScrollBarsOn) {
+    if (reset || pages_.Settings().ScrollBarsOn) {
         imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
         imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
     } else if (centredAcross) {
@@ -166,7 +182,7 @@ void ScorePageArea::PlaceImages(bool reset)
     mainImage_->setGeometry(left, top, image.width(), image.height());
     int bottom = top + image.height();
     if (spareShown_) {
-        const QSize spare = window_.SpareImage().size();
+        const QSize spare = pages_.SpareImage().size();
         // Below the header strip, above the footer strip: over the box's top
         // edge when the page is taller than the room above the strip, never
         // over the strip itself.
@@ -174,7 +190,7 @@ void ScorePageArea::PlaceImages(bool reset)
         spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
-    if (window_.Settings().ScrollBarsOn) {
+    if (pages_.Settings().ScrollBarsOn) {
         content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
                          std::max(view.height(), bottom + ImageMarginY));
         scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -185,7 +201,7 @@ void ScorePageArea::PlaceImages(bool reset)
         scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         content_->resize(view);
     }
-    window_.Rulers()->RedrawRulers();
+    rulers_.RedrawRulers();
 }
 
 void ScorePageArea::PageImageResized(bool headerStrip)
@@ -196,7 +212,7 @@ void ScorePageArea::PageImageResized(bool headerStrip)
     PlaceImages(true);
     lastInView_ = Point{INT_MAX, INT_MAX};
     // The scales follow the new page size.
-    window_.Rulers()->ShowRulers(window_.Settings().RulersOn, window_.Settings().RulersOn);
+    rulers_.ShowRulers(pages_.Settings().RulersOn, pages_.Settings().RulersOn);
     mainImage_->update();
 }
 
@@ -209,7 +225,7 @@ void ScorePageArea::RefreshPageImage()
 void ScorePageArea::ShowSpareImage(bool header)
 {
     headerStrip_ = header;
-    spareShown_ = !window_.SpareImage().isNull();
+    spareShown_ = !pages_.SpareImage().isNull();
     PlaceImages(false);
     spareView_->setVisible(spareShown_);
     spareView_->update();
@@ -217,8 +233,8 @@ void ScorePageArea::ShowSpareImage(bool header)
 
 void ScorePageArea::SetWorkingAreaLimits(int first, int last)
 {
-    const EditSession& session = window_.Session();
-    workingArea_ = WorkingAreaFor(window_.EditedScore(), window_.Session(), first, last, settings::UserLevel, session.EditMode);
+    const EditSession& session = pages_.Session();
+    workingArea_ = WorkingAreaFor(pages_.EditedScore(), pages_.Session(), first, last, settings::UserLevel, session.EditMode);
 }
 
 void ScorePageArea::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }
@@ -231,7 +247,7 @@ std::optional<QPoint> ScorePageArea::ConfinedPointer(const QMouseEvent& event)
     }
     // Tests send their moves without a window system; only the user's own
     // pointer is held back.
-    if (!event.spontaneous() || !window_.isActiveWindow() || QGuiApplication::platformName() == "offscreen")
+    if (!event.spontaneous() || !widget_.isActiveWindow() || QGuiApplication::platformName() == "offscreen")
         return std::nullopt;
     const QPoint at = event.position().toPoint();
     if (workingArea_.Contains(at.y())) {
@@ -249,14 +265,14 @@ std::optional<QPoint> ScorePageArea::ConfinedPointer(const QMouseEvent& event)
 
 void ScorePageArea::SetInsertX(int x)
 {
-    EditSession& session = window_.Session();
-    if (!window_.CaretShown) {
+    EditSession& session = pages_.Session();
+    if (!pages_.CaretShown) {
         session.InsertX = x;
         return;
     }
-    window_.DrawInsertMarker(false);
+    view_.DrawInsertMarker(false);
     session.InsertX = x;
-    window_.DrawInsertMarker(true);
+    view_.DrawInsertMarker(true);
 }
 
 QPoint ScorePageArea::PageToViewport(const Point& point) const
@@ -269,7 +285,7 @@ QPoint ScorePageArea::ImageOffset() const { return PageToViewport(Point{0, 0}); 
 int ScorePageArea::MoveImageBy(int delta, bool horizontal)
 {
     const QSize client = scrollBox_->viewport()->size();
-    const QSize image = window_.PageBitmap().size();
+    const QSize image = pages_.PageBitmap().size();
     const int old = horizontal ? imagePos_.x() : imagePos_.y();
     const int moved = horizontal
                           ? ClampedImagePosition(old, delta, image.width(), client.width(), ImageMarginX)
@@ -298,7 +314,7 @@ void ScorePageArea::imagescroll(int dx, int dy, bool& atLimit)
         if (delta == 0)
             return;
         QScrollBar* bar = horizontal ? scrollBox_->horizontalScrollBar() : scrollBox_->verticalScrollBar();
-        if (window_.Settings().ScrollBarsOn && bar->isVisible()) {
+        if (pages_.Settings().ScrollBarsOn && bar->isVisible()) {
             const int old = bar->value();
             bar->setValue(old - delta);
             atLimit = atLimit || bar->value() == old;
@@ -309,23 +325,23 @@ void ScorePageArea::imagescroll(int dx, int dy, bool& atLimit)
     stepAxis(dx, true);
     stepAxis(dy, false);
     // The scales stay as they are; the rulers follow the page's corner.
-    window_.Rulers()->ShowRulers(window_.Settings().RulersOn, false);
+    rulers_.ShowRulers(pages_.Settings().RulersOn, false);
 }
 
 void ScorePageArea::ScrollToPoint(const Point& point)
 {
-    const EditSession& session = window_.Session();
+    const EditSession& session = pages_.Session();
     if (EditState.noAutoScroll || scrollSuspended_ || point == lastInView_)
         return;
     const bool preview = session.EditMode == emPreview;
     if (!preview)
         mainImage_->update();
-    const int step = std::max(1, window_.Settings().ScrollSpeed);
+    const int step = std::max(1, pages_.Settings().ScrollSpeed);
     const QSize box = scrollBox_->viewport()->size();
-    const bool barShown = window_.Settings().ScrollBarsOn
+    const bool barShown = pages_.Settings().ScrollBarsOn
                           && (scrollBox_->horizontalScrollBar()->isVisible()
                               || scrollBox_->verticalScrollBar()->isVisible());
-    const bool slow = window_.Settings().SlowScroll && !barShown && !preview;
+    const bool slow = pages_.Settings().SlowScroll && !barShown && !preview;
 
     const QPoint start = PageToViewport(point);
     QPoint at = start;
@@ -346,7 +362,7 @@ void ScorePageArea::ScrollToPoint(const Point& point)
         stepBy(0, step);
     while (!limit && at.y() > box.height() - ViewMarginY)
         stepBy(0, -step);
-    if (window_.PageBitmap().width() >= box.width()) {
+    if (pages_.PageBitmap().width() >= box.width()) {
         while (!limit && at.x() < ViewMarginX)
             stepBy(step, 0);
         while (!limit && at.x() > box.width() - ViewMarginX)
@@ -363,12 +379,12 @@ void ScorePageArea::ScrollToPoint(const Point& point)
         scrollSuspended_ = false;
     }
     lastInView_ = point;
-    window_.Rulers()->ShowRulers(window_.Settings().RulersOn, false);
+    rulers_.ShowRulers(pages_.Settings().RulersOn, false);
 }
 
 void ScorePageArea::WheelScroll(int delta, bool modified)
 {
-    const EditSession& session = window_.Session();
+    const EditSession& session = pages_.Session();
     if (session.EditMode == emPreview)
         return;
     bool atLimit = false;
@@ -404,8 +420,8 @@ void ScorePageArea::SetHintsActive(bool active)
         scrollBox_->setToolTip(QString());
         if (hintWindow_)
             hintWindow_->hide();
-    } else if (settings::UserLevel == 1 && window_.Status().NoviceTimer()) {
-        window_.Status().NoviceTimer()->start();
+    } else if (settings::UserLevel == 1 && noviceTimer_()) {
+        noviceTimer_()->start();
     }
 }
 
@@ -443,8 +459,8 @@ QWidget* ScorePageArea::HintWindow() const { return hintWindow_; }
 // below.
 int ScorePageArea::HintYClearOfTypedLine(int y, int height) const
 {
-    const EditSession& session = window_.Session();
-    const QRect typed = session.EditMode == emText ? TypedTextRect(window_.EditedScore(), session) : QRect();
+    const EditSession& session = pages_.Session();
+    const QRect typed = session.EditMode == emText ? TypedTextRect(pages_.EditedScore(), session) : QRect();
     if (typed.isEmpty())
         return y;
     const int top = mainImage_->mapToGlobal(typed.topLeft()).y();

@@ -14,6 +14,7 @@
 #include <QPoint>
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,11 +22,33 @@ class QImage;
 class QLabel;
 class QMouseEvent;
 class QScrollArea;
-class TMDIChild;
+class QTimer;
+class ScoreRulers;
+class ScoreToolBars;
+
+// The margins the page image keeps from the scroll box's client edges
+// while it is larger than the box.
+constexpr int ImageMarginX = 10;
+constexpr int ImageMarginY = 20;
+
+// The margins a point kept in view stays inside (the page image's own
+// margins are ImageMarginX and ImageMarginY).
+constexpr int ViewMarginX = 20;
+constexpr int ViewMarginY = 50;
+
+// Moving the image itself (scroll bars off): the new position of its left
+// (or top) edge after moving by delta, for an image of `size` pixels in a
+// client area of `client` pixels with the margin.
+int ClampedImagePosition(int position, int delta, int size, int client, int margin);
 
 class ScorePageArea : public PointerArea, public PageImageScreen {
 public:
-    explicit ScorePageArea(TMDIChild& window);
+    // The page area of `window`, the screen of its page image `pages`;
+    // view is the window as the commands see it, rulers and toolBars its
+    // parts the page area keeps in step, noviceTimer the beginner's timer
+    // that hints start.
+    ScorePageArea(QWidget& window, TPageImageWindow& pages, ScoreView& view, ScoreRulers& rulers,
+                  ScoreToolBars& toolBars, std::function<QTimer*()> noviceTimer);
 
     // The scroll box, its content and the images in it (hidden until the
     // score is loaded); the window watches their events.
@@ -104,7 +127,12 @@ private:
     // Moves the image (scroll bars off) to (left, top) within the margins.
     int MoveImageBy(int delta, bool horizontal);
 
-    TMDIChild& window_;
+    QWidget& widget_;
+    TPageImageWindow& pages_;
+    ScoreView& view_;
+    ScoreRulers& rulers_;
+    ScoreToolBars& toolBars_;
+    std::function<QTimer*()> noviceTimer_;
     QScrollArea* scrollBox_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* mainImage_ = nullptr;

@@ -1,9 +1,8 @@
 #include "window/gui/score_tool_bars.h"
 
 #include "model/program_settings.h"
+#include "model/records.h"
 #include "widgets/wrapping_tool_bar.h"
-#include "window/gui/command_list.h"
-#include "window/gui/edit_modes.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
 
@@ -134,6 +133,27 @@ private:
 } // namespace score_tool_bars_detail
 } // namespace
 
+const char* ModeToolBarName(std::uint8_t mode)
+{
+    switch (mode) {
+    case emNone: return nullptr;
+    case emText: return "toolbartext";
+    case emLine: return "ToolBarLine";
+    case emCurve: return "ToolBarCurve";
+    case emHairpin: return "ToolBarHairpin";
+    case emMultiSelect: return "toolbarblockactions";
+    case emBlock:
+    case emBlockDrag:
+    case emSymbol:
+    case emShape:
+    case emBlockCopy:
+    case emBlockMove:
+    case emPrinting:
+    case emSaving: return "ToolBarempty";
+    default: return "ToolBar1";
+    }
+}
+
 ScoreToolBars::ScoreToolBars(ScoreView& view, std::function<CommandContext()> context)
     : view_(view), context_(std::move(context))
 {
@@ -167,13 +187,13 @@ QToolBar* ScoreToolBars::MakeToolBar(const std::string& name)
     return bar;
 }
 
-void ScoreToolBars::BuildToolBars()
+void ScoreToolBars::BuildToolBars(std::map<std::string, void (*)(const CommandContext&)> modeBarFillers)
 {
     // The main bar and the help bar now; the mode bars when they are first
     // shown or asked for (FillToolBar), in their places along the sides.
     MakeToolBar("ToolBar1");
     MakeToolBar("ToolBarempty");
-    unfilledBars_ = ModeToolBarFillers();
+    unfilledBars_ = std::move(modeBarFillers);
     unfilledBars_["toolbarblockactions"] = [](const CommandContext& context) {
         QToolBar* block = ToolBarOf(context.view, "toolbarblockactions");
         for (const auto& entry : score_tool_bars_detail::BlockBarButtons)

@@ -17,6 +17,11 @@ class QLabel;
 class QToolBar;
 class QWidget;
 
+// The tool bar each mode shows besides none: "ToolBar1" (the main bar),
+// "toolbartext", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin",
+// "toolbarblockactions" or "ToolBarempty"; nullptr for mode 0.
+const char* ModeToolBarName(std::uint8_t mode);
+
 class ScoreToolBars : public ViewToolBars {
 public:
     // The bars of `view`, whose widget holds them; context gives what the
@@ -27,8 +32,8 @@ public:
     void BuildToolAreas();
     QWidget* ToolArea(int side) const { return toolAreas_[side]; }
     // The main bar and the help bar; the mode bars wait until they are
-    // first shown or asked for.
-    void BuildToolBars();
+    // first shown or asked for, when their fillers put on their controls.
+    void BuildToolBars(std::map<std::string, void (*)(const CommandContext&)> modeBarFillers);
     // Puts every tool bar on its side of the window.
     void PlaceToolBars();
 

@@ -157,14 +157,15 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
     : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
       TPageImageWindow(ownedScore_, ownedSession_, settings_),
-      pageArea_(*this), files_(*this, *this, [this] { return Context(); },
+      pageArea_(*this, *this, *this, rulers_, toolBars_, [this] { return status_.NoviceTimer(); }),
+      files_(*this, *this, [this] { return Context(); },
              [this](const std::string& name) {
                  // The name the window's dialogs give the score follows it too.
                  SetFileName(name);
                  SetCaption(name);
              }),
       menus_(*this), rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); }),
-      status_(*this)
+      status_(*this, *this, pageArea_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
@@ -279,7 +280,7 @@ void TMDIChild::FormCreate()
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     HideUnofferedCommands(*commands_);
-    toolBars_.BuildToolBars();
+    toolBars_.BuildToolBars(ModeToolBarFillers());
     PrepareToolBarParts(Context());
     toolBars_.PlaceToolBars();
     InstallMainToolBarMenus(Context());

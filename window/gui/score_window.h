@@ -21,7 +21,7 @@
 #include "window/gui/score_page_area.h"
 #include "window/gui/score_rulers.h"
 #include "window/gui/score_tool_bars.h"
-#include "window/gui/status_messages.h"
+#include "window/gui/score_status.h"
 #include "window/working_area.h"
 
 #include <QPoint>
@@ -72,11 +72,6 @@ struct ScoreWindowHooks {
 };
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
-
-// The margins the page image keeps from the scroll box's client edges
-// while it is larger than the box.
-constexpr int ImageMarginX = 10;
-constexpr int ImageMarginY = 20;
 
 // The score and session a score window owns, and the frame's settings it
 // works with: a base of its own, so that they are made before, and outlive,
