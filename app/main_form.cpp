@@ -591,17 +591,17 @@ std::optional<CommandContext> TMainForm::WindowContext() const
 void TMainForm::SetWindowHintsActive(bool active)
 {
     if (scoreWindow_)
-        scoreWindow_->SetHintsActive(active);
+        scoreWindow_->Pointer()->SetHintsActive(active);
 }
 
 void TMainForm::ApplyUserLevelToWindow()
 {
     if (!scoreWindow_)
         return;
-    scoreWindow_->SetHintsActive(false);
-    scoreWindow_->SetHintsActive(true);
+    scoreWindow_->Pointer()->SetHintsActive(false);
+    scoreWindow_->Pointer()->SetHintsActive(true);
     scoreWindow_->UpdateMenus();
-    scoreWindow_->SetWorkingAreaLimits(scoreWindow_->Session().CurStave, scoreWindow_->Session().CurStave);
+    scoreWindow_->Pointer()->SetWorkingAreaLimits(scoreWindow_->Session().CurStave, scoreWindow_->Session().CurStave);
 }
 
 const Score& TMainForm::NoScore()

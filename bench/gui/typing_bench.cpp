@@ -67,13 +67,13 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
     // earlier benchmark paid for it.
     SendKey(window, QEvent::KeyPress, Qt::Key_A, "a");
     SendKey(window, QEvent::KeyRelease, Qt::Key_A, "a");
-    benchmark::DoNotOptimize(window->MainImage()->grab(window->TypedTextShown()).cacheKey());
+    benchmark::DoNotOptimize(window->Pointer()->MainImage()->grab(window->TypedTextShown()).cacheKey());
     SendKey(window, QEvent::KeyPress, Qt::Key_Backspace, "\b");
     SendKey(window, QEvent::KeyRelease, Qt::Key_Backspace, "\b");
     for (auto _ : state) {
         SendKey(window, QEvent::KeyPress, Qt::Key_A, "a");
         SendKey(window, QEvent::KeyRelease, Qt::Key_A, "a");
-        const QPixmap shown = window->MainImage()->grab(window->TypedTextShown());
+        const QPixmap shown = window->Pointer()->MainImage()->grab(window->TypedTextShown());
         benchmark::DoNotOptimize(shown.cacheKey());
 
         state.PauseTiming();

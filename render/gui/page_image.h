@@ -10,7 +10,8 @@
 // paper's usable area (inside the margins, below the header).
 //
 // TPageImageWindow does all of it without a widget; the score window
-// derives from it and adds the screen (placing, repainting, scroll bars).
+// derives from it and hands it the screen (PageImageScreen: placing,
+// repainting, scroll bars).
 
 #include "model/colours.h"
 #include "model/frame.h"
@@ -82,6 +83,21 @@ const TPageDrawingHooks& PageDrawingHooks();
 // would otherwise make whatever the score. A window that waits before its
 // first drawing calls it meanwhile; nothing drawn changes.
 void PrepareStaveLabelFaces();
+
+// What the screen adds to a page image: placing it, repainting it, the
+// spare image beside the header or footer strip and the help bar's text.
+class PageImageScreen {
+public:
+    virtual ~PageImageScreen() = default;
+    // The bitmap changed size: place the image and set the scroll bars
+    // (header: the header strip goes at the top).
+    virtual void PageImageResized(bool headerStrip) = 0;
+    // Repaint the image now, so that a page builds up stave by stave.
+    virtual void RefreshPageImage() = 0;
+    // Show the spare image beside the header or footer strip.
+    virtual void ShowSpareImage(bool header) = 0;
+    virtual void ShowEmptyHelp(const std::string& text) = 0;
+};
 
 class TPageImageWindow : public virtual ScoreWindow, public PageView {
 public:
@@ -222,16 +238,31 @@ public:
     int printStavesDrawn = 0;
     int printStavesTotal = 0;
 
+    // The screen that shows the page image, which lives at least as long
+    // as the window; none: the page image is drawn without one.
+    void SetScreen(PageImageScreen* screen) { screen_ = screen; }
+
 protected:
-    // What the screen adds; nothing without one.
-    // The bitmap changed size: place the image and set the scroll bars
-    // (header: the header strip goes at the top).
-    virtual void PageImageResized(bool /*headerStrip*/) {}
-    // Repaint the image now, so that a page builds up stave by stave.
-    virtual void RefreshPageImage() {}
-    // Show the spare image beside the header or footer strip.
-    virtual void ShowSpareImage(bool /*header*/) {}
-    virtual void ShowEmptyHelp(const std::string& /*text*/) {}
+    void PageImageResized(bool headerStrip)
+    {
+        if (screen_)
+            screen_->PageImageResized(headerStrip);
+    }
+    void RefreshPageImage()
+    {
+        if (screen_)
+            screen_->RefreshPageImage();
+    }
+    void ShowSpareImage(bool header)
+    {
+        if (screen_)
+            screen_->ShowSpareImage(header);
+    }
+    void ShowEmptyHelp(const std::string& text)
+    {
+        if (screen_)
+            screen_->ShowEmptyHelp(text);
+    }
 
 private:
     bool ResizeBitmap(QImage& image, int width, int height);
@@ -257,4 +288,5 @@ private:
     QImage spareImage_;
     std::vector<std::pair<std::int32_t, std::int32_t>> drawnExtents_;
     bool drawingEnabled_ = true;
+    PageImageScreen* screen_ = nullptr;
 };

@@ -199,7 +199,7 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
         EXPECT_EQ(frame.Settings().FileDirectory, folder_.string());
         EXPECT_EQ(shownCompilation_, c.compilation);
         ASSERT_TRUE(WaitLoaded());
-        EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
+        EXPECT_EQ(ScoreWindow()->Files()->FileName(), (folder_ / c.fileName).string());
         EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
         // The queued commands ran: the score was neatened as an undoable
         // step, and bagpipe music took the pipes' style.
@@ -283,7 +283,7 @@ TEST_F(AbcImportCommand, ABookOfOneTuneSkipsTheChooser)
     EXPECT_EQ(chooserRuns_, 0);
     EXPECT_EQ(shownText_, (Lines{"X:7", "T:Air", "K:F", "FGAB|c4|"}));
     ASSERT_TRUE(WaitLoaded());
-    EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / "Air.SCV").string());
+    EXPECT_EQ(ScoreWindow()->Files()->FileName(), (folder_ / "Air.SCV").string());
 }
 
 // The window shows the tune neatened and unmodified: the file beside the
@@ -296,7 +296,7 @@ TEST_F(AbcImportCommand, TheFileBesideTheBookHoldsTheNeatenedTune)
     ASSERT_TRUE(WaitLoaded());
     TMDIChild& window = *ScoreWindow();
     EXPECT_FALSE(window.Modified());
-    const std::string file = window.FileName();
+    const std::string file = window.Files()->FileName();
     auto places = [](const Score& score) {
         std::vector<std::vector<int>> xs;
         for (int s = 1; s <= score.NStaves; ++s) {
@@ -456,7 +456,7 @@ TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
         Answer(0, -1);
         frame.FrameAction("miImportABC")->trigger();
         ASSERT_TRUE(WaitLoaded());
-        const std::string file = ScoreWindow()->FileName();
+        const std::string file = ScoreWindow()->Files()->FileName();
         const auto expectThePipes = [&](const char* when) {
             SCOPED_TRACE(when);
             TMDIChild& window = *ScoreWindow();
@@ -525,7 +525,7 @@ TEST_F(AbcImportCommand, APipeTuneIsStillBagpipeMusicWhenOpenedAgain)
     Answer(0, -1);
     frame.FrameAction("miImportABC")->trigger();
     ASSERT_TRUE(WaitLoaded());
-    const std::string file = ScoreWindow()->FileName();
+    const std::string file = ScoreWindow()->Files()->FileName();
     ScoreWindow()->Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -563,7 +563,7 @@ TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
         frame.FrameAction("miImportABC")->trigger();
         EXPECT_EQ(shownText_, c.text);
         ASSERT_TRUE(WaitLoaded());
-        EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
+        EXPECT_EQ(ScoreWindow()->Files()->FileName(), (folder_ / c.fileName).string());
         EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
         ScoreWindow()->Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -101,7 +101,7 @@ TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
     settings_.ABCOn = true;
     OpenScore();
     std::set<const QAction*> reached;
-    for (const QPointer<QMenu>& menu : window_->WindowMenus())
+    for (const QPointer<QMenu>& menu : window_->Menus().WindowMenus())
         if (menu)
             CollectMenu(*menu, reached);
     // The menus the window keeps for a right click on its tool bars.
@@ -109,7 +109,7 @@ TEST_F(CommandReach, EveryRegisteredCommandIsReachedByAMenuAKeyOrAButton)
         CollectMenu(*menu, reached);
     for (const char* bar : {"ToolBar1", "toolbartext", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin",
                             "toolbarblockactions", "ToolBarempty"}) {
-        QToolBar* toolBar = window_->ToolBar(bar);
+        QToolBar* toolBar = window_->ToolBars()->ToolBar(bar);
         ASSERT_NE(toolBar, nullptr) << bar;
         for (const QAction* action : toolBar->actions())
             if (action->isVisible())

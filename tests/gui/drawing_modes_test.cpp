@@ -78,11 +78,11 @@ public:
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
               Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        page_pointer::Send(window_->MainImage(), type, p, button, held, mods);
+        page_pointer::Send(window_->Pointer()->MainImage(), type, p, button, held, mods);
     }
-    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { page_pointer::Move(window_->MainImage(), p, held); }
-    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { page_pointer::Click(window_->MainImage(), p, button); }
-    void Drag(QPoint from, QPoint to) { page_pointer::Drag(window_->MainImage(), from, to); }
+    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { page_pointer::Move(window_->Pointer()->MainImage(), p, held); }
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { page_pointer::Click(window_->Pointer()->MainImage(), p, button); }
+    void Drag(QPoint from, QPoint to) { page_pointer::Drag(window_->Pointer()->MainImage(), from, to); }
 
     // The score looked at: the open window's, or the one read back from its
     // file once the window is gone.
@@ -461,10 +461,10 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
     EditSession& session = window.Session();
     ScoreCommands& commands = window.Commands();
     ASSERT_TRUE(commands.Run("acLinemode"));
-    QSpinBox* spacing = window.ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
+    QSpinBox* spacing = window.ToolBars()->ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
     ASSERT_NE(spacing, nullptr);
     for (const char* button : {"tbsolidline", "tbWigglyline", "tblinechgattr", "tbEndLinemode"})
-        EXPECT_NE(window.ToolBar("ToolBarLine")->findChild<QWidget*>(button), nullptr) << button;
+        EXPECT_NE(window.ToolBars()->ToolBar("ToolBarLine")->findChild<QWidget*>(button), nullptr) << button;
     EXPECT_FALSE(spacing->isEnabled());
     ASSERT_TRUE(commands.Run("acLine3"));
     ASSERT_TRUE(commands.Run("acWiggly"));
@@ -683,7 +683,7 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     const QImage before = window.PageBitmap().copy();
 
     // Held on the main tool bar's button, as the user holds it.
-    auto* button = window.ToolBar("ToolBar1")->findChild<QToolButton*>("tbstrings");
+    auto* button = window.ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbstrings");
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
     const QImage shown = window.PageBitmap().copy();
@@ -805,7 +805,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
         ASSERT_TRUE(window.Commands().Run("acShape"));
         EXPECT_EQ(session.EditMode, emShape);
         EXPECT_TRUE(window.Commands().Action("acShape")->isChecked());
-        EXPECT_EQ(window.ModeHintText().toStdString(), LoadStr(568) + LoadStr(569));
+        EXPECT_EQ(window.Pointer()->ModeHintText().toStdString(), LoadStr(568) + LoadStr(569));
         Move(At(200, -70));
         Click(At(220, -60));
         Move(At(260, -30));
@@ -814,14 +814,14 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
         EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_TRUE(Bytes(1) == before);
         EXPECT_FALSE(window.Modified());
-        EXPECT_TRUE(window.ModeHintText().isEmpty());
+        EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
         EXPECT_TRUE(window.PageBitmap() == page);
     }
 
     // Level 3 users get no page hints, not even the shape's.
     settings::UserLevel = 3;
     ASSERT_TRUE(window.Commands().Run("acShape"));
-    EXPECT_TRUE(window.ModeHintText().isEmpty());
+    EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
     window.SetMode(emMusic);
 }
 
@@ -881,18 +881,18 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
             EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(c.warning) + LoadStr(c.warning + 1)});
         else
             EXPECT_TRUE(boxes_.messages().empty());
-        EXPECT_EQ(window.ModeHintText().toStdString(), c.hint ? LoadStr(c.hint) + LoadStr(c.hint + 1) : "");
+        EXPECT_EQ(window.Pointer()->ModeHintText().toStdString(), c.hint ? LoadStr(c.hint) + LoadStr(c.hint + 1) : "");
         Click(At(300, -60), Qt::RightButton);
         EXPECT_EQ(session.EditMode, emMusic);
-        EXPECT_TRUE(window.ModeHintText().isEmpty());
+        EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
     }
     // Music mode chosen from the menu takes the hint away too.
     settings::UserLevel = 2;
     ASSERT_TRUE(window.Commands().Run("acSymbol"));
-    EXPECT_FALSE(window.ModeHintText().isEmpty());
+    EXPECT_FALSE(window.Pointer()->ModeHintText().isEmpty());
     ASSERT_TRUE(window.Commands().Run("EnterMusicClick"));
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_TRUE(window.ModeHintText().isEmpty());
+    EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
 }
 
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)

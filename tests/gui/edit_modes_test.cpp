@@ -74,8 +74,8 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
         EXPECT_EQ(Enabled("Repaginateitem"), c.undo);
         EXPECT_TRUE(Enabled("EnterMusicClick"));
         for (const char* bar : {"ToolBar1", "ToolBarempty", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin"})
-            EXPECT_EQ(!window_->ToolBar(bar)->isHidden(), std::string(bar) == c.toolBar) << bar;
-        EXPECT_EQ(window_->MainImage()->cursor().shape(), c.cursor);
+            EXPECT_EQ(!window_->ToolBars()->ToolBar(bar)->isHidden(), std::string(bar) == c.toolBar) << bar;
+        EXPECT_EQ(window_->Pointer()->MainImage()->cursor().shape(), c.cursor);
 
         window_->SetMode(emMusic);
         ASSERT_EQ(session.EditMode, emMusic);
@@ -85,10 +85,10 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
         }
         EXPECT_TRUE(Enabled("acUndo"));
         EXPECT_TRUE(Enabled("Undo1"));
-        EXPECT_FALSE(window_->ToolBar("ToolBar1")->isHidden());
-        EXPECT_TRUE(window_->ToolBar("ToolBarempty")->isHidden());
-        EXPECT_EQ(window_->EmptyToolBarText(), "");
-        EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_FALSE(window_->ToolBars()->ToolBar("ToolBar1")->isHidden());
+        EXPECT_TRUE(window_->ToolBars()->ToolBar("ToolBarempty")->isHidden());
+        EXPECT_EQ(window_->ToolBars()->EmptyToolBarText(), "");
+        EXPECT_EQ(window_->Pointer()->MainImage()->cursor().shape(), Qt::ArrowCursor);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(ModesTest, TheModeCommandsEnterTheirModesFromMusicOnly)
     ASSERT_TRUE(Commands().Run("acBlockMode"));
     EXPECT_EQ(session.EditMode, emBlock);
     EXPECT_FALSE(window_->CaretShown);
-    EXPECT_EQ(window_->EmptyToolBarText(), "Drag a box around the objects to be selected.");
+    EXPECT_EQ(window_->ToolBars()->EmptyToolBarText(), "Drag a box around the objects to be selected.");
     window_->SetMode(emMusic);
     EXPECT_EQ(session.EditMode, emMusic);
 }
@@ -162,8 +162,8 @@ TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
     ASSERT_TRUE(Commands().Run("acSymbol"));
     EXPECT_EQ(session.EditMode, emSymbol);
     EXPECT_TRUE(Commands().Action("acSymbol")->isChecked());
-    EXPECT_FALSE(window_->ToolBar("ToolBarempty")->isHidden());
-    EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::BlankCursor);
+    EXPECT_FALSE(window_->ToolBars()->ToolBar("ToolBarempty")->isHidden());
+    EXPECT_EQ(window_->Pointer()->MainImage()->cursor().shape(), Qt::BlankCursor);
     window_->SetMode(emMusic);
 }
 
@@ -177,11 +177,11 @@ TEST_F(ModesTest, SetModeToTheCurrentModeChangesNothing)
     // States that SetMode(1) would set otherwise.
     Commands().SetEnabled("acBlockMode", false);
     Commands().SetChecked("acCurve", true);
-    window_->ToolBar("ToolBar1")->hide();
+    window_->ToolBars()->ToolBar("ToolBar1")->hide();
     window_->SetMode(emMusic);
     EXPECT_FALSE(Enabled("acBlockMode"));
     EXPECT_TRUE(Commands().Action("acCurve")->isChecked());
-    EXPECT_TRUE(window_->ToolBar("ToolBar1")->isHidden());
+    EXPECT_TRUE(window_->ToolBars()->ToolBar("ToolBar1")->isHidden());
     EXPECT_EQ(session.PrevEditMode, previous);
 }
 

@@ -559,7 +559,7 @@ TEST_F(ExportAbcCommandTest, TheExportWritesTheTextsCharactersAndIsTheToolsExpor
         EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' '; })) << line;
 
     const std::string tool = (folder_ / "tool.abc").string();
-    const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-export", window.FileName(), tool});
+    const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-export", window.Files()->FileName(), tool});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string lines;
     for (const std::string& line : shown)

@@ -189,7 +189,7 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
         EditTransaction edit(window->EditedScore(), window->Session(), UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
-        EXPECT_FALSE(window->AutomaticCopy().Exists());
+        EXPECT_FALSE(window->Files()->AutomaticCopy().Exists());
         edit.Cancel();
     }
 
@@ -197,11 +197,11 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     FrameSettings& settings = window->ChangeSettings();
     settings.FolderNotWritable = true;
     timer->timerbackupTimer();
-    EXPECT_FALSE(window->AutomaticCopy().Exists());
+    EXPECT_FALSE(window->Files()->AutomaticCopy().Exists());
     settings.FolderNotWritable = false;
 
     timer->timerbackupTimer();
-    EXPECT_TRUE(window->AutomaticCopy().Exists());
+    EXPECT_TRUE(window->Files()->AutomaticCopy().Exists());
     EXPECT_EQ(timer->interval(), 7 * 60000);
     EXPECT_TRUE(window->Modified());
     EXPECT_EQ(window->EditedScore().ScoreFileName, file);

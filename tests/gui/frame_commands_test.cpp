@@ -214,7 +214,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // in for the frame's, with Close and Exit.
     frame.FileMenu()->findChild<QAction*>("History2")->trigger();
     TMDIChild& window = Loaded();
-    EXPECT_EQ(window.FileName(), second);
+    EXPECT_EQ(window.Files()->FileName(), second);
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
     const std::vector<std::string> menus = VisibleMenus(frame.menuBar());
     ASSERT_FALSE(menus.empty());
@@ -223,7 +223,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     ASSERT_GE(menus.size(), 3u);
     EXPECT_EQ(menus[menus.size() - 2], "&User");
     EXPECT_EQ(menus.back(), "&Help");
-    const std::vector<std::string> windowFile = Entries(window.WindowMenus().front());
+    const std::vector<std::string> windowFile = Entries(window.Menus().WindowMenus().front());
     EXPECT_NE(std::find(windowFile.begin(), windowFile.end(), "&Close"), windowFile.end());
     EXPECT_EQ(windowFile.back(), "E&xit");
     EXPECT_FALSE(frame.menuBar()->actions().contains(frame.FileMenu()->menuAction()));
@@ -273,7 +273,7 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     answer(true);
     frame.FrameAction("acOpenFile")->trigger();
     TMDIChild& window = Loaded();
-    EXPECT_EQ(window.FileName(), score);
+    EXPECT_EQ(window.Files()->FileName(), score);
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
     EXPECT_EQ(frame.windowTitle(), "Tune.scv - Scorvane 6");
     EXPECT_TRUE(boxes_.texts().empty());
@@ -373,7 +373,7 @@ TEST_F(FrameCommands, TextSearchOpensTheFileChosenFromItsList)
     frame.FrameAction("miTextSearch")->trigger();
     SetFindInFilesRunner(nullptr);
     TMDIChild& window = Loaded();
-    EXPECT_EQ(window.FileName(), score);
+    EXPECT_EQ(window.Files()->FileName(), score);
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
 }
 
@@ -519,7 +519,7 @@ TEST_F(FrameCommands, KeysAfterAMenuLeftWithEscGoToTheScore)
     for (const Qt::Key menu : {Qt::Key_F, Qt::Key_E, Qt::Key_U}) {
         SCOPED_TRACE(QKeySequence(menu).toString().toStdString());
         session.CurStave = 1;
-        window.SetInsertX(560);
+        window.Pointer()->SetInsertX(560);
         const int before = notes(1);
         ASSERT_NO_FATAL_FAILURE(openAndLeave(menu));
         EXPECT_FALSE(frame.menuBar()->hasFocus());
@@ -643,8 +643,8 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         Type("5c ");
         ASSERT_TRUE(window.Modified());
         ASSERT_TRUE(WriteAutoSaveFile(window.EditedScore(), window.Session(), window.ChangeSettings(),
-                                      window.AutomaticCopy()));
-        const std::string copy = window.AutomaticCopy().FileName();
+                                      window.Files()->AutomaticCopy()));
+        const std::string copy = window.Files()->AutomaticCopy().FileName();
         boxes_.clear();
         boxes_.Answer(row.answer);
 
@@ -752,7 +752,7 @@ TEST_F(FrameCommands, ClosingAndQuittingFromTheMenusGivesNoWarning)
         QtWarnings warnings;
         QtWarnings::Texts().clear();
         for (std::size_t i = 0; i < row.entries.size(); ++i)
-            ClickMenuEntry(i == 0 ? window.WindowMenus().front().data() : frame.FileMenu(), row.entries[i]);
+            ClickMenuEntry(i == 0 ? window.Menus().WindowMenus().front().data() : frame.FileMenu(), row.entries[i]);
         if (row.byCloseButton)
             frame.close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -774,7 +774,7 @@ TEST_F(FrameCommands, ASessionThatCannotAskKeepsTheScoreInTheAutomaticSave)
     EXPECT_TRUE(frame.SessionEnding(false));
     EXPECT_TRUE(boxes_.messages().empty());
     ASSERT_NE(ScoreWindow(), nullptr);
-    const std::string copy = ScoreWindow()->AutomaticCopy().FileName();
+    const std::string copy = ScoreWindow()->Files()->AutomaticCopy().FileName();
     ASSERT_TRUE(fs::exists(copy));
     // Nothing asks as the program goes down; the copy stays for recovery.
     delete frame_.data();

@@ -91,7 +91,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     const QWidget* dimmed = window.findChild<QWidget*>("spareimage");
     ASSERT_NE(dimmed, nullptr);
     ASSERT_FALSE(dimmed->isHidden());
-    EXPECT_LE(dimmed->geometry().bottom(), window.MainImage()->geometry().top());
+    EXPECT_LE(dimmed->geometry().bottom(), window.Pointer()->MainImage()->geometry().top());
 
     // What is typed into the strip starts its text: the copyright sign
     // first, then the words.

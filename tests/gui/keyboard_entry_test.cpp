@@ -730,8 +730,8 @@ TEST_F(KeyboardEntryTest, TheFirstNoteTypedOnANewSystemIsStored)
              const TScoreObject& note = score.Stave(1).objects[3];
              EXPECT_EQ(note.typ, otNote);
              const QPointF at(note.note.headX, note.y);
-             QMouseEvent move(QEvent::MouseMove, at, window.MainImage()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-             QApplication::sendEvent(window.MainImage(), &move);
+             QMouseEvent move(QEvent::MouseMove, at, window.Pointer()->MainImage()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(window.Pointer()->MainImage(), &move);
              EXPECT_EQ(window.Session().FocusStave, 1);
              boxes_.clear();
              boxes_.Answer(mrYes);
@@ -1155,7 +1155,7 @@ TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
     TMDIChild& window = TwoStaveScore();
     const QImage before = window.PageBitmap().copy();
     // They show while the main tool bar's button is held.
-    auto* button = window.ToolBar("ToolBar1")->findChild<QToolButton*>("tbnotepos");
+    auto* button = window.ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbnotepos");
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_FALSE(window.PageBitmap() == before);
@@ -1248,7 +1248,7 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
         return count;
     };
     ASSERT_TRUE(window.CaretShown);
-    EXPECT_GT(caretPixels(window.ShownImage()), 50);
+    EXPECT_GT(caretPixels(window.Pointer()->ShownImage()), 50);
 
     // Music redrawn under the caret: a note abandoned where one stands, and
     // a note clicked on (its highlight redraws the stave lines the caret
@@ -1258,13 +1258,13 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
     Type("b");
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     const TScoreObject& note = Obj(1, 5);
-    QTest::mouseClick(window.MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
+    QTest::mouseClick(window.Pointer()->MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     ASSERT_TRUE(window.CaretShown);
     window.DrawInsertMarker(false);
-    EXPECT_EQ(caretPixels(window.ShownImage()), 0);
+    EXPECT_EQ(caretPixels(window.Pointer()->ShownImage()), 0);
     window.DrawInsertMarker(true);
-    EXPECT_GT(caretPixels(window.ShownImage()), 50);
+    EXPECT_GT(caretPixels(window.Pointer()->ShownImage()), 50);
 }
 
 } // namespace

@@ -323,7 +323,7 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
             EXPECT_TRUE(frame.Opened()->recover);
             ASSERT_NE(frame.findChild<TMDIChild*>(), nullptr);
             EXPECT_TRUE(frame.findChild<TMDIChild*>()->Modified());
-            EXPECT_EQ(frame.findChild<TMDIChild*>()->AutomaticCopy().FileName(), copyFile);
+            EXPECT_EQ(frame.findChild<TMDIChild*>()->Files()->AutomaticCopy().FileName(), copyFile);
             EXPECT_TRUE(frame.Settings().history.empty());
         }
         // The recovered window, its score still unsaved, goes as the

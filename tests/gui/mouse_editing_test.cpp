@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(window_->LoadSucceeded());
         window_->SetEditUnlocked(true);
         window_->ChangeSettings().HintShowCounts = {0, 0};
-        image_ = window_->MainImage();
+        image_ = window_->Pointer()->MainImage();
         boxes_.clear();
     }
     // The systems of two staves of the score loaded.
@@ -258,7 +258,7 @@ TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeavi
     // "@" takes the focus to the object nearest the insertion point.
     Move(head);
     ASSERT_GT(EditPixelsNear(head), 0);
-    window_->SetInsertX(head.x() + 200);
+    window_->Pointer()->SetInsertX(head.x() + 200);
     QTest::keyClick(window_.data(), '@');
     ASSERT_EQ(session.FocusStave, 1);
     EXPECT_NE(session.FocusObject, note);
@@ -295,7 +295,7 @@ TEST_F(MouseEditingTest, TheFirstSpacePlacesTheObjectTakenInHandOverAnotherObjec
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         session.CurStave = 1;
-        window_->SetInsertX(560);
+        window_->Pointer()->SetInsertX(560);
         Move(clef + QPoint(1, 0));
         Move(clef);
         ASSERT_EQ(session.FocusObject, Find(1, otClef, 45));
@@ -628,9 +628,9 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
         Press(handle);
         Move(handle + QPoint(12, 0), Qt::LeftButton);
         ASSERT_EQ(session.EditMode, emDragObject);
-        EXPECT_EQ(window_->ModeHintText(), hint) << "level " << level;
+        EXPECT_EQ(window_->Pointer()->ModeHintText(), hint) << "level " << level;
         Release(handle + QPoint(12, 0));
-        EXPECT_EQ(window_->ModeHintText(), "") << "level " << level;
+        EXPECT_EQ(window_->Pointer()->ModeHintText(), "") << "level " << level;
         EXPECT_GT(Find(1, otTempo, 262), 0) << "the mark moved with the pointer";
         Drag(handle + QPoint(12, 0), handle);
     }
@@ -640,7 +640,7 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
     Move(handle);
     Press(handle);
     Move(handle + QPoint(12, 0), Qt::LeftButton);
-    EXPECT_EQ(window_->ModeHintText(), "");
+    EXPECT_EQ(window_->Pointer()->ModeHintText(), "");
     Release(handle);
     settings::UserLevel = 1;
     const QPoint head = NoteHandle(1, Find(1, otNote, 195));
@@ -648,7 +648,7 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
     Press(head);
     Move(head + QPoint(10, 0), Qt::LeftButton);
     EXPECT_EQ(session.EditMode, emDragObject);
-    EXPECT_NE(window_->ModeHintText(), hint);
+    EXPECT_NE(window_->Pointer()->ModeHintText(), hint);
     Release(head);
 }
 
@@ -853,7 +853,7 @@ TEST_F(MouseEditingTest, EnterEscOrANewSystemEndTheEditOfTheNoteClicked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         session.CurStave = 1;
-        window_->SetInsertX(560);
+        window_->Pointer()->SetInsertX(560);
         const int note = Find(1, otNote, c.noteX);
         ASSERT_GT(note, 0);
         const int p = score.Stave(1).objects[note].note.p;
@@ -1547,28 +1547,28 @@ TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        window_->AutomaticCopy().Remove();
+        window_->Files()->AutomaticCopy().Remove();
         window_->SetModified(true);
         c.start();
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 2 * 60000);
-        EXPECT_TRUE(window_->AutomaticCopy().Exists());
+        EXPECT_TRUE(window_->Files()->AutomaticCopy().Exists());
         c.end();
         EXPECT_EQ(session.EditMode, emMusic);
     }
 
     // A command half way through its change: put off by 5 seconds until
     // it ends; the next tick saves.
-    window_->AutomaticCopy().Remove();
+    window_->Files()->AutomaticCopy().Remove();
     {
         EditTransaction edit(score, session, UndoScope::None());
         timer->timerbackupTimer();
         EXPECT_EQ(timer->interval(), 5000);
-        EXPECT_FALSE(window_->AutomaticCopy().Exists());
+        EXPECT_FALSE(window_->Files()->AutomaticCopy().Exists());
         edit.Cancel();
     }
     timer->timerbackupTimer();
-    EXPECT_TRUE(window_->AutomaticCopy().Exists());
+    EXPECT_TRUE(window_->Files()->AutomaticCopy().Exists());
     EXPECT_EQ(timer->interval(), 2 * 60000);
 }
 

@@ -210,14 +210,14 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     OpenScore();
     EditSession& session = window_->Session();
     ASSERT_TRUE(window_->CaretShown);
-    const QImage withCaret = window_->ShownImage();
+    const QImage withCaret = window_->Pointer()->ShownImage();
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
     window_->DrawInsertMarker(false);
-    const QImage bare = window_->ShownImage();
+    const QImage bare = window_->Pointer()->ShownImage();
     EXPECT_NE(bare, withCaret);
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
 
     window_->SetCurrentStave(2);
     EXPECT_EQ(session.CurStave, 2);
@@ -225,19 +225,19 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
-    EXPECT_EQ(window_->ShownImage(), bare);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
     window_->DrawInsertMarker(true);
-    window_->SetInsertX(session.InsertX + 30);
-    window_->SetInsertX(session.InsertX - 30);
+    window_->Pointer()->SetInsertX(session.InsertX + 30);
+    window_->Pointer()->SetInsertX(session.InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
 
     // In preview only the number changes.
     session.EditMode = emPreview;
     window_->SetCurrentStave(2);
     EXPECT_EQ(session.CurStave, 2);
-    EXPECT_EQ(window_->ShownImage(), withCaret);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
     session.EditMode = emMusic;
     session.CurStave = 1;
 }
@@ -250,7 +250,7 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
     EditSession& session = window_->Session();
     window_->ShowStaveCursor(false);
     ASSERT_FALSE(window_->CaretShown);
-    const QImage bare = window_->ShownImage();
+    const QImage bare = window_->Pointer()->ShownImage();
     for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
         session.EditMode = mode;
         window_->ShowStaveCursor(true);
@@ -265,17 +265,17 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
     session.CurStave = 0;
     window_->ShowStaveCursor(true);
     EXPECT_FALSE(window_->CaretShown);
-    EXPECT_EQ(window_->ShownImage(), bare);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
 
     session.CurStave = 1;
     window_->ShowStaveCursor(true);
     EXPECT_TRUE(window_->CaretShown);
-    const QImage shown = window_->ShownImage();
+    const QImage shown = window_->Pointer()->ShownImage();
     EXPECT_NE(shown, bare);
     window_->ShowStaveCursor(true);   // already shown: nothing
-    EXPECT_EQ(window_->ShownImage(), shown);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), shown);
     window_->ShowStaveCursor(false);
-    EXPECT_EQ(window_->ShownImage(), bare);
+    EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
 }
 
 TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
@@ -304,23 +304,23 @@ TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
 {
     settings_.ScrollBarsOn = GetParam();
     OpenScore(2, QSize(500, 420));
-    QWidget* viewport = window_->ScrollBox()->viewport();
+    QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
     ASSERT_LT(viewport->height(), window_->PageBitmap().height());
     const Point target{window_->PageBitmap().width() - 30, window_->PageBitmap().height() - 40};
-    window_->ScrollToPoint(target);
-    QPoint at = window_->PageToViewport(target);
+    window_->Pointer()->ScrollToPoint(target);
+    QPoint at = window_->Pointer()->PageToViewport(target);
     EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.x(), viewport->width() - ViewMarginX);
 
     const Point top{30, 30};
-    window_->ScrollToPoint(top);
-    at = window_->PageToViewport(top);
+    window_->Pointer()->ScrollToPoint(top);
+    at = window_->Pointer()->PageToViewport(top);
     EXPECT_GE(at.y(), 0);
     EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
     EXPECT_GE(at.x(), 0);
     // Stopped by the image's margin (or the bar's end) rather than looping.
-    EXPECT_LE(window_->ImageOffset().y(), ImageMarginY);
+    EXPECT_LE(window_->Pointer()->ImageOffset().y(), ImageMarginY);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScrollBars, ScrollTest, testing::Bool());
@@ -328,76 +328,76 @@ INSTANTIATE_TEST_SUITE_P(ScrollBars, ScrollTest, testing::Bool());
 TEST_F(NavigationTest, AWindowNarrowerThanTheFrameDoesNotScroll)
 {
     OpenScore(2, QSize(500, 420));
-    const QPoint before = window_->ImageOffset();
+    const QPoint before = window_->Pointer()->ImageOffset();
     window_->resize(window_->width() - 100, window_->height());
     QCoreApplication::processEvents();
     ASSERT_TRUE(EditState.noAutoScroll);
-    window_->ScrollToPoint(Point{100, window_->PageBitmap().height() - 10});
-    EXPECT_EQ(window_->ImageOffset(), before);
+    window_->Pointer()->ScrollToPoint(Point{100, window_->PageBitmap().height() - 10});
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before);
     bool atLimit = false;
-    window_->imagescroll(0, -50, atLimit);
-    EXPECT_EQ(window_->ImageOffset(), before);
+    window_->Pointer()->imagescroll(0, -50, atLimit);
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before);
 }
 
 TEST_F(NavigationTest, ANarrowPageIsScrolledDownButNeverAcross)
 {
     OpenScore(2, QSize(1800, 420));
-    QWidget* viewport = window_->ScrollBox()->viewport();
+    QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
     ASSERT_GT(viewport->width(), window_->PageBitmap().width());
-    const int left = window_->ImageOffset().x();
+    const int left = window_->Pointer()->ImageOffset().x();
     const Point low{0, window_->PageBitmap().height() - 40};
-    window_->ScrollToPoint(low);
-    EXPECT_EQ(window_->ImageOffset().x(), left);
-    EXPECT_LE(window_->PageToViewport(low).y(), viewport->height() - ViewMarginY);
+    window_->Pointer()->ScrollToPoint(low);
+    EXPECT_EQ(window_->Pointer()->ImageOffset().x(), left);
+    EXPECT_LE(window_->Pointer()->PageToViewport(low).y(), viewport->height() - ViewMarginY);
 }
 
 TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
 {
     OpenScore(2, QSize(500, 420));
     EditSession& session = window_->Session();
-    QWidget* viewport = window_->ScrollBox()->viewport();
-    const QPoint before = window_->ImageOffset();
+    QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
+    const QPoint before = window_->Pointer()->ImageOffset();
     auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     };
     wheel(-120, Qt::NoModifier);
-    EXPECT_EQ(window_->ImageOffset(), before + QPoint(0, -120));
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before + QPoint(0, -120));
     wheel(-120, Qt::ShiftModifier);
-    EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before + QPoint(-60, -120));
     // In preview the wheel leaves the page alone.
     session.EditMode = emPreview;
     wheel(-120, Qt::NoModifier);
-    EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
+    EXPECT_EQ(window_->Pointer()->ImageOffset(), before + QPoint(-60, -120));
     session.EditMode = emMusic;
 }
 
 TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
 {
     OpenScore();
-    EXPECT_FALSE(window_->RulersShown());
+    EXPECT_FALSE(window_->Rulers()->RulersShown());
     ASSERT_TRUE(Commands().Run("miRuler"));
     EXPECT_TRUE(window_->Settings().RulersOn);
-    EXPECT_TRUE(window_->RulersShown());
+    EXPECT_TRUE(window_->Rulers()->RulersShown());
     EXPECT_TRUE(Commands().Action("miRuler")->isChecked());
-    EXPECT_EQ(window_->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
-    EXPECT_EQ(window_->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
-    const QImage first = window_->TopRulerImage().copy();
+    EXPECT_EQ(window_->Rulers()->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
+    EXPECT_EQ(window_->Rulers()->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
+    const QImage first = window_->Rulers()->TopRulerImage().copy();
     window_->Commands().Run("miChangeUnits");
-    EXPECT_NE(window_->TopRulerImage(), first);
+    EXPECT_NE(window_->Rulers()->TopRulerImage(), first);
     window_->Commands().Run("miChangeUnits");
-    EXPECT_EQ(window_->TopRulerImage(), first);
+    EXPECT_EQ(window_->Rulers()->TopRulerImage(), first);
     ASSERT_TRUE(Commands().Run("miHide"));
     EXPECT_FALSE(window_->Settings().RulersOn);
-    EXPECT_FALSE(window_->RulersShown());
+    EXPECT_FALSE(window_->Rulers()->RulersShown());
     EXPECT_FALSE(Commands().Action("miRuler")->isChecked());
 }
 
 TEST_F(NavigationTest, TheRulersMarkThePointerAsItMovesOverThePage)
 {
     OpenScore();
-    QWidget* image = window_->MainImage();
+    QWidget* image = window_->Pointer()->MainImage();
     auto move = [image](QPoint p) {
         QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(image->mapToGlobal(p)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);

@@ -124,7 +124,7 @@ protected:
         ASSERT_FALSE(window_.isNull());
         ASSERT_TRUE(window_->LoadSucceeded());
         window_->SetEditUnlocked(true);
-        image_ = window_->MainImage();
+        image_ = window_->Pointer()->MainImage();
     }
     void TearDown() override
     {

@@ -128,7 +128,7 @@ TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
 
         EXPECT_FALSE(PageLayoutExecute(window.Context(), Services(score.PageLayout, score.StaveSize, false, 1)));
 
-        EXPECT_EQ(captions_.back(), "Layout setup  for " + window.FileName());
+        EXPECT_EQ(captions_.back(), "Layout setup  for " + window.Files()->FileName());
         EXPECT_TRUE(seen_.dialogs.empty());
         EXPECT_EQ(UndoCount, undos);
         EXPECT_EQ(window.Modified(), modified);

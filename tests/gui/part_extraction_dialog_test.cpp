@@ -338,7 +338,7 @@ TEST_F(PartExtractionCommandTest, TwoWholeBarRestsOfAPartMergeIntoAMultiBarRest)
     TMDIChild& window = *window_;
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    QWidget* image = window.MainImage();
+    QWidget* image = window.Pointer()->MainImage();
     std::vector<int> rests;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
         if (score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.rest)

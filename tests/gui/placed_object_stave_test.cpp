@@ -115,8 +115,8 @@ protected:
     Score& Edited() { return window_->EditedScore(); }
     int Sy(int stave) { return Edited().Stave(stave).sy; }
 
-    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { page_pointer::Click(window_->MainImage(), p, button); }
-    void Drag(QPoint from, QPoint to) { page_pointer::Drag(window_->MainImage(), from, to); }
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { page_pointer::Click(window_->Pointer()->MainImage(), p, button); }
+    void Drag(QPoint from, QPoint to) { page_pointer::Drag(window_->Pointer()->MainImage(), from, to); }
 
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {

@@ -758,7 +758,7 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
     acPreviewExecute(window_->Context());
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
-    EXPECT_TRUE(window_->MainImage()->isVisible() || !window_->isVisible());
+    EXPECT_TRUE(window_->Pointer()->MainImage()->isVisible() || !window_->isVisible());
 }
 
 // The preview shows the page as it prints. With the page numbers at the

@@ -379,7 +379,7 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);
     // Both block commands have their buttons on the block tool bar.
-    QToolBar* block = window_->ToolBar("toolbarblockactions");
+    QToolBar* block = window_->ToolBars()->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
     for (const char* button : {"tbtuplet", "tbChgAttr"})
         EXPECT_TRUE(block->findChild<QWidget*>(button)) << button;
@@ -409,7 +409,7 @@ TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
     EXPECT_EQ(session.EditMode, emMusic);
     Undo(score, session);
     EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
-    QToolBar* block = window_->ToolBar("toolbarblockactions");
+    QToolBar* block = window_->ToolBars()->ToolBar("toolbarblockactions");
     ASSERT_TRUE(block);
     for (const char* button : {"tbCrossstavebeam", "tbbeamtremulo"})
         EXPECT_TRUE(block->findChild<QWidget*>(button)) << button;

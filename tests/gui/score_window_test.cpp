@@ -275,7 +275,7 @@ TEST_F(ScoreWindowTest, ARecoveredScoreStaysMarkedAndItsFileGoesOnceSettled)
         EXPECT_EQ(window->EditedScore().ScoreFileName, c.caption);
         EXPECT_EQ(window->EditedScore().ScoreFileSeen.name, c.scoreName);
         EXPECT_EQ(window->EditedScore().NStaves, 6);   // three systems of two staves
-        EXPECT_EQ(window->AutomaticCopy().FileName(), copyFile);
+        EXPECT_EQ(window->Files()->AutomaticCopy().FileName(), copyFile);
 
         boxes_.Answer(mrNo);   // close without saving: the recovery is settled
         window->close();
@@ -331,8 +331,8 @@ TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
             if (c.writesOwn) {
                 window->SetModified(true);
                 ASSERT_TRUE(WriteAutoSaveFile(window->EditedScore(), window->Session(), window->ChangeSettings(),
-                                              window->AutomaticCopy()));
-                own = window->AutomaticCopy().FileName();
+                                              window->Files()->AutomaticCopy()));
+                own = window->Files()->AutomaticCopy().FileName();
                 EXPECT_NE(own, leftFile);
             }
             if (window->Modified())

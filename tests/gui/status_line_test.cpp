@@ -227,20 +227,20 @@ TEST_F(StatusLine, AFlashedMessageEndsAtTheTimersNextTick)
     EXPECT_EQ(panel->text(), "Staccato");
     EXPECT_TRUE(panel->font().bold());
     EXPECT_EQ(panel->alignment(), Qt::AlignCenter);
-    ASSERT_TRUE(window.FlashTimer()->isActive());
-    EXPECT_EQ(window.FlashTimer()->interval(), 1000);
+    ASSERT_TRUE(window.Status().FlashTimer()->isActive());
+    EXPECT_EQ(window.Status().FlashTimer()->interval(), 1000);
 
     // A second message takes the panel but not a new second.
     QTest::qWait(30);
-    const int remaining = window.FlashTimer()->remainingTime();
+    const int remaining = window.Status().FlashTimer()->remainingTime();
     window.FlashMessage("Accent");
     EXPECT_EQ(panel->text(), "Accent");
-    EXPECT_LE(window.FlashTimer()->remainingTime(), remaining);
+    EXPECT_LE(window.Status().FlashTimer()->remainingTime(), remaining);
 
-    window.timerflashmsgTimer();
+    window.Status().timerflashmsgTimer();
     EXPECT_EQ(panel->text(), "Crotchet | Auto | Normal");
     EXPECT_FALSE(panel->font().bold());
-    EXPECT_FALSE(window.FlashTimer()->isActive());
+    EXPECT_FALSE(window.Status().FlashTimer()->isActive());
 }
 
 TEST_F(StatusLine, TheLevelCommandsCheckTheirItemAndOfferTheScoresCommands)
@@ -272,32 +272,32 @@ TEST_F(StatusLine, BeginnersGetHintsForTheNextStepAndLevelThreeNone)
     const QString startAfresh = QString::fromStdString(LoadStr(560));
 
     Level(frame, 1)->trigger();
-    EXPECT_TRUE(window.NoviceTimer()->isActive());
-    EXPECT_EQ(window.NoviceTimer()->interval(), 100);
-    window.TimerNoviceTimer();
-    EXPECT_EQ(window.ModeHintText(), startAfresh);
+    EXPECT_TRUE(window.Status().NoviceTimer()->isActive());
+    EXPECT_EQ(window.Status().NoviceTimer()->interval(), 100);
+    window.Status().TimerNoviceTimer();
+    EXPECT_EQ(window.Pointer()->ModeHintText(), startAfresh);
     EXPECT_TRUE(EditState.hintsActive);
 
     // Outside music mode and stave edit the tick leaves the hint alone.
     window.SetMode(emBlock);
-    window.SetModeHint(564);
-    window.TimerNoviceTimer();
-    EXPECT_TRUE(window.ModeHintText().startsWith(QString::fromStdString(LoadStr(564))));
+    window.Pointer()->SetModeHint(564);
+    window.Status().TimerNoviceTimer();
+    EXPECT_TRUE(window.Pointer()->ModeHintText().startsWith(QString::fromStdString(LoadStr(564))));
     window.SetMode(emMusic);
 
     // Level 2: the tick turns hints off and stops.
     Level(frame, 2)->trigger();
-    window.TimerNoviceTimer();
-    EXPECT_EQ(window.ModeHintText(), "");
-    EXPECT_FALSE(window.NoviceTimer()->isActive());
+    window.Status().TimerNoviceTimer();
+    EXPECT_EQ(window.Pointer()->ModeHintText(), "");
+    EXPECT_FALSE(window.Status().NoviceTimer()->isActive());
 
     // Level 3: even a hint set directly (the shapes') does not show.
     Level(frame, 3)->trigger();
-    window.SetModeHint(564);
-    EXPECT_EQ(window.ModeHintText(), "");
+    window.Pointer()->SetModeHint(564);
+    EXPECT_EQ(window.Pointer()->ModeHintText(), "");
     EXPECT_FALSE(EditState.hintsActive);
-    window.ShowModeHint(530);
-    EXPECT_EQ(window.ModeHintText(), "");
+    window.Pointer()->ShowModeHint(530);
+    EXPECT_EQ(window.Pointer()->ModeHintText(), "");
 }
 
 TEST_F(StatusLine, ModeHintsGoBesideThePointer)
@@ -305,11 +305,11 @@ TEST_F(StatusLine, ModeHintsGoBesideThePointer)
     TMainForm& frame = StartFrame();
     TMDIChild& window = OpenScore(frame);
     Level(frame, 2)->trigger();
-    window.SetModeHint(530);
-    ASSERT_FALSE(window.ModeHintText().isEmpty());
+    window.Pointer()->SetModeHint(530);
+    ASSERT_FALSE(window.Pointer()->ModeHintText().isEmpty());
     QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), QPoint(500, 300));
-    QCoreApplication::sendEvent(window.ScrollBox(), &help);
-    QWidget* hint = window.HintWindow();
+    QCoreApplication::sendEvent(window.Pointer()->ScrollBox(), &help);
+    QWidget* hint = window.Pointer()->HintWindow();
     ASSERT_TRUE(hint->isVisible());
     // Green on a black frame, from the first showing on.
     EXPECT_TRUE(hint->styleSheet().contains("background: #00ff00")) << hint->styleSheet().toStdString();
@@ -317,25 +317,25 @@ TEST_F(StatusLine, ModeHintsGoBesideThePointer)
     EXPECT_LE(hint->width(), 200);
     // A hint that changes while it shows (a drag begun beside the pointer)
     // is laid out afresh for its new text.
-    window.SetModeHint(TempoMoveHint);
+    window.Pointer()->SetModeHint(TempoMoveHint);
     ASSERT_TRUE(hint->isVisible());
     const QSize changed = hint->size();
-    QCoreApplication::sendEvent(window.ScrollBox(), &help);
+    QCoreApplication::sendEvent(window.Pointer()->ScrollBox(), &help);
     EXPECT_EQ(changed, hint->size());
-    window.SetModeHint(530);
+    window.Pointer()->SetModeHint(530);
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(window.ScrollBox(), &leave);
+    QCoreApplication::sendEvent(window.Pointer()->ScrollBox(), &leave);
     EXPECT_FALSE(hint->isVisible());
 
     // A beginner's hint may be twice as wide.
     Level(frame, 1)->trigger();
-    window.ShowModeHint(514);
-    QCoreApplication::sendEvent(window.ScrollBox(), &help);
+    window.Pointer()->ShowModeHint(514);
+    QCoreApplication::sendEvent(window.Pointer()->ScrollBox(), &help);
     ASSERT_TRUE(hint->isVisible());
     EXPECT_GT(hint->width(), 200);
     EXPECT_LE(hint->width(), 400);
 
-    window.SetHintsActive(false);
+    window.Pointer()->SetHintsActive(false);
     EXPECT_FALSE(hint->isVisible());
 
     struct Case {
@@ -368,15 +368,15 @@ TEST_F(StatusLine, ABeginnersHintLeavesTheLineBeingTypedClear)
     }
     const QRect typed = TypedTextRect(window.EditedScore(), session);
     ASSERT_FALSE(typed.isEmpty());
-    const QRect line(window.MainImage()->mapToGlobal(typed.topLeft()),
-                     window.MainImage()->mapToGlobal(typed.bottomRight()));
-    ASSERT_FALSE(window.ModeHintText().isEmpty());
-    QWidget* hint = window.HintWindow();
+    const QRect line(window.Pointer()->MainImage()->mapToGlobal(typed.topLeft()),
+                     window.Pointer()->MainImage()->mapToGlobal(typed.bottomRight()));
+    ASSERT_FALSE(window.Pointer()->ModeHintText().isEmpty());
+    QWidget* hint = window.Pointer()->HintWindow();
     for (const int dy : {-60, -30, 0, 20}) {
         SCOPED_TRACE(dy);
         const QPoint pointer(line.center().x(), line.top() + dy);
-        QHelpEvent help(QEvent::ToolTip, window.ScrollBox()->mapFromGlobal(pointer), pointer);
-        QCoreApplication::sendEvent(window.ScrollBox(), &help);
+        QHelpEvent help(QEvent::ToolTip, window.Pointer()->ScrollBox()->mapFromGlobal(pointer), pointer);
+        QCoreApplication::sendEvent(window.Pointer()->ScrollBox(), &help);
         ASSERT_TRUE(hint->isVisible());
         const QRect shown(hint->pos(), hint->size());
         EXPECT_TRUE(shown.bottom() < line.top() || shown.top() > line.bottom())

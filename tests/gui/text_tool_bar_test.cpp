@@ -160,7 +160,7 @@ protected:
 
 TEST_F(TextToolBarTest, TheBarHoldsItsControls)
 {
-    QToolBar* bar = window_->ToolBar("toolbartext");
+    QToolBar* bar = window_->ToolBars()->ToolBar("toolbartext");
     ASSERT_NE(bar, nullptr);
     for (const char* name : {"tbtranspose", "tbImmobile", "tbBoxed", "tbGlobal", "tbcompletetxt", "tbAbortText",
                              "acTxtCentre", "tbLyric", "tbFavFonts", "tbBold", "tbItalic", "tbUnderline",
@@ -420,7 +420,7 @@ TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
 TEST_F(TextToolBarTest, ASingleTextButtonFollowsShiftAndCtrl)
 {
     // The three text buttons of the main bar, as a reduced bar has them.
-    QToolBar* main = window_->ToolBar("ToolBar1");
+    QToolBar* main = window_->ToolBars()->ToolBar("ToolBar1");
     QAction* buttons[3];
     const char* names[] = {"tbText", "tbLyric0", "tbChordname"};
     for (int k = 0; k < 3; ++k) {

@@ -267,7 +267,7 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
     EXPECT_EQ(window.PageBitmap(), before);
     const QRect area = window.TypedTextShown();
     ASSERT_FALSE(area.isEmpty());
-    const QImage shown = window.MainImage()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.Pointer()->MainImage()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage under = before.copy(area).convertToFormat(QImage::Format_RGB32);
     EXPECT_NE(shown, under);
 
@@ -291,7 +291,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     TMDIChild& window = Open();
     window.Commands().Run("actextmode");
     Type("Allegro");
-    FileCommandWindow& files = window.FileCommands();
+    FileCommandWindow& files = window.Files()->FileCommands();
     ASSERT_TRUE(SaveCommand(window.EditedScore(), window.Session(), files));
     EXPECT_EQ(TextsOf(window.EditedScore(), 1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.
@@ -356,7 +356,7 @@ TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
         // Where the line crosses the row just outside the stave's lines.
         const int row = c.above ? stave.sy - 2 * StaveGapTable[0] - 3 : stave.sy + 2 * StaveGapTable[0] + 3;
         const QImage page = window.PageBitmap().convertToFormat(QImage::Format_RGB32);
-        const QImage shown = window.MainImage()->grab(QRect(0, row, page.width(), 1)).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = window.Pointer()->MainImage()->grab(QRect(0, row, page.width(), 1)).toImage().convertToFormat(QImage::Format_RGB32);
         std::vector<int> line;
         for (int x = 0; x < page.width() && x < shown.width(); ++x)
             if (shown.pixel(x, 0) != page.pixel(x, row))

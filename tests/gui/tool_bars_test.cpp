@@ -37,7 +37,7 @@ protected:
         settings_.MusicToolbarInvisible.clear();
     }
 
-    QToolBar* Main() { return window_->ToolBar("ToolBar1"); }
+    QToolBar* Main() { return window_->ToolBars()->ToolBar("ToolBar1"); }
     // The bar's action that shows the button of that name.
     QAction* Item(const char* name)
     {
@@ -82,21 +82,21 @@ TEST_F(ToolBarsTest, AltF12TurnsTheMainBarRoundTheWindowAndTheOtherBarsFollow)
     for (const Side& side : sides) {
         SCOPED_TRACE(side.main);
         AltF12();
-        EXPECT_EQ(window_->MainToolBarSide(), side.main);
+        EXPECT_EQ(window_->ToolBars()->MainToolBarSide(), side.main);
         EXPECT_EQ(window_->Settings().MusicToolbarPosition, side.main);
         EXPECT_EQ(Main()->orientation(), side.orientation);
         for (const char* bar : {"toolbartext", "ToolBarLine", "toolbarblockactions"})
-            EXPECT_EQ(window_->ToolBarSide(bar), side.textBar) << bar;
+            EXPECT_EQ(window_->ToolBars()->ToolBarSide(bar), side.textBar) << bar;
         for (const char* bar : {"ToolBarCurve", "ToolBarHairpin"}) {
-            EXPECT_EQ(window_->ToolBarSide(bar), side.main) << bar;
-            EXPECT_EQ(window_->ToolBar(bar)->orientation(), side.orientation) << bar;
+            EXPECT_EQ(window_->ToolBars()->ToolBarSide(bar), side.main) << bar;
+            EXPECT_EQ(window_->ToolBars()->ToolBar(bar)->orientation(), side.orientation) << bar;
         }
-        EXPECT_EQ(window_->ToolBarSide("ToolBarempty"), tsTop);
+        EXPECT_EQ(window_->ToolBars()->ToolBarSide("ToolBarempty"), tsTop);
         for (bool shown : SeparatorsShown())
             EXPECT_EQ(shown, side.separators);
         // The bar stays shown in music mode wherever it is.
         EXPECT_FALSE(Main()->isHidden());
-        EXPECT_TRUE(window_->ToolBar("ToolBarCurve")->isHidden());
+        EXPECT_TRUE(window_->ToolBars()->ToolBar("ToolBarCurve")->isHidden());
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(ToolBarsTest, ANewWindowTakesTheRememberedSideAndHiddenButtons)
         settings_.MusicToolbarPosition = c.position;
         settings_.MusicToolbarInvisible = c.list;
         OpenScore();
-        EXPECT_EQ(window_->MainToolBarSide(), c.side);
+        EXPECT_EQ(window_->ToolBars()->MainToolBarSide(), c.side);
         EXPECT_EQ(HiddenButtonList(window_->Context()), c.hidden);
         ASSERT_NE(Item("tbprint"), nullptr);
         EXPECT_EQ(Item("tbsave")->isVisible(), c.hidden.find("tbsave") == std::string::npos);
@@ -144,7 +144,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
-    EXPECT_EQ(window_->MainBar().rightClicked, "tbsave");
+    EXPECT_EQ(window_->ToolBars()->MainBar().rightClicked, "tbsave");
     ASSERT_TRUE(Commands().Run("acHideBut"));
     EXPECT_FALSE(Item("tbsave")->isVisible());
     EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{restoreHint}));
@@ -153,7 +153,7 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     EXPECT_TRUE(Commands().Action("acSave")->isVisible());
 
     // The explanation comes once per window.
-    window_->MainBar().rightClicked = "tbprint";
+    window_->ToolBars()->MainBar().rightClicked = "tbprint";
     ASSERT_TRUE(Commands().Run("acHideBut"));
     EXPECT_EQ(boxes_.texts(MessageKind::Information).size(), 1u);
     EXPECT_EQ(window_->Settings().MusicToolbarInvisible, "tbsave,tbprint");
@@ -309,7 +309,7 @@ TEST_F(ToolBarsTest, EachBarsExplainButtonExplainsTheButtonClickedNext)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar);
         window_->SetMode(c.mode);
-        QToolBar* bar = window_->ToolBar(c.bar);
+        QToolBar* bar = window_->ToolBars()->ToolBar(c.bar);
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(bar->isVisible());
         auto* explain = bar->findChild<QToolButton*>(c.explain);

@@ -104,7 +104,7 @@ protected:
     {
         const TScoreObject& o = window_->EditedScore().Stave(stave).objects[object];
         const QPoint p(o.note.rest ? o.x : o.note.headX, o.y);
-        QWidget* image = window_->MainImage();
+        QWidget* image = window_->Pointer()->MainImage();
         QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(image->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
                           Qt::NoModifier);
         QApplication::sendEvent(image, &event);
@@ -115,7 +115,7 @@ protected:
     {
         const TScoreObject& o = window_->EditedScore().Stave(stave).objects[object];
         const QPoint p(o.note.rest ? o.x : o.note.headX, o.y);
-        QWidget* image = window_->MainImage();
+        QWidget* image = window_->Pointer()->MainImage();
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, QPointF(p), QPointF(image->mapToGlobal(p)), Qt::LeftButton,
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);

@@ -220,27 +220,6 @@ void InstallModes(ScoreCommands& commands)
 } // namespace edit_modes_detail
 } // namespace
 
-const char* ModeToolBarName(std::uint8_t mode)
-{
-    switch (mode) {
-    case emNone: return nullptr;
-    case emText: return "toolbartext";
-    case emLine: return "ToolBarLine";
-    case emCurve: return "ToolBarCurve";
-    case emHairpin: return "ToolBarHairpin";
-    case emMultiSelect: return "toolbarblockactions";
-    case emBlock:
-    case emBlockDrag:
-    case emSymbol:
-    case emShape:
-    case emBlockCopy:
-    case emBlockMove:
-    case emPrinting:
-    case emSaving: return "ToolBarempty";
-    default: return "ToolBar1";
-    }
-}
-
 void InstallModeCommands(ScoreCommands& commands) { edit_modes_detail::InstallModes(commands); }
 
 bool ScoreHasSoundingNote(const Score& score)
@@ -351,11 +330,11 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (mode != emDragObject)
         SetImageCursor(cursor);
     if (IsHeaderFooterMode(mode)) {
-        SetCursorShape(0);
-        spareView_->setCursor(Qt::ForbiddenCursor);
+        pageArea_.SetCursorShape(0);
+        pageArea_.SpareView()->setCursor(Qt::ForbiddenCursor);
     }
     if (mode == emMusic || mode == emTransient || mode == emPreview)
-        SetCursorShape(cursor);
+        pageArea_.SetCursorShape(cursor);
 
     if (!EnterMode(mode, PointerPoint()))
         return;
@@ -370,10 +349,10 @@ void TMDIChild::SetMode(std::uint8_t mode)
                                : UnboundedRect;
     const bool rulers = Settings().RulersOn;
     if (rulers)
-        ShowRulers(false, false);
-    ShowToolBarsForMode(mode);
+        rulers_.ShowRulers(false, false);
+    toolBars_.ShowToolBarsForMode(mode);
     if (rulers)
-        ShowRulers(true, true);
+        rulers_.ShowRulers(true, true);
     UpdateMenus();
     CanAutoSave(session);
     Frame().ShowModeText();
@@ -412,7 +391,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     const QPoint pointerPoint(pointer.x, pointer.y);
     switch (mode) {
     case emMusic:
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow(Session()))
@@ -424,13 +403,13 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.chordMode = false;
         break;
     case emBlock:
-        ShowEmptyToolBar(true, BlockHelpText);
+        toolBars_.ShowEmptyToolBar(true, BlockHelpText);
         break;
     case emBlockDrag:
         EditState.blockStart = pointer;
         EditState.blockEnd = pointer;
         EditState.blockAnchor = pointer;
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emMultiSelect: {
         session.SelectionCount = 0;
@@ -494,7 +473,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lastPoint = at;
         // The text tool bar shows the font of the text being typed.
         RefreshTextToolBar(Context());
-        ShowModeHint(TextModeHint);
+        pageArea_.ShowModeHint(TextModeHint);
         break;
     }
     case emSymbol:
@@ -518,7 +497,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lineStyle = 0;
         EditState.lineThickness = Settings().DefaultLineWidth;
         RefreshLineToolBars(Context());
-        ShowModeHint(LineModeHint);
+        pageArea_.ShowModeHint(LineModeHint);
         break;
     case emCurve:
         EditState.lastPoint = pointer;
@@ -530,7 +509,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.curve.Clear();
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
-        ShowModeHint(CurveModeHint);
+        pageArea_.ShowModeHint(CurveModeHint);
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
@@ -542,7 +521,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
-        ShowModeHint(HairpinModeHint);
+        pageArea_.ShowModeHint(HairpinModeHint);
         break;
     case emShape:
         EditState.lastPoint = pointer;
@@ -551,17 +530,17 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         ShowStaveCursor(false);
         // The shape's hint shows at every level that has hints.
-        SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
+        pageArea_.SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
         break;
     case emPickStave:
         ShowStaveCursor(false);
         break;
     case emBlockCopy:
         // The target of a block move, and (below) of a block copy.
-        ShowModeHint(BlockMoveTargetHint);
+        pageArea_.ShowModeHint(BlockMoveTargetHint);
         break;
     case emBlockMove:
-        ShowModeHint(BlockCopyTargetHint);
+        pageArea_.ShowModeHint(BlockCopyTargetHint);
         break;
     case emPreview:
         ShowPreview(Context(), Session().CurrentPage());
@@ -576,7 +555,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             ShowStaveCursor(true);
             return false;
         }
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emSaving:
         Frame().SetStatusDefaults("Saving");
@@ -584,7 +563,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     default:
         break;
     }
-    mainImage_->update();
+    pageArea_.MainImage()->update();
     return true;
 }
 
@@ -640,7 +619,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emSymbol:
         ShowStaveCursor(true);
         ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
@@ -667,7 +646,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emShape:
         ClearDrawingGhosts(Session(), PageSurface());
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         ShowStaveCursor(true);
         break;
     case emPickStave:
@@ -676,7 +655,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emBlockCopy:
     case emBlockMove:
-        SetHintsActive(false);
+        pageArea_.SetHintsActive(false);
         break;
     case emPreview:
         LeavePreview(*this, Session().CurrentPage());
@@ -770,23 +749,7 @@ void TMDIChild::SetUndoEnabled(bool enabled)
     commands_->SetEnabled("acUndo", enabled && Session().EditMode == emMusic);
 }
 
-void TMDIChild::SetImageCursor(int cursor) { mainImage_->setCursor(CursorShapeFor(cursor)); }
-
-void TMDIChild::SetCursorShape(int cursor)
-{
-    if (cursor == 0) {
-        if (screenCursorSet_)
-            QApplication::restoreOverrideCursor();
-        screenCursorSet_ = false;
-        return;
-    }
-    if (screenCursorSet_) {
-        QApplication::changeOverrideCursor(CursorShapeFor(cursor));
-    } else {
-        QApplication::setOverrideCursor(CursorShapeFor(cursor));
-        screenCursorSet_ = true;
-    }
-}
+void TMDIChild::SetImageCursor(int cursor) { pageArea_.MainImage()->setCursor(CursorShapeFor(cursor)); }
 
 void TMDIChild::HighlightAtInsertion()
 {
@@ -854,113 +817,3 @@ void UserUndo(const CommandContext& context)
         ErrorBox(error.what());
     }
 }
-
-// ---------------------------------------------------------------------------
-// Mode hints
-
-void TMDIChild::SetHintsActive(bool active)
-{
-    // Level 3 users are spared the page hints.
-    if (settings::UserLevel == 3)
-        active = false;
-    EditState.hintsActive = active;
-    if (!active) {
-        scrollBox_->setToolTip(QString());
-        if (hintWindow_)
-            hintWindow_->hide();
-    } else if (settings::UserLevel == 1 && timerNovice_) {
-        timerNovice_->start();
-    }
-}
-
-void TMDIChild::SetModeHint(int id)
-{
-    const QString text = QString::fromStdString(LoadStr(id) + LoadStr(id + 1));
-    scrollBox_->setToolTip(text);
-    EditState.modeHintId = id;
-    if (!EditState.hintsActive)
-        SetHintsActive(true);
-    // A hint already beside the pointer changes at once, laid out afresh
-    // for its new text.
-    if (hintWindow_ && hintWindow_->isVisible()) {
-        if (!EditState.hintsActive || text.isEmpty())
-            hintWindow_->hide();
-        else
-            ShowPageHint(QCursor::pos());
-    }
-}
-
-void TMDIChild::ShowModeHint(int id)
-{
-    if (settings::UserLevel < 3)
-        SetModeHint(id);
-    else
-        SetHintsActive(false);
-}
-
-QString TMDIChild::ModeHintText() const { return scrollBox_->toolTip(); }
-
-// ---------------------------------------------------------------------------
-// Tool bars
-
-void TMDIChild::ShowToolBarsForMode(std::uint8_t mode)
-{
-    setUpdatesEnabled(false);
-    const char* shown = ModeToolBarName(mode);
-    if (shown)
-        FillToolBar(shown);
-    for (auto& [name, bar] : toolBars_)
-        bar->setVisible(shown && name == shown);
-    if (!shown || std::string(shown) != "ToolBarempty")
-        ShowEmptyToolBar(false, "");
-    setUpdatesEnabled(true);
-}
-
-void TMDIChild::ShowEmptyToolBar(bool visible, const std::string& text)
-{
-    if (QToolBar* bar = ToolBar("ToolBarempty"))
-        bar->setVisible(visible);
-    if (labemptyhelp_)
-        labemptyhelp_->setText(QString::fromStdString(text));
-}
-
-void TMDIChild::ShowEmptyHelp(const std::string& text)
-{
-    if (Settings().DebugOption('?') && labemptyhelp_)
-        labemptyhelp_->setText(QString::fromStdString(text));
-}
-
-QToolBar* TMDIChild::ToolBar(const std::string& name) const
-{
-    FillToolBar(name);
-    return FilledToolBar(name);
-}
-
-QToolBar* TMDIChild::FilledToolBar(const std::string& name) const
-{
-    auto found = toolBars_.find(name);
-    return found == toolBars_.end() ? nullptr : found->second;
-}
-
-void TMDIChild::FillToolBar(const std::string& name) const
-{
-    const auto found = unfilledBars_.find(name);
-    if (found == unfilledBars_.end())
-        return;
-    // One call may fill several bars: all of them are made, put in their
-    // places and count as filled first.
-    void (*const fill)(const CommandContext&) = found->second;
-    auto& window = const_cast<TMDIChild&>(*this);
-    std::vector<std::string> made;
-    for (const auto& [bar, filler] : unfilledBars_)
-        if (filler == fill)
-            made.push_back(bar);
-    for (const std::string& bar : made) {
-        unfilledBars_.erase(bar);
-        window.MakeToolBar(bar);
-        window.PlaceToolBar(bar);
-    }
-    fill(window.Context());
-}
-
-QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

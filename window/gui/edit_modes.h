@@ -14,11 +14,6 @@
 struct Score;
 struct CommandContext;
 
-// The tool bar each mode shows besides none: "ToolBar1" (the main bar),
-// "toolbartext", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin",
-// "toolbarblockactions" or "ToolBarempty"; nullptr for mode 0.
-const char* ModeToolBarName(std::uint8_t mode);
-
 // Some stave of the score holds a note that is not a rest.
 bool ScoreHasSoundingNote(const Score& score);
 

@@ -45,10 +45,6 @@ constexpr int MissingTextId = 128;
 constexpr int PageWordId = 104;
 constexpr int PageWordLowerId = 105;
 
-// A scroll that keeps a point in view cannot take more steps than this; a
-// view that keeps moving without reaching the point is left where it got to.
-constexpr int MaxScrollSteps = 100000;
-
 // Next page (direction 1) and Previous page (-1): a block in hand goes
 // along to that page.
 void NextpageClick(const CommandContext& context, int direction)
@@ -136,16 +132,6 @@ void InstallNavigation(ScoreCommands& commands)
 } // namespace navigation_detail
 } // namespace
 
-int ClampedImagePosition(int position, int delta, int size, int client, int margin)
-{
-    int moved = position + delta;
-    if (moved > margin && moved + size > client - margin)
-        moved = margin;
-    if (moved + size < client - margin && moved < margin)
-        moved = client - margin - size;
-    return moved;
-}
-
 int CorrectedPageNumber(int page, int pageCount, bool& corrected)
 {
     corrected = page < 1 || page > pageCount;
@@ -189,7 +175,7 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
     if (shown)
         DrawInsertMarker(false);
     session.CurStave = std::uint16_t(stave);
-    SetWorkingAreaLimits(stave, stave);
+    pageArea_.SetWorkingAreaLimits(stave, stave);
     Frame().ShowStaveInfo();
     UpdateMenus();
     if (shown)
@@ -215,50 +201,6 @@ void TMDIChild::GotoStave(int stave, bool redraw)
         drawall(page);
 }
 
-void TMDIChild::SetWorkingAreaLimits(int first, int last)
-{
-    const EditSession& session = Session();
-    workingArea_ = WorkingAreaFor(EditedScore(), Session(), first, last, settings::UserLevel, session.EditMode);
-}
-
-void TMDIChild::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }
-
-std::optional<QPoint> TMDIChild::ConfinedPointer(const QMouseEvent& event)
-{
-    if (workingArea_.Open()) {
-        pointerInBand_ = false;
-        return std::nullopt;
-    }
-    // Tests send their moves without a window system; only the user's own
-    // pointer is held back.
-    if (!event.spontaneous() || !isActiveWindow() || QGuiApplication::platformName() == "offscreen")
-        return std::nullopt;
-    const QPoint at = event.position().toPoint();
-    if (workingArea_.Contains(at.y())) {
-        pointerInBand_ = true;
-        return std::nullopt;
-    }
-    // A pointer that comes onto the page outside the band is let be until it
-    // has been inside.
-    if (!pointerInBand_)
-        return std::nullopt;
-    const QPoint kept(at.x(), workingArea_.Clamp(at.y()));
-    QCursor::setPos(mainImage_->mapToGlobal(kept));
-    return kept;
-}
-
-void TMDIChild::SetInsertX(int x)
-{
-    EditSession& session = Session();
-    if (!CaretShown) {
-        session.InsertX = x;
-        return;
-    }
-    DrawInsertMarker(false);
-    session.InsertX = x;
-    DrawInsertMarker(true);
-}
-
 void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
 
 void TMDIChild::DrawInsertMarker(bool show)
@@ -270,22 +212,14 @@ void TMDIChild::DrawInsertMarker(bool show)
         return;
     const Point at{session.InsertX, score.Stave(session.CurStave).sy};
     // Hiding takes the caret off where it was shown.
-    const QPoint shown = ShownCaret().value_or(QPoint(at.x, at.y));
+    const QPoint shown = pageArea_.ShownCaret().value_or(QPoint(at.x, at.y));
     if (show)
-        caretAt_ = QPoint(at.x, at.y);
+        pageArea_.SetCaret(QPoint(at.x, at.y));
     else
-        caretAt_.reset();
-    mainImage_->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
+        pageArea_.SetCaret(std::nullopt);
+    pageArea_.MainImage()->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
     CaretShown = show;
-    ScrollToPoint(at);
-}
-
-QImage TMDIChild::ShownImage()
-{
-    QImage image = PageBitmap().copy();
-    if (const std::optional<QPoint> caret = ShownCaret())
-        DrawStaveCaretOn(Settings(), image, QPoint(0, 0), caret->x(), caret->y());
-    return image;
+    pageArea_.ScrollToPoint(at);
 }
 
 void TMDIChild::PointAtObject(int stave, int object)
@@ -307,128 +241,6 @@ void TMDIChild::PointAtObject(int stave, int object)
 void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(Context(), x, y); }
 
 void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(Context()); }
-
-// ---------------------------------------------------------------------------
-// Scrolling
-
-QPoint TMDIChild::PageToViewport(const Point& point) const
-{
-    return mainImage_->mapTo(scrollBox_->viewport(), QPoint(point.x, point.y));
-}
-
-QPoint TMDIChild::ImageOffset() const { return PageToViewport(Point{0, 0}); }
-
-int TMDIChild::MoveImageBy(int delta, bool horizontal)
-{
-    const QSize client = scrollBox_->viewport()->size();
-    const QSize image = PageBitmap().size();
-    const int old = horizontal ? imagePos_.x() : imagePos_.y();
-    const int moved = horizontal
-                          ? ClampedImagePosition(old, delta, image.width(), client.width(), ImageMarginX)
-                          : ClampedImagePosition(old, delta, image.height(), client.height(), ImageMarginY);
-    if (moved == old)
-        return 0;
-    (horizontal ? imagePos_.rx() : imagePos_.ry()) = moved;
-    const QPoint shift = horizontal ? QPoint(moved - old, 0) : QPoint(0, moved - old);
-    mainImage_->move(mainImage_->pos() + shift);
-    if (spareView_->isVisible())
-        spareView_->move(spareView_->pos() + shift);
-    // The desk moves with the page.
-    if (auto* desk = qobject_cast<TMyScrollBox*>(scrollBox_))
-        desk->MoveTiles(shift.x(), shift.y());
-    return moved - old;
-}
-
-void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
-{
-    if (EditState.noAutoScroll) {
-        atLimit = true;
-        return;
-    }
-    atLimit = false;
-    auto stepAxis = [this, &atLimit](int delta, bool horizontal) {
-        if (delta == 0)
-            return;
-        QScrollBar* bar = horizontal ? scrollBox_->horizontalScrollBar() : scrollBox_->verticalScrollBar();
-        if (Settings().ScrollBarsOn && bar->isVisible()) {
-            const int old = bar->value();
-            bar->setValue(old - delta);
-            atLimit = atLimit || bar->value() == old;
-        } else {
-            atLimit = atLimit || MoveImageBy(delta, horizontal) == 0;
-        }
-    };
-    stepAxis(dx, true);
-    stepAxis(dy, false);
-    // The scales stay as they are; the rulers follow the page's corner.
-    ShowRulers(Settings().RulersOn, false);
-}
-
-void TMDIChild::ScrollToPoint(const Point& point)
-{
-    const EditSession& session = Session();
-    if (EditState.noAutoScroll || scrollSuspended_ || point == lastInView_)
-        return;
-    const bool preview = session.EditMode == emPreview;
-    if (!preview)
-        mainImage_->update();
-    const int step = std::max(1, Settings().ScrollSpeed);
-    const QSize box = scrollBox_->viewport()->size();
-    const bool barShown = Settings().ScrollBarsOn
-                          && (scrollBox_->horizontalScrollBar()->isVisible()
-                              || scrollBox_->verticalScrollBar()->isVisible());
-    const bool slow = Settings().SlowScroll && !barShown && !preview;
-
-    const QPoint start = PageToViewport(point);
-    QPoint at = start;
-    bool limit = false;
-    int steps = 0;
-    auto stepBy = [&](int dx, int dy) {
-        bool atLimit = false;
-        imagescroll(dx, dy, atLimit);
-        if (atLimit || ++steps >= navigation_detail::MaxScrollSteps) {
-            limit = true;
-            return;
-        }
-        if (slow)
-            mainImage_->repaint();
-        at = PageToViewport(point);
-    };
-    while (!limit && at.y() < ViewMarginY)
-        stepBy(0, step);
-    while (!limit && at.y() > box.height() - ViewMarginY)
-        stepBy(0, -step);
-    if (PageBitmap().width() >= box.width()) {
-        while (!limit && at.x() < ViewMarginX)
-            stepBy(step, 0);
-        while (!limit && at.x() > box.width() - ViewMarginX)
-            stepBy(-step, 0);
-    }
-
-    // The pointer stays over the same point of the page.
-    const QPoint moved = at - start;
-    if (!moved.isNull()) {
-        if (!preview)
-            mainImage_->update();
-        scrollSuspended_ = true;
-        QCursor::setPos(QCursor::pos() + moved);
-        scrollSuspended_ = false;
-    }
-    lastInView_ = point;
-    ShowRulers(Settings().RulersOn, false);
-}
-
-void TMDIChild::WheelScroll(int delta, bool modified)
-{
-    const EditSession& session = Session();
-    if (session.EditMode == emPreview)
-        return;
-    bool atLimit = false;
-    if (modified)
-        imagescroll(delta / 2, 0, atLimit);
-    else
-        imagescroll(0, delta, atLimit);
-}
 
 void TMDIChild::FormResize()
 {

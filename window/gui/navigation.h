@@ -13,16 +13,6 @@
 class ScoreCommands;
 struct CommandContext;
 
-// The margins a point kept in view stays inside (the page image's own
-// margins are the window's, window/gui/score_window.h).
-constexpr int ViewMarginX = 20;
-constexpr int ViewMarginY = 50;
-
-// Moving the image itself (scroll bars off): the new position of its left
-// (or top) edge after moving by delta, for an image of `size` pixels in a
-// client area of `client` pixels with the margin.
-int ClampedImagePosition(int position, int delta, int size, int client, int margin);
-
 // The page-number prompt's answer within 1..pageCount: above the count the
 // last page, below 1 the first. corrected tells whether it changed.
 int CorrectedPageNumber(int page, int pageCount, bool& corrected);

@@ -4,18 +4,10 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
-#include "window/edit_state.h"
-#include "window/gui/score_window.h"
-#include "window/gui/score_commands.h"
 
-#include <QAction>
-#include <QContextMenuEvent>
 #include <QFont>
-#include <QGridLayout>
-#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <array>
@@ -127,95 +119,3 @@ void TRulerView::paintEvent(QPaintEvent*)
             painter.drawLine(0, origin_ + tracking_, width(), origin_ + tracking_);
     }
 }
-
-// ---------------------------------------------------------------------------
-// The window's rulers
-
-void TMDIChild::BuildRulers(QWidget* host)
-{
-    auto* grid = new QGridLayout(host);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    rulerCorner_ = new QWidget(host);
-    rulerCorner_->setObjectName("pancorner");
-    rulerCorner_->setFixedSize(RulerDepth, RulerDepth);
-    rulerTop_ = new TRulerView(true, host);
-    rulerLeft_ = new TRulerView(false, host);
-    rulerTop_->installEventFilter(this);
-    rulerLeft_->installEventFilter(this);
-    grid->addWidget(rulerCorner_, 0, 0);
-    grid->addWidget(rulerTop_, 0, 1);
-    grid->addWidget(rulerLeft_, 1, 0);
-    grid->addWidget(scrollBox_, 1, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
-}
-
-bool TMDIChild::RulerContextMenu(QObject* watched, QEvent* event)
-{
-    if ((watched != rulerTop_ && watched != rulerLeft_) || event->type() != QEvent::ContextMenu)
-        return false;
-    QMenu menu(this);
-    menu.setObjectName("pumRulers");
-    menu.addAction(commands_->Action("miHide"));
-    menu.addAction(commands_->Action("miChangeUnits"));
-    menu.exec(static_cast<QContextMenuEvent&>(*event).globalPos());
-    return true;
-}
-
-void TMDIChild::ShowRulers(bool show, bool draw)
-{
-    const Score& score = EditedScore();
-    commands_->SetChecked("miRuler", show);
-    if (!rulerTop_)
-        return;
-    rulerTop_->setVisible(show);
-    rulerLeft_->setVisible(show);
-    rulerCorner_->setVisible(show);
-    if (!show)
-        return;
-    const QSize page = PageBitmap().size();
-    QImage& top = rulerTop_->Image();
-    QImage& left = rulerLeft_->Image();
-    const QSize topSize(page.width() + RulerDepth, RulerDepth);
-    const QSize leftSize(RulerDepth, page.height() + RulerDepth);
-    if (top.size() != topSize)
-        top = QImage(topSize, QImage::Format_RGB32);
-    if (left.size() != leftSize)
-        left = QImage(leftSize, QImage::Format_RGB32);
-    if (draw) {
-        const double unit = RulerPixelsPerUnit(score.StaveSize, EditState.rulerInches);
-        DrawRulerScale(top, true, unit);
-        DrawRulerScale(left, false, unit);
-    }
-    RedrawRulers();
-}
-
-bool TMDIChild::RulersShown() const { return rulerTop_ && !rulerTop_->isHidden(); }
-
-void TMDIChild::RedrawRulers()
-{
-    if (!RulersShown())
-        return;
-    // The rulers sit beside the scroll box's viewport; their origin follows
-    // the page image's corner.
-    const QPoint corner = ImageOffset();
-    const QPoint viewport = scrollBox_->viewport()->mapTo(this, QPoint(0, 0));
-    rulerTop_->SetOrigin(corner.x() + viewport.x() - rulerTop_->mapTo(this, QPoint(0, 0)).x());
-    rulerLeft_->SetOrigin(corner.y() + viewport.y() - rulerLeft_->mapTo(this, QPoint(0, 0)).y());
-    rulerTop_->update();
-    rulerLeft_->update();
-}
-
-void TMDIChild::TrackRulers(int x, int y)
-{
-    if (!RulersShown())
-        return;
-    rulerTop_->SetTracking(x);
-    rulerLeft_->SetTracking(y);
-}
-
-const QImage& TMDIChild::TopRulerImage() const { return rulerTop_->Image(); }
-const QImage& TMDIChild::LeftRulerImage() const { return rulerLeft_->Image(); }
-
-

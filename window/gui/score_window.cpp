@@ -106,102 +106,6 @@ constexpr int CloseDiscard = 900;
 
 ScoreWindowHooks g_scoreWindowHooks;
 
-// The window's tool bars, top to bottom; one at most shows at a time.
-constexpr std::array<const char*, 7> ToolBarNames = {"ToolBar1",       "toolbartext",         "ToolBarLine",
-                                                     "ToolBarCurve",   "ToolBarHairpin",      "toolbarblockactions",
-                                                     "ToolBarempty"};
-// The mode tool bars that follow the main bar when it turns: these go to
-// its side, the others stay at the top or the bottom.
-constexpr std::array<const char*, 2> SideToolBars = {"ToolBarCurve", "ToolBarHairpin"};
-constexpr std::array<const char*, 3> EndToolBars = {"toolbartext", "ToolBarLine", "toolbarblockactions"};
-constexpr const char* ToolAreaNames[] = {"toolareatop", "toolarearight", "toolareabottom", "toolarealeft"};
-
-// The main tool bar: its buttons in order with the commands they stand for
-// (nullptr: a separator). A button whose command is not registered is left
-// out, and the commands remember its name (ScoreCommands::Unregistered).
-struct MainBarButton {
-    const char* button;
-    const char* command;
-};
-constexpr MainBarButton MainBarButtons[] = {
-    {"tbclose", "acClose"},       {"tbsave", "acSave"},          {"tbpreview", "acPreview"},
-    {"tbHeadFoot", "acHeadFoot"}, {"tbprint", "acPrint"},        {"tbuseropts", "acOptions"},
-    {nullptr, nullptr},           {"tbText", "actextmode"},      {"tbLyric0", "tbLyric0"},
-    {"tbChordname", "tbChordname"}, {nullptr, nullptr},          {"tbLine", "acLinemode"},
-    {"tbCurve", "acCurve"},       {"tbHairpin", "acHairpin"},    {"tbSymbol", "acSymbol"},
-    {"tbshape", "acShape"},       {"tbBlock", "acBlockMode"},    {"sbTidyTools", "acTidyTools"},
-    {nullptr, nullptr},           {"tbNewSystem", "acNewsystem"}, {"tbRedraw", "acRedraw"},
-    {"tbstrings", "tbstrings"},   {"tbnotepos", "tbnotepos"},    {"tbattributes", "acAttributes"},
-    {"tbSound", "acsound"},       {nullptr, nullptr},            {"tbTop", "acTop"},
-    {"tbPrev", "acPrevPage"},     {"tbNext", "acNextpage"},      {"tbBottom", "acEnd"},
-    {nullptr, nullptr},           {"tbEdit", "acToggleEdit"},    {"tbDelstave", "acDelstave"},
-    {"tbUndo", "acUndo"},         {nullptr, nullptr},            {"tbexplain0", "tbexplain0"},
-};
-
-// The block tool bar's buttons in order, as the main bar's.
-constexpr MainBarButton BlockBarButtons[] = {
-    {"tbtuplet", "tbtuplet"},
-    {"tbCrossstavebeam", "acCrossStaveBeam"},
-    {"tbbeamtremulo", "acbeamtremulo"},
-    {"tbChgAttr", "acChgAttr"},
-    {"tbDeleteblk", "acDeleteBlk"},
-    {"tbtriplets", "tbtriplets"},
-    {"tbslur", "tbslur"},
-    {"tbslurover", "tbslurover"},
-    {"tbAbort2", "tbAbort2"},
-};
-
-// The menus in the order the menu bar shows them; menus of other titles
-// follow in the order their first command was registered.
-constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
-                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
-
-// A widget that shows an image as it is, pixel for pixel; the page image
-// of a window has that window's text being typed and stave caret laid over
-// it, drawn with the window's settings.
-class ImageView : public QWidget {
-public:
-    ImageView(const QImage& image, QWidget* parent, const TMDIChild* pageOf = nullptr)
-        : QWidget(parent), image_(image), pageOf_(pageOf)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, image_);
-        if (!pageOf_)
-            return;
-        const Score& score = pageOf_->EditedScore();
-        const EditSession& session = pageOf_->Session();
-        const FrameSettings& settings = pageOf_->Settings();
-        PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
-                  [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, settings, patch, origin); });
-        const std::optional<QPoint> caret = pageOf_->ShownCaret();
-        if (!caret)
-            return;
-        PaintOver(painter, StaveCaretRect(settings, caret->x(), caret->y()) & image_.rect() & event->rect(),
-                  [&](QImage& patch, QPoint origin) { DrawStaveCaretOn(settings, patch, origin, caret->x(), caret->y()); });
-    }
-
-private:
-    // A mark drawn by exclusive or onto a copy of the part of the image it
-    // covers, so the image itself never holds it.
-    template <typename Draw> void PaintOver(QPainter& painter, const QRect& box, Draw draw)
-    {
-        if (box.isEmpty())
-            return;
-        QImage patch = image_.copy(box);
-        draw(patch, box.topLeft());
-        painter.drawImage(box.topLeft(), patch);
-    }
-
-    const QImage& image_;
-    const TMDIChild* pageOf_;   // the window whose page the image is
-};
-
 // The hourglass for as long as it lives.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -242,68 +146,6 @@ std::string TemplatePath(const std::vector<std::string>& templateList, int index
     return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
 }
 
-// A main bar button for a command. A change to the command's enabled or
-// checked state (every change of mode makes some) reaches the button alone:
-// QToolButton would take every property of the command again, and a new
-// icon makes it measure its text again at the bar's next layout.
-// The keys Shift, Alt and Ctrl held now, as TShiftBits.
-unsigned ShiftHeldNow()
-{
-    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
-    return (m & Qt::ShiftModifier ? ssShift : 0u) | (m & Qt::AltModifier ? ssAlt : 0u) |
-           (m & Qt::ControlModifier ? ssCtrl : 0u);
-}
-
-class CommandButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-    void SetCommand(QAction* action)
-    {
-        setDefaultAction(action);
-        look_ = LookOf(action);
-    }
-
-protected:
-    void actionEvent(QActionEvent* event) override
-    {
-        QAction* action = defaultAction();
-        if (event->type() == QEvent::ActionChanged && action && event->action() == action &&
-            LookOf(action) == look_) {
-            setChecked(action->isChecked());
-            setEnabled(action->isEnabled());
-            return;
-        }
-        QToolButton::actionEvent(event);
-        if (action)
-            look_ = LookOf(action);
-        // A new caption may need another place on the bar.
-        if (auto* bar = qobject_cast<TWrappingToolBar*>(parentWidget()))
-            bar->Reflow();
-    }
-
-private:
-    // What the button shows of its command besides its state.
-    struct Look {
-        QString text, iconText, toolTip, statusTip, whatsThis;
-        qint64 icon = 0;
-        bool checkable = false;
-        QFont font;
-        QMenu* menu = nullptr;
-        bool operator==(const Look&) const = default;
-    };
-    static Look LookOf(const QAction* action)
-    {
-        if (!action)
-            return {};
-        return {action->text(),      action->iconText(),      action->toolTip(),
-                action->statusTip(), action->whatsThis(),     action->icon().cacheKey(),
-                action->isCheckable(), action->font(),        action->menu()};
-    }
-
-    Look look_;
-};
-
 } // namespace childwin_detail
 } // namespace
 
@@ -315,10 +157,20 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
     : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
-      TPageImageWindow(ownedScore_, ownedSession_, settings_)
+      TPageImageWindow(ownedScore_, ownedSession_, settings_),
+      pageArea_(*this, *this, *this, rulers_, toolBars_, [this] { return status_.NoviceTimer(); }),
+      files_(*this, *this, [this] { return Context(); },
+             [this](const std::string& name) {
+                 // The name the window's dialogs give the score follows it too.
+                 SetFileName(name);
+                 SetCaption(name);
+             }),
+      menus_(*this), rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); }),
+      status_(*this, *this, pageArea_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
+    SetScreen(&pageArea_);
     FormCreate();
 }
 
@@ -331,35 +183,35 @@ public:
     void DrawObject(int stave, int index, Colour colour) override
     {
         ::DrawObject(window_.EditedScore(), window_.Session(), window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     void DrawMovingObject(int /*stave*/, int index) override
     {
         ::DrawMovingObject(index, window_.Settings().EditColour, true);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     void DrawStaveLines(int stave) override
     {
         DrawStaveLinesColour(window_.EditedScore(), window_.PageSurface(), stave, window_.Settings().InkColour);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
     void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
     {
         ::DrawLine(window_.PageSurface(), x1, y1, x2, y2, width, colour, true);
-        window_.RefreshPageImage();
+        window_.pageArea_.RefreshPageImage();
     }
     void SetCursor(int cursor) override
     {
         if (cursor == bcDefault)
-            window_.mainImage_->setCursor(CursorShapeFor(ModeCursorNumber(window_.Session().EditMode)));
+            window_.pageArea_.MainImage()->setCursor(CursorShapeFor(ModeCursorNumber(window_.Session().EditMode)));
         else
-            window_.mainImage_->setCursor(Qt::SizeHorCursor);
+            window_.pageArea_.MainImage()->setCursor(Qt::SizeHorCursor);
     }
     void ShowScrollBars(bool visible, bool centre) override
     {
         window_.ChangeSettings().ScrollBarsOn = visible;
-        window_.PlaceImages(centre);
+        window_.pageArea_.PlaceImages(centre);
     }
 
 private:
@@ -395,37 +247,7 @@ void TMDIChild::FormCreate()
     formPalette.setColor(QPalette::Window, ToQRgb(0x800080));
     setPalette(formPalette);
 
-    // The page lies on a wooden desk that moves with it.
-    auto* desk = new TMyScrollBox(this);
-    desk->SetBackBitmap(WoodBitmap());
-    scrollBox_ = desk;
-    scrollBox_->setObjectName("ScrollBox1");
-    scrollBox_->setWidgetResizable(false);
-    scrollBox_->setFrameShape(QFrame::NoFrame);
-    QPalette boxPalette = scrollBox_->palette();
-    boxPalette.setColor(QPalette::Window, ToQRgb(0x004080));
-    scrollBox_->setPalette(boxPalette);
-    scrollBox_->setBackgroundRole(QPalette::Window);
-    content_ = new QWidget;
-    content_->setPalette(boxPalette);
-    scrollBox_->setWidget(content_);
-    // The desk shows through beside the page (setWidget made the content
-    // paint its own background).
-    content_->setAutoFillBackground(false);
-    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, this);
-    mainImage_->setObjectName("MainImage");
-    mainImage_->setMouseTracking(true);
-    mainImage_->installEventFilter(this);
-    mainImage_->hide();
-    spareView_ = new childwin_detail::ImageView(SpareImage(), content_);
-    spareView_->setObjectName("spareimage");
-    spareView_->installEventFilter(this);
-    spareView_->hide();
-    // The wheel scrolls the page; the pointer over the box beside the page
-    // lets go of the focus highlight.
-    scrollBox_->viewport()->installEventFilter(this);
-    content_->setMouseTracking(true);
-    content_->installEventFilter(this);
+    pageArea_.BuildPageView();
     // The tool bars lie along the four sides of the page area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -433,25 +255,18 @@ void TMDIChild::FormCreate()
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    for (int side = 0; side < 4; ++side) {
-        auto* area = new QWidget(this);
-        area->setObjectName(childwin_detail::ToolAreaNames[side]);
-        auto* areaLayout = new QBoxLayout(side % 2 == 0 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-        areaLayout->setSpacing(0);
-        toolAreas_[side] = area;
-    }
+    toolBars_.BuildToolAreas();
     auto* pageArea = new QWidget(this);
-    layout->addWidget(toolAreas_[tsTop]);
+    layout->addWidget(toolBars_.ToolArea(tsTop));
     layout->addLayout(middle, 1);
-    layout->addWidget(toolAreas_[tsBottom]);
-    middle->addWidget(toolAreas_[tsLeft]);
+    layout->addWidget(toolBars_.ToolArea(tsBottom));
+    middle->addWidget(toolBars_.ToolArea(tsLeft));
     middle->addWidget(pageArea, 1);
-    middle->addWidget(toolAreas_[tsRight]);
-    BuildRulers(pageArea);
+    middle->addWidget(toolBars_.ToolArea(tsRight));
+    rulers_.BuildRulers(pageArea, pageArea_.ScrollBox());
     // Keys reach the window before any control (the key preview).
     setFocusPolicy(Qt::StrongFocus);
-    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    pageArea_.ScrollBox()->setFocusPolicy(Qt::NoFocus);
 
     ResetEditState(settings_);
     blockView_ = std::make_unique<BlockPageView>(*this);
@@ -466,13 +281,13 @@ void TMDIChild::FormCreate()
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     HideUnofferedCommands(*commands_);
-    BuildToolBars();
+    toolBars_.BuildToolBars(ModeToolBarFillers());
     PrepareToolBarParts(Context());
-    PlaceToolBars();
+    toolBars_.PlaceToolBars();
     InstallMainToolBarMenus(Context());
-    BuildMenus();
+    menus_.BuildMenus();
     SetFeedbackWindowHooks(
-        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
+        {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
@@ -506,16 +321,16 @@ void TMDIChild::FormCreate()
     ClearObject(session.PendingObject);
     SetDrawingEnabled(true);
 
-    PrepareHints();
+    status_.PrepareHints();
     if (settings_.ObjectsUnlocked)
         SetEditUnlocked(true);
     EditState.rulerInches = settings_.MeasureUnits == 0;
 
     SetModified(false);
     score.ScoreSettings.textFormat = true;
-    ShowToolBarsForMode(emMusic);
+    toolBars_.ShowToolBarsForMode(emMusic);
     ApplyStoredMainToolBar(Context());
-    ShowRulers(false, false);
+    rulers_.ShowRulers(false, false);
 }
 
 bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
@@ -630,7 +445,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     if (wizard)
         newScore = false;
     const bool isNew = newScore || wizard;
-    startedNew_ = isNew;
+    status_.SetStartedNew(isNew);
     double fontRatio = 1.0;
     int fontCount = 0;
     bool fromTemplate = false;
@@ -661,16 +476,16 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         fromTemplate = templateIndex_ >= 0;
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
-        const bool fromCopy = recovering_ && autoSaveCopy_.Exists();
+        const bool fromCopy = recovering_ && files_.AutomaticCopy().Exists();
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_)
-                                 : fromCopy   ? autoSaveCopy_.FileName()
-                                              : fileName_;
+                                 : fromCopy   ? files_.AutomaticCopy().FileName()
+                                              : files_.FileName();
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
             if (fromCopy)
-                TakeUpRecoveredScore(score, autoSaveCopy_);
+                TakeUpRecoveredScore(score, files_.AutomaticCopy());
             importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
@@ -764,18 +579,18 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // file as written is the one the score has seen, so that saving it
     // again replaces it without asking.
     if (importedAndQueued
-        && SaveScoreText(score, session, settings_, fileName_, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
-        score.ScoreFileSeen = {fileName_, platform::VersionOf(fileName_)};
+        && SaveScoreText(score, session, settings_, files_.FileName(), 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
+        score.ScoreFileSeen = {files_.FileName(), platform::VersionOf(files_.FileName())};
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
     SetModified(recovering_);
     // Hints start off; the beginner's timer runs only at level 1.
-    SetHintsActive(false);
+    pageArea_.SetHintsActive(false);
     if (settings::UserLevel != 1)
-        timerNovice_->stop();
-    mainImage_->show();
+        status_.NoviceTimer()->stop();
+    pageArea_.MainImage()->show();
     // The pointer is free until a stave is made current.
-    RemoveWorkingAreaLimits();
+    pageArea_.RemoveWorkingAreaLimits();
     loadSucceeded_ = true;
     return true;
 }
@@ -783,77 +598,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 // ---------------------------------------------------------------------------
 // The page image on screen
 
-void TMDIChild::PlaceImages(bool reset)
-{
-    if (!scrollBox_)
-        return;
-    const QSize view = scrollBox_->viewport()->size();
-    const QSize image = PageBitmap().size();
-    const bool centredAcross = image.width() < view.width();
-    if (reset || settings_.ScrollBarsOn) {
-        imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
-        imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
-    } else if (centredAcross) {
-        imagePos_.setX(std::max(ImageMarginX, (view.width() - image.width()) / 2));
-    }
-    const int left = imagePos_.x();
-    const int top = imagePos_.y();
-    mainImage_->setGeometry(left, top, image.width(), image.height());
-    int bottom = top + image.height();
-    if (spareShown_) {
-        const QSize spare = SpareImage().size();
-        // Below the header strip, above the footer strip: over the box's top
-        // edge when the page is taller than the room above the strip, never
-        // over the strip itself.
-        const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
-        spareView_->setGeometry(left, spareTop, spare.width(), spare.height());
-        bottom = std::max(bottom, spareTop + spare.height());
-    }
-    if (settings_.ScrollBarsOn) {
-        content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
-                         std::max(view.height(), bottom + ImageMarginY));
-        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    } else {
-        // Without scroll bars the image itself moves inside the box.
-        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        content_->resize(view);
-    }
-    RedrawRulers();
-}
-
-void TMDIChild::PageImageResized(bool headerStrip)
-{
-    headerStrip_ = headerStrip;
-    spareShown_ = false;
-    spareView_->hide();
-    PlaceImages(true);
-    lastInView_ = Point{INT_MAX, INT_MAX};
-    // The scales follow the new page size.
-    ShowRulers(settings_.RulersOn, settings_.RulersOn);
-    mainImage_->update();
-}
-
-void TMDIChild::RefreshPageImage()
-{
-    if (mainImage_->isVisible())
-        mainImage_->repaint();
-}
-
-void TMDIChild::ShowSpareImage(bool header)
-{
-    headerStrip_ = header;
-    spareShown_ = !SpareImage().isNull();
-    PlaceImages(false);
-    spareView_->setVisible(spareShown_);
-    spareView_->update();
-}
-
 void TMDIChild::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    PlaceImages(false);
+    pageArea_.PlaceImages(false);
     FormResize();
 }
 
@@ -874,7 +622,7 @@ void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
     ++shown[1];
     // The strip shown says which it is: a text being typed in it has taken
     // the mode.
-    const bool header = window.HeaderStripShown();
+    const bool header = window.Pointer()->HeaderStripShown();
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");
@@ -889,32 +637,32 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
     EditSession& session = Session();
     if (watched == followed_ && event->type() == QEvent::Resize)
         setGeometry(followed_->rect());
-    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Resize)
-        PlaceImages(false);
-    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Wheel) {
+    if (pageArea_.ScrollBox() && watched == pageArea_.ScrollBox()->viewport() && event->type() == QEvent::Resize)
+        pageArea_.PlaceImages(false);
+    if (pageArea_.ScrollBox() && watched == pageArea_.ScrollBox()->viewport() && event->type() == QEvent::Wheel) {
         auto& wheel = static_cast<QWheelEvent&>(*event);
         const QPoint delta = wheel.angleDelta();
-        WheelScroll(delta.y() != 0 ? delta.y() : delta.x(), wheel.modifiers() != Qt::NoModifier);
+        pageArea_.WheelScroll(delta.y() != 0 ? delta.y() : delta.x(), wheel.modifiers() != Qt::NoModifier);
         wheel.accept();
         return true;
     }
-    if (watched == content_ && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
+    if (watched == pageArea_.Content() && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
         DrawFocusHighlight(settings_.InkColour, false);
         EditState.hoverStave = -1;
         EditState.hoverObject = -1;
-        mainImage_->update();
+        pageArea_.MainImage()->update();
     }
-    if (RulerContextMenu(watched, event))
+    if (rulers_.RulerContextMenu(watched, event))
         return true;
-    if (watched == scrollBox_ && event->type() == QEvent::ToolTip)
-        return ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
-    if (watched == scrollBox_ && event->type() == QEvent::Leave && hintWindow_)
-        hintWindow_->hide();
-    if (watched == spareView_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == pageArea_.ScrollBox() && event->type() == QEvent::ToolTip)
+        return pageArea_.ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
+    if (watched == pageArea_.ScrollBox() && event->type() == QEvent::Leave && pageArea_.HintWindow())
+        pageArea_.HintWindow()->hide();
+    if (watched == pageArea_.SpareView() && event->type() == QEvent::MouseButtonRelease) {
         spareimageMouseUp(*this, static_cast<QMouseEvent&>(*event));
         return true;
     }
-    if (watched == mainImage_) {
+    if (watched == pageArea_.MainImage()) {
         // Mouse edits end at the command boundary as keys and menus do.
         using Handler = void (*)(const CommandContext&, QMouseEvent&);
         Handler handler = nullptr;
@@ -926,12 +674,12 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
         if (event->type() == QEvent::Leave)
-            pointerInBand_ = false;
+            pageArea_.PointerLeft();
         if (handler) {
             auto& mouse = static_cast<QMouseEvent&>(*event);
             if (event->type() == QEvent::MouseMove) {
-                if (const std::optional<QPoint> kept = ConfinedPointer(mouse)) {
-                    QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), mainImage_->mapToGlobal(QPointF(*kept)),
+                if (const std::optional<QPoint> kept = pageArea_.ConfinedPointer(mouse)) {
+                    QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), pageArea_.MainImage()->mapToGlobal(QPointF(*kept)),
                                       mouse.button(), mouse.buttons(), mouse.modifiers());
                     RunAtCommandBoundary(score, session, [&] { handler(Context(), moved); });
                     return true;
@@ -971,239 +719,6 @@ void TMDIChild::SetEditUnlocked(bool unlocked)
     editable_ = unlocked;
     if (commands_)
         commands_->SetChecked("acToggleEdit", unlocked);
-}
-
-QToolBar* TMDIChild::MakeToolBar(const std::string& name)
-{
-    auto* bar = new TWrappingToolBar(this);
-    bar->setObjectName(QString::fromStdString(name));
-    // The bars stand out from the window's purple, their disabled buttons
-    // as readable as the others.
-    bar->setAutoFillBackground(true);
-    bar->setPalette(ReadableToolBarPalette());
-    bar->setFloatable(false);
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->hide();
-    toolBars_[name] = bar;
-    return bar;
-}
-
-void TMDIChild::BuildToolBars()
-{
-    // The main bar and the help bar now; the mode bars when they are first
-    // shown or asked for (FillToolBar), in their places along the sides.
-    MakeToolBar("ToolBar1");
-    MakeToolBar("ToolBarempty");
-    unfilledBars_ = ModeToolBarFillers();
-    unfilledBars_["toolbarblockactions"] = [](const CommandContext& context) {
-        QToolBar* block = ToolBarOf(context.view, "toolbarblockactions");
-        for (const auto& entry : childwin_detail::BlockBarButtons)
-            if (QAction* action = context.view.Commands().Listed(entry.command)) {
-                block->addAction(action);
-                if (QWidget* button = block->widgetForAction(action))
-                    button->setObjectName(entry.button);
-            }
-    };
-    QToolBar* main = toolBars_["ToolBar1"];
-    bool separatorDue = false;
-    for (const auto& entry : childwin_detail::MainBarButtons) {
-        if (!entry.button) {
-            separatorDue = !main->actions().isEmpty();
-            continue;
-        }
-        QAction* action = commands_->Listed(entry.command);
-        if (!action)
-            continue;
-        if (separatorDue)
-            main->addSeparator();
-        separatorDue = false;
-        // A button of its own for the command, so that it can be taken off
-        // the bar while the command stays in the menus.
-        auto* button = new childwin_detail::CommandButton(main);
-        button->setObjectName(entry.button);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->SetCommand(action);
-        main->addWidget(button);
-        const ScoreCommand* command = commands_->Find(entry.command);
-        if (command && command->hold) {
-            // Held: what the press shows lasts until the release.
-            const std::string name = entry.command;
-            connect(button, &QToolButton::pressed, this,
-                    [this, name] { commands_->Hold(name, true, childwin_detail::ShiftHeldNow()); });
-            connect(button, &QToolButton::released, this,
-                    [this, name] { commands_->Hold(name, false, childwin_detail::ShiftHeldNow()); });
-        }
-    }
-    labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
-    labemptyhelp_->setObjectName("labemptyhelp");
-    labemptyhelp_->setMinimumHeight(20);
-    toolBars_["ToolBarempty"]->addWidget(labemptyhelp_);
-}
-
-int TMDIChild::ToolBarSide(const std::string& name) const
-{
-    using namespace childwin_detail;
-    if (name == "ToolBar1")
-        return mainBarSide_;
-    if (std::find(SideToolBars.begin(), SideToolBars.end(), name) != SideToolBars.end())
-        return mainBarSide_;
-    if (std::find(EndToolBars.begin(), EndToolBars.end(), name) != EndToolBars.end())
-        return mainBarSide_ == tsTop || mainBarSide_ == tsLeft ? tsTop : tsBottom;
-    return tsTop;
-}
-
-void TMDIChild::SetMainToolBarSide(int side)
-{
-    mainBarSide_ = ((side % 4) + 4) % 4;
-    PlaceToolBars();
-}
-
-void TMDIChild::PlaceToolBar(const std::string& name)
-{
-    const auto found = toolBars_.find(name);
-    if (found == toolBars_.end())
-        return;
-    QToolBar* bar = found->second;
-    const int side = ToolBarSide(name);
-    // Moving a widget hides it; the bar shows as it did.
-    const bool shown = !bar->isHidden();
-    bar->setOrientation(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical);
-    bar->setParent(toolAreas_[side]);
-    // A side holds its bars in the order of their names' list.
-    int index = 0;
-    for (const char* other : childwin_detail::ToolBarNames) {
-        if (other == name)
-            break;
-        const auto before = toolBars_.find(other);
-        if (before != toolBars_.end() && before->second->parentWidget() == toolAreas_[side])
-            ++index;
-    }
-    static_cast<QBoxLayout*>(toolAreas_[side]->layout())->insertWidget(index, bar);
-    bar->setVisible(shown);
-}
-
-void TMDIChild::PlaceToolBars()
-{
-    setUpdatesEnabled(false);
-    for (const char* name : childwin_detail::ToolBarNames)
-        PlaceToolBar(name);
-    // Separators and dividers only break a bar that runs across the window.
-    const bool across = mainBarSide_ == tsTop || mainBarSide_ == tsBottom;
-    for (QAction* action : toolBars_["ToolBar1"]->actions())
-        if (action->isSeparator())
-            action->setVisible(across);
-    setUpdatesEnabled(true);
-}
-
-void TMDIChild::BuildMenus()
-{
-    auto* frame = qobject_cast<QMainWindow*>(window());
-    if (!frame || frame == static_cast<QWidget*>(this))
-        return;
-    menuBar_ = frame->menuBar();
-    std::vector<QString> titles;
-    for (const char* title : childwin_detail::MenuOrder)
-        titles.push_back(QString::fromUtf8(title));
-    std::map<QString, std::vector<QAction*>> items;
-    for (const std::string& name : commands_->Names()) {
-        const ScoreCommand* command = commands_->Find(name);
-        if (!command || command->menu.isEmpty())
-            continue;
-        if (std::find(titles.begin(), titles.end(), command->menu) == titles.end())
-            titles.push_back(command->menu);
-        items[command->menu].push_back(commands_->Action(name));
-    }
-    // The window's menus stand in for the frame's own of the same titles
-    // while the window lives. They come off the bar rather than being
-    // hidden: the bar keeps a mnemonic for every entry it holds, shown or
-    // not, and two entries of one title would share their Alt key, which
-    // then opens neither on its first press.
-    const QList<QAction*> frameEntries = menuBar_->actions();
-    std::map<QString, QMenu*> keptFrameItems;
-    for (int i = 0; i < frameEntries.size(); ++i) {
-        QAction* existing = frameEntries[i];
-        if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
-            takenFrameMenus_.push_back({existing->menu(), i});
-            if (existing->menu()->property(FrameItemsKeptProperty).toBool())
-                keptFrameItems[existing->text()] = existing->menu();
-            menuBar_->removeAction(existing);
-        }
-    }
-    // They go where the first of those stood: the frame's menus after it
-    // (the user level and help) stay last.
-    QAction* before = nullptr;
-    if (!takenFrameMenus_.empty())
-        for (int i = takenFrameMenus_.front().index + 1; i < frameEntries.size() && !before; ++i)
-            if (menuBar_->actions().contains(frameEntries[i]))
-                before = frameEntries[i];
-    for (const QString& title : titles) {
-        auto found = items.find(title);
-        if (found == items.end())
-            continue;
-        auto* menu = new QMenu(title, menuBar_);
-        QString objectName = title;
-        menu->setObjectName(objectName.remove('&') + "Menu");
-        QAction* exit = nullptr;
-        for (QAction* action : found->second) {
-            if (action->objectName() == "FileExitItem")
-                exit = action;
-            else
-                menu->addAction(action);
-        }
-        // The frame's own items follow, the same actions: what the frame
-        // shows or hides of them shows here too.
-        if (const auto kept = keptFrameItems.find(title); kept != keptFrameItems.end()) {
-            menu->addSeparator();
-            for (QAction* action : kept->second->actions())
-                if (!commands_->Find(action->objectName().toStdString()))
-                    menu->addAction(action);
-        }
-        // Exit ends the menu that holds it, as desktop programs have it.
-        if (exit) {
-            menu->addSeparator();
-            menu->addAction(exit);
-        }
-        // What a command offers can change without a change of mode (an
-        // object taken in hand): a menu is brought up to date as it opens.
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
-        if (before)
-            menuBar_->insertMenu(before, menu);
-        else
-            menuBar_->addMenu(menu);
-        menus_.push_back(menu);
-    }
-    // The frame's menus that stay (User, Help) follow the window's.
-    for (QAction* entry : frameEntries)
-        if (menuBar_->actions().contains(entry)) {
-            menuBar_->removeAction(entry);
-            menuBar_->addAction(entry);
-        }
-}
-
-void TMDIChild::RemoveMenus()
-{
-    // Off the bar at once, deleted once control is back in the event loop:
-    // Exit and Close run from one of these menus, which is still busy with
-    // the click when the window goes.
-    for (const QPointer<QMenu>& menu : menus_) {
-        if (!menu)
-            continue;
-        if (menuBar_)
-            menuBar_->removeAction(menu->menuAction());
-        menu->deleteLater();
-    }
-    menus_.clear();
-    // Back in their places, first to last.
-    for (const TakenFrameMenu& taken : takenFrameMenus_) {
-        if (!taken.menu || !menuBar_)
-            continue;
-        const QList<QAction*> entries = menuBar_->actions();
-        menuBar_->insertAction(taken.index < entries.size() ? entries[taken.index] : nullptr,
-                               taken.menu->menuAction());
-    }
-    takenFrameMenus_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1250,7 +765,7 @@ void TMDIChild::KeepUnsavedWork()
         return;
     // The program is ending: there is no one left to ask.
     std::string reason;
-    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, autoSaveCopy_, &reason))
+    if (!WriteAutoSaveFile(EditedScore(), Session(), settings_, files_.AutomaticCopy(), &reason))
         std::fprintf(stderr, "The score could not be kept for recovery: %s\n", reason.c_str());
 }
 
@@ -1274,9 +789,9 @@ void TMDIChild::FormClose()
     EditSession& session = Session();
     closed_ = true;
     activatetimer_->stop();
-    RemoveMenus();
+    menus_.RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
-    SetCursorShape(0);
+    pageArea_.SetCursorShape(0);
     session.SetCurrentPage(0);
     session.EditMode = emNone;
     // The play dialog's proximity and grace notes, as it last showed them;
@@ -1290,7 +805,11 @@ void TMDIChild::FormClose()
     emit scoreWindowClosed();
 }
 
-TMDIChild::~TMDIChild() { FormDestroy(); }
+TMDIChild::~TMDIChild()
+{
+    FormDestroy();
+    SetScreen(nullptr);
+}
 
 TextEntryView& TMDIChild::TextEntry()
 {
@@ -1303,32 +822,12 @@ void TMDIChild::ToggleBeam() { ::ToggleBeam(Context()); }
 
 bool TMDIChild::ChooseShape() { return ModeHooks().chooseShape && ModeHooks().chooseShape(Context()); }
 
-FileCommandWindow& TMDIChild::FileCommands()
-{
-    if (!fileCommands_)
-        fileCommands_ = std::make_unique<QtFileCommandWindow>(
-            Context(),
-            [this](const std::string& name) {
-                // The name the window's dialogs give the score follows it too.
-                SetFileName(name);
-                SetCaption(name);
-            },
-            autoSaveCopy_);
-    return *fileCommands_;
-}
-
 void TMDIChild::RecoverFrom(AutoSaveCopy copy)
 {
-    autoSaveCopy_ = std::move(copy);
+    files_.AutomaticCopy() = std::move(copy);
     SetRecovering(true);
     SetModified(true);
 }
-
-void TMDIChild::Print() { acPrintExecute(Context(), *this); }
-
-void TMDIChild::PrintSetup() { PrintOptionsClick(Context()); }
-
-void TMDIChild::Preview() { acPreviewExecute(Context()); }
 
 bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options); }
 
@@ -1342,9 +841,9 @@ void TMDIChild::FormDestroy()
         settings_.ScoreWindowExists = false;
         session.EditMode = emNone;
     }
-    RemoveMenus();
+    menus_.RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
-    SetCursorShape(0);
+    pageArea_.SetCursorShape(0);
     if (FeedbackWindowHooks().session == &session)
         SetFeedbackWindowHooks({});
     if (&CurrentBlockView() == blockView_.get())
@@ -1359,9 +858,9 @@ void TMDIChild::FormDestroy()
     // window could not read, stays for the next start. Copies of other
     // windows and programs are never touched.
     if (loadSucceeded_ && (discarded_ || !Modified()))
-        autoSaveCopy_.Remove();
+        files_.AutomaticCopy().Remove();
     else
-        autoSaveCopy_.Release();
+        files_.AutomaticCopy().Release();
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
 }

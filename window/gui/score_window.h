@@ -16,6 +16,12 @@
 #include "model/stave_copies.h"
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
+#include "window/gui/score_files.h"
+#include "window/gui/score_menus.h"
+#include "window/gui/score_page_area.h"
+#include "window/gui/score_rulers.h"
+#include "window/gui/score_tool_bars.h"
+#include "window/gui/score_status.h"
 #include "window/working_area.h"
 
 #include <QPoint>
@@ -41,7 +47,6 @@ class QTimer;
 class QToolBar;
 class ScoreCommands;
 class TMDIChild;
-class TRulerView;
 class QtFileCommandWindow;
 class WindowTextView;
 
@@ -68,17 +73,6 @@ struct ScoreWindowHooks {
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
 
-// The property of a frame menu whose items stay on offer while the score
-// window's menu of the same title stands in its place: they follow the
-// window's own items, but for those the window has a command of the same
-// name for.
-inline constexpr const char* FrameItemsKeptProperty = "itemsKeptWithScoreWindow";
-
-// The margins the page image keeps from the scroll box's client edges
-// while it is larger than the box.
-constexpr int ImageMarginX = 10;
-constexpr int ImageMarginY = 20;
-
 // The score and session a score window owns, and the frame's settings it
 // works with: a base of its own, so that they are made before, and outlive,
 // the bases that keep them (the window of the session among them).
@@ -92,11 +86,7 @@ struct OwnedScore {
 class TMDIChild : public QWidget,
                   private virtual OwnedScore,
                   public TPageImageWindow,
-                  public ScoreView,
-                  private ViewRulers,
-                  private FileActions,
-                  private PointerArea,
-                  private ViewToolBars {
+                  public ScoreView {
     Q_OBJECT
 public:
     // Sets the window up, on an empty score of its own, started as `start`
@@ -107,8 +97,7 @@ public:
     ~TMDIChild() override;
 
     // The file the load reads (the frame's open dialog's name).
-    void SetFileName(const std::string& fileName) { fileName_ = fileName; }
-    const std::string& FileName() const override { return fileName_; }
+    void SetFileName(const std::string& fileName) { files_.SetFileName(fileName); }
     // The name the caption shows; the modified mark is added to it while
     // the score is modified.
     void SetCaption(const std::string& caption);
@@ -122,10 +111,6 @@ public:
     // records, and stays marked modified; the copy is this window's own from
     // now on. Before the load.
     void RecoverFrom(AutoSaveCopy copy);
-    // The window's automatic copy of its score: the backup timer writes it,
-    // a save removes it, and the window's end removes it once the score is
-    // saved or its changes given up (else it stays for the next start).
-    AutoSaveCopy& AutomaticCopy() { return autoSaveCopy_; }
 
     // ScoreWindow
     void SetModified(bool modified) override;
@@ -154,8 +139,6 @@ public:
     // Fills the area (the frame's client area) and follows its size.
     void FillArea(QWidget* area);
 
-    // Closes the window (asking about a modified score).
-    void Close() override { close(); }
     // The session is ending: asks about a modified score as closing does;
     // false when the user chose to keep the window (or its save failed). A
     // discarded score counts as settled from then on.
@@ -168,13 +151,9 @@ public:
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() override { return *commands_; }
     const ScoreCommands& Commands() const { return *commands_; }
-    // The score this window edits and the editing session on it: what the
-    // window's commands and handlers work on. They live as long as the
-    // window.
-    Score& EditedScore() { return ownedScore_; }
-    const Score& EditedScore() const { return ownedScore_; }
-    EditSession& Session() { return ownedSession_; }
-    const EditSession& Session() const { return ownedSession_; }
+    // The score this window edits and the editing session on it (what the
+    // window's commands and handlers work on) are the page image's
+    // EditedScore() and Session(): they live as long as the window.
     // What a command run in this window works on: its score, its session
     // and the window as their view.
     CommandContext Context() { return {ownedScore_, ownedSession_, *this, settings_}; }
@@ -184,28 +163,15 @@ public:
     QWidget* DialogParent() override { return this; }
     // The page image, as a command's view.
     PageView* Pages() override { return this; }
-    ViewRulers* Rulers() override { return this; }
-    FileActions* Files() override { return this; }
-    PointerArea* Pointer() override { return this; }
-    ViewToolBars* ToolBars() override { return this; }
+    ScoreRulers* Rulers() override { return &rulers_; }
+    ScoreFiles* Files() override { return &files_; }
+    ScorePageArea* Pointer() override { return &pageArea_; }
+    ScoreToolBars* ToolBars() override { return &toolBars_; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
     bool ChooseShape() override;
     bool HasOptions() const override;
-    FileCommandWindow& FileCommands() override;
-    void Print() override;
-    void PrintSetup() override;
-    void Preview() override;
     bool EditOptions(int page) override;
-    // The page image's widget and the scroll box that shows it.
-    QWidget* MainImage() const override { return mainImage_; }
-    // The page image as the window shows it: with the stave caret over it
-    // while the caret is shown.
-    QImage ShownImage();
-    // Where the caret stands over the page image; nothing while it is hidden.
-    std::optional<QPoint> ShownCaret() const { return CaretShown ? caretAt_ : std::nullopt; }
-    bool StaveCursorShown() const override { return ShownCaret().has_value(); }
-    QScrollArea* ScrollBox() const { return scrollBox_; }
 
     // ---- Editing modes and action states (edit_modes.cpp)
 
@@ -221,32 +187,6 @@ public:
     void SetUndoEnabled(bool enabled) override;
     // The beam key on the focus note (note_editing.cpp).
     void ToggleBeam() override;
-    // Cursor numbers of the mode table (ModeCursorNumber): on the page
-    // image, and for the whole screen (0 gives the screen back its own).
-    void SetImageCursor(int cursor) override;
-    void SetCursorShape(int cursor) override;
-    // Shows the tool bars of a mode and hides the others.
-    void ShowToolBarsForMode(std::uint8_t mode);
-    void ShowEmptyToolBar(bool visible, const std::string& text);
-    // The window's tool bars by name ("ToolBar1", "toolbartext",
-    // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
-    // "ToolBarempty"); their owners add their buttons. Null for another name.
-    // Most windows never show the mode bars (text, line, curve, hairpin,
-    // block): they are made the first time they are shown or asked for
-    // here.
-    QToolBar* ToolBar(const std::string& name) const override;
-    // The bar once it is made, else null: what a refresh of its controls
-    // looks at (the controls show the state when they come).
-    QToolBar* FilledToolBar(const std::string& name) const override;
-    QString EmptyToolBarText() const;
-    // The side of the main tool bar; the text, line and block bars lie at
-    // the top while it is at the top or the left, else at the bottom; the
-    // curve and hairpin bars go with it (tool_bars.h turns it).
-    int MainToolBarSide() const override { return mainBarSide_; }
-    void SetMainToolBarSide(int side) override;
-    int ToolBarSide(const std::string& name) const;
-    // What the main bar's button menus remember in this window.
-    MainBarState& MainBar() override { return mainBar_; }
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
@@ -255,33 +195,17 @@ public:
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
     void acUndoExecute();
-    // Mode hints over the page: texts id and id + 1 as the scroll box's
-    // hint. Users at level 3 get none; ShowModeHint shows one only below
-    // that level, SetModeHint whatever the level allows.
-    void SetHintsActive(bool active) override;
-    void SetModeHint(int id) override;
-    void ShowModeHint(int id);
-    QString ModeHintText() const;
+    // The pointer's shape over the page image (a cursor number of the mode
+    // table, ModeCursorNumber).
+    void SetImageCursor(int cursor) override;
 
     // ---- Status messages, hints and timers (status_messages.cpp)
 
-    // Shows the text in the frame's mode panel, emphasised, until the flash
-    // timer's next tick (a further message while it runs ends at that same
-    // tick).
-    void FlashMessage(const std::string& text) override;
-    // The flash timer's tick: the mode panel shows the mode again.
-    void timerflashmsgTimer();
-    // The beginner's tick (every 100 ms at level 1, in music mode and stave
-    // edit): the hint for the editing state.
-    void TimerNoviceTimer();
-    QTimer* FlashTimer() const { return timerflashmsg_; }
-    QTimer* NoviceTimer() const { return timerNovice_; }
-    // The window that shows a mode hint beside the pointer (hidden while no
-    // hint shows).
-    QWidget* HintWindow() const;
-    // The score was started here (File New or the wizard), not read from a
-    // file: the beginner's hints walk through building it.
-    bool StartedNew() const { return startedNew_; }
+    // Shows the text in the frame's mode panel until the flash timer's next
+    // tick.
+    void FlashMessage(const std::string& text) override { status_.FlashMessage(text); }
+    // The timers of flashed messages and beginner's hints.
+    ScoreStatus& Status() { return status_; }
 
     // ---- Scrolling, rulers and page navigation (navigation.cpp, rulers.cpp)
 
@@ -295,35 +219,9 @@ public:
     void MovePointerTo(int x, int y) override;
     void ShowStaveCursor(bool show) override;
     void DrawInsertMarker(bool show) override;
-    void SetInsertX(int x) override;
-    // The working area (working_area.h) for staves first..last, at the
-    // user level and in the mode of now; removed, it is open both ways.
-    // While it has limits, a real pointer move that leaves the band is put
-    // back on its edge.
-    void SetWorkingAreaLimits(int first, int last) override;
-    void RemoveWorkingAreaLimits();
-    const WorkingAreaLimits& WorkingArea() const override { return workingArea_; }
-    // One step of the view: positive values move the page right or down.
-    // atLimit: the view could not move.
-    void imagescroll(int dx, int dy, bool& atLimit) override;
-    // Scrolls until the page point lies inside the box's margins.
-    void ScrollToPoint(const Point& point) override;
-    // The page point where the viewport shows it (viewport pixels).
-    QPoint PageToViewport(const Point& point) const;
-    // Where the page image sits in the scroll box's viewport.
-    QPoint ImageOffset() const;
-    void ShowRulers(bool show, bool draw) override;
-    bool RulersShown() const;
-    void TrackRulers(int x, int y) override;
-    // The ruler images (tests look at their ticks).
-    const QImage& TopRulerImage() const;
-    const QImage& LeftRulerImage() const;
 
-    // The frame's menus this window put up (empty without a frame).
-    const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
-    // The page image is the header's strip (rather than the footer's or the
-    // whole page), whatever mode a text typed in it has taken.
-    bool HeaderStripShown() const { return headerStrip_; }
+    // The window's menus on the frame's menu bar.
+    const ScoreMenus& Menus() const { return menus_; }
 
 signals:
     // The window has closed; it is freed right after.
@@ -339,19 +237,8 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // TPageImageWindow
-    void PageImageResized(bool headerStrip) override;
-    void RefreshPageImage() override;
-    void ShowSpareImage(bool header) override;
-    void ShowEmptyHelp(const std::string& text) override;
-
 private:
     void FormCreate();
-    // The hint window and the timers of hints and flashed messages.
-    void PrepareHints();
-    // The page hint beside the pointer at `global`; false when no hint shows.
-    bool ShowPageHint(const QPoint& global);
-    int HintYClearOfTypedLine(int y, int height) const;
     void activatetimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -360,38 +247,12 @@ private:
     // the construction wizard prepared.
     bool AddFirstSystem(bool fromWizard);
     void UpdateCaption();
-    // Places the page image (and the spare image) in the scroll box; reset
-    // puts the view back at the page's top-left corner.
-    void PlaceImages(bool reset);
-    // The window's menus on the frame's menu bar, and their removal.
-    void BuildMenus();
-    void RemoveMenus();
-    void BuildToolBars();
-    // Puts every tool bar on its side of the window.
-    void PlaceToolBars();
-    QToolBar* MakeToolBar(const std::string& name);
-    void PlaceToolBar(const std::string& name);
-    // The rulers and their corner around the scroll box in host.
-    void BuildRulers(QWidget* host);
-    // The rulers' context menu (Hide, Change Units) when watched is a ruler
-    // and event asks for it; true when it was shown.
-    bool RulerContextMenu(QObject* watched, QEvent* event);
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
     void LeaveMode(std::uint8_t mode);
     void SetModeActionStates(std::uint8_t mode);
-    void WheelScroll(int delta, bool modified);
-    // Where a real pointer move over the page image that left the working
-    // area is put back (the pointer is moved there); nothing for a move that
-    // stays inside, starts outside, or comes from a test or an inactive
-    // window.
-    std::optional<QPoint> ConfinedPointer(const QMouseEvent& event);
-    // Moves the image (scroll bars off) to (left, top) within the margins.
-    int MoveImageBy(int delta, bool horizontal);
-    void RedrawRulers();
 
-    std::string fileName_;
     std::string caption_;
     bool recovering_ = false;
     bool loaded_ = false;
@@ -404,8 +265,6 @@ private:
     bool discarded_ = false;
     bool editable_ = false;
     int templateIndex_ = -1;
-    bool headerStrip_ = false;
-    bool spareShown_ = false;
     std::unique_ptr<TStave> spareStave_;
     std::unique_ptr<ScoreCommands> commands_;
     // What the block operations draw on the page image.
@@ -413,55 +272,24 @@ private:
     std::unique_ptr<BlockPageView> blockView_;
     // The stave as it was when stave-edit mode began.
     StaveCopies staveEditBefore_;
-    // The screen cursor this window set, if any.
-    bool screenCursorSet_ = false;
     QRect typedTextShown_;
-    // The last point kept in view; scrolling is suspended while the pointer
-    // follows a scroll.
-    Point lastInView_{INT_MAX, INT_MAX};
-    bool scrollSuspended_ = false;
-    WorkingAreaLimits workingArea_;
-    // The last real pointer move over the page image was inside the band.
-    bool pointerInBand_ = false;
-    // The image's place in the box while scroll bars are off.
-    QPoint imagePos_{10, 20};
-    std::vector<QPointer<QMenu>> menus_;
-    // The frame's menus this window's stand in for, with their places on
-    // the menu bar, to be put back when the window goes.
-    struct TakenFrameMenu {
-        QPointer<QMenu> menu;
-        int index = 0;
-    };
-    std::vector<TakenFrameMenu> takenFrameMenus_;
-    QPointer<QMenuBar> menuBar_;
-    std::map<std::string, QToolBar*> toolBars_;
-    // The bars still without their controls, with what puts them on.
-    void FillToolBar(const std::string& name) const;
-    mutable std::map<std::string, void (*)(const CommandContext&)> unfilledBars_;
-    QLabel* labemptyhelp_ = nullptr;
-    QWidget* toolAreas_[4] = {};
-    int mainBarSide_ = tsTop;
-    MainBarState mainBar_;
-    TRulerView* rulerTop_ = nullptr;
-    TRulerView* rulerLeft_ = nullptr;
-    QWidget* rulerCorner_ = nullptr;
+    // The scroll box with the page image, scrolling, the working area and
+    // the hints over the page: the page image's screen.
+    ScorePageArea pageArea_;
+    // The file the score is read from, and its automatic copy.
+    ScoreFiles files_;
+    // The window's menus on the frame's menu bar.
+    ScoreMenus menus_;
+    // The rulers beside the scroll box.
+    ScoreRulers rulers_;
+    // The tool bars along the sides of the page area.
+    ScoreToolBars toolBars_;
 
     QTimer* activatetimer_ = nullptr;
-    QTimer* timerNovice_ = nullptr;
-    QTimer* timerflashmsg_ = nullptr;
-    QLabel* hintWindow_ = nullptr;
-    bool startedNew_ = false;
-    QScrollArea* scrollBox_ = nullptr;
-    QWidget* content_ = nullptr;
-    QWidget* mainImage_ = nullptr;
-    // Where the stave caret is shown over the page image; empty while it is
-    // hidden. The caret is never drawn into the page image itself.
-    std::optional<QPoint> caretAt_;
-    QWidget* spareView_ = nullptr;
+    // The timers of flashed messages and beginner's hints.
+    ScoreStatus status_;
     QWidget* followed_ = nullptr;
     std::unique_ptr<WindowTextView> textEntryView_;
-    AutoSaveCopy autoSaveCopy_;
-    std::unique_ptr<QtFileCommandWindow> fileCommands_;
 };
 
 // A click on the strip beside the header or footer working area (the

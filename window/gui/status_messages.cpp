@@ -11,7 +11,6 @@
 #include "window/gui/dialog_exec.h"
 #include "widgets/popup_help.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/score_window.h"
 #include "window/gui/typed_text_overlay.h"
 #include "window/mode_hints.h"
 
@@ -29,12 +28,9 @@ int LastModalResult = 0;
 namespace {
 namespace status_messages_detail {
 
-constexpr int NoviceIntervalMs = 100;
-constexpr int FlashIntervalMs = 1000;
 constexpr int HintOffset = 50;
 constexpr int BeginnerHintWidth = 400;
 constexpr int HintWidth = 200;
-constexpr const char* HintColour = "#00ff00";
 
 } // namespace status_messages_detail
 } // namespace
@@ -71,153 +67,6 @@ int ShowDialogCentred(QDialog& dialog)
 }
 
 int ExecModal(QDialog& dialog) { return ShowDialogCentred(dialog); }
-
-namespace {
-
-// Whatever modal dialog, report or message box closes over the score
-// window, the keys come back to the score (F2 plays at once after a
-// report, without a click on the page first), unless another window of
-// its own has taken them.
-class KeysBackToScore : public QObject {
-public:
-    explicit KeysBackToScore(QWidget& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
-    ~KeysBackToScore() override { qApp->removeEventFilter(this); }
-
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
-            const auto* closed = static_cast<QWidget*>(watched);
-            if (closed->isWindow() && closed->isModal() && closed != window_.window())
-                QTimer::singleShot(0, this, [this] { GiveKeysBack(); });
-        }
-        return false;
-    }
-
-    void GiveKeysBack()
-    {
-        if (QApplication::activeModalWidget() || !window_.isVisible())
-            return;
-        QWidget* active = QApplication::activeWindow();
-        if (active && active != window_.window())
-            return;
-        QWidget* focus = QApplication::focusWidget();
-        if (active && focus && (focus == &window_ || window_.isAncestorOf(focus)))
-            return;
-        QWidget* target = window_.focusWidget() ? window_.focusWidget() : &window_;
-        target->activateWindow();
-        target->setFocus(Qt::ActiveWindowFocusReason);
-    }
-
-    QWidget& window_;
-};
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// The window's timers and hint window
-
-void TMDIChild::PrepareHints()
-{
-    using namespace status_messages_detail;
-    new KeysBackToScore(*this);
-    timerNovice_ = new QTimer(this);
-    timerNovice_->setObjectName("TimerNovice");
-    timerNovice_->setInterval(NoviceIntervalMs);
-    connect(timerNovice_, &QTimer::timeout, this, [this] { TimerNoviceTimer(); });
-    timerNovice_->start();
-    timerflashmsg_ = new QTimer(this);
-    timerflashmsg_->setObjectName("timerflashmsg");
-    timerflashmsg_->setInterval(FlashIntervalMs);
-    connect(timerflashmsg_, &QTimer::timeout, this, [this] { timerflashmsgTimer(); });
-
-    hintWindow_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-    hintWindow_->setObjectName("PageHint");
-    hintWindow_->setWordWrap(true);
-    hintWindow_->setMargin(4);
-    hintWindow_->hide();
-    scrollBox_->installEventFilter(this);
-}
-
-QWidget* TMDIChild::HintWindow() const { return hintWindow_; }
-
-// A hint beside the pointer would often lie over the words being typed
-// (the pointer rests near them): it goes below the typed line and the
-// line that ties it to its stave, or above them where the view has no room
-// below.
-int TMDIChild::HintYClearOfTypedLine(int y, int height) const
-{
-    const EditSession& session = Session();
-    const QRect typed = session.EditMode == emText ? TypedTextRect(EditedScore(), session) : QRect();
-    if (typed.isEmpty())
-        return y;
-    const int top = mainImage_->mapToGlobal(typed.topLeft()).y();
-    const int bottom = mainImage_->mapToGlobal(typed.bottomRight()).y();
-    if (y + height <= top || y > bottom)
-        return y;
-    constexpr int gap = 4;
-    const int viewBottom = scrollBox_->viewport()->mapToGlobal(QPoint(0, scrollBox_->viewport()->height())).y();
-    return bottom + gap + height <= viewBottom ? bottom + gap : top - gap - height;
-}
-
-bool TMDIChild::ShowPageHint(const QPoint& global)
-{
-    const QString text = ModeHintText();
-    if (!EditState.hintsActive || text.isEmpty()) {
-        hintWindow_->hide();
-        return true;
-    }
-    // The hint's look is given when it first shows: a style sheet gives
-    // the widget a style of its own, which is slow to make for every window.
-    if (hintWindow_->styleSheet().isEmpty())
-        hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
-                                       .arg(status_messages_detail::HintColour));
-    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), settings::UserLevel);
-    hintWindow_->setText(text);
-    // As wide as the text wants, up to the level's width.
-    const int inner = place.maxWidth - 2 * hintWindow_->margin() - 2;
-    const QRect wanted =
-        hintWindow_->fontMetrics().boundingRect(QRect(0, 0, inner, 4000), Qt::TextWordWrap, text);
-    hintWindow_->setFixedSize(wanted.size() + QSize(2 * hintWindow_->margin() + 2, 2 * hintWindow_->margin() + 2));
-    hintWindow_->move(place.x, HintYClearOfTypedLine(place.y, hintWindow_->height()));
-    hintWindow_->show();
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Flashed messages
-
-void TMDIChild::FlashMessage(const std::string& text)
-{
-    Frame().SetStatusFlash(text, true);
-    // A message while one shows ends at the tick already due.
-    if (!timerflashmsg_->isActive())
-        timerflashmsg_->start();
-}
-
-void TMDIChild::timerflashmsgTimer()
-{
-    Frame().SetStatusFlash(std::string(), false);
-    Frame().ShowModeText();
-    timerflashmsg_->stop();
-}
-
-// ---------------------------------------------------------------------------
-// Beginner hints
-
-void TMDIChild::TimerNoviceTimer()
-{
-    const Score& score = EditedScore();
-    const EditSession& session = Session();
-    if (session.EditMode != emMusic && session.EditMode != emStaveEdit)
-        return;
-    if (settings::UserLevel == 1) {
-        ShowModeHint(ModeHelpId(score, session, startedNew_));
-    } else {
-        SetHintsActive(false);
-        timerNovice_->stop();
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Explain

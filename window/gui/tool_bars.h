@@ -11,7 +11,7 @@
 struct CommandContext;
 
 // Turns the main bar to the next side, top, right, bottom, left, and top
-// again, taking the other bars along (TMDIChild::ToolBarSide); remembers
+// again, taking the other bars along (ScoreToolBars::ToolBarSide); remembers
 // the side.
 void RotateMainToolBar(const CommandContext& context);
 // A new window's main bar: the remembered side and hidden buttons.
