@@ -207,14 +207,19 @@ private:
         e.note = copy;
         e.writtenLength = NoteLength(copy);
         e.noteLength = e.writtenLength;
+        int fromStave = s_, from = i;
         TiePartner partner = FindTiePartnerNextSystem(score_, s_, i);
         // A tie chain is at most one note per slot of each stave it crosses;
         // the bound only stops damaged links that go round in a circle.
         for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && partner.data.p == n.p
-                            && guard < MaxStaves;
+                            && guard < MaxStaves
+                            && (partner.stave != fromStave
+                                || !VoiceNoteBetween(score_.Stave(partner.stave), from, partner.index));
              ++guard) {
             e.tiedOn = 1;
             e.noteLength += NoteLength(partner.data);
+            fromStave = partner.stave;
+            from = partner.index;
             partner = FindTiePartnerNextSystem(score_, partner.stave, partner.index);
         }
         e.soundingLength = e.noteLength;
@@ -228,7 +233,7 @@ private:
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
-        e.continuation = n.t_lf == CrossSystemTie || TiedFromSamePitch(n);
+        e.continuation = n.t_lf == CrossSystemTie || TiedFromSamePitch(i);
         if (n.nsize != 0 && !copy.rest)
             e.ornaments = OrnamentedNote(i);
 
@@ -260,12 +265,39 @@ private:
         return 0;
     }
 
-    bool TiedFromSamePitch(const TNoteData& n) const
+    bool TiedFromSamePitch(int i) const
     {
+        const TNoteData& n = st_.objects[i].note;
         if (n.t_lf < 1 || n.t_lf > AddLimit || n.t_lf > ObjectCount(st_))
             return false;
         const TScoreObject& from = st_.objects[n.t_lf];
-        return from.typ == otNote && from.note.p == n.p;
+        return from.typ == otNote && from.note.p == n.p && !VoiceNoteBetween(st_, n.t_lf, i);
+    }
+
+    // A slur and a tie are one link; a link to the same pitch is a tie only
+    // when it reaches the next note of its voice. Slurred from C over D back
+    // to C, the second C is played again and the first is not held on.
+    static bool VoiceNoteBetween(const TStave& st, int a, int b)
+    {
+        const int count = ObjectCount(st);
+        if (a < 1 || b < 1 || a > count || b > count)
+            return false;
+        const int left = std::min(st.objects[a].x, st.objects[b].x);
+        const int right = std::max(st.objects[a].x, st.objects[b].x);
+        const int voice = ResolvedVoice(st.objects[a].note);
+        for (int j = 1; j <= count; ++j) {
+            const TScoreObject& o = st.objects[j];
+            if (o.typ == otNote && !o.note.rest && o.x > left && o.x < right && ResolvedVoice(o.note) == voice)
+                return true;
+        }
+        return false;
+    }
+
+    static int ResolvedVoice(const TNoteData& n)
+    {
+        TNoteData copy = n;
+        ResolveStemAuto(copy);
+        return VoiceOf(n.s, copy.s);
     }
 
     // The note's stem in the score decides its voice; a stem left to the

@@ -71,6 +71,42 @@ TEST_F(TimedEventsTest, ATiedNoteSoundsOnceForTheWholeTieAcrossTheSystemBreak)
     EXPECT_EQ(EventOf(2, c).continuation, 1);
 }
 
+// A slur and a tie are the same link between two notes; only a link to the
+// same pitch with no note of the same voice between them holds the note on.
+// A phrase slurred from C over D back to C plays all three notes.
+TEST_F(TimedEventsTest, OnlyALinkToTheNextNoteOfTheVoiceHoldsTheNoteOn)
+{
+    struct Case {
+        const char* name;
+        int middleP;   // the note at x 200; none when 0
+        int middleStem;
+        bool tied;
+    };
+    const Case cases[] = {
+        {"C tied straight to C", 0, stemDown, true},
+        {"C slurred over D to C", 2, stemDown, false},
+        {"C tied over the lower voice's D", 2, stemUp, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1});
+        const int from = Add(1, {.x = 100, .p = 1, .s = stemDown});
+        const int middle = c.middleP ? Add(1, {.x = 200, .p = c.middleP, .s = c.middleStem}) : 0;
+        const int to = Add(1, {.x = 300, .p = 1, .s = stemDown});
+        N(1, from).t_rt = std::uint8_t(to);
+        N(1, to).t_lf = std::uint8_t(from);
+        ASSERT_TRUE(Timing(1, 1));
+        const TPlayEvent& first = EventOf(1, from);
+        EXPECT_EQ(first.tiedOn, c.tied ? 1 : 0);
+        EXPECT_DOUBLE_EQ(first.noteLength, c.tied ? 2.0 : 1.0);
+        EXPECT_EQ(EventOf(1, to).continuation, c.tied ? 1 : 0);
+        if (middle) {
+            EXPECT_EQ(EventOf(1, middle).continuation, 0);
+        }
+    }
+}
+
 TEST_F(TimedEventsTest, AnOctaveSignRaisesTheNotesUnderItsLine)
 {
     MakeSystems({1});
