@@ -11,7 +11,6 @@
 #include "window/curve_edits.h"
 #include "window/tempo_changes.h"
 #include "window/edit_state.h"
-#include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 
 #include <functional>

@@ -22,7 +22,6 @@
 #include "window/gui/command_context.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mouse_editing.h"
-#include "window/gui/pointer_focus.h"
 #include "window/text_entry.h"
 #include "window/note_editing.h"
 

@@ -3,16 +3,32 @@
 // The score window's editing modes (EditMode) and what follows from them:
 // which actions and menu items are enabled, the commands that enter modes,
 // and two small music-mode commands that set tremolo strokes from a note's
-// value. The switching itself is TMDIChild::SetMode (edit_modes.cpp); the
-// pointer shape of each mode is window/gui/mode_table.h.
+// value. The switching itself is TMDIChild::SetMode (score_window_modes.cpp);
+// the pointer shape of each mode is window/gui/mode_table.h.
 
+#include "model/records.h"
 #include "window/gui/mode_hooks.h"
 #include "window/gui/mode_table.h"
 
+#include <array>
 #include <cstdint>
 
 struct Score;
 struct CommandContext;
+struct EditSession;
+
+// The mode commands and the mode each shows checked.
+struct ModeCheck {
+    const char* name;
+    std::uint8_t mode;
+};
+inline constexpr std::array ModeChecks = {ModeCheck{"actextmode", emText},   ModeCheck{"acLinemode", emLine},
+                                          ModeCheck{"acSymbol", emSymbol},   ModeCheck{"acShape", emShape},
+                                          ModeCheck{"acBlockMode", emBlock}, ModeCheck{"acHairpin", emHairpin},
+                                          ModeCheck{"acCurve", emCurve}};
+
+// The focus object names an object that exists.
+bool FocusExists(const Score& score, const EditSession& session);
 
 // Some stave of the score holds a note that is not a rest.
 bool ScoreHasSoundingNote(const Score& score);

@@ -12,7 +12,6 @@
 #include "window/gui/mode_hooks.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
-#include "window/gui/text_typing.h"
 #include "window/gui/virtual_keys.h"
 #include "window/text_commands.h"
 #include "window/text_entry.h"

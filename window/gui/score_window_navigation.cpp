@@ -1,0 +1,164 @@
+// The score window's side of moving about the score: the current stave,
+// the insertion point and its caret, and the page shown.
+
+#include "window/gui/score_window.h"
+
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "model/edit_transaction.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/measures.h"
+#include "model/object_kinds.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "playback/performance_timing.h"
+#include "render/gui/feedback.h"
+#include "widgets/tiled_scroll_box.h"
+#include "window/edit_state.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/note_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/score_commands.h"
+#include "window/placing.h"
+#include "window/pointer_hits.h"
+#include "window/placing.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+
+// ---------------------------------------------------------------------------
+// The current stave, the insertion point and the caret
+
+void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
+{
+    EditSession& session = Session();
+    if (session.EditMode == emNone || session.EditMode == emPreview) {
+        session.CurStave = std::uint16_t(stave);
+        return;
+    }
+    // The object under the pointer on a page other than the new stave's is
+    // out of sight: keys act on the new stave's caret, not on it.
+    const Score& score = EditedScore();
+    if (session.FocusStave >= 1 && StaveExists(score, session.FocusStave) && StaveExists(score, stave)
+        && score.Stave(session.FocusStave).pagen != score.Stave(stave).pagen && ForgetFocus(session)) {
+        EditState.hoverStave = -1;
+        EditState.hoverObject = -1;
+        CanAutoSave(session);
+    }
+    // The caret comes off the stave it is on before the stave changes.
+    const bool shown = CaretShown;
+    if (shown)
+        DrawInsertMarker(false);
+    session.CurStave = std::uint16_t(stave);
+    pageArea_.SetWorkingAreaLimits(stave, stave);
+    Frame().ShowStaveInfo();
+    UpdateMenus();
+    if (shown)
+        DrawInsertMarker(true);
+}
+
+void TMDIChild::GotoStave(int stave, bool redraw)
+{
+    const Score& score = EditedScore();
+    if (!redraw || !StaveExists(score, stave))
+        return;
+    // The keys go with the insertion point to the stave gone to.
+    LetGoOfFocus(Session());
+    const std::uint16_t page = score.Stave(stave).pagen;
+    const bool samePage = page == Session().CurrentPage();
+    Session().SetCurrentPage(page);
+    if (samePage)
+        DrawInsertMarker(false);
+    SetCurrentStave(stave);
+    if (samePage)
+        DrawInsertMarker(true);
+    else
+        drawall(page);
+}
+
+void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
+
+void TMDIChild::DrawInsertMarker(bool show)
+{
+    const Score& score = EditedScore();
+    const EditSession& session = Session();
+    if (Printing() || CaretHiddenMode(session.EditMode) || !StaveExists(score, session.CurStave) || CaretShown == show
+        || PageBitmap().isNull())
+        return;
+    const Point at{session.InsertX, score.Stave(session.CurStave).sy};
+    // Hiding takes the caret off where it was shown.
+    const QPoint shown = pageArea_.ShownCaret().value_or(QPoint(at.x, at.y));
+    if (show)
+        pageArea_.SetCaret(QPoint(at.x, at.y));
+    else
+        pageArea_.SetCaret(std::nullopt);
+    pageArea_.MainImage()->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
+    CaretShown = show;
+    pageArea_.ScrollToPoint(at);
+}
+
+void TMDIChild::PointAtObject(int stave, int object)
+{
+    Score& score = EditedScore();
+    if (!StaveExists(score, stave) || object < 1 || object > score.Stave(stave).nobj)
+        return;
+    const TScoreObject& o = score.Stave(stave).objects[object];
+    Point at{o.x, o.y};
+    if (const auto handle = ObjectKind(o.typ).handlePoint) {
+        if (!handle(o, GrabbedPart, at))
+            return;
+    } else {
+        ObjectAnchorPoint(score, stave, object, at);
+    }
+    MovePointerTo(at.x, at.y);
+}
+
+void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(Context(), x, y); }
+
+void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(Context()); }
+
+void TMDIChild::FormResize()
+{
+    // Automatic scrolling works only while the window fills the frame.
+    EditState.noAutoScroll = followed_ && followed_->width() > width();
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void TMDIChild::PagesChanged()
+{
+    Frame().PageShown(Session().CurrentPage(), EditedScore().PageCount);
+}
+
+void TMDIChild::GotoPage(int page, bool draw)
+{
+    Score& score = EditedScore();
+    const EditSession& session = Session();
+    if (page < 1 || page > score.PageCount)
+        return;
+    if (session.EditMode == emBlockCopy || session.EditMode == emBlockMove) {
+        // The block target moves by pages instead, a page at a time.
+        const int pages = page - int(Session().CurrentPage());
+        for (int k = 0; k < std::abs(pages); ++k)
+            MoveTargetByPages(Context(), pages > 0 ? 1 : -1);
+        return;
+    }
+    LetGoOfFocus(Session());
+    Session().SetCurrentPage(std::uint16_t(page));
+    SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
+    if (draw)
+        drawall(page);
+}
