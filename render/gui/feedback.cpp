@@ -63,10 +63,7 @@ Score& MarkedScore() { return *g_hooks.score; }
 EditSession& MarkedSession() { return *g_hooks.session; }
 
 // The score window of the marked session, when it has one.
-TPageImageWindow* ActiveWindow()
-{
-    return HasMarkedScore() ? dynamic_cast<TPageImageWindow*>(&MarkedSession().Window()) : nullptr;
-}
+TPageImageWindow* ActiveWindow() { return HasMarkedScore() ? g_hooks.window : nullptr; }
 
 // Hides the caret for the duration of a mark drawn in copy mode, which
 // would otherwise break the caret's XOR pairing. The caret goes through the

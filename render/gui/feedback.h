@@ -13,8 +13,8 @@
 // The marks show the score and editing session the score window hands them
 // and draw on its page image (TFeedbackWindowHooks); without them they draw
 // nothing. The stave caret is the window of that session's (a
-// TPageImageWindow): where a mark takes it off and puts it back, it does so
-// through the window's ShowStaveCursor.
+// TPageImageWindow, handed over with the hooks): where a mark takes it off
+// and puts it back, it does so through the window's ShowStaveCursor.
 
 #include "model/colours.h"
 #include "model/records.h"
@@ -31,6 +31,7 @@
 
 struct Score;
 struct EditSession;
+class TPageImageWindow;
 
 // The preview's pixels per inch (set by the preview set-up of the score
 // window).
@@ -47,6 +48,9 @@ struct TFeedbackWindowHooks {
     // The score the window shows and its editing session.
     Score* score = nullptr;
     EditSession* session = nullptr;
+    // The window's page image: the marks redraw staves through it and take
+    // its caret off and put it back.
+    TPageImageWindow* window = nullptr;
 };
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
 const TFeedbackWindowHooks& FeedbackWindowHooks();

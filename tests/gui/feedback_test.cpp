@@ -82,7 +82,7 @@ protected:
         window_->PageBitmap().fill(Qt::white);
         SetFeedbackWindowHooks(
             {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); },
-             &window_->EditedScore(), &window_->Session()});
+             &window_->EditedScore(), &window_->Session(), window_.get()});
         savedPreviewScale_ = PreviewPixelsPerInch;
         savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
     }

@@ -287,7 +287,7 @@ void TMDIChild::FormCreate()
     InstallMainToolBarMenus(Context());
     menus_.BuildMenus();
     SetFeedbackWindowHooks(
-        {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session()});
+        {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session(), this});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
