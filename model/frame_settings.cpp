@@ -305,7 +305,8 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         BooleanRow("User", "Tutorial", frame.TutorialOpened, false),
         IntegerRow("User", "Tutorbookmark", frame.tutorialBookmark, 0),
         // Boring1 to Boring3.
-        CustomRow("User", "Boring", ReadCancelledWarnings, WriteCancelledWarnings),
+        CustomRow("User", "Boring", [&frame] { ReadCancelledWarnings(frame.CancelledWarnings); },
+                  [&frame] { WriteCancelledWarnings(frame.CancelledWarnings); }),
         Int64Row("User", "Version", {[programVersion] { return programVersion; },
                                      [&frame](std::int64_t version) { frame.PreviousVersion = version; }},
                  0)

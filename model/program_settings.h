@@ -6,6 +6,7 @@
 // (ProgramOptions), which the frame keeps in its settings and hands to
 // whatever reads them. Whether drawing prints is its surface's to say.
 
+#include "model/messages.h"
 #include "model/sets.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ extern std::uint8_t Terminology;            // 0 British, 1 American
 // ScoreWindow::Options, and a test builds its own.
 struct ProgramOptions {
     BitSet<128> DebugOptions;               // option characters 32..127
+    // The string-table ids of the warnings the user switched off (stored
+    // as User/Boring1 to Boring3).
+    WarningSet CancelledWarnings;
 
     // Whether the debugging option of character c is on.
     bool DebugOption(char c) const { return DebugOptions.test(std::uint8_t(c)); }

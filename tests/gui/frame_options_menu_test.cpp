@@ -197,10 +197,10 @@ TEST_F(FrameOptionsMenu, WithAScoreOpenTheFramesItemsStayButTheFactoryReset)
     // Shown with a second monitor only.
     EXPECT_TRUE(Holds(options, "miOtherMonitor"));
 
-    CancelledWarnings->set(713);
+    frame_->Settings().CancelledWarnings.set(713);
     boxes_.Answer(mrYes);
     ASSERT_TRUE(Choose(options, "miReinstatecancelledwarnings"));
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    EXPECT_TRUE(frame_->Settings().CancelledWarnings.members().empty());
 
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

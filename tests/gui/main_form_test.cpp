@@ -385,7 +385,7 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
     const Case cases[] = {
         {"an option", [&] { frame.Settings().BackupInterval = 23; }, "Backupinterval=23"},
         {"the history", [&] { AddToHistory(frame.Settings(), score); }, score.c_str()},
-        {"a tick", [] { CancelledWarnings->set(0x719); }, "719"},
+        {"a tick", [&] { frame.Settings().CancelledWarnings.set(0x719); }, "719"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -458,7 +458,7 @@ TEST_F(FrameStart, EraseAllSettingsLeavesNothingBehind)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        CancelledWarnings->set(713);
+        frame.Settings().CancelledWarnings.set(713);
         boxes.Answer(mrNo);
         ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miEraseallsavedsettings"));   // not confirmed
         boxes.Answer(mrYes).Answer(mrCancel);
@@ -512,13 +512,13 @@ TEST_F(FrameStart, ReinstatingCancelledWarnings)
     RecordingMessageBoxes boxes;
     TMainForm frame;
     frame.FormActivate();
-    CancelledWarnings->set(713);
+    frame.Settings().CancelledWarnings.set(713);
     boxes.Answer(mrNo);
     ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miReinstatecancelledwarnings"));
-    EXPECT_TRUE(CancelledWarnings->test(713));
+    EXPECT_TRUE(frame.Settings().CancelledWarnings.test(713));
     boxes.Answer(mrYes);
     ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miReinstatecancelledwarnings"));
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    EXPECT_TRUE(frame.Settings().CancelledWarnings.members().empty());
 }
 
 // A data folder the program cannot write to is told once, naming the
@@ -562,7 +562,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
                     << told[0];
                 EXPECT_EQ(told[0].find("run the program from"), std::string::npos) << told[0];
             }
-            EXPECT_TRUE(CancelledWarnings->test(1067));
+            EXPECT_TRUE(frame.Settings().CancelledWarnings.test(1067));
             frame.close();
         }
         // Once the folder can be written to, the warning is ready again.
@@ -571,7 +571,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
         TMainForm frame;
         frame.FormActivate();
         EXPECT_FALSE(frame.Settings().FolderNotWritable);
-        EXPECT_FALSE(CancelledWarnings->test(1067));
+        EXPECT_FALSE(frame.Settings().CancelledWarnings.test(1067));
         frame.close();
     }
 }

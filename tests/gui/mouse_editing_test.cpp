@@ -754,12 +754,10 @@ TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
 {
     EditSession& session = window_->Session();
     window_->SetEditUnlocked(false);
-    CancelledWarnings = std::make_unique<WarningSet>();
     Click(NoteHandle(1, Find(1, otNote, 195)), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(boxes_.messages().size(), 1u);
-    CancelledWarnings.reset();
 }
 
 // Selected with Shift+click, a note shows in the selecting colour for as

@@ -520,7 +520,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     EditSession session;
     TOptionForm2 dialog(score, session, settings);
     dialog.SetServices(services);
-    CancelledWarnings->set(700);
+    settings.CancelledWarnings.set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
     Control<QPushButton>(dialog, "bbbarnumberfont")->click();
     Control<QPushButton>(dialog, "bbChangesound")->click();
@@ -533,7 +533,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     EXPECT_EQ(settings.BarNumberFont.size, 14);
     EXPECT_EQ(settings.SoundSetting, 41);
     EXPECT_EQ(Control<QLineEdit>(dialog, "edDefaultSound")->text(), "Violin");
-    EXPECT_FALSE(CancelledWarnings->test(700));
+    EXPECT_FALSE(settings.CancelledWarnings.test(700));
 }
 
 // Where the program cannot write its own files there is no automatic save

@@ -42,7 +42,6 @@ protected:
     {
         CloseSettings();
         EraseAllSettings(SettingsKey);
-        CancelledWarnings.reset();
         settings::UserLevel = 1;
         settings::Terminology = 0;
     }
@@ -110,8 +109,7 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(frame.FavouriteInstruments[19], 0);
     EXPECT_TRUE(frame.ChosenPrinter.empty());
     EXPECT_TRUE(frame.OutlineBlock);
-    ASSERT_TRUE(CancelledWarnings);
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    EXPECT_TRUE(frame.CancelledWarnings.members().empty());
 }
 
 TEST_F(FrameSettingsTest, NorthAmericaGetsLetterPaperAndAmericanWording)
@@ -174,8 +172,7 @@ TEST_F(FrameSettingsTest, DebugOptionsAndCancelledWarningsAsStored)
     EXPECT_TRUE(frame.DebugOption('J'));
     EXPECT_TRUE(frame.DebugOption('9'));
     EXPECT_FALSE(frame.DebugOption('j'));
-    ASSERT_TRUE(CancelledWarnings);
-    EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{10, 1067}));
+    EXPECT_EQ(frame.CancelledWarnings.members(), (std::vector<std::size_t>{10, 1067}));
 
     SaveAllSettings(frame);
     EXPECT_EQ(Stored("Debug", "Options"), "9J");
@@ -250,7 +247,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.FavouriteInstruments[19] = 0xFE;
     frame.ChosenPrinter = "Print to PDF";
     SetDebugOptionsText(frame, "3");
-    CancelledWarnings->set(1067);
+    frame.CancelledWarnings.set(1067);
 
     frame.ProgramVersion = {6, 1, 2, 3};
     SaveAllSettings(frame);
@@ -286,7 +283,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.FavouriteInstruments[19], 0xFE);
     EXPECT_EQ(again.ChosenPrinter, "Print to PDF");
     EXPECT_TRUE(again.DebugOption('3'));
-    EXPECT_TRUE(CancelledWarnings->test(1067));
+    EXPECT_TRUE(again.CancelledWarnings.test(1067));
     FrameSettings created;
     ReadFrameCreationSettings(created);
     EXPECT_EQ(created.PreviousVersion, 0x0006000100020003);
