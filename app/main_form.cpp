@@ -462,7 +462,7 @@ void TMainForm::FormActivate()
     // of the program still running stay.
     RemoveAbandonedUndoFiles();
 
-    if (settings_.RunCount < 5 && !settings_.TutorialOpened && settings::UserLevel == 1)
+    if (settings_.RunCount < 5 && !settings_.TutorialOpened && settings_.UserLevel == 1)
         InformationBox(FrameTutorialText);
 
     if (scoreWindow_) {

@@ -297,7 +297,7 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         // The section is kept only while an option is set.
         CustomRow("Debug", "Options", [&frame] { ReadDebugOptions(frame); }, [&frame] { WriteDebugOptions(frame); }),
 
-        IntegerRow("User", "Level", settings::UserLevel, 1),
+        IntegerRow("User", "Level", frame.UserLevel, 1),
         // What is kept counts this run too.
         IntegerRow("User", "Runs", {[&frame] { return std::int64_t(frame.RunCount) + 1; },
                                     [&frame](std::int64_t runs) { frame.RunCount = int(runs); }},

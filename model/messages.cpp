@@ -63,11 +63,11 @@ const char* const WarningListNames[] = {"Boring1", "Boring2", "Boring3"};
 
 int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption, const std::string& text)
 {
-    if (std::int32_t(settings::UserLevel) >= level)
-        return mrOK;
     MessageBoxes& boxes = Boxes();
     ProgramOptions* options = boxes.WarnOnceOptions();
-    if (!options || (id >= 0 && options->CancelledWarnings.test(std::size_t(id))))
+    if (!options || std::int32_t(options->UserLevel) >= level)
+        return mrOK;
+    if ((id >= 0 && options->CancelledWarnings.test(std::size_t(id))))
         return mrOK;
     WarnOnceAnswer answer = boxes.WarnOnce({id, caption, text, withCancel});
     if (answer.dontShowAgain) {

@@ -90,8 +90,8 @@ public:
     virtual std::unique_ptr<ProgressBox> OpenProgress(ProgressKind kind, const std::string& caption) = 0;
     virtual void ProblemList(const std::vector<std::string>& problems) = 0;
 
-    // The options warn-once boxes go by: which warnings are switched off
-    // (and where a ticked box switches one off). The frame points its boxes
+    // The options warn-once boxes go by: the user's level and which warnings
+    // are switched off (and where a ticked box switches one off). The frame points its boxes
     // at its settings once it has read them, a recorder starts with options
     // of its own; with none, warn-once boxes are not shown.
     ProgramOptions* WarnOnceOptions() const { return warnOnceOptions_; }
@@ -137,7 +137,7 @@ bool InputNumber(const std::string& caption, const std::string& prompt, const st
 // Warnings the user can switch off
 
 // Competence levels of warnings: a warning is shown only to users below its
-// level (UserLevel 1 beginner .. 4 advanced without tooltips).
+// level (ProgramOptions::UserLevel 1 beginner .. 4 advanced without tooltips).
 inline constexpr std::int32_t WarnBeginnerAndStandard = 3;
 inline constexpr std::int32_t WarnAllButLevel4 = 4;
 inline constexpr std::int32_t WarnEveryone = 0x7FFFFFFF;
@@ -166,8 +166,8 @@ private:
 // (ShowWarningOnce2) with text id. Skipped, answering mrOK, for users at or
 // above the level and for switched-off warnings; otherwise answers the
 // button pressed, and a ticked check box switches the warning off (telling
-// the user how to bring it back). The switched-off warnings are those of the
-// installed boxes' WarnOnceOptions.
+// the user how to bring it back). The user's level and the switched-off
+// warnings are those of the installed boxes' WarnOnceOptions.
 int ShowWarningOnce(int id, std::int32_t level, bool withCancel);
 int ShowWarningOnce2(int id, std::int32_t level, bool withCancel);
 // The same box saying text instead of the words of id (which still switches

@@ -121,7 +121,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
     }
 
     // The item of the frame's menu (its object name), as the user picks it:
@@ -164,7 +163,7 @@ TEST_F(FrameStart, WithoutAFileTheFirstActivationReadsTheSettingsOnce)
     EXPECT_TRUE(frame.Activated());
     EXPECT_EQ(frame.Settings().BackupInterval, 7);
     EXPECT_DOUBLE_EQ(frame.Settings().DefaultStaveSize, 1.0);
-    EXPECT_EQ(settings::UserLevel, 1);
+    EXPECT_EQ(frame.Settings().UserLevel, 1);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{TutorialText}));
     EXPECT_FALSE(frame.Opened());
     EXPECT_FALSE(frame.HasScoreWindow());
@@ -482,7 +481,7 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         TMainForm frame;
         frame.FormActivate();
         EXPECT_EQ(frame.Settings().BackupInterval, 3);
-        EXPECT_EQ(settings::UserLevel, 2);
+        EXPECT_EQ(frame.Settings().UserLevel, 2);
         frame.OpenScore(ScoreFile("Open.scv"));
         // Not offered while a score is open, and refused if its item is
         // triggered all the same.
@@ -497,7 +496,7 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         boxes.Answer(mrYes);
         ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
         EXPECT_EQ(frame.Settings().BackupInterval, 10);
-        EXPECT_EQ(settings::UserLevel, 1);
+        EXPECT_EQ(frame.Settings().UserLevel, 1);
         EXPECT_EQ(boxes.texts(MessageKind::Information),
                   (std::vector<std::string>{"Defaults have been reset to original.\r\rThe program will now close."}));
     }

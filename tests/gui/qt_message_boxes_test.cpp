@@ -68,22 +68,17 @@ class QtBoxes : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = settings::UserLevel;
-        settings::UserLevel = 1;
+        options.UserLevel = 1;
         boxes.SetWarnOnceOptions(&options);
         SetMessageBoxes(&boxes);
     }
     void TearDown() override
     {
         SetMessageBoxes(nullptr);
-        settings::UserLevel = savedLevel_;
     }
 
     QtMessageBoxes boxes{nullptr};
     ProgramOptions options;
-
-private:
-    std::uint8_t savedLevel_ = 0;
 };
 
 } // namespace

@@ -42,7 +42,6 @@ protected:
     {
         CloseSettings();
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
         settings::Terminology = 0;
     }
 
@@ -90,7 +89,7 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(frame.TidyActions, INT32_MAX);
     EXPECT_EQ(frame.StyleAdvisorOptions, 3);
     EXPECT_EQ(settings::Terminology, 0);
-    EXPECT_EQ(settings::UserLevel, 1);
+    EXPECT_EQ(frame.UserLevel, 1);
     EXPECT_EQ(frame.RunCount, 0);
     EXPECT_EQ(frame.Spacing, 3);
     EXPECT_EQ(frame.LineLengthSetting, 80);
@@ -242,7 +241,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.TransposeDistance = -3;
     frame.NeatenFactor = 0.25;
     settings::Terminology = 1;
-    settings::UserLevel = 3;
+    frame.UserLevel = 3;
     frame.RunCount = 6;
     frame.FavouriteInstruments[19] = 0xFE;
     frame.ChosenPrinter = "Print to PDF";
@@ -278,7 +277,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.TransposeDistance, -3);
     EXPECT_DOUBLE_EQ(again.NeatenFactor, 0.25);
     EXPECT_EQ(settings::Terminology, 1);
-    EXPECT_EQ(settings::UserLevel, 3);
+    EXPECT_EQ(again.UserLevel, 3);
     EXPECT_EQ(again.RunCount, 7);
     EXPECT_EQ(again.FavouriteInstruments[19], 0xFE);
     EXPECT_EQ(again.ChosenPrinter, "Print to PDF");

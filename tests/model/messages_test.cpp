@@ -18,26 +18,17 @@ namespace {
 
 const char* const TestSettingsKey = "\\Software\\Quorvan Software\\Messages test";
 
-// Recorded boxes, with the user level and wording put back afterwards.
+// Recorded boxes, with the wording put back afterwards.
 class Messages : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedLevel_ = settings::UserLevel;
-        savedTerminology_ = settings::Terminology;
-    }
-    void TearDown() override
-    {
-        settings::UserLevel = savedLevel_;
-        settings::Terminology = savedTerminology_;
-    }
+    void SetUp() override { savedTerminology_ = settings::Terminology; }
+    void TearDown() override { settings::Terminology = savedTerminology_; }
 
     RecordingMessageBoxes boxes;
     // The warnings switched off in the recorder's own options.
     WarningSet& cancelled = boxes.WarnOnceOptions()->CancelledWarnings;
 
 private:
-    std::uint8_t savedLevel_ = 0;
     std::uint8_t savedTerminology_ = 0;
 };
 
@@ -78,7 +69,7 @@ TEST_F(Messages, WarnOnceIsShownOnlyBelowItsLevelAndWhileNotSwitchedOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingMessageBoxes local;
-        settings::UserLevel = std::uint8_t(c.userLevel);
+        local.WarnOnceOptions()->UserLevel = std::uint8_t(c.userLevel);
         if (c.switchedOff)
             local.WarnOnceOptions()->CancelledWarnings.set(713);
         if (!c.setExists)
@@ -103,7 +94,7 @@ TEST_F(Messages, WarnOnceIsShownOnlyBelowItsLevelAndWhileNotSwitchedOff)
 
 TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
 {
-    settings::UserLevel = 1;
+    boxes.WarnOnceOptions()->UserLevel = 1;
     boxes.Answer(mrCancel, true);
     EXPECT_EQ(ShowWarningOnce(1086, WarnBeginnerAndStandard, true), mrCancel);
     EXPECT_TRUE(cancelled.test(1086));
@@ -133,7 +124,7 @@ TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
 
 TEST_F(Messages, WarningBeyondTheSetGrowsItOnceSwitchedOff)
 {
-    settings::UserLevel = 4;
+    boxes.WarnOnceOptions()->UserLevel = 4;
     const std::string abcParts = "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not "
                                  "support Parts.";
     ASSERT_EQ(cancelled.size(), 2000u);

@@ -298,7 +298,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (mode == emMusic && session.EditMode == emTransient && IsHeaderFooterMode(session.PrevEditMode))
         mode = session.PrevEditMode;
     if (mode == emStaveEdit && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).size != 0) {
-        if (settings::UserLevel < 3) {
+        if (settings_.UserLevel < 3) {
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(SmallStaveMessageId));
         }
@@ -720,7 +720,7 @@ void TMDIChild::UpdateMenus()
     ScoreCommands& commands = *commands_;
     const std::uint8_t mode = Session().EditMode;
     const bool free = !PlacingNow(Session());
-    const bool level = settings::UserLevel > 1;
+    const bool level = settings_.UserLevel > 1;
     const bool music = mode == emMusic;
     for (const char* name : PrintAndSaveItems)
         commands.SetEnabled(name, (music || mode == emPreview) && free);
@@ -764,7 +764,7 @@ void TMDIChild::AbandonTextEntry() { ::AbandonTextEntry(Context()); }
 
 void AbandonTextEntry(const CommandContext& context)
 {
-    if (settings::UserLevel <= 2 && EditState.typedCount >= 7
+    if (context.settings.UserLevel <= 2 && EditState.typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     const std::uint8_t previous = context.session.PrevEditMode;
