@@ -306,7 +306,12 @@ TMainForm::TMainForm(QWidget* parent)
     PrepareDialogTexture();
 
     ReadDebugOptions(settings_);
-    ReadCancelledWarnings();
+    ReadCancelledWarnings(settings_.CancelledWarnings);
+    // The warn-once boxes go by the frame's settings from now on.
+    if (MessageBoxes* boxes = GetMessageBoxes()) {
+        warnOnceOptionsBefore_ = boxes->WarnOnceOptions();
+        boxes->SetWarnOnceOptions(&settings_);
+    }
     // The report window and the flash live as long as the frame; the report
     // window is built when first wanted, not at the start.
     SetReportWindowMaker([this] { return new TReportform(this); });
@@ -334,8 +339,9 @@ TMainForm::~TMainForm()
     SetScoreWindowHooks(hooks);
     // A frame that closed has written its settings (or erased them all).
     if (!closingFlag_)
-        WriteCancelledWarnings();
-    CancelledWarnings.reset();
+        WriteCancelledWarnings(settings_.CancelledWarnings);
+    if (MessageBoxes* boxes = GetMessageBoxes(); boxes && boxes->WarnOnceOptions() == &settings_)
+        boxes->SetWarnOnceOptions(warnOnceOptionsBefore_);
     SetTextMetrics(nullptr);
     SetStaveSizeQuestion(nullptr);
     SetReportWindow(nullptr);
@@ -456,7 +462,7 @@ void TMainForm::FormActivate()
     // of the program still running stay.
     RemoveAbandonedUndoFiles();
 
-    if (settings_.RunCount < 5 && !settings_.TutorialOpened && settings::UserLevel == 1)
+    if (settings_.RunCount < 5 && !settings_.TutorialOpened && settings_.UserLevel == 1)
         InformationBox(FrameTutorialText);
 
     if (scoreWindow_) {
@@ -481,16 +487,16 @@ void TMainForm::FormActivate()
         return;
 
     if (settings_.FolderNotWritable) {
-        if (!CancelledWarnings->test(FrameFolderWarning))
+        if (!settings_.CancelledWarnings.test(FrameFolderWarning))
             WarningBox(FrameFormat(FrameFolderText, dataFolder_.path.empty() ? "(none)" : dataFolder_.path,
                                    dataFolder_.problem));
-        CancelledWarnings->set(FrameFolderWarning);
-    } else if (CancelledWarnings->test(FrameFolderWarning)) {
-        WarningSet kept(CancelledWarnings->size());
-        for (std::size_t id : CancelledWarnings->members())
+        settings_.CancelledWarnings.set(FrameFolderWarning);
+    } else if (settings_.CancelledWarnings.test(FrameFolderWarning)) {
+        WarningSet kept(settings_.CancelledWarnings.size());
+        for (std::size_t id : settings_.CancelledWarnings.members())
             if (id != FrameFolderWarning)
                 kept.set(id);
-        *CancelledWarnings = kept;
+        settings_.CancelledWarnings = kept;
     }
 }
 
@@ -745,8 +751,8 @@ void TMainForm::miReinstatecancelledwarningsClick()
 {
     const std::string text = "This concerns the cancelled warning messages which you got tired of seeing.\r\r"
                              "Would you like to re-instate them all?";
-    if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) == mrYes && CancelledWarnings)
-        CancelledWarnings->clear();
+    if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) == mrYes)
+        settings_.CancelledWarnings.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -311,6 +311,9 @@ private:
     // The program's settings; the frame owns them and hands them to the
     // score window it opens.
     FrameSettings settings_;
+    // What the installed boxes' warn-once options were before the frame
+    // pointed them at its settings.
+    ProgramOptions* warnOnceOptionsBefore_ = nullptr;
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> pageMetrics_;
     std::optional<OpenedScore> opened_;

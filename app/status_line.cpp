@@ -201,7 +201,7 @@ bool TMainForm::LeaveMenuWithEsc(QObject* watched, QEvent* event)
 
 void TMainForm::CompetenceLevelClick(int level)
 {
-    settings::UserLevel = std::uint8_t(std::clamp(level, 1, 4));
+    settings_.UserLevel = std::uint8_t(std::clamp(level, 1, 4));
     ApplyUserLevel();
 }
 
@@ -212,21 +212,21 @@ void TMainForm::UpdateMenuItems()
         return;
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
-            item->setChecked(settings::UserLevel == level);
+            item->setChecked(settings_.UserLevel == level);
 }
 
 void TMainForm::ApplyUserLevel()
 {
     for (int level = 1; level <= 4; ++level)
         if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
-            item->setChecked(settings::UserLevel == level);
+            item->setChecked(settings_.UserLevel == level);
     ApplyUserLevelToWindow();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // Level 4 is the level without tooltips, anywhere in the program.
-    if (event->type() == QEvent::ToolTip && settings::UserLevel >= 4)
+    if (event->type() == QEvent::ToolTip && settings_.UserLevel >= 4)
         return true;
     if (watched == statusLine_ && StatusLineMouse(event))
         return true;
@@ -338,7 +338,7 @@ void TMainForm::TutorialClick()
     statusLine_->setCursor(cursor);
     defaults_->setCursor(cursor);
 
-    if (settings::UserLevel == 1)
+    if (settings_.UserLevel == 1)
         CompetenceLevelClick(2);
     settings_.TutorialOpened = true;
     SetWindowHintsActive(false);

@@ -54,7 +54,6 @@ void BM_SaveAllSettings(benchmark::State& state)
         SaveAllSettings(frame);
         CloseSettings();
     }
-    CancelledWarnings.reset();
 }
 BENCHMARK(BM_SaveAllSettings)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 

@@ -70,6 +70,7 @@ using namespace export_abc_detail;
 
 TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(score, settings))
+    , options_(settings)
 {
     setObjectName("TfrmExportABC");
     setWindowTitle("Export to ABC format");
@@ -278,7 +279,7 @@ void TfrmExportABC::bbInsertClick()
     if (x == 0) {
         if (!AnsweredYes("Confirm", "Tune number is set at 0. Do you really want to use this value?"))
             return;
-    } else if (settings::UserLevel < 4) {
+    } else if (options_.UserLevel < 4) {
         if (!AnsweredYes("Confirm",
                        "Tune number is set at " + number + ". Please confirm you want to replace tune " + number))
             return;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct ProgramOptions;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -78,6 +80,7 @@ private:
     void SaveToNewFile(SaveMode mode, const std::string& f);
 
     AbcScoreSource score_;
+    const ProgramOptions& options_;
     QPlainTextEdit* memoABC_ = nullptr;
     QLabel* labfilename_ = nullptr;
     QSpinBox* seX_ = nullptr;

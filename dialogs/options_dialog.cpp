@@ -311,10 +311,7 @@ void TOptionForm2::BuildDesktopPage(QWidget* page)
     });
     connect(cbAutobackup_, &QCheckBox::toggled, this, [this](bool on) { EnableAutoSaveControls(on); });
     connect(defaultPage, &QPushButton::clicked, this, [this] { StartupPageLayoutClick(); });
-    connect(boreMe, &QPushButton::clicked, this, [] {
-        if (CancelledWarnings)
-            CancelledWarnings->clear();
-    });
+    connect(boreMe, &QPushButton::clicked, this, [this] { settings_.CancelledWarnings.clear(); });
 }
 
 void TOptionForm2::BuildMusicPage(QWidget* page)

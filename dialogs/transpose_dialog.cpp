@@ -197,7 +197,7 @@ TransposeRequest TXposeForm::Request() const
 bool TXposeForm::Confirmed(const TransposeRequest& request)
 {
     int answer = mrOK;
-    if (settings::UserLevel != 4)
+    if (settings_.UserLevel != 4)
         answer = AskQuestion("Confirm", TransposeConfirmText(request), QuestionButtons::OKCancel, mrOK);
     if (request.stems && answer == mrOK)
         answer = ShowWarningOnce(StemsWarning, WarnEveryone, true);

@@ -402,7 +402,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         score.PageLayout = DefaultOrStartingPage(settings);
         const double fallback = settings.DefaultStaveSize > 0 ? settings.DefaultStaveSize : StartingStaveSize;
         score.StaveSize =
-            AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback, settings.MeasureUnits);
+            AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback, settings.MeasureUnits, settings.UserLevel);
         if (!session.Window().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;

@@ -199,7 +199,7 @@ bool SaveScoreDialog(Score& score, EditSession& session, FrameSettings& settings
     // Only score files are backed up, whatever the case of their extension.
     if (rename && settings.BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
         MakeBackup(settings, chosen);
-    if (!SaveScoreText(score, session, settings, chosen, first, last, -1, format, false, settings::UserLevel < 4))
+    if (!SaveScoreText(score, session, settings, chosen, first, last, -1, format, false, settings.UserLevel < 4))
         return false;
     // The score takes the name only once it is really there.
     if (rename) {

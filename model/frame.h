@@ -127,9 +127,9 @@ struct FrameSettings : ProgramOptions {
     // User settings: read at the frame's first activation, written back when it
     // closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
     // DefaultStaveSize, BackupsOn, TemplatesOn, DefaultTextFont and Spacing above
-    // are settings too, and so are the DebugOptions (ProgramOptions);
-    // UserLevel and Terminology are in model/program_settings.h and
-    // CancelledWarnings in model/messages.h.
+    // are settings too, and so are the DebugOptions, the UserLevel and the
+    // CancelledWarnings (ProgramOptions); Terminology is in
+    // model/program_settings.h.
 
     // Folders last used (section Startup).
     std::string FileDirectory;

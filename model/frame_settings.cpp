@@ -297,7 +297,7 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         // The section is kept only while an option is set.
         CustomRow("Debug", "Options", [&frame] { ReadDebugOptions(frame); }, [&frame] { WriteDebugOptions(frame); }),
 
-        IntegerRow("User", "Level", settings::UserLevel, 1),
+        IntegerRow("User", "Level", frame.UserLevel, 1),
         // What is kept counts this run too.
         IntegerRow("User", "Runs", {[&frame] { return std::int64_t(frame.RunCount) + 1; },
                                     [&frame](std::int64_t runs) { frame.RunCount = int(runs); }},
@@ -305,7 +305,8 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         BooleanRow("User", "Tutorial", frame.TutorialOpened, false),
         IntegerRow("User", "Tutorbookmark", frame.tutorialBookmark, 0),
         // Boring1 to Boring3.
-        CustomRow("User", "Boring", ReadCancelledWarnings, WriteCancelledWarnings),
+        CustomRow("User", "Boring", [&frame] { ReadCancelledWarnings(frame.CancelledWarnings); },
+                  [&frame] { WriteCancelledWarnings(frame.CancelledWarnings); }),
         Int64Row("User", "Version", {[programVersion] { return programVersion; },
                                      [&frame](std::int64_t version) { frame.PreviousVersion = version; }},
                  0)

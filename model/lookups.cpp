@@ -651,7 +651,8 @@ Rect ObjectBandRect(Score& score, const EditSession& session, int stave, int i, 
         return NoteBandRect(score, session, stave, i, point);
     const ScoreWindow& win = session.Window();
     Rect r{0, 0, win.PageImageWidth() - 5, win.PageImageHeight() - 5};
-    if (settings::UserLevel == 3 || settings::UserLevel == 4 || !StaveExists(score, stave))
+    const std::uint8_t level = session.Window().Options().UserLevel;
+    if (level == 3 || level == 4 || !StaveExists(score, stave))
         return r;
     const std::uint16_t page = session.CurrentPage();
     const bool pageTop = stave <= 1 || stave == firststaveonpage(score, page);

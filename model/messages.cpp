@@ -8,8 +8,6 @@
 
 #include <cstdio>
 
-std::unique_ptr<WarningSet> CancelledWarnings;
-
 namespace {
 
 class SilentProgress : public ProgressBox {
@@ -65,14 +63,16 @@ const char* const WarningListNames[] = {"Boring1", "Boring2", "Boring3"};
 
 int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption, const std::string& text)
 {
-    if (std::int32_t(settings::UserLevel) >= level)
+    MessageBoxes& boxes = Boxes();
+    ProgramOptions* options = boxes.WarnOnceOptions();
+    if (!options || std::int32_t(options->UserLevel) >= level)
         return mrOK;
-    if (!CancelledWarnings || (id >= 0 && CancelledWarnings->test(std::size_t(id))))
+    if ((id >= 0 && options->CancelledWarnings.test(std::size_t(id))))
         return mrOK;
-    WarnOnceAnswer answer = Boxes().WarnOnce({id, caption, text, withCancel});
+    WarnOnceAnswer answer = boxes.WarnOnce({id, caption, text, withCancel});
     if (answer.dontShowAgain) {
         if (id >= 0)
-            CancelledWarnings->set(std::size_t(id));
+            options->CancelledWarnings.set(std::size_t(id));
         // Told as the box closes, whichever button closed it, in the small
         // window that closes itself: it takes no key meant for the score
         // (the next Ctrl+Z undoes at once).
@@ -223,18 +223,16 @@ std::vector<std::string> WarningListTexts(const WarningSet& set)
     return texts;
 }
 
-void ReadCancelledWarnings()
+void ReadCancelledWarnings(WarningSet& set)
 {
-    CancelledWarnings = std::make_unique<WarningSet>();
+    set = WarningSet();
     for (const char* name : WarningListNames)
-        ParseWarningList(ReadSettingString("User", name, ""), *CancelledWarnings);
+        ParseWarningList(ReadSettingString("User", name, ""), set);
 }
 
-void WriteCancelledWarnings()
+void WriteCancelledWarnings(const WarningSet& set)
 {
-    if (!CancelledWarnings)
-        return;
-    std::vector<std::string> texts = WarningListTexts(*CancelledWarnings);
+    std::vector<std::string> texts = WarningListTexts(set);
     for (std::size_t i = 0; i < texts.size(); ++i)
         WriteSettingString("User", WarningListNames[i], texts[i]);
 }

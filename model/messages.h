@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct ProgramOptions;
+
 // The answers of modal boxes, with the values the program has always used.
 enum ModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, mrNo = 7 };
 
@@ -87,6 +89,16 @@ public:
     virtual void Notice(const std::string& message, const std::string& activity) = 0;
     virtual std::unique_ptr<ProgressBox> OpenProgress(ProgressKind kind, const std::string& caption) = 0;
     virtual void ProblemList(const std::vector<std::string>& problems) = 0;
+
+    // The options warn-once boxes go by: the user's level and which warnings
+    // are switched off (and where a ticked box switches one off). The frame points its boxes
+    // at its settings once it has read them, a recorder starts with options
+    // of its own; with none, warn-once boxes are not shown.
+    ProgramOptions* WarnOnceOptions() const { return warnOnceOptions_; }
+    void SetWarnOnceOptions(ProgramOptions* options) { warnOnceOptions_ = options; }
+
+private:
+    ProgramOptions* warnOnceOptions_ = nullptr;
 };
 
 void SetMessageBoxes(MessageBoxes* boxes);
@@ -125,7 +137,7 @@ bool InputNumber(const std::string& caption, const std::string& prompt, const st
 // Warnings the user can switch off
 
 // Competence levels of warnings: a warning is shown only to users below its
-// level (UserLevel 1 beginner .. 4 advanced without tooltips).
+// level (ProgramOptions::UserLevel 1 beginner .. 4 advanced without tooltips).
 inline constexpr std::int32_t WarnBeginnerAndStandard = 3;
 inline constexpr std::int32_t WarnAllButLevel4 = 4;
 inline constexpr std::int32_t WarnEveryone = 0x7FFFFFFF;
@@ -136,7 +148,8 @@ class WarningSet {
 public:
     static constexpr std::size_t InitialSize = 2000;
 
-    explicit WarningSet(std::size_t size = InitialSize) : bits_(size, false) {}
+    WarningSet() : WarningSet(InitialSize) {}
+    explicit WarningSet(std::size_t size) : bits_(size, false) {}
     std::size_t size() const { return bits_.size(); }
     bool test(std::size_t id) const { return id < bits_.size() && bits_[id]; }
     void set(std::size_t id);
@@ -149,15 +162,12 @@ private:
     std::vector<bool> bits_;
 };
 
-// Owned by the frame from its first activation until it is destroyed; while
-// it does not exist, warn-once boxes are not shown.
-extern std::unique_ptr<WarningSet> CancelledWarnings;
-
 // The warn-once box captioned "Warning" (ShowWarningOnce) or "Information"
 // (ShowWarningOnce2) with text id. Skipped, answering mrOK, for users at or
 // above the level and for switched-off warnings; otherwise answers the
 // button pressed, and a ticked check box switches the warning off (telling
-// the user how to bring it back).
+// the user how to bring it back). The user's level and the switched-off
+// warnings are those of the installed boxes' WarnOnceOptions.
 int ShowWarningOnce(int id, std::int32_t level, bool withCancel);
 int ShowWarningOnce2(int id, std::int32_t level, bool withCancel);
 // The same box saying text instead of the words of id (which still switches
@@ -173,10 +183,10 @@ void ParseWarningList(const std::string& text, WarningSet& set);
 // three digits and are left out, as are ids beyond the third text.
 std::vector<std::string> WarningListTexts(const WarningSet& set);
 
-// The frame's start and close: creates CancelledWarnings from the settings
-// User/Boring1 to Boring3, and writes it back there.
-void ReadCancelledWarnings();
-void WriteCancelledWarnings();
+// The frame's start and close: the switched-off warnings from the settings
+// User/Boring1 to Boring3 (replacing those of the set), and back there.
+void ReadCancelledWarnings(WarningSet& set);
+void WriteCancelledWarnings(const WarningSet& set);
 
 // ---------------------------------------------------------------------------
 // Other windows

@@ -1,17 +1,17 @@
 #pragma once
 
 // Program-wide values that are neither the score's nor among the frame's
-// stored settings (model/frame.h): the user's level and the terminology;
+// stored settings (model/frame.h): the terminology;
 // and the options the program runs with, whatever score is open
 // (ProgramOptions), which the frame keeps in its settings and hands to
 // whatever reads them. Whether drawing prints is its surface's to say.
 
+#include "model/messages.h"
 #include "model/sets.h"
 
 #include <cstdint>
 
 namespace settings {
-extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
 extern std::uint8_t Terminology;            // 0 British, 1 American
 } // namespace settings
 
@@ -20,6 +20,10 @@ extern std::uint8_t Terminology;            // 0 British, 1 American
 // ScoreWindow::Options, and a test builds its own.
 struct ProgramOptions {
     BitSet<128> DebugOptions;               // option characters 32..127
+    std::uint8_t UserLevel = 2;             // 1 beginner .. 4 advanced without tooltips
+    // The string-table ids of the warnings the user switched off (stored
+    // as User/Boring1 to Boring3).
+    WarningSet CancelledWarnings;
 
     // Whether the debugging option of character c is on.
     bool DebugOption(char c) const { return DebugOptions.test(std::uint8_t(c)); }

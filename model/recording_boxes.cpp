@@ -33,9 +33,8 @@ private:
 
 RecordingMessageBoxes::RecordingMessageBoxes()
     : previous_(GetMessageBoxes())
-    , previousWarnings_(std::move(CancelledWarnings))
 {
-    CancelledWarnings = std::make_unique<WarningSet>();
+    SetWarnOnceOptions(&ownOptions_);
     SetMessageBoxes(this);
 }
 
@@ -43,7 +42,6 @@ RecordingMessageBoxes::~RecordingMessageBoxes()
 {
     if (GetMessageBoxes() == this)
         SetMessageBoxes(previous_);
-    CancelledWarnings = std::move(previousWarnings_);
 }
 
 RecordingMessageBoxes& RecordingMessageBoxes::Answer(int result, bool dontShowAgain)

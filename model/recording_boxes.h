@@ -10,11 +10,13 @@
 //     RunTheCommand();
 //     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{...}));
 //
-// While it is installed, CancelledWarnings is a fresh empty set of its own,
-// so warn-once boxes behave as in the running program and nothing switched
-// off leaks from one test into the next.
+// Its warn-once boxes go by options of its own, with nothing switched off,
+// so they behave as in the running program and nothing switched off leaks
+// from one test into the next; a fixture may point it at its own settings
+// instead (SetWarnOnceOptions).
 
 #include "model/messages.h"
+#include "model/program_settings.h"
 
 #include <deque>
 #include <optional>
@@ -39,8 +41,8 @@ struct ScriptedAnswer {
 
 class RecordingMessageBoxes : public MessageBoxes {
 public:
-    // Installs itself with an empty CancelledWarnings; the destructor puts
-    // back the boxes and the set it found.
+    // Installs itself, going by its own options; the destructor puts back
+    // the boxes it found.
     RecordingMessageBoxes();
     ~RecordingMessageBoxes() override;
     RecordingMessageBoxes(const RecordingMessageBoxes&) = delete;
@@ -96,5 +98,5 @@ private:
     int lastPercent_ = 0;
     int unansweredInputs_ = 0;
     MessageBoxes* previous_ = nullptr;
-    std::unique_ptr<WarningSet> previousWarnings_;
+    ProgramOptions ownOptions_;
 };

@@ -8,7 +8,6 @@
 #include <type_traits>
 
 namespace settings {
-std::uint8_t UserLevel = 2;
 std::uint8_t Terminology = 0;
 } // namespace settings
 

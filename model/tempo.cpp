@@ -633,9 +633,9 @@ void SetStaveSizeQuestion(StaveSizeQuestion* question)
     g_staveSizeQuestion = question;
 }
 
-double AskStaveSize(double size, std::uint8_t measureUnits)
+double AskStaveSize(double size, std::uint8_t measureUnits, std::uint8_t userLevel)
 {
-    if (settings::UserLevel <= 1 || !g_staveSizeQuestion)
+    if (userLevel <= 1 || !g_staveSizeQuestion)
         return size;
     double chosen = size;
     return g_staveSizeQuestion->Ask(measureUnits, chosen) ? chosen : size;

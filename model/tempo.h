@@ -126,10 +126,10 @@ public:
 };
 void SetStaveSizeQuestion(StaveSizeQuestion* question);
 
-// For users above beginner level asks for the stave size, preset with the
+// For users above beginner level (userLevel) asks for the stave size, preset with the
 // size in the user's unit of measure; otherwise, or when cancelled, the size
 // unchanged.
-double AskStaveSize(double size, std::uint8_t measureUnits);
+double AskStaveSize(double size, std::uint8_t measureUnits, std::uint8_t userLevel);
 
 // The settings a new score starts with (the spacing that of the program
 // options); other fields untouched.

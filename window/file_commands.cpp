@@ -58,9 +58,9 @@ bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool ShowSavedNotice()
+bool ShowSavedNotice(const ProgramOptions& options)
 {
-    return settings::UserLevel < 4;
+    return options.UserLevel < 4;
 }
 
 // The score has been written under its (new) name.
@@ -131,7 +131,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
         // another than the score's own when its extension was not ".scv".
         MakeBackup(window.Settings(), name);
         if (!SaveScoreText(score, session, window.Settings(), name, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
-                           false, ShowSavedNotice()))
+                           false, ShowSavedNotice(window.Settings())))
             return false;
         WholeScoreSaved(score, window.AutomaticCopy(), name);
         if (name != score.ScoreFileName)
@@ -148,7 +148,7 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     if (HasScoreExtension(chosen))
         MakeBackup(window.Settings(), chosen);
     if (!SaveScoreText(score, session, window.Settings(), chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
-                       false, ShowSavedNotice()))
+                       false, ShowSavedNotice(window.Settings())))
         return false;
     WholeScoreSaved(score, window.AutomaticCopy(), chosen);
     GetFileNameChooser()->SetOpenFileName(chosen);
@@ -202,7 +202,7 @@ bool SavePartOfScoreCommand(Score& score, EditSession& session, FileCommandWindo
         return false;
     RememberSaveFolder(chosen);
     return SaveScoreText(score, session, window.Settings(), chosen, first, last, -1, window.Settings().SaveFormatCode,
-                         false, ShowSavedNotice());
+                         false, ShowSavedNotice(window.Settings()));
 }
 
 bool SaveAsTemplateCommand(Score& score, EditSession& session, FileCommandWindow& window)

@@ -604,13 +604,11 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     settings.DefaultPageRecord = TPageRecord{8.5, 11, 1, 1, 0.5, 0.5, 0, 0.25, 0.25, 0, 0};
     FixedStaveSize question;
     SetStaveSizeQuestion(&question);
-    const std::uint8_t level = settings::UserLevel;
-    settings::UserLevel = 3;
+    settings.UserLevel = 3;
 
     LoadScoreOptions options;
     options.isTemplate = true;
     LoadScoreResult result = LoadFile(path, options);
-    settings::UserLevel = level;
     SetStaveSizeQuestion(nullptr);
     const TPageRecord page = score.PageLayout;
 
@@ -633,13 +631,12 @@ TEST_F(LoadScore, TemplateOffersItsOwnStaveSize)
     score.StaveSize = 0.25;
     const std::string path = Save("own.SVT");
     settings.DefaultStaveSize = 0.27;
-    const std::uint8_t level = settings::UserLevel;
     for (const std::uint8_t userLevel : {std::uint8_t(3), std::uint8_t(1)}) {
         SCOPED_TRACE(int(userLevel));
         FixedStaveSize question;
         question.answer = 0;
         SetStaveSizeQuestion(&question);
-        settings::UserLevel = userLevel;
+        settings.UserLevel = userLevel;
         LoadScoreOptions options;
         options.isTemplate = true;
         const LoadScoreResult result = LoadFile(path, options);
@@ -651,7 +648,6 @@ TEST_F(LoadScore, TemplateOffersItsOwnStaveSize)
         }
         EXPECT_DOUBLE_EQ(score.StaveSize, 0.25);
     }
-    settings::UserLevel = level;
 }
 
 TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)

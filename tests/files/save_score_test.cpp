@@ -277,13 +277,11 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
         Add(score, s, otNote, 120, 100 * s).note.d = durCrotchet;
     score.Stave(4).join = score.Stave(5).join = 1;
     settings.TemplatesOn = false;
-    const std::uint8_t level = settings::UserLevel;
-    settings::UserLevel = 1;
+    settings.UserLevel = 1;
     chooser.answer = PathOf("folk.SVT");
     boxes.Answer(mrYes).AnswerText("Folk tune");
 
     EXPECT_TRUE(SaveTemplate(score, session, settings, "/music/Reel.scv", 5));
-    settings::UserLevel = level;
     const SaveDialogRequest& request = chooser.requests.at(0);
     EXPECT_EQ(request.title, "Scorvane Templates");
     EXPECT_EQ(request.defaultExtension, "SVT");

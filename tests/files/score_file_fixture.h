@@ -145,6 +145,8 @@ protected:
     {
         // A test may call SetUp again for a fresh score.
         ResetScore(score);
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes.SetWarnOnceOptions(&settings);
         ResetSession(session);
         score.FontTable.fill(TFont{"", 8, 0, 1});
         score.FontTable[0] = TFont{"Arial", 9, 0, 1};

@@ -137,12 +137,10 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
 
     // Saving a template starts in the user's folder, made for it, and the
     // list then holds both.
-    const std::uint8_t level = settings::UserLevel;
-    settings::UserLevel = 1;
+    settings.UserLevel = 1;
     chooser.answer = (user / "band.SVT").string();
     boxes.AnswerText("Brass band");
     EXPECT_TRUE(SaveTemplate(score, session, settings, "", 1));
-    settings::UserLevel = level;
     EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
     ListTemplates(settings);
     EXPECT_EQ(settings.TemplateList, (std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped,

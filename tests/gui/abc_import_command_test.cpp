@@ -110,7 +110,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
     }
 
     TMainForm& StartFrame()

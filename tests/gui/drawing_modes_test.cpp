@@ -773,7 +773,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
 {
     TMDIChild& window = Open();
     EditSession& session = window.Session();
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     window.drawall(1);
     const QImage page = window.PageBitmap().copy();
     const std::string before = Bytes(1);
@@ -819,7 +819,7 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
     }
 
     // Level 3 users get no page hints, not even the shape's.
-    settings::UserLevel = 3;
+    settings_.UserLevel = 3;
     ASSERT_TRUE(window.Commands().Run("acShape"));
     EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
     window.SetMode(emMusic);
@@ -872,7 +872,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
     };
     for (const SymbolCase& c : cases) {
         SCOPED_TRACE(c.what);
-        settings::UserLevel = c.level;
+        settings_.UserLevel = c.level;
         symbolGlyph_ = c.glyph;
         boxes_.clear();
         ASSERT_TRUE(window.Commands().Run("acSymbol"));
@@ -887,7 +887,7 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
         EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
     }
     // Music mode chosen from the menu takes the hint away too.
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     ASSERT_TRUE(window.Commands().Run("acSymbol"));
     EXPECT_FALSE(window.Pointer()->ModeHintText().isEmpty());
     ASSERT_TRUE(window.Commands().Run("EnterMusicClick"));

@@ -228,7 +228,7 @@ TEST_F(ModesTest, StaveEditIsRefusedOnASmallStave)
 
     // Experienced users are not told.
     boxes_.clear();
-    settings::UserLevel = 3;
+    settings_.UserLevel = 3;
     window_->SetMode(emStaveEdit);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_TRUE(boxes_.texts().empty());

@@ -63,10 +63,8 @@ class ExportAbcDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = settings::UserLevel;
         savedTerminology_ = settings::Terminology;
         savedFolder_ = ABCFolder;
-        settings::UserLevel = 2;
         folder_ = fs::temp_directory_path() / ("export_abc_dialog_test_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -74,7 +72,6 @@ protected:
     }
     void TearDown() override
     {
-        settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
         ABCFolder = savedFolder_;
         fs::remove_all(folder_);
@@ -170,7 +167,6 @@ protected:
     fs::path folder_;
     RecordingMessageBoxes boxes_;
     ChoosingFile chooser_;
-    std::uint8_t savedLevel_ = 2;
     std::uint8_t savedTerminology_ = 0;
     std::string savedFolder_;
 };
@@ -383,7 +379,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
         {4, 0, {mrNo}, {"Tune number is set at 0. Do you really want to use this value?"}, false},
     };
     for (const Case& c : cases) {
-        settings::UserLevel = c.level;
+        settings_.UserLevel = c.level;
         const std::string book = Write("book.abc", Book(1, 5));
         fs::remove(folder_ / "Backup of book.abc");
         chooser_.answer = book;
@@ -413,7 +409,7 @@ TEST_F(ExportAbcDialogTest, InsertingReplacesTheTuneOfTheSameNumberAfterTheQuest
 
 TEST_F(ExportAbcDialogTest, InsertingIntoAFileThatIsNotThereIsRefused)
 {
-    settings::UserLevel = 4;
+    settings_.UserLevel = 4;
     TfrmExportABC form(score, settings_);
     form.SetTuneNumber(4);
     const std::string file = (folder_ / "missing.abc").string();

@@ -137,7 +137,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
     }
 
     std::string WriteScore(const std::string& name)

@@ -113,7 +113,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
     }
 
     // The frame, shown and active, with a small score open and loaded.
@@ -197,10 +196,10 @@ TEST_F(FrameOptionsMenu, WithAScoreOpenTheFramesItemsStayButTheFactoryReset)
     // Shown with a second monitor only.
     EXPECT_TRUE(Holds(options, "miOtherMonitor"));
 
-    CancelledWarnings->set(713);
+    frame_->Settings().CancelledWarnings.set(713);
     boxes_.Answer(mrYes);
     ASSERT_TRUE(Choose(options, "miReinstatecancelledwarnings"));
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    EXPECT_TRUE(frame_->Settings().CancelledWarnings.members().empty());
 
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -202,7 +202,6 @@ protected:
         SetTipsFormRunner(previous_);
         fs::remove_all(folder_);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
     }
     std::string StoredTips()
     {

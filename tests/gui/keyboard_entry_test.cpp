@@ -84,7 +84,9 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 1;
+        settings_.UserLevel = 1;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         folder_ = fs::path(platform::DataFolder()) / "keyboard_entry_test";
         fs::create_directories(folder_);
     }
@@ -469,7 +471,7 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     TMDIChild& window = NewScore();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     TStave& stave = score.Stave(1);
     auto fill = [&](int count) {
         stave.nobj = 0;
@@ -1032,7 +1034,7 @@ TEST_F(KeyboardEntryTest, NothingIsCreatedOnASmallStave)
     TMDIChild& window = NewScore();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     score.Stave(1).size = 1;
     // The keys, and the Add menu's signatures, refuse with the warning the
     // user can switch off.
@@ -1080,7 +1082,7 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
     TMDIChild& window = TwoStaveScore();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     session.CurStave = 1;
     EditRecorder edits(*window_);
     Type("{");
@@ -1111,7 +1113,7 @@ TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
     TMDIChild& window = TwoStaveScore();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    settings::UserLevel = 4;
+    settings_.UserLevel = 4;
     session.CurStave = 2;
     TScoreObject& text = small_score::Append(score, 2, otPageText, 300);
     text.y = score.Stave(2).sy + 40;

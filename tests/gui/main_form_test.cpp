@@ -121,7 +121,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = 1;
     }
 
     // The item of the frame's menu (its object name), as the user picks it:
@@ -164,7 +163,7 @@ TEST_F(FrameStart, WithoutAFileTheFirstActivationReadsTheSettingsOnce)
     EXPECT_TRUE(frame.Activated());
     EXPECT_EQ(frame.Settings().BackupInterval, 7);
     EXPECT_DOUBLE_EQ(frame.Settings().DefaultStaveSize, 1.0);
-    EXPECT_EQ(settings::UserLevel, 1);
+    EXPECT_EQ(frame.Settings().UserLevel, 1);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{TutorialText}));
     EXPECT_FALSE(frame.Opened());
     EXPECT_FALSE(frame.HasScoreWindow());
@@ -385,7 +384,7 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
     const Case cases[] = {
         {"an option", [&] { frame.Settings().BackupInterval = 23; }, "Backupinterval=23"},
         {"the history", [&] { AddToHistory(frame.Settings(), score); }, score.c_str()},
-        {"a tick", [] { CancelledWarnings->set(0x719); }, "719"},
+        {"a tick", [&] { frame.Settings().CancelledWarnings.set(0x719); }, "719"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -458,7 +457,7 @@ TEST_F(FrameStart, EraseAllSettingsLeavesNothingBehind)
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.FormActivate();
-        CancelledWarnings->set(713);
+        frame.Settings().CancelledWarnings.set(713);
         boxes.Answer(mrNo);
         ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miEraseallsavedsettings"));   // not confirmed
         boxes.Answer(mrYes).Answer(mrCancel);
@@ -482,7 +481,7 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         TMainForm frame;
         frame.FormActivate();
         EXPECT_EQ(frame.Settings().BackupInterval, 3);
-        EXPECT_EQ(settings::UserLevel, 2);
+        EXPECT_EQ(frame.Settings().UserLevel, 2);
         frame.OpenScore(ScoreFile("Open.scv"));
         // Not offered while a score is open, and refused if its item is
         // triggered all the same.
@@ -497,7 +496,7 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         boxes.Answer(mrYes);
         ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
         EXPECT_EQ(frame.Settings().BackupInterval, 10);
-        EXPECT_EQ(settings::UserLevel, 1);
+        EXPECT_EQ(frame.Settings().UserLevel, 1);
         EXPECT_EQ(boxes.texts(MessageKind::Information),
                   (std::vector<std::string>{"Defaults have been reset to original.\r\rThe program will now close."}));
     }
@@ -512,13 +511,13 @@ TEST_F(FrameStart, ReinstatingCancelledWarnings)
     RecordingMessageBoxes boxes;
     TMainForm frame;
     frame.FormActivate();
-    CancelledWarnings->set(713);
+    frame.Settings().CancelledWarnings.set(713);
     boxes.Answer(mrNo);
     ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miReinstatecancelledwarnings"));
-    EXPECT_TRUE(CancelledWarnings->test(713));
+    EXPECT_TRUE(frame.Settings().CancelledWarnings.test(713));
     boxes.Answer(mrYes);
     ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miReinstatecancelledwarnings"));
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    EXPECT_TRUE(frame.Settings().CancelledWarnings.members().empty());
 }
 
 // A data folder the program cannot write to is told once, naming the
@@ -562,7 +561,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
                     << told[0];
                 EXPECT_EQ(told[0].find("run the program from"), std::string::npos) << told[0];
             }
-            EXPECT_TRUE(CancelledWarnings->test(1067));
+            EXPECT_TRUE(frame.Settings().CancelledWarnings.test(1067));
             frame.close();
         }
         // Once the folder can be written to, the warning is ready again.
@@ -571,7 +570,7 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
         TMainForm frame;
         frame.FormActivate();
         EXPECT_FALSE(frame.Settings().FolderNotWritable);
-        EXPECT_FALSE(CancelledWarnings->test(1067));
+        EXPECT_FALSE(frame.Settings().CancelledWarnings.test(1067));
         frame.close();
     }
 }

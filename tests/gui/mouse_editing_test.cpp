@@ -80,7 +80,9 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 1;
+        settings_.UserLevel = 1;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         SetBlockActionChooser(AnswerBlockDialog);
         folder_ = fs::path(platform::DataFolder()) / "mouse_editing_test";
         fs::create_directories(folder_);
@@ -623,7 +625,7 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
     ASSERT_NE(hint, "");
 
     for (const int level : {1, 2}) {
-        settings::UserLevel = std::uint8_t(level);
+        settings_.UserLevel = std::uint8_t(level);
         Move(handle);
         Press(handle);
         Move(handle + QPoint(12, 0), Qt::LeftButton);
@@ -636,13 +638,13 @@ TEST_F(MouseEditingTest, DraggingATempoMarkSaysItMovesWhereTheTempoChanges)
     }
 
     // Level 3 users are spared page hints; a dragged note gets none.
-    settings::UserLevel = 3;
+    settings_.UserLevel = 3;
     Move(handle);
     Press(handle);
     Move(handle + QPoint(12, 0), Qt::LeftButton);
     EXPECT_EQ(window_->Pointer()->ModeHintText(), "");
     Release(handle);
-    settings::UserLevel = 1;
+    settings_.UserLevel = 1;
     const QPoint head = NoteHandle(1, Find(1, otNote, 195));
     Move(head);
     Press(head);
@@ -754,12 +756,10 @@ TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
 {
     EditSession& session = window_->Session();
     window_->SetEditUnlocked(false);
-    CancelledWarnings = std::make_unique<WarningSet>();
     Click(NoteHandle(1, Find(1, otNote, 195)), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(boxes_.messages().size(), 1u);
-    CancelledWarnings.reset();
 }
 
 // Selected with Shift+click, a note shows in the selecting colour for as

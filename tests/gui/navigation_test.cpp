@@ -197,7 +197,7 @@ TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
     Pagenumber1Click(window_->Context());
     EXPECT_EQ(window_->Session().CurrentPage(), last);
     // Experienced users are moved without a word.
-    settings::UserLevel = 3;
+    settings_.UserLevel = 3;
     boxes_.clear();
     boxes_.Answer(mrOK).AnswerText("0");
     Pagenumber1Click(window_->Context());

@@ -60,7 +60,9 @@ protected:
         SetFrame(&frame_);
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 2;
+        settings_.UserLevel = 2;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         folder_ = fs::path(platform::DataFolder()) / "note_editing_test";
         fs::create_directories(folder_);
         const std::string file = (folder_ / "notes.scv").string();

@@ -102,7 +102,9 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 3;
+        settings_.UserLevel = 3;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         folder_ = fs::path(platform::DataFolder()) / "object_menus_test";
         fs::create_directories(folder_);
 

@@ -40,7 +40,7 @@ namespace {
 
 // The program values the options write besides the settings they are
 // handed, put back when it goes.
-auto OptionValues() { return std::tie(settings::UserLevel, settings::Terminology); }
+auto OptionValues() { return std::tie(settings::Terminology); }
 
 // A copy of the values the references name.
 template <typename... T> std::tuple<std::decay_t<T>...> CopyOf(const std::tuple<T&...>& values) { return values; }
@@ -204,7 +204,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         bool redraw;
     };
     const Case cases[] = {
-        {"user level 2 to 4", [](TOptionForm2& d) { d.SetUserLevel(4); }, [](TMDIChild&) { EXPECT_EQ(settings::UserLevel, 4); },
+        {"user level 2 to 4", [](TOptionForm2& d) { d.SetUserLevel(4); }, [](TMDIChild& w) { EXPECT_EQ(w.Settings().UserLevel, 4); },
          {"menus"}, false},
         {"paper colour", [](TOptionForm2& d) { d.WorkColours[ctPaper] = 0xEEFFEE; },
          [](TMDIChild& w) { EXPECT_EQ(w.Settings().PaperColour, 0xEEFFEEu); }, {"menus"}, true},
@@ -264,7 +264,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         score.ScoreSettings.startpage = 1;
-        settings::UserLevel = 2;
+        window->ChangeSettings().UserLevel = 2;
         settings::Terminology = 0;
         window->ChangeSettings().AutoBackupOn = true;
         window->SetModified(false);
@@ -520,7 +520,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     EditSession session;
     TOptionForm2 dialog(score, session, settings);
     dialog.SetServices(services);
-    CancelledWarnings->set(700);
+    settings.CancelledWarnings.set(700);
     Control<QPushButton>(dialog, "bbDefPage")->click();
     Control<QPushButton>(dialog, "bbbarnumberfont")->click();
     Control<QPushButton>(dialog, "bbChangesound")->click();
@@ -533,7 +533,7 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
     EXPECT_EQ(settings.BarNumberFont.size, 14);
     EXPECT_EQ(settings.SoundSetting, 41);
     EXPECT_EQ(Control<QLineEdit>(dialog, "edDefaultSound")->text(), "Violin");
-    EXPECT_FALSE(CancelledWarnings->test(700));
+    EXPECT_FALSE(settings.CancelledWarnings.test(700));
 }
 
 // Where the program cannot write its own files there is no automatic save

@@ -89,7 +89,9 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 1;
+        settings_.UserLevel = 1;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
@@ -263,7 +265,7 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
 {
     Score& score = window_->EditedScore();
     EditSession& session = window_->Session();
-    settings::UserLevel = 3;
+    settings_.UserLevel = 3;
     const int undoBefore = UndoCount;
     EXPECT_TRUE(PlaceWithDialog(window_->Context(), otTimesig, [](QDialog& d) {
         auto& form = dynamic_cast<Ttimesigdialog&>(d);
@@ -293,7 +295,7 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
 TEST_F(PropertyCommandTest, ADialogsAnswerLeavesNoTraceOfTheGhostItOpenedOver)
 {
     EditSession& session = window_->Session();
-    settings::UserLevel = 3;
+    settings_.UserLevel = 3;
     // The left edge of what the page shows in the putative colour.
     auto ghostLeft = [this] {
         const QImage& page = window_->PageBitmap();

@@ -68,22 +68,17 @@ class QtBoxes : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = settings::UserLevel;
-        settings::UserLevel = 1;
-        CancelledWarnings = std::make_unique<WarningSet>();
+        options.UserLevel = 1;
+        boxes.SetWarnOnceOptions(&options);
         SetMessageBoxes(&boxes);
     }
     void TearDown() override
     {
         SetMessageBoxes(nullptr);
-        CancelledWarnings.reset();
-        settings::UserLevel = savedLevel_;
     }
 
     QtMessageBoxes boxes{nullptr};
-
-private:
-    std::uint8_t savedLevel_ = 0;
+    ProgramOptions options;
 };
 
 } // namespace
@@ -163,7 +158,7 @@ TEST_F(QtBoxes, TickedWarningClosedWithCancelIsSwitchedOff)
         notice->close();
     }
     EXPECT_TRUE(ticked);
-    EXPECT_TRUE(CancelledWarnings->test(713));
+    EXPECT_TRUE(options.CancelledWarnings.test(713));
     // Switched off: answered at once, nothing opens.
     EXPECT_EQ(ShowWarningOnce(713, WarnBeginnerAndStandard, true), mrOK);
 }
@@ -178,7 +173,7 @@ TEST_F(QtBoxes, InformationCaptionForTheImporterNotices)
     }});
     EXPECT_EQ(ShowWarningOnce2(1080, WarnEveryone, false), mrOK);
     EXPECT_EQ(answerer.titles, (std::vector<QString>{"Information"}));
-    EXPECT_FALSE(CancelledWarnings->test(1080));
+    EXPECT_FALSE(options.CancelledWarnings.test(1080));
 }
 
 TEST_F(QtBoxes, MessageBoxesShowTheTextWithCarriageReturnsAsLineBreaks)
@@ -326,13 +321,12 @@ TEST(MainFormBoxes, FrameInstallsTheBoxesAndKeepsSwitchedOffWarnings)
     {
         TMainForm frame;
         EXPECT_NE(dynamic_cast<QtMessageBoxes*>(GetMessageBoxes()), nullptr);
-        ASSERT_TRUE(CancelledWarnings);
-        EXPECT_TRUE(CancelledWarnings->test(713));
+        ASSERT_EQ(GetMessageBoxes()->WarnOnceOptions(), &frame.Settings());
+        EXPECT_TRUE(frame.Settings().CancelledWarnings.test(713));
         EXPECT_TRUE(frame.Settings().DebugOption('L'));
-        CancelledWarnings->set(1086);
+        frame.Settings().CancelledWarnings.set(1086);
     }
     EXPECT_EQ(GetMessageBoxes(), nullptr);
-    EXPECT_FALSE(CancelledWarnings);
     OpenSettings(SettingsKey, 0);
     EXPECT_EQ(ReadSettingString("User", "Boring1", ""), "2C943E");
     CloseSettings();

@@ -129,10 +129,7 @@ TEST(FrameWindows, TheFrameInstallsTheReportFlashAndStaveSizeQuestion)
     EXPECT_EQ(dynamic_cast<TReportform*>(&Report()), nullptr);
     EXPECT_EQ(dynamic_cast<TFlashform*>(&FlashWin()), nullptr);
     // Without a question installed the size comes back unasked.
-    const auto level = settings::UserLevel;
-    settings::UserLevel = 3;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.27, 0), 0.27);
-    settings::UserLevel = level;
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.27, 0, 3), 0.27);
     EraseAllSettings(SettingsKey);
 }
 

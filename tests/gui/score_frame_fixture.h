@@ -38,7 +38,8 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 2;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         settings_.SlowScroll = false;
         folder_ = std::filesystem::path(platform::DataFolder()) / "score_frame_test";
         std::filesystem::create_directories(folder_);

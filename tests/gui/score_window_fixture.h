@@ -56,7 +56,9 @@ protected:
         SetScoreWindowHooks({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = userLevel_;
+        settings_.UserLevel = userLevel_;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         folder_ = std::filesystem::path(platform::DataFolder()) / folderName_;
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);

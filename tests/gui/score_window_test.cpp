@@ -384,7 +384,7 @@ TEST_F(ScoreWindowTest, TheLoadWaitsForTheTemplateChooserHoweverLongItIsOpen)
 {
     settings_.TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
     settings_.TemplatesOn = true;
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     ScoreWindowHooks hooks;
     int loadedWhileChoosing = -1;
     hooks.chooseTemplate = [&loadedWhileChoosing](const CommandContext& context) {
@@ -407,7 +407,7 @@ TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
 {
     settings_.TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
     settings_.TemplatesOn = true;
-    settings::UserLevel = 2;
+    settings_.UserLevel = 2;
     ScoreWindowHooks hooks;
     hooks.chooseTemplate = [](const CommandContext&) { return 0; };
     SetScoreWindowHooks(hooks);

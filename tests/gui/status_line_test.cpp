@@ -61,7 +61,6 @@ class StatusLine : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedLevel_ = settings::UserLevel;
         savedTerminology_ = settings::Terminology;
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
@@ -85,7 +84,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::UserLevel = savedLevel_;
         settings::Terminology = savedTerminology_;
     }
 
@@ -120,7 +118,6 @@ protected:
         return frame.findChild<QAction*>("CompetenceLevel" + QString::number(level));
     }
 
-    std::uint8_t savedLevel_ = 2;
     std::uint8_t savedTerminology_ = 0;
     RecordingMessageBoxes boxes_;
     fs::path folder_;
@@ -255,7 +252,7 @@ TEST_F(StatusLine, TheLevelCommandsCheckTheirItemAndOfferTheScoresCommands)
     };
     for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}, Case{1, false}}) {
         Level(frame, c.level)->trigger();
-        EXPECT_EQ(settings::UserLevel, c.level);
+        EXPECT_EQ(frame.Settings().UserLevel, c.level);
         for (int level = 1; level <= 4; ++level)
             EXPECT_EQ(Level(frame, level)->isChecked(), level == c.level) << c.level;
         for (const char* item : {"SaveasTemplate", "Sortstaveitem"})
@@ -397,7 +394,7 @@ TEST_F(StatusLine, TheTutorialOpensAtHalfTheFrameAndReopensAsItWasLeft)
     item->trigger();
     QCoreApplication::processEvents();
     // Opening it moves a beginner on to level 2.
-    EXPECT_EQ(settings::UserLevel, 2);
+    EXPECT_EQ(frame.Settings().UserLevel, 2);
     EXPECT_TRUE(Level(frame, 2)->isChecked());
     EXPECT_TRUE(frame.Settings().TutorialOpened);
     EXPECT_EQ(frame.TutorialHeight(), client / 2);

@@ -170,16 +170,14 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
         int number;
         std::string message;
     };
-    settings::UserLevel = 2;
     for (const Case& c : {Case{0, 6, false, 1, "Stave 0 does not exist. Moving to stave 1."},
                           Case{9, 3, true, 3, "System 9 does not exist. Moving to system 3."},
                           Case{2, 6, false, 2, ""}}) {
-        const GotoNumber go = CorrectGotoNumber(c.typed, c.count, c.system);
+        const GotoNumber go = CorrectGotoNumber(c.typed, c.count, c.system, 2);
         EXPECT_EQ(go.number, c.number);
         EXPECT_EQ(go.message, c.message);
     }
-    settings::UserLevel = 3;
-    EXPECT_EQ(CorrectGotoNumber(0, 6, false).message, "");
+    EXPECT_EQ(CorrectGotoNumber(0, 6, false, 3).message, "");
 
     TMDIChild& window = Open();
     EditSession& session = window.Session();

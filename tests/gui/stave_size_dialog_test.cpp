@@ -29,7 +29,6 @@ protected:
     void TearDown() override
     {
         settings::Terminology = 0;
-        settings::UserLevel = 2;
         SetStaveSizeQuestion(nullptr);
     }
 
@@ -186,7 +185,7 @@ TEST_F(StaveSizeDialog, TheStaveSizeQuestionShowsTheDialogInTheUsersUnit)
 {
     StaveSizeDialogQuestion question;
     SetStaveSizeQuestion(&question);
-    settings::UserLevel = 2;
+    const std::uint8_t standardUser = 2;
 
     QString shown;
     WhenModal([&shown](Tstavesizedlg& dialog) {
@@ -194,14 +193,14 @@ TEST_F(StaveSizeDialog, TheStaveSizeQuestionShowsTheDialogInTheUsersUnit)
         dialog.sizeEdit()->setText("7.5");
         dialog.okButton()->click();
     });
-    EXPECT_NEAR(AskStaveSize(0.27, Millimetres), 7.5 / 25.4, 1e-12);
+    EXPECT_NEAR(AskStaveSize(0.27, Millimetres, standardUser), 7.5 / 25.4, 1e-12);
     EXPECT_EQ(shown, "6.9");
 
     WhenModal([](Tstavesizedlg& dialog) {
         dialog.sizeEdit()->setText("9");
         dialog.cancelButton()->click();
     });
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, Millimetres), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, Millimetres, standardUser), 0.25);
 }
 
 } // namespace

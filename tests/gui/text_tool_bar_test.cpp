@@ -83,7 +83,9 @@ protected:
         SetTextDialogs({});
         settings_.DefaultPageRecord = small_score::A4Page();
         settings_.DefaultStaveSize = 0.27;
-        settings::UserLevel = 3;
+        settings_.UserLevel = 3;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes_.SetWarnOnceOptions(&settings_);
         window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());

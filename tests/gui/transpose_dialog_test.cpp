@@ -39,10 +39,11 @@ class TransposeDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved = {settings::UserLevel, UndoDepth};
+        savedDepth = UndoDepth;
         UndoDepth = INT32_MAX;
         UndoOpen();
-        settings::UserLevel = 2;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes.SetWarnOnceOptions(&settings);
         const char* names[] = {"Violin", "Cello", "violin", ""};
         for (int n = 1; n <= 4; ++n) {
             TStave& s = AllocateStave(score, n);
@@ -62,8 +63,7 @@ protected:
     void TearDown() override
     {
         UndoClose();
-        settings::UserLevel = saved.level;
-        UndoDepth = saved.depth;
+        UndoDepth = savedDepth;
     }
     TScoreObject& Add(int stave, TObjectType type, int x)
     {
@@ -82,10 +82,7 @@ protected:
         return INT_MIN;
     }
 
-    struct Saved {
-        std::uint8_t level;
-        std::int32_t depth;
-    } saved{};
+    std::int32_t savedDepth = 0;
     Score score;
     EditSession session;
     FrameSettings settings;
@@ -199,7 +196,7 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
 
     // A clef change alone, by the advanced user: no confirmation, and no
     // respacing.
-    settings::UserLevel = 4;
+    settings.UserLevel = 4;
     TXposeForm clefOnly(score, session, settings);
     clefOnly.SetDistance(0);
     clefOnly.extentGroup()->SetItemIndex(teThisStave);

@@ -90,7 +90,8 @@ protected:
         ResetSelectionBox(session);
         ResetBlockState(session);
         UndoDepth = INT32_MAX;
-        settings::UserLevel = 2;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes.SetWarnOnceOptions(&settings);
     }
     void TearDown() override
     {

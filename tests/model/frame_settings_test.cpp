@@ -42,8 +42,6 @@ protected:
     {
         CloseSettings();
         EraseAllSettings(SettingsKey);
-        CancelledWarnings.reset();
-        settings::UserLevel = 1;
         settings::Terminology = 0;
     }
 
@@ -91,7 +89,7 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(frame.TidyActions, INT32_MAX);
     EXPECT_EQ(frame.StyleAdvisorOptions, 3);
     EXPECT_EQ(settings::Terminology, 0);
-    EXPECT_EQ(settings::UserLevel, 1);
+    EXPECT_EQ(frame.UserLevel, 1);
     EXPECT_EQ(frame.RunCount, 0);
     EXPECT_EQ(frame.Spacing, 3);
     EXPECT_EQ(frame.LineLengthSetting, 80);
@@ -110,8 +108,7 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(frame.FavouriteInstruments[19], 0);
     EXPECT_TRUE(frame.ChosenPrinter.empty());
     EXPECT_TRUE(frame.OutlineBlock);
-    ASSERT_TRUE(CancelledWarnings);
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    EXPECT_TRUE(frame.CancelledWarnings.members().empty());
 }
 
 TEST_F(FrameSettingsTest, NorthAmericaGetsLetterPaperAndAmericanWording)
@@ -174,8 +171,7 @@ TEST_F(FrameSettingsTest, DebugOptionsAndCancelledWarningsAsStored)
     EXPECT_TRUE(frame.DebugOption('J'));
     EXPECT_TRUE(frame.DebugOption('9'));
     EXPECT_FALSE(frame.DebugOption('j'));
-    ASSERT_TRUE(CancelledWarnings);
-    EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{10, 1067}));
+    EXPECT_EQ(frame.CancelledWarnings.members(), (std::vector<std::size_t>{10, 1067}));
 
     SaveAllSettings(frame);
     EXPECT_EQ(Stored("Debug", "Options"), "9J");
@@ -245,12 +241,12 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.TransposeDistance = -3;
     frame.NeatenFactor = 0.25;
     settings::Terminology = 1;
-    settings::UserLevel = 3;
+    frame.UserLevel = 3;
     frame.RunCount = 6;
     frame.FavouriteInstruments[19] = 0xFE;
     frame.ChosenPrinter = "Print to PDF";
     SetDebugOptionsText(frame, "3");
-    CancelledWarnings->set(1067);
+    frame.CancelledWarnings.set(1067);
 
     frame.ProgramVersion = {6, 1, 2, 3};
     SaveAllSettings(frame);
@@ -281,12 +277,12 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.TransposeDistance, -3);
     EXPECT_DOUBLE_EQ(again.NeatenFactor, 0.25);
     EXPECT_EQ(settings::Terminology, 1);
-    EXPECT_EQ(settings::UserLevel, 3);
+    EXPECT_EQ(again.UserLevel, 3);
     EXPECT_EQ(again.RunCount, 7);
     EXPECT_EQ(again.FavouriteInstruments[19], 0xFE);
     EXPECT_EQ(again.ChosenPrinter, "Print to PDF");
     EXPECT_TRUE(again.DebugOption('3'));
-    EXPECT_TRUE(CancelledWarnings->test(1067));
+    EXPECT_TRUE(again.CancelledWarnings.test(1067));
     FrameSettings created;
     ReadFrameCreationSettings(created);
     EXPECT_EQ(created.PreviousVersion, 0x0006000100020003);

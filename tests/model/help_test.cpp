@@ -198,13 +198,11 @@ TEST_F(NotationGuide, AMissingGuideIsReportedUntilTheWarningIsSwitchedOff)
 {
     RecordingHelpViewer viewer;   // without the guide
     RecordingMessageBoxes boxes;
-    const std::uint8_t level = settings::UserLevel;
-    settings::UserLevel = 4;   // the warning is for every level
+    boxes.WarnOnceOptions()->UserLevel = 4;   // the warning is for every level
     boxes.Answer(mrOK).Answer(mrOK, true);
     ShowHelpForDialog(otNote);
     ShowHelpTopic(0);
     ShowHelpTopic2000();
-    settings::UserLevel = level;
     // Twice, and not after it was switched off (the box that says how to
     // bring it back aside).
     int warnings = 0;

@@ -547,9 +547,9 @@ TEST_F(Lookups, DragBands)
     window.SetPageImageSize(800, 1100);
 
     Append(2, otLine, 300);
-    settings::UserLevel = 3;
+    window.ownOptions.UserLevel = 3;
     EXPECT_EQ(ObjectBandRect(score, session, 2, 1, {300, 0}), (Rect{0, 0, 795, 1095}));
-    settings::UserLevel = 2;
+    window.ownOptions.UserLevel = 2;
     EXPECT_EQ(ObjectBandRect(score, session, 2, 1, {300, 0}), (Rect{0, 100, 795, 300}));
     Append(1, otLine, 300);
     EXPECT_EQ(ObjectBandRect(score, session, 1, 1, {300, 0}), (Rect{0, 0, 795, 200}));

@@ -18,24 +18,17 @@ namespace {
 
 const char* const TestSettingsKey = "\\Software\\Quorvan Software\\Messages test";
 
-// Recorded boxes, with the user level and wording put back afterwards.
+// Recorded boxes, with the wording put back afterwards.
 class Messages : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedLevel_ = settings::UserLevel;
-        savedTerminology_ = settings::Terminology;
-    }
-    void TearDown() override
-    {
-        settings::UserLevel = savedLevel_;
-        settings::Terminology = savedTerminology_;
-    }
+    void SetUp() override { savedTerminology_ = settings::Terminology; }
+    void TearDown() override { settings::Terminology = savedTerminology_; }
 
     RecordingMessageBoxes boxes;
+    // The warnings switched off in the recorder's own options.
+    WarningSet& cancelled = boxes.WarnOnceOptions()->CancelledWarnings;
 
 private:
-    std::uint8_t savedLevel_ = 0;
     std::uint8_t savedTerminology_ = 0;
 };
 
@@ -76,11 +69,11 @@ TEST_F(Messages, WarnOnceIsShownOnlyBelowItsLevelAndWhileNotSwitchedOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingMessageBoxes local;
-        settings::UserLevel = std::uint8_t(c.userLevel);
+        local.WarnOnceOptions()->UserLevel = std::uint8_t(c.userLevel);
         if (c.switchedOff)
-            CancelledWarnings->set(713);
+            local.WarnOnceOptions()->CancelledWarnings.set(713);
         if (!c.setExists)
-            CancelledWarnings.reset();
+            local.SetWarnOnceOptions(nullptr);
         local.Answer(mrCancel);
 
         int result = ShowWarningOnce(713, c.level, true);
@@ -101,10 +94,10 @@ TEST_F(Messages, WarnOnceIsShownOnlyBelowItsLevelAndWhileNotSwitchedOff)
 
 TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
 {
-    settings::UserLevel = 1;
+    boxes.WarnOnceOptions()->UserLevel = 1;
     boxes.Answer(mrCancel, true);
     EXPECT_EQ(ShowWarningOnce(1086, WarnBeginnerAndStandard, true), mrCancel);
-    EXPECT_TRUE(CancelledWarnings->test(1086));
+    EXPECT_TRUE(cancelled.test(1086));
     const std::vector<RecordedMessage> expected = {
         {MessageKind::WarnOnce, "Warning", "I am about to delete this complete system!\nPlease confirm.", ""},
         {MessageKind::Notice, "Information",
@@ -121,37 +114,37 @@ TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
     EXPECT_TRUE(boxes.messages().empty());
 
     // Reinstated: shown again; OK with the box left unticked changes nothing.
-    CancelledWarnings->clear();
+    cancelled.clear();
     EXPECT_EQ(ShowWarningOnce(1086, WarnBeginnerAndStandard, true), mrCancel);
     EXPECT_EQ(ShowWarningOnce(1086, WarnBeginnerAndStandard, true), mrOK);
     EXPECT_EQ(boxes.texts(MessageKind::WarnOnce).size(), 2u);
-    EXPECT_FALSE(CancelledWarnings->test(1086));
+    EXPECT_FALSE(cancelled.test(1086));
     EXPECT_TRUE(boxes.texts(MessageKind::Information).empty());
 }
 
 TEST_F(Messages, WarningBeyondTheSetGrowsItOnceSwitchedOff)
 {
-    settings::UserLevel = 4;
+    boxes.WarnOnceOptions()->UserLevel = 4;
     const std::string abcParts = "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not "
                                  "support Parts.";
-    ASSERT_EQ(CancelledWarnings->size(), 2000u);
+    ASSERT_EQ(cancelled.size(), 2000u);
 
     EXPECT_EQ(ShowWarningOnce2(10811, WarnEveryone, false), mrOK);
-    EXPECT_EQ(CancelledWarnings->size(), 2000u);
+    EXPECT_EQ(cancelled.size(), 2000u);
     boxes.Answer(mrOK, true);
     EXPECT_EQ(ShowWarningOnce2(10811, WarnEveryone, false), mrOK);
-    EXPECT_EQ(CancelledWarnings->size(), 10812u);
-    EXPECT_TRUE(CancelledWarnings->test(10811));
-    EXPECT_FALSE(CancelledWarnings->test(10810));
+    EXPECT_EQ(cancelled.size(), 10812u);
+    EXPECT_TRUE(cancelled.test(10811));
+    EXPECT_FALSE(cancelled.test(10810));
     EXPECT_EQ(ShowWarningOnce2(10811, WarnEveryone, false), mrOK);
 
     ASSERT_EQ(boxes.texts(MessageKind::WarnOnce), (std::vector<std::string>{abcParts, abcParts}));
     EXPECT_EQ(boxes.messages()[0].caption, "Information");
 
     // Reinstating keeps the grown size.
-    CancelledWarnings->clear();
-    EXPECT_EQ(CancelledWarnings->size(), 10812u);
-    EXPECT_TRUE(CancelledWarnings->members().empty());
+    cancelled.clear();
+    EXPECT_EQ(cancelled.size(), 10812u);
+    EXPECT_TRUE(cancelled.members().empty());
 }
 
 TEST(StringTable, TextsAreWholeAndMissingIdsEmpty)
@@ -223,22 +216,22 @@ TEST(WarningList, FrameKeepsTheSwitchedOffWarningsInItsSettings)
 {
     OpenSettings(TestSettingsKey, 0);
     WriteSettingString("User", "Boring2", "42B");
-    ReadCancelledWarnings();
-    ASSERT_TRUE(CancelledWarnings);
-    EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{1067}));
+    WarningSet cancelled;
+    cancelled.set(5);
+    ReadCancelledWarnings(cancelled);
+    EXPECT_EQ(cancelled.members(), (std::vector<std::size_t>{1067}));
 
-    CancelledWarnings->set(1106);
-    CancelledWarnings->set(214);
-    WriteCancelledWarnings();
+    cancelled.set(1106);
+    cancelled.set(214);
+    WriteCancelledWarnings(cancelled);
     EXPECT_EQ(ReadSettingString("User", "Boring1", "?"), "0D642B452");
     EXPECT_EQ(ReadSettingString("User", "Boring2", "?"), "");
     EXPECT_EQ(ReadSettingString("User", "Boring3", "?"), "");
 
-    CancelledWarnings.reset();
-    ReadCancelledWarnings();
-    EXPECT_EQ(CancelledWarnings->members(), (std::vector<std::size_t>{214, 1067, 1106}));
-    EXPECT_EQ(CancelledWarnings->size(), 2000u);
-    CancelledWarnings.reset();
+    WarningSet again;
+    ReadCancelledWarnings(again);
+    EXPECT_EQ(again.members(), (std::vector<std::size_t>{214, 1067, 1106}));
+    EXPECT_EQ(again.size(), 2000u);
     CloseSettings();
     EraseAllSettings(TestSettingsKey);
 }
@@ -346,15 +339,16 @@ TEST_F(Messages, RecorderKeepsNoticesProgressAndProblems)
 TEST(RecordingMessageBoxes, PutsBackWhatItFound)
 {
     RecordingMessageBoxes outer;
-    CancelledWarnings->set(5);
+    outer.WarnOnceOptions()->CancelledWarnings.set(5);
     {
         RecordingMessageBoxes inner;
         EXPECT_EQ(GetMessageBoxes(), &inner);
-        EXPECT_FALSE(CancelledWarnings->test(5)) << "each recorder starts with nothing switched off";
+        EXPECT_FALSE(inner.WarnOnceOptions()->CancelledWarnings.test(5))
+            << "each recorder starts with nothing switched off";
         ShowPlainMessage("inner");
     }
     EXPECT_EQ(GetMessageBoxes(), &outer);
-    EXPECT_TRUE(CancelledWarnings->test(5));
+    EXPECT_TRUE(outer.WarnOnceOptions()->CancelledWarnings.test(5));
     EXPECT_TRUE(outer.messages().empty());
 }
 

@@ -368,7 +368,7 @@ TEST_F(Primitives, EditModeWaitsForThePendingObject)
     // The window's mode change sets the mode of the session it was made on.
     ScoreWindow window(session);
     RecordingMessageBoxes boxes;
-    settings::UserLevel = 2;
+    boxes.WarnOnceOptions()->UserLevel = 2;
     session.EditMode = emMusic;
     session.ObjectPending = true;
     ChangeEditMode(session, emText);

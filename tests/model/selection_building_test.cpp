@@ -102,7 +102,7 @@ TEST_F(RectSelectionTest, TheCurveWarningIsForBeginnersAndStandardUsers)
     TScoreObject& c1 = Add(1, otCurve, 120, 80);
     c1.curve.c_rt = 2;
     Add(1, otCurve, 320, 80).curve.c_lf = 1;
-    settings::UserLevel = 4;
+    settings.UserLevel = 4;
     SelectObjectsInRect(score, session, settings, {100, 60}, {300, 260});
     EXPECT_TRUE(boxes.messages().empty());
 }

@@ -22,7 +22,6 @@ protected:
     {
         SetFrame(nullptr);
         SetStaveSizeQuestion(nullptr);
-        settings::UserLevel = 0;
         NotesTest::TearDown();
     }
 
@@ -621,15 +620,13 @@ TEST_F(Tempo, AskStaveSizeOnlyAsksUsersAboveBeginners)
     FixedSize question;
     SetStaveSizeQuestion(&question);
 
-    settings::UserLevel = 1;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 1), 0.25);
     EXPECT_EQ(question.calls, 0);
 
-    settings::UserLevel = 2;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1), 0.3);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 2), 0.3);
     EXPECT_EQ(question.units, 1);
     question.confirm = false;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 2), 0.25);
     EXPECT_EQ(question.calls, 2);
 }
 

@@ -95,9 +95,7 @@ protected:
     void SetUp() override
     {
         ScoreFileTest::SetUp();
-        savedLevel_ = settings::UserLevel;
         commands.settings.BackupsOn = true;
-        settings::UserLevel = 2;
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
         SetFrame(&frame);
@@ -111,7 +109,6 @@ protected:
         SetFileNameChooser(nullptr);
         SetFrame(nullptr);
         ResetEditState(FrameSettings{});
-        settings::UserLevel = savedLevel_;
         score.ScoreFileName.clear();
         LastSaveFolder.clear();
         session.EditMode = emNone;
@@ -165,9 +162,6 @@ protected:
     RecordingFrame frame;
     RecordingWindow window{session};
     FakeCommandWindow commands;
-
-private:
-    std::uint8_t savedLevel_ = 0;
 };
 
 TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)

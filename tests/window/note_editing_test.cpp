@@ -79,7 +79,8 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        settings::UserLevel = 2;
+        // Warn-once boxes go by the frame's settings, as in the program.
+        boxes.SetWarnOnceOptions(&settings);
         UndoDepth = INT32_MAX;
         settings.ThreeDots = false;
         // Two systems of two staves each; stave 3 continues stave 1's part.
@@ -566,7 +567,7 @@ TEST_F(NoteEditTest, GlobalOnANoteOnlyFlashesAndMarksModified)
 
 TEST_F(NoteEditTest, HidingANoteAsksFirst)
 {
-    settings::UserLevel = 1;
+    settings.UserLevel = 1;
     const int a = AddNote(1, 100, 0);
     Focus(1, a);
     boxes.Answer(mrCancel);

@@ -32,7 +32,6 @@ protected:
     {
         NotesTest::SetUp();
         savedDepth = UndoDepth;
-        savedUserLevel = settings::UserLevel;
         UndoDepth = INT32_MAX;
         UndoOpen();
     }
@@ -40,7 +39,6 @@ protected:
     {
         UndoClose();
         UndoDepth = savedDepth;
-        settings::UserLevel = savedUserLevel;
         NotesTest::TearDown();
     }
 
@@ -134,7 +132,6 @@ protected:
     RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
     std::int32_t savedDepth = 0;
-    std::uint8_t savedUserLevel = 0;
 };
 
 // A chord name moves its note names by the letters given and takes the

@@ -83,7 +83,6 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        settings::UserLevel = 2;
         UndoDepth = INT32_MAX;
     }
     void TearDown() override
@@ -323,10 +322,10 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
 TEST_F(UndoRingTest, WarningsAreForUsersBelowLevelFour)
 {
     MakeScore(1);
-    settings::UserLevel = 4;
+    boxes.WarnOnceOptions()->UserLevel = 4;
     Undo(score, session);
     EXPECT_TRUE(boxes.messages().empty());
-    settings::UserLevel = 3;
+    boxes.WarnOnceOptions()->UserLevel = 3;
     Undo(score, session);
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
 }

@@ -367,7 +367,7 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
     CopyPendingToSlot(score, session);
     if (confirmed) {
         DrawToolGhost(score, session, true);
-        if (settings::UserLevel == 1) {
+        if (context.settings.UserLevel == 1) {
             const char* what = type == otClef     ? "clef"
                                : type == otKeysig ? "key signature"
                                : type == otTempo  ? "tempo mark"

@@ -523,7 +523,7 @@ bool StartSymbolTool(const CommandContext& context)
     EditState.symbol.y = -32768;
     EditState.symbol.sy = choice->glyph;
     EditState.symbol.row.repx = std::int16_t(SymbolWidth(choice->glyph));
-    if (settings::UserLevel < 3) {
+    if (context.settings.UserLevel < 3) {
         if (InRanges(NoteGlyphRanges, choice->glyph))
             WarningBoxRes2(NoteSymbolWarning, NoteSymbolWarning + 1);
         else if (InRanges(AccidentalGlyphRanges, choice->glyph))

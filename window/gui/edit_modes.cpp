@@ -199,7 +199,7 @@ bool FocusExists(const Score& score, const EditSession& session)
 
 void AbandonTextEntry(const CommandContext& context)
 {
-    if (settings::UserLevel <= 2 && EditState.typedCount >= 7
+    if (context.settings.UserLevel <= 2 && EditState.typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     const std::uint8_t previous = context.session.PrevEditMode;

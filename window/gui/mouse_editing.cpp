@@ -527,7 +527,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             const std::int32_t hint = ObjectKind(o.typ).moveHint;
             context.view.SetMode(emDragObject);
             // What moving it changes beyond its place, beside the pointer.
-            if (hint && settings::UserLevel < 3)
+            if (hint && context.settings.UserLevel < 3)
                 context.view.Pointer()->SetModeHint(hint);
             break;
         }
@@ -755,7 +755,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
         const RectSelection found = SelectObjectsInRect(score, session, context.settings, EditState.blockStart, EditState.blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
-            if (settings::UserLevel < 3)
+            if (context.settings.UserLevel < 3)
                 InformationBox(LoadStr(kMsgNothingEnclosed));
             context.view.SetMode(emMusic);
             Refresh(context);
@@ -854,7 +854,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
         break;
     case emHeader:
     case emFooter:
-        if (settings::UserLevel < 4 && context.settings.HintShowCounts[0] < 5) {
+        if (context.settings.UserLevel < 4 && context.settings.HintShowCounts[0] < 5) {
             ++context.view.ChangeSettings().HintShowCounts[0];
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));

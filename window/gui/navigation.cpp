@@ -159,7 +159,7 @@ void Pagenumber1Click(const CommandContext& context)
         return;
     bool corrected = false;
     const int page = CorrectedPageNumber(typed, score.PageCount, corrected);
-    if (corrected && settings::UserLevel < 3) {
+    if (corrected && context.settings.UserLevel < 3) {
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", MissingPageText(typed, page));
     }

@@ -97,7 +97,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.SetPrinterName(frame.ChosenPrinter);
     dialog.SetScorePageVisible(view != nullptr);
 
-    dialog.SetUserLevel(settings::UserLevel);
+    dialog.SetUserLevel(frame.UserLevel);
     dialog.SetScrollbars(frame.ScrollBarsOn);
     if (view)
         ShowScoreScrollBars(frame, false);
@@ -166,7 +166,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.colour = dialog.GetSchemeColour();
     settings.randomColour = dialog.GetRandomScheme();
 
-    settings::UserLevel = std::uint8_t(dialog.GetUserLevel());
+    settings.UserLevel = std::uint8_t(dialog.GetUserLevel());
     frame.UpdateMenuItems();
 
     settings.ScrollBarsOn = dialog.GetScrollbars();

@@ -234,7 +234,7 @@ void ScorePageArea::ShowSpareImage(bool header)
 void ScorePageArea::SetWorkingAreaLimits(int first, int last)
 {
     const EditSession& session = pages_.Session();
-    workingArea_ = WorkingAreaFor(pages_.EditedScore(), pages_.Session(), first, last, settings::UserLevel, session.EditMode);
+    workingArea_ = WorkingAreaFor(pages_.EditedScore(), pages_.Session(), first, last, pages_.Settings().UserLevel, session.EditMode);
 }
 
 void ScorePageArea::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }
@@ -413,14 +413,14 @@ void ScorePageArea::SetCursorShape(int cursor)
 void ScorePageArea::SetHintsActive(bool active)
 {
     // Level 3 users are spared the page hints.
-    if (settings::UserLevel == 3)
+    if (pages_.Settings().UserLevel == 3)
         active = false;
     EditState.hintsActive = active;
     if (!active) {
         scrollBox_->setToolTip(QString());
         if (hintWindow_)
             hintWindow_->hide();
-    } else if (settings::UserLevel == 1 && noviceTimer_()) {
+    } else if (pages_.Settings().UserLevel == 1 && noviceTimer_()) {
         noviceTimer_()->start();
     }
 }
@@ -444,7 +444,7 @@ void ScorePageArea::SetModeHint(int id)
 
 void ScorePageArea::ShowModeHint(int id)
 {
-    if (settings::UserLevel < 3)
+    if (pages_.Settings().UserLevel < 3)
         SetModeHint(id);
     else
         SetHintsActive(false);
@@ -484,7 +484,7 @@ bool ScorePageArea::ShowPageHint(const QPoint& global)
     if (hintWindow_->styleSheet().isEmpty())
         hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
                                        .arg(score_page_area_detail::HintColour));
-    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), settings::UserLevel);
+    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), pages_.Settings().UserLevel);
     hintWindow_->setText(text);
     // As wide as the text wants, up to the level's width.
     const int inner = place.maxWidth - 2 * hintWindow_->margin() - 2;

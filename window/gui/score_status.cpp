@@ -107,7 +107,7 @@ void ScoreStatus::TimerNoviceTimer()
     const EditSession& session = pages_.Session();
     if (session.EditMode != emMusic && session.EditMode != emStaveEdit)
         return;
-    if (settings::UserLevel == 1) {
+    if (pages_.Settings().UserLevel == 1) {
         pageArea_.ShowModeHint(ModeHelpId(score, session, startedNew_));
     } else {
         pageArea_.SetHintsActive(false);

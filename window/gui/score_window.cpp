@@ -303,7 +303,7 @@ void TMDIChild::FormCreate()
     CaretShown = false;
 
     templateIndex_ = -1;
-    if (!settings_.TemplateList.empty() && settings_.TemplatesOn && newScore && settings::UserLevel != 1) {
+    if (!settings_.TemplateList.empty() && settings_.TemplatesOn && newScore && settings_.UserLevel != 1) {
         // The chooser is a dialog of its own: the load waits for its answer
         // and then the whole delay again. The file commands' chooser is
         // offered unless the program put in its own.
@@ -392,7 +392,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
     Score& score = EditedScore();
     score.PageLayout = settings_.DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits);
+    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits, settings_.UserLevel);
     InitScoreSettingDefaults(score.ScoreSettings, settings_.Spacing);
     score.ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
@@ -586,7 +586,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     SetModified(recovering_);
     // Hints start off; the beginner's timer runs only at level 1.
     pageArea_.SetHintsActive(false);
-    if (settings::UserLevel != 1)
+    if (settings_.UserLevel != 1)
         status_.NoviceTimer()->stop();
     pageArea_.MainImage()->show();
     // The pointer is free until a stave is made current.

@@ -149,7 +149,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (mode == emMusic && session.EditMode == emTransient && IsHeaderFooterMode(session.PrevEditMode))
         mode = session.PrevEditMode;
     if (mode == emStaveEdit && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).size != 0) {
-        if (settings::UserLevel < 3) {
+        if (settings_.UserLevel < 3) {
             if (MessageBoxes* boxes = GetMessageBoxes())
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(SmallStaveMessageId));
         }
@@ -571,7 +571,7 @@ void TMDIChild::UpdateMenus()
     ScoreCommands& commands = *commands_;
     const std::uint8_t mode = Session().EditMode;
     const bool free = !PlacingNow(Session());
-    const bool level = settings::UserLevel > 1;
+    const bool level = settings_.UserLevel > 1;
     const bool music = mode == emMusic;
     for (const char* name : PrintAndSaveItems)
         commands.SetEnabled(name, (music || mode == emPreview) && free);

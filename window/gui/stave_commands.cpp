@@ -92,7 +92,7 @@ void GotoStaveNumber(const CommandContext& context)
     int typed = 0;
     if (!AskNumber(StrGotoStaveCaption, StrGotoStavePrompt, typed))
         return;
-    const GotoNumber go = CorrectGotoNumber(typed, score.NStaves, false);
+    const GotoNumber go = CorrectGotoNumber(typed, score.NStaves, false, context.settings.UserLevel);
     if (!go.message.empty())
         ShowPlainMessage(go.message);
     context.view.GotoStave(go.number, true);
@@ -104,7 +104,7 @@ void GotoSystemNumber(const CommandContext& context)
     int typed = 0;
     if (!AskNumber(StrGotoSystemCaption, StrGotoSystemPrompt, typed))
         return;
-    const GotoNumber go = CorrectGotoNumber(typed, SystemCountOfScore(score), true);
+    const GotoNumber go = CorrectGotoNumber(typed, SystemCountOfScore(score), true, context.settings.UserLevel);
     if (!go.message.empty())
         ShowPlainMessage(go.message);
     context.view.ShowStaveCursor(false);
@@ -190,11 +190,11 @@ void SortStave(const CommandContext& context)
 
 } // namespace
 
-GotoNumber CorrectGotoNumber(int typed, int count, bool system)
+GotoNumber CorrectGotoNumber(int typed, int count, bool system, std::uint8_t userLevel)
 {
     GotoNumber go;
     go.number = typed > count ? count : typed < 1 ? 1 : typed;
-    if (go.number != typed && settings::UserLevel < 3) {
+    if (go.number != typed && userLevel < 3) {
         const std::string word = LoadStr(system ? StrSystemWord : StrStaveWord);
         const std::string lower = LoadStr(system ? StrSystemWordLower : StrStaveWordLower);
         char text[256];

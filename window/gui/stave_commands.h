@@ -8,6 +8,7 @@
 
 #include "window/gui/dialog_exec.h"
 
+#include <cstdint>
 #include <string>
 
 class ScoreCommands;
@@ -42,13 +43,13 @@ bool StaveAttributesDialog(const CommandContext& context, const DialogExec& exec
 void StrongRepaginateScore(const CommandContext& context);
 
 // The number a "go to" answer is taken as (1..count), and the message that
-// tells a user below the advanced level of the correction ("" when the
+// tells a user below the advanced level (userLevel) of the correction ("" when the
 // number stood, or for an advanced user).
 struct GotoNumber {
     int number = 1;
     std::string message;
 };
-GotoNumber CorrectGotoNumber(int typed, int count, bool system);
+GotoNumber CorrectGotoNumber(int typed, int count, bool system, std::uint8_t userLevel);
 // The first stave of system n, counting systems from stave 1.
 int FirstStaveOfSystem(const Score& score, int n);
 
