@@ -282,8 +282,11 @@ private:
         const int count = ObjectCount(st);
         if (a < 1 || b < 1 || a > count || b > count)
             return false;
-        const int left = std::min(st.objects[a].x, st.objects[b].x);
-        const int right = std::max(st.objects[a].x, st.objects[b].x);
+        // The records are packed: their fields are read as values.
+        const int ax = st.objects[a].x;
+        const int bx = st.objects[b].x;
+        const int left = std::min(ax, bx);
+        const int right = std::max(ax, bx);
         const int voice = ResolvedVoice(st.objects[a].note);
         for (int j = 1; j <= count; ++j) {
             const TScoreObject& o = st.objects[j];
