@@ -67,7 +67,7 @@ int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption, c
     ProgramOptions* options = boxes.WarnOnceOptions();
     if (!options || std::int32_t(options->UserLevel) >= level)
         return mrOK;
-    if ((id >= 0 && options->CancelledWarnings.test(std::size_t(id))))
+    if (id >= 0 && options->CancelledWarnings.test(std::size_t(id)))
         return mrOK;
     WarnOnceAnswer answer = boxes.WarnOnce({id, caption, text, withCancel});
     if (answer.dontShowAgain) {

@@ -172,7 +172,7 @@ void ScorePageArea::PlaceImages(bool reset)
     const QSize image = pages_.PageBitmap().size();
     const bool centredAcross = image.width() < view.width();
     if (reset || pages_.Settings().ScrollBarsOn) {
-        imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
+        imagePos_.setY(headerStrip_ ? ImageMarginY : std::max(ImageMarginY, (view.height() - image.height()) / 2));
         imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
     } else if (centredAcross) {
         imagePos_.setX(std::max(ImageMarginX, (view.width() - image.width()) / 2));
@@ -472,12 +472,12 @@ int ScorePageArea::HintYClearOfTypedLine(int y, int height) const
     return bottom + gap + height <= viewBottom ? bottom + gap : top - gap - height;
 }
 
-bool ScorePageArea::ShowPageHint(const QPoint& global)
+void ScorePageArea::ShowPageHint(const QPoint& global)
 {
     const QString text = ModeHintText();
     if (!EditState.hintsActive || text.isEmpty()) {
         hintWindow_->hide();
-        return true;
+        return;
     }
     // The hint's look is given when it first shows: a style sheet gives
     // the widget a style of its own, which is slow to make for every window.
@@ -493,6 +493,5 @@ bool ScorePageArea::ShowPageHint(const QPoint& global)
     hintWindow_->setFixedSize(wanted.size() + QSize(2 * hintWindow_->margin() + 2, 2 * hintWindow_->margin() + 2));
     hintWindow_->move(place.x, HintYClearOfTypedLine(place.y, hintWindow_->height()));
     hintWindow_->show();
-    return true;
 }
 

@@ -119,8 +119,9 @@ public:
     void SetModeHint(int id) override;
     void ShowModeHint(int id);
     QString ModeHintText() const;
-    // The page hint beside the pointer at `global`; false when no hint shows.
-    bool ShowPageHint(const QPoint& global);
+    // The page hint beside the pointer at `global`, or none where the mode
+    // gives none; it stands in the place of the scroll box's own tooltip.
+    void ShowPageHint(const QPoint& global);
 
 private:
     int HintYClearOfTypedLine(int y, int height) const;
@@ -141,7 +142,7 @@ private:
     bool headerStrip_ = false;
     bool spareShown_ = false;
     // The image's place in the box while scroll bars are off.
-    QPoint imagePos_{10, 20};
+    QPoint imagePos_{ImageMarginX, ImageMarginY};
     // The last point kept in view; scrolling is suspended while the pointer
     // follows a scroll.
     Point lastInView_{INT_MAX, INT_MAX};

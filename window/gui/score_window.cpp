@@ -654,8 +654,10 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
     }
     if (rulers_.RulerContextMenu(watched, event))
         return true;
-    if (watched == pageArea_.ScrollBox() && event->type() == QEvent::ToolTip)
-        return pageArea_.ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
+    if (watched == pageArea_.ScrollBox() && event->type() == QEvent::ToolTip) {
+        pageArea_.ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
+        return true;
+    }
     if (watched == pageArea_.ScrollBox() && event->type() == QEvent::Leave && pageArea_.HintWindow())
         pageArea_.HintWindow()->hide();
     if (watched == pageArea_.SpareView() && event->type() == QEvent::MouseButtonRelease) {
