@@ -6,6 +6,7 @@
 #include "model/curve_chains.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
 #include "model/primitives.h"
@@ -133,6 +134,14 @@ void InsertDefinedStave(Score& score, EditSession& session, EditTransaction& edi
     InsertStavesUnasked(score, session, edit, after, false, false, 1);
     ApplyWizardStave(score, session, d, after + 1);
     score.Stave(after + 1).join = 1;
+}
+
+// Typing on the current stave starts where it does in a new score: after
+// the clef and signatures of its system, not under them.
+void InsertAtTypingStart(Score& score, EditSession& session)
+{
+    if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
+        session.InsertX = TypingStartX(score, session.CurStave);
 }
 
 } // namespace
@@ -342,6 +351,7 @@ bool RunSystemWizard(Score& score, EditSession& session, FrameSettings& settings
         }
         if (match == SystemMatch::StavesChanged)
             PaginateSystems(score, session, session.Window().PageImageHeight());
+        InsertAtTypingStart(score, session);
         edit.ChangedPage();
         return true;
     }
@@ -357,8 +367,7 @@ bool RunSystemWizard(Score& score, EditSession& session, FrameSettings& settings
         // A system built on something the user knows is shown at once.
         if (wizard.source != WizardSource::EmptySystem) {
             session.Window().GotoStave(score.NStaves, true);
-            if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
-                session.InsertX = score.Stave(session.CurStave).minx + 20;
+            InsertAtTypingStart(score, session);
         }
         return true;
     }

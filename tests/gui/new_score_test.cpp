@@ -7,6 +7,7 @@
 #include "dialogs/template_select_dialog.h"
 #include "files/templates.h"
 #include "model/frame.h"
+#include "model/horizontal_measures.h"
 #include "model/musical_state.h"
 
 #include <QApplication>
@@ -239,6 +240,64 @@ TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
     EXPECT_TRUE(score.Stave(2).brace);
     EXPECT_FALSE(window_->Modified());
     CloseWindow();
+}
+
+// A system the wizard builds, in place of the current one or after the
+// last, is typed into as a new score's first system is: the insertion
+// point stands after its clef, so a time signature added there is seen.
+TEST_F(NewScoreTest, TypingStartsAfterTheClefOfTheSystemTheWizardBuilds)
+{
+    struct Case {
+        const char* what;
+        QPushButton* (TSysWizform::*button)() const;
+        int stave;   // the current stave afterwards
+    };
+    const Case cases[] = {
+        {"Replace the current system", &TSysWizform::replaceButton, 1},
+        {"Append", &TSysWizform::appendButton, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new score of one stave without a clef.
+        WhenShown<TTemplateSelect>(
+            [](TTemplateSelect& chooser) {
+                WhenShown<TSysWizform>([](TSysWizform& wizard) { wizard.nextButton()->click(); },
+                                       [&] { chooser.wizardButton()->click(); });
+            },
+            [&] { window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true}); });
+        ASSERT_TRUE(WaitLoaded());
+        Score& score = window_->EditedScore();
+        EditSession& session = window_->Session();
+        ASSERT_EQ(score.NStaves, 1);
+
+        WhenShown<TSysWizform>(
+            [&c](TSysWizform& wizard) {
+                wizard.SetClef(1, ckTreble);
+                QTest::mouseClick((wizard.*c.button)(), Qt::LeftButton);
+            },
+            [&] { QTest::keyClick(window_.data(), Qt::Key_F6, Qt::ShiftModifier | Qt::ControlModifier); });
+        ASSERT_EQ(session.CurStave, c.stave);
+        const TStave& stave = score.Stave(c.stave);
+        ASSERT_EQ(stave.nobj, 1);
+        ASSERT_EQ(stave.objects[1].typ, otClef);
+        const int clefEnd = ObjectRightEdge(score, c.stave, 1, false);
+        EXPECT_EQ(session.InsertX, TypingStartX(score, c.stave));
+        EXPECT_GT(session.InsertX, clefEnd);
+
+        // Add > Time signature, placed with Space, stands clear of the clef.
+        WhenShown<QDialog>([](QDialog& dialog) { dialog.accept(); },
+                           [&] { window_->Commands().Action("PlaceTimeSignature")->trigger(); });
+        ASSERT_TRUE(session.ObjectPending);
+        QTest::keyClick(window_.data(), Qt::Key_Space);
+        ASSERT_FALSE(session.ObjectPending);
+        int time = 0;
+        for (int i = 1; i <= stave.nobj; ++i)
+            if (stave.objects[i].typ == otTimesig)
+                time = i;
+        ASSERT_GT(time, 0);
+        EXPECT_GT(int(stave.objects[time].x), clefEnd);
+        CloseWindow();
+    }
 }
 
 } // namespace
