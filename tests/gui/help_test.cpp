@@ -709,8 +709,9 @@ TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
             titles << QRegularExpression::escape(path.left(1).toUpper() + path.mid(1));
     const QString title = "\\b(" + titles.join('|') + ")";
     // "Title - Item", "Title > Item", "Title>Item" and, in running text,
-    // "Title, Item".
-    const QRegularExpression path(title + "(?: - | ?> ?|, )(?=[A-Z])(.*)");
+    // "Title, Item". The item is looked ahead at, so that every such path in
+    // one place is checked, not only the first.
+    const QRegularExpression path(title + "(?: - | ?> ?|, )(?=[A-Z])(?=(.*))");
     // "the Title menu" with the item after it, or before it.
     const QRegularExpression named("\\bthe ([A-Z][a-z]+) menu(?:(?:,? and then | then |: )(.*))?");
     const QRegularExpression before("(.*)\\b(?:on|in) the ([A-Z][a-z]+) menu");
