@@ -933,8 +933,14 @@ TEditOutcome SetDefaultStem(const Score& score, EditSession& session, int stem, 
         defaults.d = stem == stemUp ? durDemisemiquaver : durQuaver;
         defaults.nsize = stem == stemUp ? 1 : 0;
     }
-    if (PendingNote(session) && session.PendingObject.note.s != stem) {
-        TNoteData& n = session.PendingObject.note;
+    if (!PendingNote(session))
+        return out;
+    // In bagpipe music the key makes the note in hand the grace note or the
+    // melody quaver also when its stem went that way already, as a note
+    // made small with 0 has its stem up before J.
+    TNoteData& n = session.PendingObject.note;
+    const bool pipeChange = pipeSize && (n.d != defaults.d || n.nsize != defaults.nsize);
+    if (n.s != stem || pipeChange) {
         n.s = std::uint8_t(stem);
         if (pipeSize) {
             n.d = defaults.d;

@@ -1583,6 +1583,51 @@ TEST_F(KeyboardEntryTest, BagpipeMelodyNotesAreTypedWithStemsDown)
     EXPECT_EQ(a.note.b_rt, b);
 }
 
+// In bagpipe music J makes the note in hand a grace note (a small
+// demisemiquaver, stem up) and P a melody quaver (normal size, stem down),
+// also when its stem went that way already: a note made small with 0 has
+// its stem up before J is pressed, a melody note its stem down before P.
+TEST_F(KeyboardEntryTest, JAndPMakeThePipeGraceOrMelodyNoteWhateverTheStemInHand)
+{
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        const char* text;
+        int value;
+        int stem;
+        int size;
+    };
+    const Case cases[] = {
+        {"0g", Qt::Key_J, "J", durDemisemiquaver, stemUp, 1},
+        {"4a", Qt::Key_P, "P", durQuaver, stemDown, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TMDIChild& window = NewScore();
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        ApplyGHBMusic(score, true);
+        NoteDefaults.s = stemAuto;
+        NoteDefaults.nsize = 0;
+        Type(c.typed);
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, otNote);
+        ASSERT_EQ(session.PendingObject.note.s, c.stem);
+        Click(c.key, Qt::ShiftModifier, c.text);
+        EXPECT_EQ(session.PendingObject.note.d, c.value);
+        EXPECT_EQ(session.PendingObject.note.nsize, c.size);
+        Type(" ");
+        ASSERT_FALSE(session.ObjectPending);
+        const TStave& stave = score.Stave(1);
+        ASSERT_EQ(Obj(1, stave.nobj).typ, otNote);
+        const TNoteData& placed = Obj(1, stave.nobj).note;
+        EXPECT_EQ(placed.d, c.value);
+        EXPECT_EQ(placed.s, c.stem);
+        EXPECT_EQ(placed.nsize, c.size);
+        delete window_.data();
+    }
+}
+
 // Up and Down on the note that follows its accidental take the accidental
 // along: it stays the note's.
 TEST_F(KeyboardEntryTest, AnOctaveMoveOfTheNoteInHandTakesItsAccidental)

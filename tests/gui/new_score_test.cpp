@@ -9,6 +9,7 @@
 #include "model/frame.h"
 #include "model/horizontal_measures.h"
 #include "model/musical_state.h"
+#include "model/stave_scans.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -104,7 +105,11 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
                 EXPECT_EQ(score.Stave(s).sy - score.Stave(s - 1).sy, score.Stave(s - 1).brace ? 80 : 100) << s;
             }
         }
-        EXPECT_EQ(score.ScoreSettings.bagpipe, description == "Scottish pipes (Great Highland bagpipe)");
+        // The pipes' template is bagpipe music that also plays in the
+        // pipes' tuning, as Format for bagpipe music makes a score.
+        const bool pipes = description == "Scottish pipes (Great Highland bagpipe)";
+        EXPECT_EQ(score.ScoreSettings.bagpipe, pipes);
+        EXPECT_EQ(score.ScoreSettings.temperament, pipes ? BagpipeTemperament : 0);
         EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
         CloseWindow();
         SetScoreWindowHooks({});

@@ -9,6 +9,7 @@
 #include "model/frame.h"
 #include "model/primitives.h"
 #include "model/score.h"
+#include "model/stave_scans.h"
 #include "model/utilities.h"
 
 #include <cstdio>
@@ -124,6 +125,10 @@ bool WriteShipped(const ShippedTemplate& shipped, FrameSettings& settings, const
         RecalcStaveExtents(score, score.Stave(s));
     }
     score.ScoreSettings.bagpipe = shipped.bagpipe;
+    // Pipe music plays in the pipes' tuning, as Format for bagpipe music
+    // sets it.
+    if (shipped.bagpipe)
+        score.ScoreSettings.temperament = BagpipeTemperament;
     score.ScoreSettings.startpage = 1;
     score.ScoreSettings.neaten1 = 1;
     score.ScoreSettings.barNumberFont = settings.BarNumberFont;
