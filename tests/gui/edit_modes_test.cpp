@@ -5,6 +5,7 @@
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mode_hooks.h"
+#include "window/gui/keyboard_movement.h"
 #include "window/gui/pointer_focus.h"
 
 #include <QAction>

@@ -28,6 +28,7 @@
 #include "model/edit_transaction.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/keyboard_movement.h"
 #include "window/gui/pointer_focus.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"

@@ -6,6 +6,7 @@
 #include "layout/bar_numbers.h"
 #include "layout/justify.h"
 #include "layout/multibar_rests.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/program_settings.h"

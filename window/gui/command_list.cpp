@@ -16,7 +16,7 @@
 #include "window/gui/options_command.h"
 #include "window/gui/page_commands.h"
 #include "window/gui/part_extraction_command.h"
-#include "window/gui/play_form.h"
+#include "window/gui/play_commands.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_reports.h"

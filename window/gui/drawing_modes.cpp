@@ -21,9 +21,10 @@
 #include "window/edit_state.h"
 #include "window/gui/command_context.h"
 #include "window/gui/mode_hooks.h"
-#include "window/gui/mouse_editing.h"
+#include "window/gui/virtual_keys.h"
 #include "window/text_entry.h"
 #include "window/note_editing.h"
+#include "window/pointer_hits.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -468,6 +469,14 @@ void AbandonLineDrawing(const DrawSurface& surface)
     if (EditState.drawing)
         ToggleRubberLine(surface, EditState.lastPoint);
     EditState.drawing = false;
+}
+
+void endlinemode(const CommandContext& context)
+{
+    const EditSession& session = context.session;
+    AbandonLineDrawing(context.view.Pages()->PageSurface());
+    context.view.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
+    Show(context);
 }
 
 void AbandonHairpin(const CommandContext& context)

@@ -32,6 +32,8 @@ void DrawingKeyPress(const CommandContext& context, unsigned char key, unsigned 
 
 // The rubber line of a line being drawn goes (right button or Esc).
 void AbandonLineDrawing(const DrawSurface& surface);
+// Right button or Esc in line mode.
+void endlinemode(const CommandContext& context);
 // Esc or the right button in hairpin mode: the jaws go, back to music.
 void AbandonHairpin(const CommandContext& context);
 // Stores the curve drawn so far (nothing without points) and returns to

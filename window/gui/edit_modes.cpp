@@ -18,10 +18,12 @@
 #include "window/edit_state.h"
 #include "window/mode_hints.h"
 #include "window/gui/command_context.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/page_commands.h"
+#include "window/gui/play_form.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
@@ -204,6 +206,49 @@ void AbandonTextEntry(const CommandContext& context)
         return;
     const std::uint8_t previous = context.session.PrevEditMode;
     context.view.SetMode(IsHeaderFooterMode(previous) ? previous : std::uint8_t(emMusic));
+}
+
+void AbandonCurrentAction(const CommandContext& context)
+{
+    Score& score = context.score;
+    EditSession& session = context.session;
+    // While the score plays, Esc only stops the playing.
+    if (TPlayForm* form = FindPlayForm(context); form && form->IsPlaying()) {
+        form->StopPlaying();
+        return;
+    }
+    switch (session.EditMode) {
+    case emMusic:
+        // Esc drops what is in hand, or ends the edit of the focus object.
+        AbandonPendingObject(score, session);
+        LetGoOfFocus(session);
+        break;
+    case emBlock:
+        session.Window().SetMode(emMusic);
+        break;
+    case emMultiSelect:
+        // "Abandon selecting" of the block commands, when it is there;
+        // leaving the mode draws the selection back in ink.
+        if (!context.view.Commands().Run("tbAbort2"))
+            session.Window().SetMode(emMusic);
+        break;
+    case emText:
+        AbandonTextEntry(context);
+        break;
+    case emLine:
+        endlinemode(context);
+        break;
+    case emHairpin:
+        AbandonHairpin(context);
+        break;
+    case emHeader:
+    case emFooter:
+        // Back to the music the header or footer was defined from.
+        LeaveHeaderFooterEditing(context);
+        break;
+    default:
+        break;
+    }
 }
 
 

@@ -38,6 +38,10 @@ bool ScoreHasSoundingNote(const Score& score);
 // Leaves text entry (Esc and the commands that end text mode), asking a
 // beginner first when much was typed.
 void AbandonTextEntry(const CommandContext& context);
+// Esc: by edit mode, drops the pending object, leaves block or selection
+// mode, abandons text entry, ends line or hairpin drawing; while the score
+// plays, only stops the playing.
+void AbandonCurrentAction(const CommandContext& context);
 // The user's Undo: only in music mode, after confirmation 719; the last
 // step taken back as one edit, paginating again where it needs to.
 void UserUndo(const CommandContext& context);

@@ -33,6 +33,7 @@
 #include "window/gui/curve_commands.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/edit_modes.h"
+#include "window/gui/keyboard_movement.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/object_menus.h"
@@ -932,6 +933,32 @@ void ArrowUpDown(const CommandContext& context, bool up, bool ctrl)
     default:
         MoveInsertionVertically(context, up, dy);
         return;
+    }
+}
+
+bool CMDialogKey(const CommandContext& context, QKeyEvent& event)
+{
+    const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    unsigned shift = 0;
+    if (event.modifiers() & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (event.modifiers() & Qt::AltModifier)
+        shift |= ssAlt;
+    if (ctrl)
+        shift |= ssCtrl;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        MoveInsertionBy(context, ctrl ? -10 : -1, shift);
+        return true;
+    case Qt::Key_Right:
+        MoveInsertionBy(context, ctrl ? 10 : 1, shift);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        ArrowUpDown(context, event.key() == Qt::Key_Up, ctrl);
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -41,6 +41,10 @@ void FormKeyUp(const CommandContext& context, int key, unsigned shift);
 // (music mode), the text caret, the pointer; ctrl moves five times as far.
 void ArrowUpDown(const CommandContext& context, bool up, bool ctrl);
 
+// The window's dialog keys: Left, Right, Up and Down are handled here (true);
+// every other key is left to the default handling (false).
+bool CMDialogKey(const CommandContext& context, QKeyEvent& event);
+
 // Debug option 8: the stave's vertical extent and its system's music start
 // in red.
 void showstavelimits(Score& score, const DrawSurface& surface, int stave);

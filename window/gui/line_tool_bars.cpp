@@ -10,8 +10,7 @@
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/gui/drawing_modes.h"
-#include "window/gui/mouse_editing.h"
-#include "window/gui/pending_object.h"
+#include "window/gui/edit_modes.h"
 #include "window/gui/score_commands.h"
 
 #include <QAction>

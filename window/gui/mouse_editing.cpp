@@ -1072,13 +1072,6 @@ void EndStaveEdit(const CommandContext& context)
     Refresh(context);
 }
 
-void endlinemode(const CommandContext& context)
-{
-    AbandonLineDrawing(context.view.Pages()->PageSurface());
-    EndMode(context);
-    Refresh(context);
-}
-
 // ---------------------------------------------------------------------------
 // Blocks
 

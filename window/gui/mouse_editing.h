@@ -57,8 +57,6 @@ void DropFocusObject(const CommandContext& context, int stave, int object, bool 
 void CancelDrag(const CommandContext& context);
 // Leaves the object of stave-edit mode.
 void EndStaveEdit(const CommandContext& context);
-// Right button or Esc in line mode.
-void endlinemode(const CommandContext& context);
 
 // The block target (modes 15 and 16): Enter or a left click copies (moves)
 // the block there; Esc or the right button ends block mode.

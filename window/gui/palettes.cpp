@@ -3,6 +3,7 @@
 #include "dialogs/shape_tools_dialog.h"
 #include "dialogs/symbol_palette.h"
 #include "model/frame.h"
+#include "window/gui/command_context.h"
 #include "window/gui/drawing_modes.h"
 
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings, const DialogExec& exec)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+class QWidget;
 struct FrameSettings;
 
 struct TSymbolPick {

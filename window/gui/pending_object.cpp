@@ -1,7 +1,5 @@
 #include "window/gui/pending_object.h"
 #include "platform/ascii.h"
-#include "window/gui/page_commands.h"
-#include "window/gui/play_form.h"
 
 #include "layout/bar_numbers.h"
 #include "model/beam_links.h"
@@ -36,14 +34,13 @@
 #include "window/placing.h"
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
-#include "window/gui/edit_modes.h"
-#include "window/gui/mouse_editing.h"
-#include "window/gui/drawing_modes.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/virtual_keys.h"
 #include "window/status_texts.h"
 #include "model/undo_ring.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -626,49 +623,6 @@ void AbandonPendingObject(Score& score, EditSession& session)
     pending_detail::DropPendingFromStave(score, session);
     SetPlacing(score, session, false);
     TakeBackGuidance();
-}
-
-void AbandonCurrentAction(const CommandContext& context)
-{
-    Score& score = context.score;
-    EditSession& session = context.session;
-    // While the score plays, Esc only stops the playing.
-    if (TPlayForm* form = FindPlayForm(context); form && form->IsPlaying()) {
-        form->StopPlaying();
-        return;
-    }
-    switch (session.EditMode) {
-    case emMusic:
-        // Esc drops what is in hand, or ends the edit of the focus object.
-        AbandonPendingObject(score, session);
-        LetGoOfFocus(session);
-        break;
-    case emBlock:
-        session.Window().SetMode(emMusic);
-        break;
-    case emMultiSelect:
-        // "Abandon selecting" of the block commands, when it is there;
-        // leaving the mode draws the selection back in ink.
-        if (!context.view.Commands().Run("tbAbort2"))
-            session.Window().SetMode(emMusic);
-        break;
-    case emText:
-        AbandonTextEntry(context);
-        break;
-    case emLine:
-        endlinemode(context);
-        break;
-    case emHairpin:
-        AbandonHairpin(context);
-        break;
-    case emHeader:
-    case emFooter:
-        // Back to the music the header or footer was defined from.
-        LeaveHeaderFooterEditing(context);
-        break;
-    default:
-        break;
-    }
 }
 
 void UnbeamPendingNote(Score& score, EditSession& session)

@@ -4,8 +4,9 @@
 // this way. A key or a command makes PendingObject, its ghost is drawn at
 // InsertX on the current stave, further keys change it, and Space, Enter or
 // a double-click complete it (PlacePendingObject) or Esc abandons it
-// (AbandonCurrentAction). While it is pending it holds the reserved slot at
-// the end of the current stave (window/placing.h).
+// (AbandonCurrentAction, window/gui/edit_modes.h). While it is pending it
+// holds the reserved slot at the end of the current stave
+// (window/placing.h).
 //
 // Each change erases the ghost, changes PendingObject (and its slot) and
 // draws the ghost again.
@@ -25,10 +26,6 @@ struct Score;
 // refuses (978, or 1060 and 1061 for a bar line whose system's top stave is
 // full) and keeps nothing of the object. Nothing when nothing is pending.
 void PlacePendingObject(Score& score, EditSession& session, bool moveOn);
-
-// Esc: by edit mode, drops the pending object, leaves block or selection
-// mode, abandons text entry, ends line or hairpin drawing.
-void AbandonCurrentAction(const CommandContext& context);
 
 // A command that would drop or replace the pending object asks first:
 // while an object is in hand, warning 924 says to finish or abandon it,

@@ -3,9 +3,9 @@
 // The "Play music" dialog of a score window: chooses the range of the
 // score to play, the instrumental sound, the options and the tempo, plays
 // it through the synthesiser (playback/synth.h), stops it and saves it as
-// a MIDI file. Modeless; Close hides it. The window's play commands and Esc
-// reach it through FindPlayForm; what it works out lives in
-// window/play_control.h.
+// a MIDI file. Modeless; Close hides it. The window's play commands
+// (window/gui/play_commands.h) and Esc reach it through FindPlayForm; what
+// it works out lives in window/play_control.h.
 
 #include "playback/synth.h"
 #include "window/play_control.h"
@@ -25,7 +25,6 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class QWidget;
-class ScoreCommands;
 class TRadioGroup;
 
 class TPlayForm : public QDialog {
@@ -148,5 +147,3 @@ private:
 // when it has none yet.
 TPlayForm& PlayFormOf(const CommandContext& context);
 TPlayForm* FindPlayForm(const CommandContext& context);
-
-void InstallPlayCommands(ScoreCommands& commands);

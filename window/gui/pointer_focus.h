@@ -1,10 +1,9 @@
 #pragma once
 
 // The pointer and the focus object: which stave and which object lie under
-// the mouse pointer, which handle of the object was hit, the focus state
-// that keys and commands act on, and the keyboard's stepping of the focus
-// and of the insertion point. Positions are page-image pixels of the page
-// shown.
+// the mouse pointer, which handle of the object was hit and the focus state
+// that keys and commands act on. Positions are page-image pixels of the
+// page shown.
 //
 // The rectangle tests themselves are engine code (window/pointer_hits.h);
 // the nearest-object searches and HighlightObjectAt (the stave-edit
@@ -16,7 +15,6 @@
 #include <cstdint>
 #include <string>
 
-class QKeyEvent;
 class QMouseEvent;
 struct CommandContext;
 
@@ -44,34 +42,12 @@ bool FindObjectAtPointer(const CommandContext& context);
 void MovePointerTo(const CommandContext& context, int x, int y);
 void MovePointerToPoint(const CommandContext& context, const Point& point);
 
-// Keyboard movement. Shift states are the bits Shift 1, Alt 2, Ctrl 4 and
-// left button 8.
-// Alt+Left / Alt+Right: the focus steps to the previous / next real object
-// of its stave.
-void StepFocusObject(const CommandContext& context, int direction);
+// The focus and the pointer by key (the keyboard's stepping of the focus and
+// of the insertion point is window/gui/keyboard_movement.h).
 // "@": the object of the current stave nearest InsertX becomes the focus.
 void FocusNearestToInsertion(const CommandContext& context);
 // Ctrl+F8: the pointer goes onto the object of the current stave nearest it.
 void PointerToNearestObject(const CommandContext& context);
-// Left / Right (Ctrl: by 10): the insertion point, the pending object, the
-// focus object or the block target moves by dx, by edit mode.
-void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift);
-// Up / Down in stave edit and while a block is being placed: the object
-// stave edit moves steps up or down (an object of the freely placed kinds
-// dy pixels, the pointer with it); a block holding freely placed objects
-// has its target follow the pointer dy pixels up or down.
-void MoveInsertionVertically(const CommandContext& context, bool up, int dy);
-// Tab / Shift+Tab / Backspace: to the nearest clef or note x strictly on
-// the side of x given by direction, over the system of the current stave
-// (or of the focus stave).
-void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave);
-// Ctrl+Page Down / Up: the first stave of the next / previous system of the
-// page becomes current.
-void StepSystem(const CommandContext& context, int direction);
-
-// The window's dialog keys: Left, Right, Up and Down are handled here (true);
-// every other key is left to the default handling (false).
-bool CMDialogKey(const CommandContext& context, QKeyEvent& event);
 
 
 // Whether the pointer lies over the page image.

@@ -21,6 +21,7 @@
 class QWidget;
 class DrawSurface;
 struct FrameSettings;
+struct ProgramOptions;
 class QPrinter;
 class QtPrinterDriver;
 class ScoreCommands;

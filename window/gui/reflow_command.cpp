@@ -1,6 +1,7 @@
 #include "window/gui/reflow_command.h"
 
 #include "dialogs/title_words_dialog.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/score.h"
 #include "playback/performance_timing.h"

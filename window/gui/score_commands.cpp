@@ -1,6 +1,7 @@
 #include "window/gui/score_commands.h"
 
 #include "model/edit_transaction.h"
+#include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/score.h"
 

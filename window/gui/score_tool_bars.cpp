@@ -1,5 +1,6 @@
 #include "window/gui/score_tool_bars.h"
 
+#include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/records.h"
 #include "widgets/wrapping_tool_bar.h"

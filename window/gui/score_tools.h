@@ -11,6 +11,8 @@
 
 class ScoreCommands;
 struct CommandContext;
+struct EditSession;
+struct Score;
 
 // The tidy tools' ranges: staves first..last of the current stave, its
 // system, the page shown or the whole score; first > last when there is

@@ -1,0 +1,236 @@
+#include "window/gui/keyboard_movement.h"
+
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_creation.h"
+#include "model/object_kinds.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/command_context.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/note_editing.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/virtual_keys.h"
+#include "window/note_editing.h"
+#include "window/placing.h"
+
+#include <QWidget>
+
+namespace keyboard_movement_detail {
+
+void ScrollIntoView(const CommandContext& context, int x, int y)
+{
+    if (PointerArea* pointer = context.view.Pointer())
+        pointer->ScrollToPoint(Point{x, y});
+}
+
+void RefreshImage(const CommandContext& context)
+{
+    if (PageWidget(context.view))
+        PageWidget(context.view)->update();
+}
+
+} // namespace keyboard_movement_detail
+
+void StepFocusObject(const CommandContext& context, int direction)
+{
+    const Score& score = context.score;
+    EditSession& session = context.session;
+    using namespace keyboard_movement_detail;
+    if (!ObjectPtr(score, session.FocusStave, session.FocusObject))
+        return;
+    const TStave& s = score.Stave(session.FocusStave);
+    int index = session.FocusObject + direction;
+    if (index < 1 || index > s.nobj)
+        return;
+    const Point old{s.objects[session.FocusObject].x, s.objects[session.FocusObject].y};
+    DrawFocusHighlight(context.settings.InkColour, false);
+    if (!ObjectPtr(score, session.FocusStave, session.FocusObject))
+        return;   // the focus lay on another page and was dropped
+    while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
+        index += direction;
+    if (s.objects[index].typ != otNothing)
+        session.FocusObject = index;
+    const TScoreObject& o = s.objects[session.FocusObject];
+    session.PendingObject = o;
+    EditState.hoverStave = session.FocusStave;
+    EditState.hoverObject = session.FocusObject;
+    ScrollIntoView(context, o.x, o.y);
+    DrawFocusHighlight(context.settings.EditColour, false);
+    context.view.UpdateMenus();
+    if (o.x != old.x || o.y != old.y)
+        context.view.PointAtObject(session.FocusStave, session.FocusObject);
+    RefreshImage(context);
+}
+
+void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
+{
+    Score& score = context.score;
+    EditSession& session = context.session;
+    using namespace keyboard_movement_detail;
+    const bool alt = (shift & ssAlt) != 0;
+    switch (session.EditMode) {
+    case emMusic:
+        if (PlacingNow(context.session)) {
+            context.view.ShowStaveCursor(false);
+            DrawToolGhost(score, session, false);
+            session.InsertX += dx;
+            if (!IsBandedPending(session))
+                EditState.pendingLimits = UnboundedRect;
+            std::int32_t y = session.PendingObject.y;
+            ClampPointToRect(EditState.pendingLimits, session.InsertX, y);
+            session.PendingObject.x = std::int16_t(session.InsertX);
+            CopyPendingToSlot(context.score, context.session);
+            DrawToolGhost(score, session, true);
+        } else if (EditState.focusSelected) {
+            if (!alt)
+                MoveFocusBy(context, dx, 0);
+        } else {
+            context.view.ShowStaveCursor(false);
+            session.InsertX += dx;
+        }
+        context.view.ShowStaveCursor(true);
+        break;
+    case emStaveEdit: {
+        if (alt || session.DragObject < 1 || session.CurStave < 1 || session.CurStave > score.NStaves
+            || session.DragObject > score.Stave(session.CurStave).nobj)
+            break;
+        TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
+        DrawMovingObject(session.DragObject, context.settings.PaperColour, false);
+        o.x = std::int16_t(o.x + dx);
+        DrawMovingObject(session.DragObject, context.settings.EditColour, false);
+        MovePointerTo(context, o.x, o.y);
+        ScrollIntoView(context, o.x, o.y);
+        break;
+    }
+    case emSymbol: {
+        const Point p = PointerPoint();
+        MovePointerTo(context, p.x + dx, p.y);
+        break;
+    }
+    case emBlockCopy:
+    case emBlockMove:
+        DrawRubberBand(context.view.Pages()->PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        session.TargetTopLeft.x += dx;
+        session.TargetBottomRight.x += dx;
+        DrawRubberBand(context.view.Pages()->PageSurface(), session.TargetTopLeft, session.TargetBottomRight, 0);
+        session.InsertX += dx;
+        MovePointerToPoint(context, session.TargetBottomRight);
+        break;
+    default:
+        // Text mode moves its caret itself.
+        break;
+    }
+    RefreshImage(context);
+}
+
+void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
+{
+    Score& score = context.score;
+    EditSession& session = context.session;
+    using namespace keyboard_movement_detail;
+    switch (session.EditMode) {
+    case emStaveEdit: {
+        if (session.DragObject < 1 || !StaveExists(score, session.CurStave)
+            || session.DragObject > score.Stave(session.CurStave).nobj)
+            return;
+        TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
+        DrawMovingObject(session.DragObject, context.settings.PaperColour, false);
+        const bool moved = noteedit::StepStaveEditObject(context.score, o, session.CurStave, up, dy);
+        DrawMovingObject(session.DragObject, context.settings.EditColour, false);
+        if (moved && ObjectKind(o.typ).freelyPlaced)
+            MovePointerTo(context, o.x, o.y);
+        break;
+    }
+    case emBlockCopy:
+    case emBlockMove: {
+        if (!BlockHasFreeObjects())
+            return;
+        // The target follows the pointer, as it does the mouse.
+        const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
+        MovePointerToPoint(context, corner);
+        MouseMoveAt(context, 0, corner.x, corner.y);
+        return;
+    }
+    default:
+        return;
+    }
+    RefreshImage(context);
+}
+
+void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave)
+{
+    const Score& score = context.score;
+    const EditSession& session = context.session;
+    const int stave = useFocusStave && session.FocusStave >= 1 ? session.FocusStave : session.CurStave;
+    if (stave < 1 || stave > score.NStaves)
+        return;
+    const StaveRange system = GetStaveGroup(score, stave);
+    bool found = false;
+    int best = 0;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = score.Stave(n);
+        for (int i = 1; i <= s.nobj; ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.typ != otClef && o.typ != otNote)
+                continue;
+            const int d = (o.x - x) * direction;
+            if (d > 0 && (!found || d < (best - x) * direction)) {
+                best = o.x;
+                found = true;
+            }
+        }
+    }
+    if (found)
+        MoveInsertionBy(context, best - x, 0);
+}
+
+void StepSystem(const CommandContext& context, int direction)
+{
+    Score& score = context.score;
+    EditSession& session = context.session;
+    if (session.CurStave < 1 || session.CurStave > score.NStaves || score.NStaves == 0)
+        return;
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
+    if (direction > 0 && IsPageBottom(score, system.last))
+        return;
+    if (direction < 0 && IsPageTop(score, system.first))
+        return;
+    int n = session.CurStave;
+    do {
+        n += direction;
+        if (n < 1)
+            n = score.NStaves;
+        else if (n > score.NStaves)
+            n = 1;
+    } while (n != 1 && score.Stave(n - 1).join);
+    // The object in hand goes along with its reserved slot: a stave with no
+    // room for the slot is not stepped to.
+    const bool placing = PlacingNow(context.session) && session.ObjectPending && n != session.CurStave;
+    if (placing && score.Stave(n).nobj >= MaxObjects) {
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
+        return;
+    }
+    if (PlacingNow(context.session))
+        UnbeamPendingNote(score, session);
+    LetGoOfFocus(session);
+    context.view.ShowStaveCursor(false);
+    if (placing) {
+        DrawToolGhost(score, session, false);
+        MovePendingSlotTo(context.score, context.session, n);
+    }
+    context.view.SetCurrentStave(n, true);
+    if (placing && session.ObjectPending)
+        DrawToolGhost(score, session, true);
+    context.view.ShowStaveCursor(true);
+    Frame().ShowStaveInfo();
+    keyboard_movement_detail::ScrollIntoView(context, session.InsertX, score.Stave(n).sy);
+}
