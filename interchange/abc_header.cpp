@@ -444,8 +444,11 @@ int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& num
 
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
 {
-    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
+    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0])) {
+        if (field[0] == 'T' && !text->empty())
+            state.earlierTitles.push_back(*text);
         *text = FieldValue(field);
+    }
     return AbcFieldRead;
 }
 
