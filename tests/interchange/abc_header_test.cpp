@@ -29,6 +29,8 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         // after the tonic is never read as its accidental.
         {"K:C bass", 0, 0},      {"K:C bassoon", 0, 0},      {"K:G bright", 1, 0},  {"K:Bb bass", -2, 0},
         {"K:bass", 0, 5},        {"K:C# tenor", 7, 0},
+        // No key at all: no sharps or flats.
+        {"K:none", 0, 0},        {"K:None clef=perc", 0, 0}, {"K:nonesuch", 0, 5},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;

@@ -618,6 +618,8 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         {"inline, before an accidental", {"CEGc|[K:C]^CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"a field between lines", {"CEGc|", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"a field between continued lines", {"CEGc|\\", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, to no key at all", {"CEGc|[K:none]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"a field of no key between lines", {"CEGc|", "K:none", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Keys", "L:1/16", "K:C#"};
