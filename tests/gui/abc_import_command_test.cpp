@@ -596,6 +596,21 @@ TEST_F(AbcImportCommand, EveryTitleLineSurvivesTheSaveAndTheNextOpening)
     }
 }
 
+// Lyrics under the notes give the words warning in its own words, which
+// name the words field W:.
+TEST_F(AbcImportCommand, LyricsUnderTheNotesGiveTheWordsWarning)
+{
+    std::ofstream(book_, std::ios::binary | std::ios::trunc) << "X:1\nT:Song\nK:C\nCDEF|\nw:la la la la\n";
+    TMainForm& frame = StartFrame();
+    Answer(0, -1);
+    frame.FrameAction("miImportABC")->trigger();
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce),
+              Lines{"There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not support Lyrics."});
+    ScoreWindow()->Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Books exported from tune sites number every tune 1: each is still a tune
 // of its own, listed, shown and imported alone.
 TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
