@@ -271,6 +271,10 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     if (words.empty())
         return AbcKeyUnknown;
     const std::string& text = words[0];
+    // "none": music without a key, written and played with no sharps or
+    // flats.
+    if (AsciiLower(text) == "none")
+        return AbcFieldRead;
     std::size_t tonicLength = text.size() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
     const std::string tonic = text.substr(0, tonicLength);
     const std::string written = text.size() > tonicLength || words.size() < 2 ? text.substr(tonicLength) : words[1];
@@ -444,8 +448,11 @@ int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& num
 
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
 {
-    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
+    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0])) {
+        if (field[0] == 'T' && !text->empty())
+            state.earlierTitles.push_back(*text);
         *text = FieldValue(field);
+    }
     return AbcFieldRead;
 }
 

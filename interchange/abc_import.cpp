@@ -30,10 +30,6 @@ namespace abc_import_detail {
 class StandardMessages : public AbcImportMessages {
 public:
     void WarnOnce(int id) override { ShowWarningOnce2(id, WarnEveryone, false); }
-    void WarnOnceSaying(int id, const std::string& text) override
-    {
-        ShowWarningOnce2(id, text, WarnEveryone, false);
-    }
     void Warn(const std::string& text) override
     {
         if (MessageBoxes* boxes = GetMessageBoxes())
@@ -44,7 +40,6 @@ public:
 
 // The warnings of the fields the score does not take, in the order shown.
 constexpr std::pair<char, int> FieldWarnings[] = {{'V', 1081}, {'W', 1080}, {'P', 10811}};
-constexpr int WordsWarning = 1080;
 
 // The largest stave size the file records, in inches.
 constexpr double LargestStaveSize = 0.333;
@@ -69,9 +64,6 @@ struct Conversion {
     std::vector<std::unique_ptr<TStave>> staves;
     std::string title;
     std::string flags;
-    // The words fields as the tune writes their letters ("w" lyrics under
-    // the notes, "W" words after the tune), in the order met.
-    std::string wordLetters;
     // Notes that found room on no stave, by the line of the tune.
     std::vector<AbcLeftOutNotes> notesLeftOut;
     // Music lines that were left out: the staves went below the lowest y
@@ -130,9 +122,11 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         // A tune number starts the fields afresh; the title, the texts
         // and the staves made so far stay.
         const auto texts = h.textFields;
+        const auto titles = h.earlierTitles;
         int number = 0;
         ParseAbcTuneNumber(h, line, number);
         h.textFields = texts;
+        h.earlierTitles = titles;
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
         c.builder.meterGiven = false;
@@ -145,8 +139,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         c.builder.clef = ParseAbcVoice(h, line, !firstLine);
         AddFlag(c.flags, letter);
         break;
-    case 'W': AddFlag(c.wordLetters, line[0]); [[fallthrough]];
-    case 'P': AddFlag(c.flags, letter); break;
+    case 'W': case 'P': AddFlag(c.flags, letter); break;
     default: break;
     }
 }
@@ -603,20 +596,6 @@ void SupplyRepeatStarts(Conversion& c)
         supply.Stave(*c.staves[std::size_t(s)]);
 }
 
-// The words warning names the words fields the tune has: "(w:)" for
-// lyrics under the notes, "(W:)" for words after the tune, or both.
-std::string WordsWarningText(const std::string& letters)
-{
-    std::string text = LoadStr(WordsWarning);
-    std::string fields;
-    for (char letter : letters)
-        fields += (fields.empty() ? "" : ", ") + std::string(1, letter) + ":";
-    const std::size_t at = text.find("(W:)");
-    if (at != std::string::npos && !fields.empty())
-        text.replace(at + 1, 2, fields);
-    return text;
-}
-
 // The first name of "title.SCV", "title (2).SCV" ... that no file in the
 // folder has, the title shortened where the name would be longer than a
 // folder entry holds; empty when the folder cannot be asked (its path too
@@ -668,14 +647,17 @@ void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
     AbcStaveBuilder& b = c.builder;
-    if (b.composerHead)
+    if (b.composerHead) {
         b.composerWidth = FitTextSize(b, b.composerFont, ChainText(first, b.composerHead), b.composerWidth, rightEnd);
-    if (b.titleHead)
-        b.titleWidth = FitTextSize(b, b.titleFont, ChainText(first, b.titleHead), b.titleWidth, rightEnd);
-    if (c.builder.composerHead)
-        first.objects[c.builder.composerHead].x = std::int16_t(std::max(rightEnd - c.builder.composerWidth, 0));
-    if (c.builder.titleHead)
-        first.objects[c.builder.titleHead].x = std::int16_t(std::max((rightEnd - c.builder.titleWidth) / 2, 0));
+        first.objects[b.composerHead].x = std::int16_t(std::max(rightEnd - b.composerWidth, 0));
+    }
+    // The title's lines share its font, which the widest of them fits.
+    for (AbcStaveBuilder::TextLine& line : b.titleLines)
+        FitTextSize(b, b.titleFont, ChainText(first, line.head), line.width, rightEnd);
+    for (AbcStaveBuilder::TextLine& line : b.titleLines) {
+        line.width = ScoreTextWidth(b.textMetrics, b.titleFont, ChainText(first, line.head));
+        first.objects[line.head].x = std::int16_t(std::max((rightEnd - line.width) / 2, 0));
+    }
 }
 
 void WriteScore(const Conversion& c, const std::string& fileName, const TPageRecord& page, double staveSize)
@@ -758,7 +740,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
     result.staveCount = c.StaveCount();
     for (const auto& [letter, id] : FieldWarnings)
         if (c.flags.find(letter) != std::string::npos)
-            messages.WarnOnceSaying(id, id == WordsWarning ? WordsWarningText(c.wordLetters) : LoadStr(id));
+            messages.WarnOnce(id);
     if (c.StaveCount() == 0) {
         messages.Error(AbcNoMusicText);
         return result;

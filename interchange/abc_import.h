@@ -56,17 +56,9 @@ struct AbcImportOptions {
 class AbcImportMessages {
 public:
     virtual ~AbcImportMessages() = default;
-    // A warn-once warning by its string id: 1080 words (W: and w:), 1081
-    // voices (V:), 10811 parts (P:).
+    // A warn-once warning by its string id, in the words of that id: 1080
+    // words (W: and w:), 1081 voices (V:), 10811 parts (P:).
     virtual void WarnOnce(int id) = 0;
-    // The same warning in the words the import gives it: those of its id,
-    // the words' one naming the fields as the tune writes them. Whoever
-    // only counts warnings takes the id.
-    virtual void WarnOnceSaying(int id, const std::string& text)
-    {
-        (void)text;
-        WarnOnce(id);
-    }
     // A warning in a box of its own: the import goes on.
     virtual void Warn(const std::string& text) = 0;
     // An error that stopped the import.

@@ -358,7 +358,9 @@ void SeparateLyricHyphens(const Score& score, TStave& stave)
 {
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
-        if (!IsLyricCandidate(stave.objects[i]))
+        // A text of several pieces is no syllable: its first piece ends
+        // where ten letters end, wherever that falls in the words.
+        if (!IsLyricCandidate(stave.objects[i]) || TextLinkOf(stave.objects[i]) != 0)
             continue;
         std::string text(TextOf(stave.objects[i]));
         if (text == "-" || text.empty() || text.back() != '-')

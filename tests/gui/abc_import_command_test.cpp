@@ -13,6 +13,9 @@
 #include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 #include "model/frame.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/text_objects.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/score_window.h"
@@ -538,6 +541,74 @@ TEST_F(AbcImportCommand, APipeTuneIsStillBagpipeMusicWhenOpenedAgain)
     for (const MidiNote& n : ReadMidiNotesFile(midi).notes)
         keys.push_back(n.key);
     EXPECT_EQ(keys, (std::vector<int>{70, 72, 74, 75, 77, 79, 80, 82}));
+}
+
+// Every T: line of a tune is a line of its title: opened, saved and opened
+// again, the score still shows each whole, a hyphen where a piece of ten
+// letters ends included, and nothing of it is found damaged.
+TEST_F(AbcImportCommand, EveryTitleLineSurvivesTheSaveAndTheNextOpening)
+{
+    const std::vector<Lines> cases = {
+        {"Over the Hills", "Long road-to the mill"},
+        {"Fiddle tunes - second set"},
+    };
+    for (const Lines& titles : cases) {
+        SCOPED_TRACE(titles.back());
+        std::ofstream book(book_, std::ios::binary | std::ios::trunc);
+        book << "X:1\n";
+        for (const std::string& title : titles)
+            book << "T:" << title << "\n";
+        book << "M:4/4\nL:1/4\nK:G\nGABc|dcBA|]\n";
+        book.close();
+        TMainForm& frame = StartFrame();
+        Answer(0, -1);
+        frame.FrameAction("miImportABC")->trigger();
+        ASSERT_TRUE(WaitLoaded());
+        const std::string file = ScoreWindow()->Files()->FileName();
+        // The texts in the title's font, from the top down.
+        const auto shownTitles = [](const Score& score) {
+            std::vector<std::pair<int, std::string>> placed;
+            const TStave& stave = score.Stave(1);
+            for (int i = 1; i <= stave.nobj; ++i)
+                if (ObjectKind(stave.objects[i].typ).staveText && !IsContinuationPiece(stave.objects[i])
+                    && *TextFontSlot(stave.objects[i]) == 1)
+                    placed.emplace_back(stave.objects[i].y, JoinedObjectTextOf(stave, i));
+            std::sort(placed.begin(), placed.end());
+            Lines texts;
+            for (const auto& [y, text] : placed)
+                texts.push_back(text);
+            return texts;
+        };
+        EXPECT_EQ(shownTitles(ScoreWindow()->EditedScore()), titles);
+        ASSERT_TRUE(ScoreWindow()->Commands().Run("acSave"));
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        boxes_.clear();
+        ASSERT_TRUE(frame.OpenScore(file));
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(boxes_.texts(MessageKind::Error), Lines{});
+        EXPECT_EQ(shownTitles(ScoreWindow()->EditedScore()), titles);
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::remove(file);
+    }
+}
+
+// Lyrics under the notes give the words warning in its own words, which
+// name the words field W:.
+TEST_F(AbcImportCommand, LyricsUnderTheNotesGiveTheWordsWarning)
+{
+    std::ofstream(book_, std::ios::binary | std::ios::trunc) << "X:1\nT:Song\nK:C\nCDEF|\nw:la la la la\n";
+    TMainForm& frame = StartFrame();
+    Answer(0, -1);
+    frame.FrameAction("miImportABC")->trigger();
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce),
+              Lines{"There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not support Lyrics."});
+    ScoreWindow()->Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Books exported from tune sites number every tune 1: each is still a tune

@@ -29,6 +29,8 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         // after the tonic is never read as its accidental.
         {"K:C bass", 0, 0},      {"K:C bassoon", 0, 0},      {"K:G bright", 1, 0},  {"K:Bb bass", -2, 0},
         {"K:bass", 0, 5},        {"K:C# tenor", 7, 0},
+        // No key at all: no sharps or flats.
+        {"K:none", 0, 0},        {"K:None clef=perc", 0, 0}, {"K:nonesuch", 0, 5},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -314,6 +316,8 @@ TEST(AbcTextFields, EachLetterKeepsItsLastTextAsWritten)
     for (const char* field : {"T:First", "C: Composer", "T:Second", "Z:notes", "F:file", "W:words", "X:3"})
         EXPECT_EQ(StoreAbcTextField(state, field), 0);
     EXPECT_EQ(*state.TextField('T'), "Second");
+    // The title a later T: field replaced stays as the line above it.
+    EXPECT_EQ(state.earlierTitles, std::vector<std::string>{"First"});
     EXPECT_EQ(*state.TextField('C'), " Composer");
     EXPECT_EQ(state.textFields[3], "notes");    // T C G Z ...
     EXPECT_EQ(state.textFields[9], "file");

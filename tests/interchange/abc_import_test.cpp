@@ -43,11 +43,10 @@ namespace {
 
 class RecordingMessages : public AbcImportMessages {
 public:
-    void WarnOnce(int id) override { warnings.push_back(id); }
-    void WarnOnceSaying(int id, const std::string& text) override
+    void WarnOnce(int id) override
     {
-        WarnOnce(id);
-        warningTexts.push_back(text);
+        warnings.push_back(id);
+        warningTexts.push_back(LoadStr(id));
     }
     void Warn(const std::string& text) override { texts.push_back(text); }
     void Error(const std::string& text) override { errors.push_back(text); }
@@ -418,7 +417,7 @@ TEST_F(AbcImport, FieldsTheScoreDoesNotTakeAreWarnedOnceEach)
     EXPECT_EQ(messages.warningTexts,
               (std::vector<std::string>{
                   "There are 'Parts' (V:) fields in this ABC file. This version of Scorvane does not support Parts.",
-                  "There are 'Lyric' (w:, W:)fields in this ABC file. This version of Scorvane does not support "
+                  "There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not support "
                   "Lyrics.",
                   "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not support Parts."}));
     EXPECT_EQ(result.staveCount, 3);
@@ -426,28 +425,22 @@ TEST_F(AbcImport, FieldsTheScoreDoesNotTakeAreWarnedOnceEach)
     EXPECT_FALSE(result.fileName.empty());
 }
 
-// The words warning names the words fields as the tune writes them: lyrics
-// under the notes (w:), words after the tune (W:), or both in the order met.
-TEST_F(AbcImport, TheWordsWarningNamesTheFieldsTheTuneHas)
+// Lyrics under the notes (w:), words after the tune (W:) or both: one
+// words warning, once, in the words of its id.
+TEST_F(AbcImport, TheWordsWarningIsTheSameForEitherWordsField)
 {
-    const struct {
-        std::vector<std::string> words;
-        const char* named;
-    } cases[] = {
-        {{"w:la la la la"}, "(w:)"},
-        {{"W:Words at the end", "W:and more"}, "(W:)"},
-        {{"W:Words first", "w:la la la la"}, "(W:, w:)"},
-    };
-    for (const auto& c : cases) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"w:la la la la"}, {"W:Words at the end", "W:and more"}, {"W:Words first", "w:la la la la"}};
+    for (const auto& words : cases) {
+        SCOPED_TRACE(words.front());
         messages = RecordingMessages();
         std::vector<std::string> tune = {"X:1", "T:Song", "K:C", "CDEF|"};
-        tune.insert(tune.end(), c.words.begin(), c.words.end());
+        tune.insert(tune.end(), words.begin(), words.end());
         EXPECT_FALSE(Import(tune).fileName.empty());
-        ASSERT_EQ(messages.warningTexts.size(), 1u) << c.named;
-        EXPECT_EQ(messages.warningTexts[0], std::string("There are 'Lyric' ") + c.named +
-                                                "fields in this ABC file. This version of Scorvane does not support "
-                                                "Lyrics.");
+        EXPECT_EQ(messages.warnings, std::vector<int>{1080});
     }
+    EXPECT_EQ(LoadStr(1080), "There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not "
+                             "support Lyrics.");
 }
 
 // A UTF-8 book read into the code page: the title shows its letters on the
@@ -618,6 +611,8 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         {"inline, before an accidental", {"CEGc|[K:C]^CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"a field between lines", {"CEGc|", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"a field between continued lines", {"CEGc|\\", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, to no key at all", {"CEGc|[K:none]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"a field of no key between lines", {"CEGc|", "K:none", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Keys", "L:1/16", "K:C#"};

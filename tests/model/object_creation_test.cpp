@@ -2,6 +2,7 @@
 
 #include "model/curves_to_ties.h"
 #include "model/frame.h"
+#include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/services.h"
 #include "model/symbols.h"
@@ -367,6 +368,22 @@ TEST_F(LyricHyphens, HyphensBecomeObjectsBetweenSyllables)
         EXPECT_EQ(h.x, expected[k].x) << k;
         EXPECT_EQ(h.y, expected[k].y) << k;
     }
+}
+
+// A text of several pieces (a title of more than ten letters) is no
+// syllable: a piece that happens to end in a hyphen stays as it is, and the
+// chain whole.
+TEST_F(LyricHyphens, AChainedTextKeepsItsHyphenAndItsPieces)
+{
+    TScoreObject& head = Lyric("Long road-", 100, 10, 1);
+    TScoreObject& rest = Lyric("to a mill", 0, 0, 1);
+    head.piece.link = 2;
+    rest.piece.tatt = std::uint8_t(1u << tfContinuation);
+    Lyric("next", 400, 10, 1);
+
+    SeparateLyricHyphens(score, score.Stave(1));
+    EXPECT_EQ(score.Stave(1).nobj, 3);
+    EXPECT_EQ(JoinedObjectTextOf(score.Stave(1), 1), "Long road-to a mill");
 }
 
 TEST_F(LyricHyphens, FullStaveKeepsItsHyphens)

@@ -40,8 +40,7 @@ int Usage()
 // The user's messages on the standard error stream.
 class ToolMessages : public AbcImportMessages {
 public:
-    void WarnOnce(int id) override { WarnOnceSaying(id, LoadStr(id)); }
-    void WarnOnceSaying(int, const std::string& text) override { Warn(text); }
+    void WarnOnce(int id) override { Warn(LoadStr(id)); }
     void Warn(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
     void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
 };
