@@ -448,11 +448,8 @@ int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& num
 
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
 {
-    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0])) {
-        if (field[0] == 'T' && !text->empty())
-            state.earlierTitles.push_back(*text);
+    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
         *text = FieldValue(field);
-    }
     return AbcFieldRead;
 }
 

@@ -87,10 +87,6 @@ struct AbcHeaderState {
     // The clef K: fields named outside any voice.
     AbcClef keyClef;
     std::array<std::string, AbcTextFieldCount> textFields;
-    // The titles of the T: fields that a later T: field replaced, in the
-    // order read: the tune's title and the lines under it, which the
-    // title field's last line follows.
-    std::vector<std::string> earlierTitles;
     // The symbol a single character of a music line stands for (U: fields
     // change it); AbcNoSymbol for none.
     std::array<std::uint8_t, 128> symbolLetters{};

@@ -122,11 +122,9 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         // A tune number starts the fields afresh; the title, the texts
         // and the staves made so far stay.
         const auto texts = h.textFields;
-        const auto titles = h.earlierTitles;
         int number = 0;
         ParseAbcTuneNumber(h, line, number);
         h.textFields = texts;
-        h.earlierTitles = titles;
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
         c.builder.meterGiven = false;
@@ -647,17 +645,14 @@ void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
     AbcStaveBuilder& b = c.builder;
-    if (b.composerHead) {
+    if (b.composerHead)
         b.composerWidth = FitTextSize(b, b.composerFont, ChainText(first, b.composerHead), b.composerWidth, rightEnd);
-        first.objects[b.composerHead].x = std::int16_t(std::max(rightEnd - b.composerWidth, 0));
-    }
-    // The title's lines share its font, which the widest of them fits.
-    for (AbcStaveBuilder::TextLine& line : b.titleLines)
-        FitTextSize(b, b.titleFont, ChainText(first, line.head), line.width, rightEnd);
-    for (AbcStaveBuilder::TextLine& line : b.titleLines) {
-        line.width = ScoreTextWidth(b.textMetrics, b.titleFont, ChainText(first, line.head));
-        first.objects[line.head].x = std::int16_t(std::max((rightEnd - line.width) / 2, 0));
-    }
+    if (b.titleHead)
+        b.titleWidth = FitTextSize(b, b.titleFont, ChainText(first, b.titleHead), b.titleWidth, rightEnd);
+    if (c.builder.composerHead)
+        first.objects[c.builder.composerHead].x = std::int16_t(std::max(rightEnd - c.builder.composerWidth, 0));
+    if (c.builder.titleHead)
+        first.objects[c.builder.titleHead].x = std::int16_t(std::max((rightEnd - c.builder.titleWidth) / 2, 0));
 }
 
 void WriteScore(const Conversion& c, const std::string& fileName, const TPageRecord& page, double staveSize)

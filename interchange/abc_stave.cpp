@@ -208,29 +208,16 @@ private:
     void AddTitleTexts()
     {
         b_.titleUsed = b_.composerUsed = false;
-        b_.titleLines.clear();
-        b_.composerHead = 0;
-        b_.composerWidth = 0;
+        b_.titleHead = b_.composerHead = 0;
+        b_.titleWidth = b_.composerWidth = 0;
+        const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
         const FrameSettings& settings = *b_.settings;
-        // Every T: field is a line of the title, each under the one before
-        // in the title's font.
-        std::vector<std::string> titles = header_.earlierTitles;
-        titles.push_back(header_.textFields[0]);
-        std::int32_t y = 10;
-        for (const std::string& written : titles) {
-            const std::string title = KeptText(TrimmedAbcText(written));
-            if (title.empty())
-                continue;
-            if (!b_.titleUsed)
-                b_.titleFont = ImportTitleFont(settings);
-            const int width = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
-            const int head = AddTextChain(-width / 2, y, title, 1);
-            if (head == 0)
-                break;
-            b_.titleLines.push_back({head, width});
+        if (!title.empty()) {
+            b_.titleFont = ImportTitleFont(settings);
+            b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
+            b_.titleHead = AddTextChain(-b_.titleWidth / 2, 10, title, 1);
             b_.titleUsed = true;
-            y += TextHeightIn(b_.textMetrics, b_.titleFont, title);
         }
         if (!composer.empty()) {
             b_.composerFont = ImportComposerFont(settings);

@@ -55,14 +55,11 @@ struct AbcStaveBuilder {
     bool titleUsed = false;
     bool composerUsed = false;
     bool annotationUsed = false;
-    // The first objects of the title's lines and of the composer chain on
-    // stave 1 (0 when absent) and the measured widths of the texts.
-    struct TextLine {
-        int head = 0;
-        int width = 0;
-    };
-    std::vector<TextLine> titleLines;
+    // The first objects of the title and composer chains on stave 1 (0 when
+    // absent) and the measured widths of the two texts.
+    int titleHead = 0;
     int composerHead = 0;
+    int titleWidth = 0;
     int composerWidth = 0;
     // What the texts are measured with; none measures them 0 wide and high.
     const TextMetrics* textMetrics = nullptr;

@@ -543,16 +543,21 @@ TEST_F(AbcImportCommand, APipeTuneIsStillBagpipeMusicWhenOpenedAgain)
     EXPECT_EQ(keys, (std::vector<int>{70, 72, 74, 75, 77, 79, 80, 82}));
 }
 
-// Every T: line of a tune is a line of its title: opened, saved and opened
-// again, the score still shows each whole, a hyphen where a piece of ten
-// letters ends included, and nothing of it is found damaged.
-TEST_F(AbcImportCommand, EveryTitleLineSurvivesTheSaveAndTheNextOpening)
+// The title (the last T: line wins) survives the save and the next opening
+// whole, a hyphen where a piece of ten letters ends included, and nothing of
+// it is found damaged.
+TEST_F(AbcImportCommand, TheTitleSurvivesTheSaveAndTheNextOpening)
 {
-    const std::vector<Lines> cases = {
-        {"Over the Hills", "Long road-to the mill"},
-        {"Fiddle tunes - second set"},
+    struct Case {
+        Lines written;
+        Lines shown;
     };
-    for (const Lines& titles : cases) {
+    const std::vector<Case> cases = {
+        {{"Long road-to the mill"}, {"Long road-to the mill"}},
+        {{"Over the Hills", "Long road-to the mill"}, {"Long road-to the mill"}},
+        {{"Fiddle tunes - second set"}, {"Fiddle tunes - second set"}},
+    };
+    for (const auto& [titles, shown] : cases) {
         SCOPED_TRACE(titles.back());
         std::ofstream book(book_, std::ios::binary | std::ios::trunc);
         book << "X:1\n";
@@ -579,7 +584,7 @@ TEST_F(AbcImportCommand, EveryTitleLineSurvivesTheSaveAndTheNextOpening)
                 texts.push_back(text);
             return texts;
         };
-        EXPECT_EQ(shownTitles(ScoreWindow()->EditedScore()), titles);
+        EXPECT_EQ(shownTitles(ScoreWindow()->EditedScore()), shown);
         ASSERT_TRUE(ScoreWindow()->Commands().Run("acSave"));
         ScoreWindow()->Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -587,7 +592,7 @@ TEST_F(AbcImportCommand, EveryTitleLineSurvivesTheSaveAndTheNextOpening)
         ASSERT_TRUE(frame.OpenScore(file));
         ASSERT_TRUE(WaitLoaded());
         EXPECT_EQ(boxes_.texts(MessageKind::Error), Lines{});
-        EXPECT_EQ(shownTitles(ScoreWindow()->EditedScore()), titles);
+        EXPECT_EQ(shownTitles(ScoreWindow()->EditedScore()), shown);
         ScoreWindow()->Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();

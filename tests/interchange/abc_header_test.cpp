@@ -316,8 +316,6 @@ TEST(AbcTextFields, EachLetterKeepsItsLastTextAsWritten)
     for (const char* field : {"T:First", "C: Composer", "T:Second", "Z:notes", "F:file", "W:words", "X:3"})
         EXPECT_EQ(StoreAbcTextField(state, field), 0);
     EXPECT_EQ(*state.TextField('T'), "Second");
-    // The title a later T: field replaced stays as the line above it.
-    EXPECT_EQ(state.earlierTitles, std::vector<std::string>{"First"});
     EXPECT_EQ(*state.TextField('C'), " Composer");
     EXPECT_EQ(state.textFields[3], "notes");    // T C G Z ...
     EXPECT_EQ(state.textFields[9], "file");

@@ -166,8 +166,7 @@ TEST(AbcStave, StaveStartAndTitleTexts)
         EXPECT_TRUE(stave.objects[i].piece.tatt & (1 << tfContinuation));
     }
     EXPECT_EQ(stave.objects[7].piece.font, 2);
-    ASSERT_EQ(t.builder.titleLines.size(), 1u);
-    EXPECT_EQ(t.builder.titleLines[0].head, 4);
+    EXPECT_EQ(t.builder.titleHead, 4);
     EXPECT_EQ(t.builder.composerHead, 7);
     EXPECT_TRUE(t.builder.titleUsed && t.builder.composerUsed && t.builder.annotationUsed);
 
@@ -439,8 +438,7 @@ TEST(AbcStave, LongTitleAndComposerAreCutToWhatAScoreKeeps)
         const Words tail = {"N-6/4", "N-5/4", "N-4/4", "N-3/4", "B0"};
         ASSERT_GE(words.size(), tail.size());
         EXPECT_EQ(Words(words.end() - 5, words.end()), tail);
-        EXPECT_EQ(c.title.empty() ? "" : ChainText(*stave, t.builder.titleLines.at(0).head),
-                  c.title.substr(0, kShortTextMax));
+        EXPECT_EQ(ChainText(*stave, t.builder.titleHead), c.title.substr(0, kShortTextMax));
         EXPECT_EQ(ChainText(*stave, t.builder.composerHead), c.composer.substr(0, kShortTextMax));
     }
 }
