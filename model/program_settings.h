@@ -24,6 +24,8 @@ struct ProgramOptions {
     // The string-table ids of the warnings the user switched off (stored
     // as User/Boring1 to Boring3).
     WarningSet CancelledWarnings;
+    // The wording the user chose (Options/Language): 0 British, 1 American.
+    std::uint8_t Terminology = 0;
 
     // Whether the debugging option of character c is on.
     bool DebugOption(char c) const { return DebugOptions.test(std::uint8_t(c)); }

@@ -172,7 +172,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         dialog.Prepare();
         EXPECT_TRUE(c.shows(dialog));
         c.change(dialog);
-        ApplyOptionsDialog(score, session, dialog, frame, nullptr, settings::Terminology);
+        ApplyOptionsDialog(score, session, dialog, frame, nullptr, frame.settings.Terminology);
         TransferSetting(*row, SettingDirection::Write);
         CloseSettings();
 
@@ -227,7 +227,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              EXPECT_EQ(BackupTimerOf(&w)->interval(), 3 * 60000);
          },
          {"menus"}, false},
-        {"American wording", [](TOptionForm2& d) { d.SetBritish(false); }, [](TMDIChild&) { EXPECT_EQ(settings::Terminology, 1); },
+        {"American wording", [](TOptionForm2& d) { d.SetBritish(false); }, [](TMDIChild& w) { EXPECT_EQ(w.Settings().Terminology, 1); },
          {"menus", "tutorial"}, false},
         {"score options", [](TOptionForm2& d) {
              d.SetPulse(4);
@@ -265,7 +265,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         SCOPED_TRACE(c.what);
         score.ScoreSettings.startpage = 1;
         window->ChangeSettings().UserLevel = 2;
-        settings::Terminology = 0;
+        window->ChangeSettings().Terminology = 0;
         window->ChangeSettings().AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame(window->ChangeSettings());
@@ -296,7 +296,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
     dialog.SetFirstBarNumber(firstBar + 4);
-    const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, settings::Terminology);
+    const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, frame.settings.Terminology);
     EXPECT_TRUE(outcome.redraw);
     EXPECT_TRUE(score.ScoreSettings.bagpipe);
     EXPECT_EQ(score.Stave(1).sbarn, firstBar + 4);
