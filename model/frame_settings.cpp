@@ -250,7 +250,6 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         IntegerRow("Options", "Language", {[&frame] { return std::int64_t(frame.Terminology); },
                                            [&frame, northAmerican](std::int64_t stored) {
                                                frame.Terminology = ResolveTerminology(stored, northAmerican);
-                                               settings::Terminology = frame.Terminology;
                                            }},
                    2),
         IntegerRow("Options", "Startpic", frame.StartPictureChoice, 0).WriteOnly(),

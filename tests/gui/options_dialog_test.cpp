@@ -38,22 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program values the options write besides the settings they are
-// handed, put back when it goes.
-auto OptionValues() { return std::tie(settings::Terminology); }
-
-// A copy of the values the references name.
-template <typename... T> std::tuple<std::decay_t<T>...> CopyOf(const std::tuple<T&...>& values) { return values; }
-
-class OptionGlobals {
-public:
-    OptionGlobals() : saved_(CopyOf(OptionValues())) {}
-    ~OptionGlobals() { OptionValues() = saved_; }
-
-private:
-    decltype(CopyOf(OptionValues())) saved_;
-};
-
 // The frame as the options see it, with the settings it hands them: what
 // they asked of it.
 class RecordingOptionsFrame : public OptionsFrame {
@@ -152,7 +136,6 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
     EditSession session;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.name);
-        OptionGlobals keep;
         RecordingMessageBoxes boxes;
         FrameSettings settings;
         RecordingOptionsFrame frame(settings);
@@ -185,10 +168,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
 
 namespace {
 
-class OptionsWithScore : public ScoreFrameTest {
-protected:
-    OptionGlobals keep_;
-};
+class OptionsWithScore : public ScoreFrameTest {};
 
 } // namespace
 
@@ -541,7 +521,6 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
 // that has gone becomes the temporary folder as soon as the dialog shows.
 TEST(OptionsDialog, ShowingFollowsTheMachine)
 {
-    OptionGlobals keep;
     FrameSettings shown;
     RecordingOptionsFrame frame(shown);
     shown.FolderNotWritable = true;

@@ -42,7 +42,6 @@ protected:
     {
         CloseSettings();
         EraseAllSettings(SettingsKey);
-        settings::Terminology = 0;
     }
 
     void ReadAll() { ReadAllSettings(frame, environment); }

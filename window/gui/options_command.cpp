@@ -187,7 +187,6 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.DefaultLineWidth = dialog.GetLineWidth();
     settings.DefaultCurveDepth = dialog.GetCurveWidth();
     settings.Terminology = dialog.GetBritish() ? 0 : 1;
-    settings::Terminology = settings.Terminology;
 
     // The score's own options exist only while a score is open; the score
     // counts as changed only when one of them changed.
