@@ -445,7 +445,7 @@ void TMainForm::ActivateSettings()
     if (!settings_.ChosenPrinter.empty())
         printers_->SelectPrinter(QString::fromStdString(settings_.ChosenPrinter));
     pageMetrics_->Refresh();
-    LoadTutorialText(settings::Terminology == 1);
+    LoadTutorialText(settings_.Terminology == 1);
     ShowABCItems(settings_.ABCOn);
     UpdateMenuItems();
 }

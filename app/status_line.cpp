@@ -119,7 +119,7 @@ void TMainForm::ShowModeText()
     const TextSubMode text = typing.lyrics   ? TextSubMode::lyrics
                              : typing.chords ? TextSubMode::chordNames
                                              : TextSubMode::plain;
-    const QString mode = QString::fromStdString(ModeText(session.EditMode, NoteDefaults, session.SelectionCount, text));
+    const QString mode = QString::fromStdString(ModeText(session.EditMode, NoteDefaults, session.SelectionCount, text, settings_.Terminology));
     defaults_->setText(mode);
     // The text tool bar repeats it while text is typed.
     if (QLabel* label = session.EditMode == emText ? TextModeLabel(*window) : nullptr)

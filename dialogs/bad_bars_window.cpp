@@ -102,12 +102,12 @@ void Tbadbarform::SetErrorCount(const QString& text) { laberrorstring_->setText(
 void Tbadbarform::SetShowHint(const QString& text) { Label2_->setText(text); }
 void Tbadbarform::SetEraseHint(const QString& text) { lab_->setText(text); }
 
-void Tbadbarform::FillFromList(const Score& score)
+void Tbadbarform::FillFromList(const Score& score, std::uint8_t terminology)
 {
-    const QString bar = QString::fromStdString(BarWordLower());
+    const QString bar = QString::fromStdString(BarWordLower(terminology));
     QStringList lines;
     for (int i = 1; i <= BadBarCount(); ++i)
-        lines << QString::fromStdString(BadBarLine(score, BadBarList[std::size_t(i)]));
+        lines << QString::fromStdString(BadBarLine(score, BadBarList[std::size_t(i)], terminology));
     memobarlist_->setPlainText(lines.join('\n'));
     SetErrorCount(QString::fromStdString(BadBarCountText(BadBarCount())));
     Label1_->setText(QString("The following %1s had problems:").arg(bar));

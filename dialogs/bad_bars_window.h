@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -27,7 +28,7 @@ public:
     void SetShowHint(const QString& text);
     void SetEraseHint(const QString& text);
     // Fills the list from the bad-bar list and takes its first entry.
-    void FillFromList(const Score& score);
+    void FillFromList(const Score& score, std::uint8_t terminology);
 
     // The stave and bar of the chosen line; -1, -1 when none.
     int ChosenStave() const { return stave_; }

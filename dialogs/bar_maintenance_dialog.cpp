@@ -26,9 +26,9 @@
 
 namespace {
 
-QString BarQ(const char* format, bool capital)
+QString BarQ(const char* format, bool capital, std::uint8_t terminology)
 {
-    return QString::asprintf(format, BarWord(capital).c_str());
+    return QString::asprintf(format, BarWord(capital, terminology).c_str());
 }
 
 QFrame* MakeBevel(QWidget* parent, int tag)
@@ -170,7 +170,7 @@ TBarform::TBarform(Score& score, EditSession& session, QWidget* parent)
     rbRenumberbars_->setChecked(true);
     positionItems_[0]->setChecked(true);
     ShowOperation(GetOperation());
-    if (settings::Terminology == 1) {
+    if (session_.Window().Options().Terminology == 1) {
         positionItems_[1]->setText("&Staff upper left");
         positionItems_[2]->setText("&Left of staff");
     }
@@ -185,16 +185,17 @@ void TBarform::showEvent(QShowEvent* event)
 
 void TBarform::FormActivate()
 {
+    const std::uint8_t terminology = session_.Window().Options().Terminology;
     rbcheckbar_->setVisible(false);
     rbmovebarup_->setEnabled(moveUpEnabled_);
     rbmovebardown_->setEnabled(moveDownEnabled_);
-    rbmovebarup_->setText(BarQ("&Move first %s to previous system", false));
-    rbmovebardown_->setText(BarQ("Mo&ve last %s to next system", false));
-    rbGotobarnumber_->setText(BarQ("&Go to %s number", false));
-    rbRenumberbars_->setText(BarQ("&Refresh %s numbers", false));
-    setWindowTitle(QString::fromStdString(BarWord(true) + " Maintenance"));
-    fontGroup_->setTitle(BarQ(" %s numbering font ", true));
-    labbarnum_->setText(BarQ("%s &number", true));
+    rbmovebarup_->setText(BarQ("&Move first %s to previous system", false, terminology));
+    rbmovebardown_->setText(BarQ("Mo&ve last %s to next system", false, terminology));
+    rbGotobarnumber_->setText(BarQ("&Go to %s number", false, terminology));
+    rbRenumberbars_->setText(BarQ("&Refresh %s numbers", false, terminology));
+    setWindowTitle(QString::fromStdString(BarWord(true, terminology) + " Maintenance"));
+    fontGroup_->setTitle(BarQ(" %s numbering font ", true, terminology));
+    labbarnum_->setText(BarQ("%s &number", true, terminology));
 }
 
 void TBarform::SetMoveCommandsEnabled(bool firstUp, bool lastDown)
@@ -316,10 +317,11 @@ void TBarform::ShowOperation(int op)
     combfreq_->setVisible(frequency);
     labfreq_->setVisible(frequency);
     ShowBevels(1, frequency);
+    const std::uint8_t terminology = session_.Window().Options().Terminology;
     if (op == 1)
-        labbarnum_->setText(BarQ("Target %s &number", false));
+        labbarnum_->setText(BarQ("Target %s &number", false, terminology));
     else if (op == 2)
-        labbarnum_->setText(BarQ("First %s &number", false));
+        labbarnum_->setText(BarQ("First %s &number", false, terminology));
     else
         labbarnum_->setText(QString());
     const bool number = op == 1 || op == 2;

@@ -11,11 +11,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-Tformcheckbars::Tformcheckbars(Score& score, std::uint16_t page, QWidget* parent)
+Tformcheckbars::Tformcheckbars(Score& score, std::uint16_t page, std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score)
 {
     setObjectName("Tformcheckbars");
-    const bool american = settings::Terminology == 1;
+    const bool american = terminology == 1;
     setWindowTitle(american ? "Check measure lengths" : "Check bar lengths");
     rgExtent_ = new TRadioGroup("rgExtent", " Extent ", {"This &page", "&Whole Score"}, 1, this);
     rgparttype_ = new TRadioGroup("rgparttype", " Keyboard parts ",

@@ -18,7 +18,8 @@ class Tformcheckbars : public QDialog {
 public:
     // The part choice is preset from the braces of `score`; "This page" is
     // `page`, the page shown.
-    Tformcheckbars(Score& score, std::uint16_t page, QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    Tformcheckbars(Score& score, std::uint16_t page, std::uint8_t terminology, QWidget* parent = nullptr);
 
     // 0 this page, 1 whole score.
     std::uint8_t GetExtent() const;

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-TformErrors::TformErrors(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TformErrors::TformErrors(std::uint8_t terminology, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Error checks");
     setObjectName("TformErrors");
@@ -34,7 +34,7 @@ TformErrors::TformErrors(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
         boxes_[k]->setVisible(boxes[k].visible);
         boxLayout->addWidget(boxes_[k]);
     }
-    rgRange_ = NewStaveRangeGroup(QString::fromStdString(StaveWordLower()), this);
+    rgRange_ = NewStaveRangeGroup(QString::fromStdString(StaveWordLower(terminology)), this);
     rgRange_->SetItemIndex(3);
 
     errors->setWhatsThis("The errors the report looks for.");

@@ -17,7 +17,8 @@ class TformErrors : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TformErrors(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit TformErrors(std::uint8_t terminology, QWidget* parent = nullptr);
 
     std::int32_t GetChecks() const;
     void SetChecks(std::int32_t checks);

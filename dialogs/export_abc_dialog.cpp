@@ -165,7 +165,7 @@ TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, 
     SetComposer(proposed.composer);
     edK_->setText(QString::fromStdString(proposed.key));
     for (const UnitLengthItem& item : UnitLengthItems) {
-        cbMeter_->addItem(settings::Terminology == 1 ? item.american : item.british);
+        cbMeter_->addItem(options_.Terminology == 1 ? item.american : item.british);
         if (proposed.unitLength == item.text)
             cbMeter_->setCurrentIndex(cbMeter_->count() - 1);
     }

@@ -111,7 +111,7 @@ Tfavfontform::Tfavfontform(Score& score, EditSession& session, FrameSettings& se
 void Tfavfontform::SetMode(int mode)
 {
     mode_ = mode == EditMode ? EditMode : ChooseMode;
-    const bool american = settings::Terminology == 1;
+    const bool american = settings_.Terminology == 1;
     const char* heading = mode_ == EditMode ? (american ? "Edit Favorite font" : "Edit Favourite font")
                                             : (american ? "Select Favorite font" : "Select Favourite font");
     label1_->setText(heading);

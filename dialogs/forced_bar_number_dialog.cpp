@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-Tbarnumberform::Tbarnumberform(QWidget* parent)
-    : QDialog(parent)
+Tbarnumberform::Tbarnumberform(std::uint8_t terminology, QWidget* parent)
+    : QDialog(parent), terminology_(terminology)
 {
     setObjectName("Tbarnumberform");
     setWindowTitle("Forced bar Number");
@@ -82,9 +82,9 @@ void Tbarnumberform::showEvent(QShowEvent* event)
 
 void Tbarnumberform::FormActivate()
 {
-    setWindowTitle(QString::fromStdString("Forced " + BarWord(false) + " Number"));
-    rgnumtype_->setTitle(QString::fromStdString(BarWord(true) + " Numbering"));
-    labbarnum_->setText(QString::fromStdString(BarWord(true) + " &Number"));
+    setWindowTitle(QString::fromStdString("Forced " + BarWord(false, terminology_) + " Number"));
+    rgnumtype_->setTitle(QString::fromStdString(BarWord(true, terminology_) + " Numbering"));
+    labbarnum_->setText(QString::fromStdString(BarWord(true, terminology_) + " &Number"));
 }
 
 void Tbarnumberform::UpdateEnabled()
@@ -114,7 +114,7 @@ void Tbarnumberform::SetForcedNumber(int n)
 void Tbarnumberform::accept()
 {
     if (GetForcedNumber() == -1) {
-        ErrorBox(BarWord(true) + " " + LoadStr(sidNumberImpossible));
+        ErrorBox(BarWord(true, terminology_) + " " + LoadStr(sidNumberImpossible));
         return;
     }
     QDialog::accept();

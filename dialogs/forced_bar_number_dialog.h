@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -19,7 +21,8 @@ class Tbarnumberform : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tbarnumberform(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit Tbarnumberform(std::uint8_t terminology, QWidget* parent = nullptr);
 
     // 0 for "Follow sequence", else the typed number; -1 when the text is
     // no number (empty, or beyond the 16-bit bar numbers).
@@ -45,6 +48,8 @@ protected:
 
 private:
     void FormActivate();
+
+    std::uint8_t terminology_;
     void UpdateEnabled();
 
     int currentNumber_ = 0;

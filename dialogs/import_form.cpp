@@ -713,7 +713,7 @@ void TImportform::TakeNewPicture(ScanPicture picture)
     interpretState_ = 1;
     SetPictureCommands(!picture_.Empty());
     if (!picture_.Monochrome()) {
-        WarningBox(Printf(NotMonochromeText, settings::Terminology == 0 ? "colour" : "color"));
+        WarningBox(Printf(NotMonochromeText, settings_.Terminology == 0 ? "colour" : "color"));
         picture_ = MakeMonochrome(picture_);
     }
     ShowPicture();
@@ -957,10 +957,10 @@ void TImportform::ImageInformationClick()
     std::string w, wu, h, hu;
     measure(picture_.width, w, wu);
     measure(picture_.height, h, hu);
-    const std::string depth = ColourDepthText(picture_.bitsPerPixel, settings::Terminology == 0 ? 1 : 0);
+    const std::string depth = ColourDepthText(picture_.bitsPerPixel, settings_.Terminology == 0 ? 1 : 0);
     std::vector<char> text(1024 + pictureFile_.size());
     std::snprintf(text.data(), text.size(), InformationText, pictureFile_.c_str(), picture_.width, picture_.height,
-                  w.c_str(), wu.c_str(), h.c_str(), hu.c_str(), dpi, settings::Terminology == 0 ? "Colour" : "Color",
+                  w.c_str(), wu.c_str(), h.c_str(), hu.c_str(), dpi, settings_.Terminology == 0 ? "Colour" : "Color",
                   depth.c_str());
     InformationBox(text.data());
 }

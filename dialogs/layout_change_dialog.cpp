@@ -84,7 +84,7 @@ std::array<int, 3> MiddleChoiceTops(int abandonTop, int reflowTop, const std::ar
     return tops;
 }
 
-TLayoutchange::TLayoutchange(QWidget* parent)
+TLayoutchange::TLayoutchange(std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("Layout Change");
@@ -120,7 +120,7 @@ TLayoutchange::TLayoutchange(QWidget* parent)
         choices_[std::size_t(c)] = button;
     }
     choices_[lcAbandon]->setText(AbandonCaption);
-    choices_[lcNoChange]->setText(QString::fromStdString("Change layout but no change in " + StaveWordLower() +
+    choices_[lcNoChange]->setText(QString::fromStdString("Change layout but no change in " + StaveWordLower(terminology) +
                                                          " widths"));
     group_->setWhatsThis("Abandon leaves the page and the stave size as they were. The other choices take the "
                          "new layout and then keep, extend or reflow the staves.");

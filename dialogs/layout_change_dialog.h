@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 #include <array>
 #include <string>
 #include <utility>
@@ -59,7 +61,8 @@ class TLayoutchange : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TLayoutchange(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit TLayoutchange(std::uint8_t terminology, QWidget* parent = nullptr);
 
     // Fills the text and offers the choices the situation allows.
     void SetSituation(int oldWidth, int extent, int newWidth);

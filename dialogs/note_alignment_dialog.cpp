@@ -15,11 +15,11 @@
 
 #include <algorithm>
 
-TNotealigdlg::TNotealigdlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TNotealigdlg::TNotealigdlg(std::uint8_t terminology, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Note Alignment Tool");
     setObjectName("TNotealigdlg");
-    const QString stave = settings::Terminology == 1 ? "Staff" : "Stave";
+    const QString stave = terminology == 1 ? "Staff" : "Stave";
     rgrange_ = new TRadioGroup("rgrange", " Extent ", {"Current &" + stave, "&Current System", "&Whole Score"}, 1,
                                this);
     auto* method = new QGroupBox(" Method ", this);

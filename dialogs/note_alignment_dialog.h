@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QCheckBox;
 class QRadioButton;
 class QSpinBox;
@@ -16,7 +18,8 @@ class TNotealigdlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TNotealigdlg(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit TNotealigdlg(std::uint8_t terminology, QWidget* parent = nullptr);
 
     int GetExtent() const;
     void SetExtent(int extent);

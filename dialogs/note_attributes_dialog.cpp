@@ -57,7 +57,7 @@ TRadioGroup* TNoteAttForm::Group(const char* name, const QString& caption, const
     return new TRadioGroup(name, caption, items, columns, this);
 }
 
-TNoteAttForm::TNoteAttForm(QWidget* parent)
+TNoteAttForm::TNoteAttForm(std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("Note Attributes");
@@ -72,7 +72,7 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     lbduration_->setObjectName("lbduration");
     lbduration_->setMinimumWidth(150);
     for (int d = 0; d <= DurationCount; ++d)
-        lbduration_->addItem(DurationName(d));
+        lbduration_->addItem(DurationName(d, terminology));
     auto* durationLabel = new QLabel("&Duration", standard);
     durationLabel->setBuddy(lbduration_);
     rgstem_ = Group("rgstem", " Ste&m ", {"Up", "Down", "None", "No change"});
@@ -178,7 +178,7 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     auto* gbbeamtrem = new QGroupBox(" Beam Tremolos (between 2 notes) ", this);
     gbbeamtrem->setObjectName("gbbeamtrem");
     gbbeamtrem_ = gbbeamtrem;
-    const bool american = settings::Terminology == 1;
+    const bool american = terminology == 1;
     rgbeamtrem_ = Group("rgbeamtrem", " Tremolo ", {"&No", "B&eam tremulo", "N&o change"});
     rgbeamtremcount_ =
         Group("rgbeamtremcount", " Number of beams ",

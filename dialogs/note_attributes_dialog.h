@@ -34,7 +34,8 @@ class TNoteAttForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TNoteAttForm(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit TNoteAttForm(std::uint8_t terminology, QWidget* parent = nullptr);
 
     void Preset(const attrcmd::TNotePresets& presets);
     attrcmd::TNoteAnswers Answers() const;

@@ -118,9 +118,9 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent)
 }
 
 // "Colour" or "Color" by the wording.
-QString ColourWord()
+QString ColourWord(std::uint8_t terminology)
 {
-    return settings::Terminology == 1 ? "color" : "colour";
+    return terminology == 1 ? "color" : "colour";
 }
 
 // A caption written upwards in 10-point Arial, centred in a picture of that
@@ -194,7 +194,7 @@ TOptionForm2::TOptionForm2(Score& score, EditSession& session, FrameSettings& se
         pages_->setTabVisible(hidden, false);
         pages_->setTabEnabled(hidden, false);
     }
-    pages_->setTabText(tsColours, "&" + QString(settings::Terminology == 1 ? "Color" : "Colour") + "s");
+    pages_->setTabText(tsColours, "&" + QString(settings_.Terminology == 1 ? "Color" : "Colour") + "s");
 
     DialogButtons buttons;
     buttons.ok = {"bbOK", "OK"};
@@ -467,7 +467,7 @@ void TOptionForm2::BuildColoursPage(QWidget* page)
     rgcursorthick_ = new TRadioGroup("rgcursorthick", " Cursor Thickness ", {"&1", "&2", "&3"}, 3, page);
     rgcursorshape6_ = new TRadioGroup("rgcursorshape6", " Cursor Shape ", {"&I-bar", "&Box", "&X"}, 3, page);
     auto* change = Button("bbChangeColour", "", page);
-    change->setText("C&hange " + ColourWord());
+    change->setText("C&hange " + ColourWord(settings_.Terminology));
     auto* reset = Button("bbReset", "&Reset", page);
     auto* resetAll = Button("bbResetAll", "R&eset All", page);
     auto* edit = Button("bbcolours", "Edit Colour", page);
@@ -513,7 +513,7 @@ void TOptionForm2::BuildColoursPage(QWidget* page)
 void TOptionForm2::BuildCosmeticPage(QWidget* page)
 {
     using namespace options_dialog_detail;
-    auto* heading = Label("labcolscheme", "Dialog forms background " + ColourWord() + " scheme", page);
+    auto* heading = Label("labcolscheme", "Dialog forms background " + ColourWord(settings_.Terminology) + " scheme", page);
     auto* later = Label("labRestart", "Changes will take place after next the next restart", page);
     hueBar_ = new QSlider(Qt::Horizontal, page);
     hueBar_->setObjectName("tbHue");
@@ -545,7 +545,7 @@ void TOptionForm2::BuildCosmeticPage(QWidget* page)
     shCurrent_->setFixedSize(60, 40);
     shCurrent_->setFrameShape(QFrame::Box);
     shCurrent_->setProperty("tag", 1);
-    labnewcol_ = Label("labnewcol", "New " + ColourWord(), page);
+    labnewcol_ = Label("labnewcol", "New " + ColourWord(settings_.Terminology), page);
     rgSchemes_ = new TRadioGroup("rgSchemes", " Prepared Schemes ",
                                  {"Cornflo&wer", "Tur&quoise", "&Gamboge", "D&eer", "Eme&rald", "F&orest",
                                   "Cornel&ian", "Amet&hyst", "Ra&ndom each run"},
@@ -749,7 +749,7 @@ void TOptionForm2::Prepare()
         hueBar_->setValue(currentHue_);
         saturationBar_->setValue(239 - currentSaturation_);
     }
-    labnewcol_->setText("New " + ColourWord());
+    labnewcol_->setText("New " + ColourWord(settings_.Terminology));
     {
         choosingScheme_ = true;
         if (randomScheme_) {

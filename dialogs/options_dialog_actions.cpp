@@ -359,7 +359,7 @@ void TOptionForm2::ShowScreenInfo()
     const int monitors = int(QGuiApplication::screens().size());
     lines << (monitors <= 1 ? QString("Single monitor.") : QString::number(monitors) + " monitor system.");
     lines << options_actions_detail::ColourDepthText(screen ? screen->depth() : 0) +
-                 (settings::Terminology == 1 ? " colors." : " colours.");
+                 (settings_.Terminology == 1 ? " colors." : " colours.");
     const int dpi = screen ? int(std::lround(screen->logicalDotsPerInch())) : 0;
     lines << (dpi == 96 ? "Using Small (normal) Fonts" : dpi == 120 ? "Using 'Large Fonts'" : "Using customised font size");
     lines << "";

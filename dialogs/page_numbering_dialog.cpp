@@ -47,7 +47,7 @@ QString StyleExample(int style, int currentPage, int pageCount)
 } // namespace
 
 
-TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
+TFormPageNum::TFormPageNum(int currentPage, int pageCount, std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     using namespace page_numbering_detail;
@@ -64,7 +64,7 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     positionBox_->setObjectName("rgposition");
     position_ = new QButtonGroup(this);
     auto* positionGrid = new QGridLayout(positionBox_);
-    const QString centre = settings::Terminology == 1 ? "Center" : "Centre";
+    const QString centre = terminology == 1 ? "Center" : "Centre";
     const QString positionCaptions[] = {"&Top Left", "&Bottom Left", "To&p " + centre,
                                         "Bottom C&" + centre.mid(1), "Top &Right", "Botto&m Right"};
     for (int item = 0; item < 6; ++item)

@@ -23,7 +23,8 @@ class TFormPageNum : public QDialog {
 public:
     // The examples of the style list read with page `currentPage` of
     // `pageCount`.
-    TFormPageNum(int currentPage, int pageCount, QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    TFormPageNum(int currentPage, int pageCount, std::uint8_t terminology, QWidget* parent = nullptr);
 
     // Numbering on enables every other control, off greys them.
     void SetNumberingOn(bool on);

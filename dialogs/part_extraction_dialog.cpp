@@ -97,8 +97,8 @@ TPartExForm::TPartExForm(Score& score, EditSession& session, FrameSettings& sett
 {
     setObjectName("TPartExForm");
     setWindowTitle("Part Extraction Wizard");
-    const QString stave = Utf8(StaveWordLower());
-    const QString staveCap = Utf8(StaveWordCapital());
+    const QString stave = Utf8(StaveWordLower(settings_.Terminology));
+    const QString staveCap = Utf8(StaveWordCapital(settings_.Terminology));
     pages_ = new QStackedWidget(this);
 
     // Introduction
@@ -111,7 +111,7 @@ TPartExForm::TPartExForm(Score& score, EditSession& session, FrameSettings& sett
     // Checks
     QVBoxLayout* checks = NewPage(pages_, "tserrorcheck", "Checks");
     auto* checkButtons = new QHBoxLayout;
-    auto* bbbarchk = NamedButton("bbbarchk", Utf8(BarWordCapital()) + " &length check", pages_);
+    auto* bbbarchk = NamedButton("bbbarchk", Utf8(BarWordCapital(settings_.Terminology)) + " &length check", pages_);
     auto* bbstavecheck = NamedButton("bbstavecheck", staveCap + " name c&heck", pages_);
     bbprint_ = NamedButton("bbprint", "&Print reports", pages_);
     bbprint_->setEnabled(false);
@@ -325,8 +325,8 @@ void TPartExForm::ShowStave(int i)
     Labbarline_->setVisible(score_.Stave(current_).bthru);
     cbextract2_->setEnabled(current_ < size && model_.TwoFileChoice(current_) == 0);
     labmultiple_->setVisible(StaveNameHasMixedChords(score_, current_));
-    labstavenum_->setText(QString("%1 %2 of %3").arg(Utf8(StaveWordCapital())).arg(current_).arg(size));
-    DefaultStaveName(score_, current_);
+    labstavenum_->setText(QString("%1 %2 of %3").arg(Utf8(StaveWordCapital(settings_.Terminology))).arg(current_).arg(size));
+    DefaultStaveName(score_, current_, settings_.Terminology);
     labname_->setText(" \"" + DisplayText(score_.Stave(current_).sname.str()) + "\" ");
     rg2parts_->SetItemIndex(model_.TwoFileChoice(current_));
     cbextract2_->setChecked(model_.WithNextChoice(current_));
@@ -361,7 +361,7 @@ void TPartExForm::cbSkipClick()
 void TPartExForm::butrenameClick()
 {
     std::string name = score_.Stave(current_).sname.str();
-    const std::string caption = StringPrintf("Rename %s %d", StaveWordLower().c_str(), current_);
+    const std::string caption = StringPrintf("Rename %s %d", StaveWordLower(settings_.Terminology).c_str(), current_);
     if (!InputQuery(caption, "New name", name))
         return;
     if (model_.Rename(current_, name)) {

@@ -341,7 +341,7 @@ void TInfoForm::FillSettings()
 {
     using namespace score_information_detail;
     label("labspacing")->setText(Text(SpacingName(score_.ScoreSettings.spacing)));
-    label("labpulse")->setText(Text(PulseName(score_.ScoreSettings.pulse)));
+    label("labpulse")->setText(Text(PulseName(score_.ScoreSettings.pulse, session_.Window().Options().Terminology)));
 }
 
 void TInfoForm::FillPrinter()

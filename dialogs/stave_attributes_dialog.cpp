@@ -96,7 +96,7 @@ Tbindform::Tbindform(const Score& score, const EditSession& session, FrameSettin
       score_(score), session_(session), settings_(settings)
 {
     setObjectName("Tbindform");
-    const bool american = settings::Terminology == 1;
+    const bool american = settings_.Terminology == 1;
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl");
     pages_->tabBar()->setExpanding(false);
@@ -182,7 +182,7 @@ Tbindform::Tbindform(const Score& score, const EditSession& session, FrameSettin
     tsBarNum_ = new QWidget;
     tsBarNum_->setObjectName("tsBarNum");
     cbbarnums_ = NamedCheckBox("cbbarnums", "", tsBarNum_);
-    cbbarnums_->setText(QString::fromStdString(Substitute("&With %s numbers", BarWord(false))));
+    cbbarnums_->setText(QString::fromStdString(Substitute("&With %s numbers", BarWord(false, settings_.Terminology))));
     labbarnumtype_ = new QLabel(tsBarNum_);
     labbarnumtype_->setObjectName("labbarnumtype");
     label4_ = new QLabel(tsBarNum_);
@@ -386,7 +386,7 @@ bool Tbindform::DrumKitPageShown() const { return pages_->isTabVisible(pages_->i
 void Tbindform::Activate()
 {
     ApplyDialogLook(this);
-    const bool american = settings::Terminology == 1;
+    const bool american = settings_.Terminology == 1;
     pages_->setTabVisible(pages_->indexOf(tsBarNum_), true);
     pages_->setTabVisible(pages_->indexOf(tsDrumKit_), false);
     edStavename_->show();
@@ -404,11 +404,11 @@ void Tbindform::Activate()
     bbGuide_->setVisible(NotationGuideAvailable());
 
     setWindowTitle(american ? "Staff Attributes and System Construction" : "Stave Attributes and System Construction");
-    labPerc_->setText(QString::fromStdString(Substitute("Drum kit allocations on this %s", StaveWordLower())));
-    pages_->setTabText(pages_->indexOf(tsBarNum_), QString::fromStdString(BarWord(true) + " &numbering"));
+    labPerc_->setText(QString::fromStdString(Substitute("Drum kit allocations on this %s", StaveWordLower(settings_.Terminology))));
+    pages_->setTabText(pages_->indexOf(tsBarNum_), QString::fromStdString(BarWord(true, settings_.Terminology) + " &numbering"));
 
-    const std::string bar = BarWord(false);
-    const std::string stave = StaveWordLower();
+    const std::string bar = BarWord(false, settings_.Terminology);
+    const std::string stave = StaveWordLower(settings_.Terminology);
     std::string description;
     switch (score_.ScoreSettings.barnumtype) {
     case 0: description = Substitute("No %s numbers to be shown", bar); break;
@@ -425,7 +425,7 @@ void Tbindform::Activate()
     }
     labbarnumtype_->setText(QString::fromStdString(description));
     label4_->setText(
-        QString::fromStdString(Substitute(" - This value is set by using Tools>%s Maintenance.", BarWord(true))));
+        QString::fromStdString(Substitute(" - This value is set by using Tools>%s Maintenance.", BarWord(true, settings_.Terminology))));
 
     pages_->setCurrentWidget(tsGeneral_);
     activated_ = true;

@@ -23,10 +23,11 @@ QString FromScoreText(const std::string& text)
 
 } // namespace
 
-TStaveInfo::TStaveInfo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TStaveInfo::TStaveInfo(std::uint8_t terminology, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      terminology_(terminology)
 {
-    setWindowTitle(QString::fromStdString(StaveInfoCaption()));
+    setWindowTitle(QString::fromStdString(StaveInfoCaption(terminology)));
     setObjectName("TStaveInfo");
 
     auto* panel2 = new QFrame(this);
@@ -39,12 +40,12 @@ TStaveInfo::TStaveInfo(QWidget* parent)
         const char* name;
     };
     const Row rows[] = {
-        {"labstavenum", StaveNumberLabel(), "anum"},
+        {"labstavenum", StaveNumberLabel(terminology), "anum"},
         {"", "Name:", "aname"},
         {"", "Instrument(s):", "labinstruments"},
         {"", "Uniform volume?:", "auniformvolume"},
         {"", "Transpose by:", "axposedist"},
-        {"labbarnums", BarNumbersLabel(), "barnums"},
+        {"labbarnums", BarNumbersLabel(terminology), "barnums"},
         {"", "Objects:", "aobjectcount"},
         {"", "Density:", "adensity"},
     };
@@ -80,7 +81,7 @@ TStaveInfo::TStaveInfo(QWidget* parent)
 
 void TStaveInfo::FillStaveInfo(Score& score, int pageWidth, int n)
 {
-    const TStaveFacts facts = StaveFacts(score, pageWidth, n);
+    const TStaveFacts facts = StaveFacts(score, pageWidth, n, terminology_);
     const std::pair<const char*, const std::string*> values[] = {
         {"anum", &facts.number},
         {"aname", &facts.name},

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QLabel;
 struct Score;
 
@@ -12,7 +14,8 @@ class TStaveInfo : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TStaveInfo(QWidget* parent = nullptr);
+    // The words in the wording chosen (0 British, 1 American).
+    explicit TStaveInfo(std::uint8_t terminology, QWidget* parent = nullptr);
 
     // The labels for stave n of `score`; outside 1..score.NStaves only its
     // number.
@@ -22,4 +25,7 @@ public:
     // "auniformvolume", "axposedist", "barnums", "aobjectcount",
     // "adensity", and the captions "labstavenum", "labbarnums".
     QLabel* label(const char* name) const;
+
+private:
+    std::uint8_t terminology_;
 };

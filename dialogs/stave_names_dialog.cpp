@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-TformStaveName::TformStaveName(const Score& score, QWidget* parent)
+TformStaveName::TformStaveName(const Score& score, std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(score)
 {
-    const QString caption = QString::fromStdString(StaveWordCapital() + " name");
+    const QString caption = QString::fromStdString(StaveWordCapital(terminology) + " name");
     setWindowTitle(caption);
     setObjectName("TformStaveName");
     auto* names = new QGroupBox(caption + "s", this);

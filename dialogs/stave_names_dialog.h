@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QLabel;
 class QListWidget;
 struct Score;
@@ -16,7 +18,8 @@ class TformStaveName : public QDialog {
 
 public:
     // Lists the stave names of `score`.
-    explicit TformStaveName(const Score& score, QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    TformStaveName(const Score& score, std::uint8_t terminology, QWidget* parent = nullptr);
 
     // Fills the list from the score (what activating the window does).
     void FillNames();

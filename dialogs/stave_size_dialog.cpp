@@ -51,9 +51,9 @@ QFrame* MakeStaveSizePanel(QWidget* parent, const char* name)
     return panel;
 }
 
-QString StaveSizeWord(bool capital)
+QString StaveSizeWord(bool capital, std::uint8_t terminology)
 {
-    QString word = settings::Terminology == 1 ? "staff" : "stave";
+    QString word = terminology == 1 ? "staff" : "stave";
     if (capital)
         word[0] = word[0].toUpper();
     return word;
@@ -61,13 +61,13 @@ QString StaveSizeWord(bool capital)
 
 } // namespace
 
-Tstavesizedlg::Tstavesizedlg(QWidget* parent)
+Tstavesizedlg::Tstavesizedlg(std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("Set Stave Size");
     setObjectName("Tstavesizedlg");
 
-    rgsizecode_ = new QGroupBox(" Standard music " + StaveSizeWord(false) + " sizes ", this);
+    rgsizecode_ = new QGroupBox(" Standard music " + StaveSizeWord(false, terminology) + " sizes ", this);
     rgsizecode_->setObjectName("rgsizecode");
     sizeCodes_ = new QButtonGroup(this);
     auto* sizeColumn = new QVBoxLayout(rgsizecode_);
@@ -78,7 +78,7 @@ Tstavesizedlg::Tstavesizedlg(QWidget* parent)
     }
 
     auto* panel1 = MakeStaveSizePanel(this, "Panel1");
-    labstavesize_ = new QLabel(StaveSizeWord(true) + " size", panel1);
+    labstavesize_ = new QLabel(StaveSizeWord(true, terminology) + " size", panel1);
     labstavesize_->setObjectName("labstavesize");
     edsize_ = new QLineEdit("0.321", panel1);
     edsize_->setObjectName("edsize");
@@ -238,9 +238,9 @@ void Tstavesizedlg::OkClicked()
     accept();
 }
 
-bool StaveSizeDialogQuestion::Ask(int units, double& size)
+bool StaveSizeDialogQuestion::Ask(int units, std::uint8_t terminology, double& size)
 {
-    Tstavesizedlg dialog(parent_ ? parent_ : QApplication::activeWindow());
+    Tstavesizedlg dialog(terminology, parent_ ? parent_ : QApplication::activeWindow());
     dialog.SetUnits(units);
     dialog.SetSize(size);
     dialog.MatchStandardSize();

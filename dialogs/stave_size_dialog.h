@@ -21,7 +21,8 @@ class Tstavesizedlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tstavesizedlg(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit Tstavesizedlg(std::uint8_t terminology, QWidget* parent = nullptr);
 
     // The typed size in inches, remembered as the last size; 0 for a text
     // that is not a size (see ParseStaveSize).
@@ -75,7 +76,7 @@ private:
 class StaveSizeDialogQuestion : public StaveSizeQuestion {
 public:
     explicit StaveSizeDialogQuestion(QWidget* parent = nullptr) : parent_(parent) {}
-    bool Ask(int units, double& size) override;
+    bool Ask(int units, std::uint8_t terminology, double& size) override;
 
 private:
     QWidget* parent_;

@@ -15,17 +15,17 @@
 
 #include <algorithm>
 
-Tstyleadvisor::Tstyleadvisor(QWidget* parent)
+Tstyleadvisor::Tstyleadvisor(std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
-    setWindowTitle(QString::fromStdString("Style " + AdviserWord()));
+    setWindowTitle(QString::fromStdString("Style " + AdviserWord(terminology)));
     setObjectName("Tstyleadvisor");
 
     auto* label = new QLabel("Advice given on:", this);
     label->setObjectName("Label1");
     clbactions_ = new QListWidget(this);
     clbactions_->setObjectName("clbactions");
-    const QString topics[] = {QString::fromStdString(BarWordCapital() + " length check"),
+    const QString topics[] = {QString::fromStdString(BarWordCapital(terminology) + " length check"),
                               "Barlines",
                               "Notes and rests",
                               "Clef, key & time signatures",

@@ -20,7 +20,8 @@ class Tstyleadvisor : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tstyleadvisor(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit Tstyleadvisor(std::uint8_t terminology, QWidget* parent = nullptr);
 
     std::int32_t GetTopics() const;
     void SetTopics(std::int32_t topics);

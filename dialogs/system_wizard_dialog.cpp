@@ -74,7 +74,7 @@ QString StaveTabCaption(int i)
 
 TSysWizform::TSysWizform(Score& score, const EditSession& session, FrameSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      score_(score), session_(session), settings_(settings)
+      score_(score), session_(session), settings_(settings), model_(settings.Terminology)
 {
     setWindowTitle("System Construction Wizard");
     setObjectName("TSysWizform");
@@ -144,8 +144,8 @@ void TSysWizform::BuildInputPage(QWidget* page)
 void TSysWizform::BuildConstructionPage(QWidget* page)
 {
     using namespace syswiz_detail;
-    const std::string word = StaveWordCapital();
-    const std::string lower = StaveWordLower();
+    const std::string word = StaveWordCapital(settings_.Terminology);
+    const std::string lower = StaveWordLower(settings_.Terminology);
 
     TabControl_ = new QTabBar(page);
     TabControl_->setObjectName("TabControl");
@@ -170,7 +170,7 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     cbBrace_ = NamedCheckBox("cbBrace", "Brace to Ne&xt", page);
     cbsqbrace_ = NamedCheckBox("cbsqbrace", "Square Brace", page);
     cbbarline_ = NamedCheckBox("cbbarline", "Barlines thro&ugh", page);
-    numberGroup_ = new QGroupBox(QString::fromStdString(" " + std::string(settings::Terminology == 1 ? "Measure" : "Bar")
+    numberGroup_ = new QGroupBox(QString::fromStdString(" " + std::string(settings_.Terminology == 1 ? "Measure" : "Bar")
                                                         + " Numbering "),
                                  page);
     cbNumber_ = NamedCheckBox("cbNumber", ("T&his " + lower).c_str(), numberGroup_);
@@ -225,7 +225,7 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     sexpose_->setRange(-127, 127);
     connect(sexpose_, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { Edited([&](int i) { model_.Definition(i).transposition = value; }); });
-    labxpose_ = new QLabel(settings::Terminology == 1 ? "half step" : "semitone", page);
+    labxpose_ = new QLabel(settings_.Terminology == 1 ? "half step" : "semitone", page);
     labxpose_->setBuddy(sexpose_);
 
     bbmidiup_ = NamedButton("bbmidiup", "", page);
@@ -350,7 +350,7 @@ void TSysWizform::UpdateStaveCountLabel()
 {
     char text[80];
     if (StaveCount() == 1)
-        std::snprintf(text, sizeof text, "1 %s in system", StaveWordLower().c_str());
+        std::snprintf(text, sizeof text, "1 %s in system", StaveWordLower(settings_.Terminology).c_str());
     else
         std::snprintf(text, sizeof text, "%d staves in system", StaveCount());
     labstavecount_->setText(text);
@@ -372,7 +372,7 @@ void TSysWizform::ShowStave(int i)
     TabControl_->setCurrentIndex(i - 1);
     ColourStaveTabs();
     char title[80];
-    std::snprintf(title, sizeof title, "%s %d of %d", StaveWordCapital().c_str(), i, StaveCount());
+    std::snprintf(title, sizeof title, "%s %d of %d", StaveWordCapital(settings_.Terminology).c_str(), i, StaveCount());
     labtitle_->setText(title);
 
     const bool last = i == StaveCount();
@@ -381,7 +381,7 @@ void TSysWizform::ShowStave(int i)
     TStaveDefinition& d = model_.Definition(i);
     if (TrimmedEmpty(d.name)) {
         char name[64];
-        std::snprintf(name, sizeof name, "%s %d", StaveWordCapital().c_str(), i);
+        std::snprintf(name, sizeof name, "%s %d", StaveWordCapital(settings_.Terminology).c_str(), i);
         d.name = name;
     }
     edName_->setText(QString::fromStdString(d.name));
@@ -621,7 +621,7 @@ void TSysWizform::MovePage(int step)
     PageControl1_->setCurrentIndex(page);
     if (page == ConstructionPage && SourceChoice() == 0) {
         SetStaveCount(1);
-        model_.PutDefinition(1, SystemWizard::ResetDefinition(1));
+        model_.PutDefinition(1, SystemWizard::ResetDefinition(1, settings_.Terminology));
     }
     if (page == OutputPage) {
         if (model_.startingMode) {

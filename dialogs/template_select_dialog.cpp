@@ -181,7 +181,7 @@ void TTemplateSelect::bbWizardClick()
     wizard.SetStartingMode(true);
     wizard.SetSourceChoice(0);
     TStaveDefinition first;
-    first.name = (StaveWordCapital() + " 1").substr(0, 7);
+    first.name = (StaveWordCapital(settings_.Terminology) + " 1").substr(0, 7);
     first.barNumbers = true;
     wizard.PutDefinition(1, first);
     wizard.ShowStave(1);

@@ -22,13 +22,13 @@
 
 namespace {
 
-QListWidget* NoteList(const char* name, QWidget* parent)
+QListWidget* NoteList(const char* name, std::uint8_t terminology, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
     list->setMinimumWidth(150);
     for (int d = 0; d < DurationCount; ++d)
-        list->addItem(DurationName(d));
+        list->addItem(DurationName(d, terminology));
     return list;
 }
 
@@ -63,7 +63,7 @@ Ttempodialog::Ttempodialog(const FrameSettings& settings, QWidget* parent)
     rbType_ = new TRadioGroup("rbType", " Type ", {"Absol&ute", "&Relative"}, 1, this);
     auto* gbnote1 = new QGroupBox(" Base note ", this);
     gbnote1->setObjectName("gbnote1");
-    lbduration1_ = NoteList("lbduration1", gbnote1);
+    lbduration1_ = NoteList("lbduration1", settings.Terminology, gbnote1);
     lbdots1_ = DotList("lbdots1", gbnote1);
     auto* note1 = new QGridLayout(gbnote1);
     auto* length1 = new QLabel("&Note Length", gbnote1);
@@ -87,7 +87,7 @@ Ttempodialog::Ttempodialog(const FrameSettings& settings, QWidget* parent)
     bpm->addWidget(seBPM_);
     gbNote2_ = new QGroupBox(" Continuing note ", this);
     gbNote2_->setObjectName("gbNote2");
-    lbduration2_ = NoteList("Lbduration2", gbNote2_);
+    lbduration2_ = NoteList("Lbduration2", settings.Terminology, gbNote2_);
     lbdots2_ = DotList("lbdots2", gbNote2_);
     auto* note2 = new QGridLayout(gbNote2_);
     auto* length2 = new QLabel("No&te Length", gbNote2_);

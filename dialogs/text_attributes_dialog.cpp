@@ -76,9 +76,9 @@ bool FromMemoText(const QString& line, std::string& text, QString& refused)
     return refused.isEmpty();
 }
 
-QString AlignmentCaption(int align)
+QString AlignmentCaption(int align, std::uint8_t terminology)
 {
-    return QString::fromStdString(textcmd::AlignmentName(align));
+    return QString::fromStdString(textcmd::AlignmentName(align, terminology));
 }
 
 // The list item whose value is `value`; -1 when none.
@@ -98,7 +98,7 @@ int ValueOf(const QListWidget* list, int none)
 
 } // namespace
 
-TTextAttDialog::TTextAttDialog(int selectedCount, QWidget* parent)
+TTextAttDialog::TTextAttDialog(int selectedCount, std::uint8_t terminology, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       single_(selectedCount == 1), fontQuestion_(AskFontDialog)
 {
@@ -147,7 +147,7 @@ TTextAttDialog::TTextAttDialog(int selectedCount, QWidget* parent)
     lbalign_ = new QListWidget(gbstyles);
     lbalign_->setObjectName("lbalign");
     for (int align = 0; align <= textcmd::AlignNothing; ++align) {
-        auto* item = new QListWidgetItem(AlignmentCaption(align), lbalign_);
+        auto* item = new QListWidgetItem(AlignmentCaption(align, terminology), lbalign_);
         item->setData(Qt::UserRole, align);
     }
     auto* styles = new QGridLayout(gbstyles);

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ class TTextAttDialog : public QDialog {
 
 public:
     // With a single text the four groups lose their "No change" item.
-    explicit TTextAttDialog(int selectedCount, QWidget* parent = nullptr);
+    // The alignments are named in the wording chosen (0 British, 1 American).
+    TTextAttDialog(int selectedCount, std::uint8_t terminology, QWidget* parent = nullptr);
 
     // Fills every control from the presets (the dialog's activation).
     void Preset(const textcmd::TTextAttributePresets& presets);

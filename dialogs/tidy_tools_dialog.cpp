@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-TformTidy::TformTidy(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TformTidy::TformTidy(std::uint8_t terminology, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Tidy Tools");
     setObjectName("TformTidy");
-    const bool american = settings::Terminology == 1;
+    const bool american = terminology == 1;
     const QString stave = american ? "staff" : "stave";
     const QString bar = american ? "measure" : "bar";
     QVBoxLayout* opLayout = nullptr;

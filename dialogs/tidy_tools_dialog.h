@@ -17,7 +17,8 @@ class TformTidy : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TformTidy(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit TformTidy(std::uint8_t terminology, QWidget* parent = nullptr);
 
     std::int32_t GetOperations() const;
     void SetOperations(std::int32_t operations);

@@ -59,7 +59,7 @@ TXposeForm::TXposeForm(Score& score, EditSession& session, FrameSettings& settin
     distanceLabel->setBuddy(seDistance_);
     auto* unitLabel = new QLabel("semitones", this);
 
-    const QString stave = QString::fromStdString(StaveWordLower());
+    const QString stave = QString::fromStdString(StaveWordLower(settings_.Terminology));
     rgextent_ = new TRadioGroup("rgextent", "Extent", {"C&urrent " + stave, "&Whole score", "St&aves named ..."}, 1,
                                 this);
     lbstavenames_ = new QListWidget(this);

@@ -18,8 +18,9 @@ const char* const AmericanItems[5] = {"&None", "&1 - 8th notes", "&2 - 16th note
 
 } // namespace
 
-TTremulobeams::TTremulobeams(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TTremulobeams::TTremulobeams(std::uint8_t terminology, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      terminology_(terminology)
 {
     setWindowTitle("Tremulo Beams");
     setObjectName("TTremulobeams");
@@ -43,7 +44,7 @@ void TTremulobeams::showEvent(QShowEvent* event)
 
 void TTremulobeams::NameItems()
 {
-    const char* const* items = settings::Terminology == 1 ? AmericanItems : BritishItems;
+    const char* const* items = terminology_ == 1 ? AmericanItems : BritishItems;
     for (int i = 0; i < 5; ++i)
         rgcount_->Button(i)->setText(items[i]);
 }

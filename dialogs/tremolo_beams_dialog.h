@@ -5,13 +5,16 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class TRadioGroup;
 
 class TTremulobeams : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TTremulobeams(QWidget* parent = nullptr);
+    // Its words are in the wording chosen (terminology 0 British, 1 American).
+    explicit TTremulobeams(std::uint8_t terminology, QWidget* parent = nullptr);
 
     int GetBeamCount() const;
     void SetBeamCount(int count);
@@ -23,6 +26,8 @@ protected:
 
 private:
     void NameItems();
+
+    std::uint8_t terminology_;
 
     TRadioGroup* rgcount_ = nullptr;
 };

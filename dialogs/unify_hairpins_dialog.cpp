@@ -27,7 +27,7 @@ THairpinform::THairpinform(const FrameSettings& settings, QWidget* parent)
     seMouth_->setValue(16);
     auto* mouthLabel = new QLabel("&Mouth Size", this);
     mouthLabel->setBuddy(seMouth_);
-    const QString stave = settings::Terminology == 1 ? "staff" : "stave";
+    const QString stave = settings.Terminology == 1 ? "staff" : "stave";
     rgScope_ = new TRadioGroup("rgScope", " Scope ", {"&This " + stave, "T&his system", "&All staves"}, 1, this);
     rgScope_->SetItemIndex(0);
     cbSameVert_ = new QCheckBox("Same &Vertical Position", this);

@@ -412,7 +412,7 @@ void ConvertOlderScore(Score& score, const EditSession& session, bool showNotice
     int duplicates = 0;
     std::vector<std::string> lines;
     for (int s = 0; s <= score.NStaves; ++s)
-        duplicates += FindDuplicateObjects(score, s, true, true, &lines);
+        duplicates += FindDuplicateObjects(score, s, true, true, &lines, session.Window().Options().Terminology);
     for (const std::string& line : lines)
         report.AddLine(line);
     report.AddLine(std::to_string(duplicates) + " duplicated objects found.");

@@ -198,7 +198,7 @@ std::vector<StaveLoadLosses> ReaderLosses(const ScoreReadResult& read)
 // them removed from bad curve chains, which a message of their own tells;
 // outside, the notes outside the stave's ends.
 void TellLoadLosses(const Score& score, const std::vector<int>& held, const std::vector<int>& badCurvePoints,
-                    const std::vector<int>& outside, std::vector<StaveLoadLosses>& losses)
+                    const std::vector<int>& outside, std::vector<StaveLoadLosses>& losses, std::uint8_t terminology)
 {
     std::vector<StaveLoadLosses*> ofStave(held.size(), nullptr);
     for (StaveLoadLosses& s : losses)
@@ -225,7 +225,7 @@ void TellLoadLosses(const Score& score, const std::vector<int>& held, const std:
     losses.insert(losses.end(), more.begin(), more.end());
     std::stable_sort(losses.begin(), losses.end(),
                      [](const StaveLoadLosses& a, const StaveLoadLosses& b) { return a.stave < b.stave; });
-    const std::string text = LoadLossesText(losses);
+    const std::string text = LoadLossesText(losses, terminology);
     if (!text.empty())
         ErrorBox(text);
 }
@@ -356,9 +356,9 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         case ScoreReadCode::NoStaves: ErrorBox(NoStavesText); break;
         }
         if (!read.leftOut.empty())
-            ErrorBox(LeftOutObjectsText(read.leftOut));
+            ErrorBox(LeftOutObjectsText(read.leftOut, settings.Terminology));
         if (!read.miscounted.empty())
-            ErrorBox(MiscountedStavesText(read.miscounted));
+            ErrorBox(MiscountedStavesText(read.miscounted, settings.Terminology));
         losses = ReaderLosses(read);
         result.damaged = read.damaged;
         score.ScoreSettings.textFormat = true;
@@ -402,7 +402,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         score.PageLayout = DefaultOrStartingPage(settings);
         const double fallback = settings.DefaultStaveSize > 0 ? settings.DefaultStaveSize : StartingStaveSize;
         score.StaveSize =
-            AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback, settings.MeasureUnits, settings.UserLevel);
+            AskStaveSize(score.StaveSize > 0 && score.StaveSize < 1 ? score.StaveSize : fallback, settings.MeasureUnits, settings.UserLevel,
+                         settings.Terminology);
         if (!session.Window().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;
@@ -485,7 +486,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
     // An importer's file is finished by design: what its finishing turns
     // into other objects is not lost.
     if (!importerFile)
-        TellLoadLosses(score, held, badCurvePoints, outside, losses);
+        TellLoadLosses(score, held, badCurvePoints, outside, losses, settings.Terminology);
     result.losses = std::move(losses);
     SetAllNoPitchFlags(score);
     try {

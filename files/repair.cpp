@@ -161,7 +161,7 @@ int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaper
 // ---------------------------------------------------------------------------
 // Objects beyond what the drawing can hold
 
-std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut)
+std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut, std::uint8_t terminology)
 {
     int total = 0;
     bool pageTexts = false;
@@ -177,7 +177,7 @@ std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut)
         return {};
     std::string where;
     if (staves.count() > 0)
-        where = StaveWordLower() + (staves.count() > 1 ? "s " : " ") + BitsToRangeList(staves);
+        where = StaveWordLower(terminology) + (staves.count() > 1 ? "s " : " ") + BitsToRangeList(staves);
     if (pageTexts)
         where += std::string(where.empty() ? "" : " and ") + "the headers and footers";
     if (total == 1)
@@ -197,16 +197,16 @@ std::string Counted(int n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string StaveName(const StaveLoadLosses& s)
+std::string StaveName(const StaveLoadLosses& s, std::uint8_t terminology)
 {
     if (s.stave < 0)
-        return "outside any " + StaveWordLower();
+        return "outside any " + StaveWordLower(terminology);
     if (s.stave == 0 && s.kept)
         return "headers and footers";
-    return StaveWordLower() + " " + std::to_string(s.stave);
+    return StaveWordLower(terminology) + " " + std::to_string(s.stave);
 }
 
-std::string LossLine(const StaveLoadLosses& s)
+std::string LossLine(const StaveLoadLosses& s, std::uint8_t terminology)
 {
     std::vector<std::string> parts;
     if (const int n = s.LeftOut(); n > 0) {
@@ -236,9 +236,9 @@ std::string LossLine(const StaveLoadLosses& s)
     if (s.repaired > 0)
         parts.push_back(Counted(s.repaired, "object", "objects") + " removed as damaged or repeated");
     if (s.pastEnds > 0)
-        parts.push_back(Counted(s.pastEnds, "note", "notes") + " outside the " + StaveWordLower()
+        parts.push_back(Counted(s.pastEnds, "note", "notes") + " outside the " + StaveWordLower(terminology)
                         + "'s ends, kept where " + (s.pastEnds == 1 ? "it is" : "they are"));
-    std::string line = StaveName(s) + ": ";
+    std::string line = StaveName(s, terminology) + ": ";
     for (std::size_t k = 0; k < parts.size(); ++k)
         line += (k > 0 ? "; " : "") + parts[k];
     return line;
@@ -246,7 +246,7 @@ std::string LossLine(const StaveLoadLosses& s)
 
 } // namespace
 
-std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves)
+std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves, std::uint8_t terminology)
 {
     constexpr std::size_t Listed = 10;
     std::size_t told = 0;
@@ -257,25 +257,25 @@ std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves)
             continue;
         pastEnds = pastEnds || s.pastEnds > 0;
         if (told++ < Listed)
-            text += "\n" + LossLine(s);
+            text += "\n" + LossLine(s, terminology);
     }
     if (told == 0)
         return {};
     if (told > Listed) {
         const std::size_t more = told - Listed;
-        text += "\n... and " + std::to_string(more) + " more " + StaveWordLower() + (more == 1 ? "" : "s");
+        text += "\n... and " + std::to_string(more) + " more " + StaveWordLower(terminology) + (more == 1 ? "" : "s");
     }
     text += "\n\nSaving the score keeps it as it is now.";
     if (pastEnds)
-        text += " An edit of a " + StaveWordLower() + " removes any note outside its ends: move such notes onto the "
-                + StaveWordLower() + " to keep them.";
+        text += " An edit of a " + StaveWordLower(terminology) + " removes any note outside its ends: move such notes onto the "
+                + StaveWordLower(terminology) + " to keep them.";
     return text;
 }
 
 // ---------------------------------------------------------------------------
 // Object counts that do not match the objects
 
-std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves)
+std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves, std::uint8_t terminology)
 {
     if (staves.empty())
         return {};
@@ -284,13 +284,13 @@ std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves)
     std::string text = "The object counts in this file do not match the objects it holds:";
     for (std::size_t k = 0; k < staves.size() && k < Listed; ++k) {
         const MiscountedStave& s = staves[k];
-        const std::string where = s.stave == 0 ? "headers and footers" : StaveWordLower() + " " + std::to_string(s.stave);
+        const std::string where = s.stave == 0 ? "headers and footers" : StaveWordLower(terminology) + " " + std::to_string(s.stave);
         text += "\n" + where + ": " + objects(s.records) + " in the file, counted as " + std::to_string(s.count);
     }
     if (staves.size() > Listed) {
         const std::size_t more = staves.size() - Listed;
-        text += "\n... and " + std::to_string(more) + " more " + StaveWordLower() + (more == 1 ? "" : "s");
+        text += "\n... and " + std::to_string(more) + " more " + StaveWordLower(terminology) + (more == 1 ? "" : "s");
     }
-    return text + "\n\nEach " + StaveWordLower() + " has been loaded with as many objects as its count says. "
+    return text + "\n\nEach " + StaveWordLower(terminology) + " has been loaded with as many objects as its count says. "
            "Saving the score keeps only those.";
 }

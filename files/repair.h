@@ -49,7 +49,7 @@ int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaper
 // What the load says of the objects the reader left out because the file
 // placed them beyond what the drawing can hold: how many, and on which
 // staves (the page's own stave holds the headers and footers).
-std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut);
+std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut, std::uint8_t terminology);
 // What a load did not keep of one stave's objects as the file wrote them:
 // how many the file gives it, what was left out (by cause), cut, removed by
 // the load's repairs or kept past the stave's ends, so that the load can
@@ -83,9 +83,9 @@ struct StaveLoadLosses {
 // ten, then how many more), what was left out and why, what was cut, what
 // the repairs removed and the notes kept past the stave's ends. Empty when
 // there is nothing to tell.
-std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves);
+std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves, std::uint8_t terminology);
 
 // What the load says of the staves whose object records and count differ:
 // each stave (the first ten, then how many more) with both numbers, and
 // that objects past a count were not loaded.
-std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves);
+std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves, std::uint8_t terminology);

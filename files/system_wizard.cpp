@@ -25,7 +25,7 @@ const char* const UnreadableText = "Unable to read file";
 
 } // namespace
 
-SystemWizard::SystemWizard() { SetStaveCount(1); }
+SystemWizard::SystemWizard(std::uint8_t terminology) : terminology_(terminology) { SetStaveCount(1); }
 
 void SystemWizard::SetStaveCount(int n)
 {
@@ -33,14 +33,14 @@ void SystemWizard::SetStaveCount(int n)
     while (StaveCount() > n)
         definitions_.pop_back();
     while (StaveCount() < n)
-        definitions_.push_back(ResetDefinition(StaveCount() + 1));
+        definitions_.push_back(ResetDefinition(StaveCount() + 1, terminology_));
 }
 
-TStaveDefinition SystemWizard::ResetDefinition(int i)
+TStaveDefinition SystemWizard::ResetDefinition(int i, std::uint8_t terminology)
 {
     TStaveDefinition definition;
     char name[64];
-    std::snprintf(name, sizeof name, "%s %d", StaveWordCapital().c_str(), i);
+    std::snprintf(name, sizeof name, "%s %d", StaveWordCapital(terminology).c_str(), i);
     definition.name = name;
     return definition;
 }
@@ -268,7 +268,7 @@ std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const FrameSettings&
             continue;
         const std::size_t n = std::max(system.size(), std::size_t(k));
         while (system.size() < n)
-            system.push_back(SystemWizard::ResetDefinition(int(system.size()) + 1));
+            system.push_back(SystemWizard::ResetDefinition(int(system.size()) + 1, frame.Terminology));
         TStaveDefinition& d = system[n - 1];
         if (!scratch->sname.str().empty())
             d.name = scratch->sname.str();

@@ -58,8 +58,9 @@ enum WizardResult : int {
 
 class SystemWizard {
 public:
-    // One reset definition.
-    SystemWizard();
+    // One reset definition; new staves are named in the wording chosen
+    // (terminology 0 British, 1 American).
+    explicit SystemWizard(std::uint8_t terminology);
 
     int StaveCount() const { return int(definitions_.size()); }
     // Grows or shrinks the system to n staves (at least 1); new definitions
@@ -71,7 +72,8 @@ public:
 
     // A new definition for stave i: all clear but clef none, 5 lines and
     // the name "Stave i" ("Staff i" in American wording).
-    static TStaveDefinition ResetDefinition(int i);
+    static TStaveDefinition ResetDefinition(int i, std::uint8_t terminology);
+    std::uint8_t Terminology() const { return terminology_; }
 
     // Setters that keep the bracket rules. Switching the bracket off also
     // ends this stave's bracket to the next and the previous stave's;
@@ -110,6 +112,7 @@ public:
     int insertionCounter = 0;
 
 private:
+    std::uint8_t terminology_;
     std::vector<TStaveDefinition> definitions_;
 };
 

@@ -146,7 +146,7 @@ void InsertAtTypingStart(Score& score, EditSession& session)
 
 } // namespace
 
-bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave)
+bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave, std::uint8_t terminology)
 {
     const bool wantedOctave = octave && clef == ckTreble;
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
@@ -169,7 +169,7 @@ bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave)
         if (sameKind && clef != ckTreble)
             continue;
         const std::string question =
-            StringPrintf(LoadStr(MsgChangeClef).c_str(), StaveWordLower().c_str(), stave.sname.str().c_str(),
+            StringPrintf(LoadStr(MsgChangeClef).c_str(), StaveWordLower(terminology).c_str(), stave.sname.str().c_str(),
                          ClefName(o.clef.clef), ClefName(clef));
         if (AskQuestion("Confirm", question, QuestionButtons::YesNo, mrYes) == mrYes) {
             SetClefData(o, clef, octave);
@@ -185,7 +185,7 @@ void ApplyWizardStave(Score& score, const EditSession& session, const TStaveDefi
     TakeDefinitionFields(stave, d);
     if (d.clef == ckNone)
         return;
-    if (ConfirmStartClef(stave, d.clef, d.clefOctave) && stave.nobj < AddLimit)
+    if (ConfirmStartClef(stave, d.clef, d.clefOctave, session.Window().Options().Terminology) && stave.nobj < AddLimit)
         AppendClef(stave, stave.minx + 25, d.clef, d.clefOctave);
     PackStave(score, session, s, true);
 }
@@ -217,9 +217,10 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
     } else if (w < n) {
         // Nothing changes until the user agrees to lose the other staves.
         if (int(unmatched.size()) == n) {
+            const std::string stave = StaveWordLower(session.Window().Options().Terminology);
             InformationBox(StringPrintf("No changes can be made because there are no %s names in the selected %s "
                                         "which have the same name as staves given in the system wizard.",
-                                        StaveWordLower().c_str(), StaveWordLower().c_str()));
+                                        stave.c_str(), stave.c_str()));
             return SystemMatch::Unchanged;
         }
         if (!unmatched.empty()) {
@@ -333,7 +334,7 @@ bool RunSystemWizard(Score& score, EditSession& session, FrameSettings& settings
     if (s < 1 || s > score.NStaves)
         return false;
     const StaveRange system = GetStaveGroup(score, s);
-    SystemWizard wizard;
+    SystemWizard wizard(settings.Terminology);
     wizard.SetStaveCount(system.last - system.first + 1);
     for (int k = 1; k <= wizard.StaveCount(); ++k)
         wizard.PutDefinition(k, StaveDefinitionOf(score.Stave(system.first + k - 1)));

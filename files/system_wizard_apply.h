@@ -38,7 +38,7 @@ void ApplyWizardStave(Score& score, const EditSession& session, const TStaveDefi
 // bar line, note or accidental). A clef of another kind, after the user
 // confirms, becomes the wanted one; true when no clef serves and a new one
 // is to be added.
-bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave);
+bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave, std::uint8_t terminology);
 
 // Replaces the system of the session's current stave by the wizard's. The same number of
 // staves: each takes its definition in order. Fewer: the staves whose name

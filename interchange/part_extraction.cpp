@@ -106,7 +106,7 @@ PartExtraction::PartExtraction(Score& score, EditSession& session, FrameSettings
         withNext_[std::size_t(i)] = score_.Stave(i).brace && score_.Stave(i).bthru;
     }
     for (int s = 1; s <= score_.NStaves; ++s)
-        DefaultStaveName(score, s);
+        DefaultStaveName(score, s, settings_.Terminology);
 }
 
 void PartExtraction::SetTwoFileChoice(int i, int choice)
@@ -136,7 +136,7 @@ void PartExtraction::SetSkipChoice(int i, bool on)
 std::vector<std::string> PartExtraction::Summary() const
 {
     std::vector<std::string> lines;
-    const std::string staveCap = StaveWordCapital();
+    const std::string staveCap = StaveWordCapital(settings_.Terminology);
     for (int i = 1; i <= size_; ++i) {
         const std::string name = score_.Stave(i).sname.str();
         if (skip_[Index(i)]) {
@@ -151,7 +151,7 @@ std::vector<std::string> PartExtraction::Summary() const
                 lines.push_back("    and will be extracted together.");
             } else {
                 lines.push_back(StringPrintf("%s %d will be called \"%s\":", staveCap.c_str(), i, name.c_str()));
-                lines.push_back(twoFile_[Index(i)] == 1 ? "     Extract two parts from this " + StaveWordLower() + "."
+                lines.push_back(twoFile_[Index(i)] == 1 ? "     Extract two parts from this " + StaveWordLower(settings_.Terminology) + "."
                                                         : "     Extract as one part");
             }
         }
@@ -165,7 +165,7 @@ bool PartExtraction::Rename(int i, const std::string& newName)
         return false;
     const std::string oldName = score_.Stave(i).sname.str();
     const std::string text = StringPrintf("All %ss currently called %s will be renamed %s. Is this correct?",
-                                          StaveWordLower().c_str(), oldName.c_str(), newName.c_str());
+                                          StaveWordLower(settings_.Terminology).c_str(), oldName.c_str(), newName.c_str());
     if (AskQuestion("Confirm", text, QuestionButtons::YesAbort, mrYes) != mrYes)
         return false;
     for (int s = 1; s <= score_.NStaves; ++s)
@@ -201,15 +201,15 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
     lines.clear();
     if (result.count > 0) {
         for (int k = 1; k <= BadBarCount(); ++k)
-            lines.push_back(BadBarLine(score_, BadBarList[std::size_t(k)]));
+            lines.push_back(BadBarLine(score_, BadBarList[std::size_t(k)], settings_.Terminology));
         lines.emplace_back();
         lines.push_back(StringPrintf("%d errors found.", result.count));
-        const std::string command = settings::Terminology == 1 ? "Check measure lengths" : "Check bar lengths";
+        const std::string command = settings_.Terminology == 1 ? "Check measure lengths" : "Check bar lengths";
         lines.push_back(StringPrintf(
             "You may wish to abandon part extraction and run Tools>%s as this is easier to locate the problems.",
             command.c_str()));
     } else {
-        lines.push_back(StringPrintf("Congratulations! No %s length errors found.", BarWordLower().c_str()));
+        lines.push_back(StringPrintf("Congratulations! No %s length errors found.", BarWordLower(settings_.Terminology).c_str()));
     }
     return true;
 }
@@ -222,13 +222,13 @@ void PartExtraction::StaveNameCheck(std::vector<std::string>& lines)
         lines.push_back("Warning - there are also no objects with a global attribute found on stave 1. This is "
                         "unusual - please check.");
     }
-    if (const std::vector<std::string> own = TextsLeftInTheirOwnPart(score_); !own.empty()) {
-        const std::string stave = StaveWordLower();
+    if (const std::vector<std::string> own = TextsLeftInTheirOwnPart(score_, settings_.Terminology); !own.empty()) {
+        const std::string stave = StaveWordLower(settings_.Terminology);
         lines.emplace_back();
         lines.push_back("These texts will appear only in the part of their own " + stave + ":");
         lines.insert(lines.end(), own.begin(), own.end());
         lines.push_back("A text on the top " + stave + " of a system comes into every part when it is Global (put the "
-                        "mouse over it and press G). Tempo marks, first and second time " + BarWordLower()
+                        "mouse over it and press G). Tempo marks, first and second time " + BarWordLower(settings_.Terminology)
                         + "s, tempo words, the words of repeats such as D.C. and Fine, and boxed rehearsal letters "
                           "there come into every part by themselves.");
     }
@@ -353,7 +353,7 @@ StartResult PartExtraction::Run(const PartProgress& progress)
     if (dropped_ > 0)
         ShowPlainMessage(StringPrintf("%d object%s did not fit on the staves of the parts (a %s holds at most %d "
                                       "objects) and %s left out.",
-                                      dropped_, PluralSuffix(dropped_).c_str(), StaveWordLower().c_str(), AddLimit,
+                                      dropped_, PluralSuffix(dropped_).c_str(), StaveWordLower(settings_.Terminology).c_str(), AddLimit,
                                       dropped_ == 1 ? "was" : "were"));
     return result;
 }

@@ -71,8 +71,9 @@ int StaveNameReport(Score& score, const EditSession& session, int first, int las
     std::vector<std::string> warnings;
     std::vector<std::string> conclusions;
     std::vector<RepeatedName> repeated;
-    const std::string staveWord = StaveWordLower();
-    const std::string staveCap = StaveWordCapital();
+    const std::uint8_t terminology = session.Window().Options().Terminology;
+    const std::string staveWord = StaveWordLower(terminology);
+    const std::string staveCap = StaveWordCapital(terminology);
     int result = nrClear;
 
     BuildSystemList(score);
@@ -95,7 +96,7 @@ int StaveNameReport(Score& score, const EditSession& session, int first, int las
         for (int s = first; s <= last; ++s)
             if (Trimmed(score.Stave(s)).empty()) {
                 score.Stave(s).sname.assign("");
-                DefaultStaveName(score, s);
+                DefaultStaveName(score, s, terminology);
                 session.Window().SetModified(true);
             }
         for (int s = first; s <= last; ++s) {
@@ -275,7 +276,7 @@ bool IsPartNameText(const TScoreObject& o)
     return UpperTrim(std::string(TextOf(o))) == "[PARTNAME]";
 }
 
-std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score)
+std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score, std::uint8_t terminology)
 {
     std::vector<std::string> lines;
     for (int s = 1; s <= score.NStaves; ++s) {
@@ -286,8 +287,8 @@ std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score)
             if (!ObjectKind(o.typ).staveText || IsUnselectableText(o) || IsPartNameText(o) || CarriedIntoParts(o) == top)
                 continue;
             lines.push_back(StringPrintf("    \"%s\" (%s %d, page %d%s)", DecodeTextSpaces(JoinedObjectTextOf(st, i)).c_str(),
-                                         StaveWordLower().c_str(), s, int(st.pagen),
-                                         top ? "" : (", below the top " + StaveWordLower() + " of its system").c_str()));
+                                         StaveWordLower(terminology).c_str(), s, int(st.pagen),
+                                         top ? "" : (", below the top " + StaveWordLower(terminology) + " of its system").c_str()));
         }
     }
     return lines;

@@ -9,6 +9,7 @@
 
 #include "model/score.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ bool IsPartNameText(const TScoreObject& object);
 // ("    \"pizz.\" (stave 1, page 1)"): a text on the top stave of a system
 // that parts do not carry, and one they would carry that stands below the
 // top stave (parts take such objects from the top stave only).
-std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score);
+std::vector<std::string> TextsLeftInTheirOwnPart(const Score& score, std::uint8_t terminology);
 
 // Some stave of the part of system-1 stave s (s itself, and in each later
 // system the stave of its name) mixes two voices in its chords.

@@ -42,9 +42,9 @@ std::string ForcedNumbersQuestion(const std::string& prefix, int count)
 
 } // namespace
 
-std::string BarWord(bool capital)
+std::string BarWord(bool capital, std::uint8_t terminology)
 {
-    if (settings::Terminology == 1)
+    if (terminology == 1)
         return capital ? "Measure" : "measure";
     return capital ? "Bar" : "bar";
 }

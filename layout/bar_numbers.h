@@ -31,7 +31,7 @@ enum TBarNumberPosition : std::uint8_t {
 };
 
 // "bar" / "Bar", or "measure" / "Measure" for American wording.
-std::string BarWord(bool capital);
+std::string BarWord(bool capital, std::uint8_t terminology);
 
 // Renumbers the systems from the one holding `first` to the one holding
 // `last`, from startNumber. Unless skipForcedCheck, forced numbers in the

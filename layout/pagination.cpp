@@ -257,7 +257,7 @@ std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t 
             if (!PlaceSystemOnPage(score, first, last, page, pageLength, PageTopGap)) {
                 if (first == last)
                     WarningBox(Format("System of %s %d is too large to fit on page %d.\n\nThe system hangs off the bottom.",
-                                      settings::Terminology == 0 ? "Stave" : "Staff", first, int(page)));
+                                      edit.Window().Options().Terminology == 0 ? "Stave" : "Staff", first, int(page)));
                 else
                     WarningBox(Format("System of staves %d-%d is too large to fit on page %d.\n\nThe system hangs off the bottom.",
                                       first, last, int(page)));

@@ -87,8 +87,8 @@ std::string Format(const char* pattern, Args... args)
     return buffer;
 }
 
-std::string StaveWord() { return settings::Terminology == 1 ? "staff" : "stave"; }
-std::string BarWord() { return settings::Terminology == 1 ? "measure" : "bar"; }
+std::string StaveWord(std::uint8_t terminology) { return terminology == 1 ? "staff" : "stave"; }
+std::string BarWord(std::uint8_t terminology) { return terminology == 1 ? "measure" : "bar"; }
 
 bool IsLinestart(const TScoreObject& o) { return o.has(oaLinestart); }
 
@@ -996,7 +996,7 @@ bool CutIntoBars(Score& score, const EditSession& session, const std::vector<int
         if (!SystemNeedsEndMarker(score, tops[k]))
             continue;
         if (score.Stave(tops[k]).nobj >= AddLimit) {
-            questions.Refuse(Format(NoRoomForMarkerText, StaveWord().c_str(), int(k + 1)));
+            questions.Refuse(Format(NoRoomForMarkerText, StaveWord(session.Window().Options().Terminology).c_str(), int(k + 1)));
             return false;
         }
         AppendMarkerBarline(score, tops[k]);
@@ -1020,7 +1020,7 @@ TBarInfoArray MeasureBars(Score& score, int pageWidth, const std::vector<int>& t
 // reflow is abandoned (no row can place every bar, Abort, or No to keeping
 // the number of systems).
 int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int currentSystems, const ReflowRequest& request,
-                  ReflowQuestions& questions, ReflowChoices& choices)
+                  ReflowQuestions& questions, ReflowChoices& choices, std::uint8_t terminology)
 {
     const int currentRow =
         BuildReflowChoices(bars, perSystem, currentSystems, score.Stave(1).maxx, request.targetWidth, choices);
@@ -1034,7 +1034,7 @@ int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int cu
     if (!BarsFitSystems(bars, choices.firstCapacity, choices.laterCapacity, closest, badBar)) {
         const TBarInfo& bar = bars[std::size_t(badBar)];
         if (StaveStartSlots + bar.slotCount > AddLimit)
-            questions.Refuse(Format(BarTooFullText, badBar + 1, int(bar.slotCount), StaveWord().c_str()));
+            questions.Refuse(Format(BarTooFullText, badBar + 1, int(bar.slotCount), StaveWord(terminology).c_str()));
         else
             questions.Refuse(Format(BarTooWideText, badBar + 1, PlannedWidth(bar, closest),
                                     100 * closest,
@@ -1075,14 +1075,14 @@ int FirstStaveLeavingImmobileText(const Score& score)
 
 // Immobile text on a later stave stays behind: false when the user does
 // not go ahead.
-bool AcceptImmobileText(const Score& score, ReflowQuestions& questions)
+bool AcceptImmobileText(const Score& score, ReflowQuestions& questions, std::uint8_t terminology)
 {
     if (AnyStaveHasUnclassifiedText(score))
         ClassifyAllTexts(score);
     const int immobile = FirstStaveLeavingImmobileText(score);
     return immobile <= 0
            || questions.Ask(ReflowQuestion::ImmobileText,
-                            Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
+                            Format(ImmobileTextText, StaveWord(terminology).c_str(), immobile, BarWord(terminology).c_str()));
 }
 
 // Key and time signatures after the first system travel with their bars;
@@ -1105,13 +1105,13 @@ void MarkLineStarts(Score& score, int perSystem)
 // The new systems, built and put in place of the old staves. False when a
 // stave of the new layout would overflow (nothing is put in place then).
 bool BuildSystems(Score& score, const TBarInfoArray& bars, int perSystem, int leftEnd, double ratio, int newSystems,
-                  int targetWidth, ReflowQuestions& questions, std::vector<HeadTexts>& heads)
+                  int targetWidth, ReflowQuestions& questions, std::vector<HeadTexts>& heads, std::uint8_t terminology)
 {
     ReflowBuilder builder(score, perSystem, leftEnd, SpacingStyleForRatio(ratio), newSystems, targetWidth);
     builder.StartNewSystem(1);
     for (std::size_t i = 0; i <= bars.size(); ++i) {
         if (!builder.AssignBarToSystem(bars, i)) {
-            questions.Refuse(Format(StaveOverflowText, StaveWord().c_str(), StaveWord().c_str()));
+            questions.Refuse(Format(StaveOverflowText, StaveWord(terminology).c_str(), StaveWord(terminology).c_str()));
             return false;
         }
     }
@@ -1260,19 +1260,20 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
         return abandon();
     TBarInfoArray bars = MeasureBars(score, session.Window().PageImageWidth(), tops, request.dense);
 
+    const std::uint8_t terminology = session.Window().Options().Terminology;
     ReflowChoices choices;
-    const int row = ChooseSpacing(score, bars, perSystem, int(tops.size()), request, questions, choices);
+    const int row = ChooseSpacing(score, bars, perSystem, int(tops.size()), request, questions, choices, terminology);
     if (row == 0)
         return abandon();
     const double ratio = choices.ratios[row - 1];
     const int newSystems =
         CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
-    if (!AcceptImmobileText(score, questions))
+    if (!AcceptImmobileText(score, questions, terminology))
         return abandon();
 
     MarkLineStarts(score, perSystem);
     std::vector<HeadTexts> heads;
-    if (!BuildSystems(score, bars, perSystem, leftEnd, ratio, newSystems, request.targetWidth, questions, heads))
+    if (!BuildSystems(score, bars, perSystem, leftEnd, ratio, newSystems, request.targetWidth, questions, heads, terminology))
         return abandon();
     TidyNewStaves(score, session, questions);
     FitSystems(score, edit, request.targetWidth);

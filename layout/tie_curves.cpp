@@ -61,7 +61,7 @@ bool ConvertTieToCurve(Score& score, const EditSession& session, int stave, int 
     if (score.Stave(stave).nobj >= 248) {
         char text[96];
         std::snprintf(text, sizeof text, "%s %d is too complex to convert. Operation abandoned.",
-                      StaveWordCapital().c_str(), stave);
+                      StaveWordCapital(session.Window().Options().Terminology).c_str(), stave);
         ErrorBox(text);
         return false;
     }

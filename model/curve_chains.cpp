@@ -386,11 +386,11 @@ int ConvertCurvesToTies(Score& score, int stave, bool onlyAcrossBars)
 // ---------------------------------------------------------------------------
 // Words
 
-std::string StaveWordLower() { return settings::Terminology == 1 ? "staff" : "stave"; }
-std::string StaveWordCapital() { return settings::Terminology == 1 ? "Staff" : "Stave"; }
-std::string BarWordLower() { return settings::Terminology == 1 ? "measure" : "bar"; }
-std::string BarWordCapital() { return settings::Terminology == 1 ? "Measure" : "Bar"; }
-std::string AdviserWord() { return settings::Terminology == 1 ? "Advisor" : "Adviser"; }
+std::string StaveWordLower(std::uint8_t terminology) { return terminology == 1 ? "staff" : "stave"; }
+std::string StaveWordCapital(std::uint8_t terminology) { return terminology == 1 ? "Staff" : "Stave"; }
+std::string BarWordLower(std::uint8_t terminology) { return terminology == 1 ? "measure" : "bar"; }
+std::string BarWordCapital(std::uint8_t terminology) { return terminology == 1 ? "Measure" : "Bar"; }
+std::string AdviserWord(std::uint8_t terminology) { return terminology == 1 ? "Advisor" : "Adviser"; }
 
 // ---------------------------------------------------------------------------
 // Numbering

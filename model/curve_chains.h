@@ -107,13 +107,14 @@ bool CurveBendsUp(const TStave& stave, int i);
 // ends lie at two notes becomes a tie between them; returns their number.
 int ConvertCurvesToTies(Score& score, int stave, bool onlyAcrossBars);
 
-// "stave" or "staff", "Stave" or "Staff", after Terminology.
-std::string StaveWordLower();
-std::string StaveWordCapital();
+// "stave" or "staff", "Stave" or "Staff", in the wording chosen (0 British,
+// 1 American).
+std::string StaveWordLower(std::uint8_t terminology);
+std::string StaveWordCapital(std::uint8_t terminology);
 // "bar" or "measure", "Bar" or "Measure"; "Adviser" or "Advisor".
-std::string BarWordLower();
-std::string BarWordCapital();
-std::string AdviserWord();
+std::string BarWordLower(std::uint8_t terminology);
+std::string BarWordCapital(std::uint8_t terminology);
+std::string AdviserWord(std::uint8_t terminology);
 
 // ---------------------------------------------------------------------------
 // Numbering: 1, 2, 3 ... in object order; each returns the count.

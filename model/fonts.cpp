@@ -239,9 +239,9 @@ void MeasureTextWithoutUnderscores(const TFont& font, const std::string& text, i
     width = metrics ? metrics->TextWidth(font, text) : 0;
 }
 
-std::string FormatMeasurement(double crotchets)
+std::string FormatMeasurement(double crotchets, std::uint8_t terminology)
 {
-    const char* unit = settings::Terminology == 1 ? "quarter notes" : "crotchets";
+    const char* unit = terminology == 1 ? "quarter notes" : "crotchets";
     const double whole = std::trunc(crotchets);
     const double fraction = crotchets - whole;
     char buffer[64];

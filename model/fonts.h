@@ -98,4 +98,4 @@ void MeasureTextWithoutUnderscores(const TFont& font, const std::string& text, i
 
 // "3 crotchets", "3½ crotchets", "1.300 crotchets" ("quarter notes" in the
 // American wording).
-std::string FormatMeasurement(double crotchets);
+std::string FormatMeasurement(double crotchets, std::uint8_t terminology);

@@ -127,9 +127,8 @@ struct FrameSettings : ProgramOptions {
     // User settings: read at the frame's first activation, written back when it
     // closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
     // DefaultStaveSize, BackupsOn, TemplatesOn, DefaultTextFont and Spacing above
-    // are settings too, and so are the DebugOptions, the UserLevel and the
-    // CancelledWarnings (ProgramOptions); Terminology is in
-    // model/program_settings.h.
+    // are settings too, and so are the DebugOptions, the UserLevel, the
+    // CancelledWarnings and the Terminology (ProgramOptions).
 
     // Folders last used (section Startup).
     std::string FileDirectory;

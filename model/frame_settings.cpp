@@ -247,9 +247,9 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
         IntegerRow("Options", "StyleAdvisorOptions", frame.StyleAdvisorOptions, 3),
         // Stored as chosen; 2 (the default) follows the locale, and what is
         // written back is the resolved choice.
-        IntegerRow("Options", "Language", {[] { return std::int64_t(settings::Terminology); },
-                                           [northAmerican](std::int64_t stored) {
-                                               settings::Terminology = ResolveTerminology(stored, northAmerican);
+        IntegerRow("Options", "Language", {[&frame] { return std::int64_t(frame.Terminology); },
+                                           [&frame, northAmerican](std::int64_t stored) {
+                                               frame.Terminology = ResolveTerminology(stored, northAmerican);
                                            }},
                    2),
         IntegerRow("Options", "Startpic", frame.StartPictureChoice, 0).WriteOnly(),

@@ -102,10 +102,10 @@ bool HalveDoubleStave(Score& score, int stave, bool halve)
     return true;
 }
 
-std::string HalveDoubleRefusalText(const std::vector<int>& refused, bool halve)
+std::string HalveDoubleRefusalText(const std::vector<int>& refused, bool halve, std::uint8_t terminology)
 {
     const bool one = refused.size() == 1;
-    const std::string staves = one ? StaveWordCapital() : StaveWordCapital() + "s";
+    const std::string staves = one ? StaveWordCapital(terminology) : StaveWordCapital(terminology) + "s";
     return staves + " " + StaveList(refused) + (one ? " was" : " were") + " left as " + (one ? "it was" : "they were")
          + (halve ? ": a time signature with a denominator of 128 or more cannot be halved."
                   : ": a time signature with a denominator of 1, or a single number, cannot be doubled.");
@@ -145,6 +145,6 @@ HalveDoubleResult HalveDouble(Score& score, EditSession& session, int first, int
         result.outcome = HalveDoubleOutcome::Done;
     }
     if (!result.refused.empty())
-        ErrorBox(HalveDoubleRefusalText(result.refused, halve));
+        ErrorBox(HalveDoubleRefusalText(result.refused, halve, session.Window().Options().Terminology));
     return result;
 }

@@ -13,6 +13,7 @@
 
 #include "model/score.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,4 +41,4 @@ struct HalveDoubleResult {
 HalveDoubleResult HalveDouble(Score& score, EditSession& session, int first, int last, bool halve);
 
 // The message naming the refused staves.
-std::string HalveDoubleRefusalText(const std::vector<int>& refused, bool halve);
+std::string HalveDoubleRefusalText(const std::vector<int>& refused, bool halve, std::uint8_t terminology);

@@ -409,12 +409,12 @@ bool IsDuplicatePair(const TScoreObject& a, const TScoreObject& b)
            && sameData(a, b);
 }
 
-std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int clef)
+std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int clef, std::uint8_t terminology)
 {
     char line[160];
     if (o.typ == otNote)
         std::snprintf(line, sizeof line, "Stave %2d, Object %2d, bar %1d, Note: %c %s", stave, j,
-                      bar, NoteLetter(clef, o.note.p), DurationName(o.note.d));
+                      bar, NoteLetter(clef, o.note.p), DurationName(o.note.d, terminology));
     else if (o.typ == otAccidental)
         std::snprintf(line, sizeof line, "Stave %2d, bar %1d, Accidental: %c %s", stave, bar,
                       NoteLetter(clef, o.accidental.ap),
@@ -428,7 +428,7 @@ std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int 
 } // namespace
 
 int FindDuplicateObjects(Score& score, int stave, bool deleteThem, bool report,
-                         std::vector<std::string>* reportLines)
+                         std::vector<std::string>* reportLines, std::uint8_t terminology)
 {
     TStave* st = StaveAt(score, stave);
     if (!st)
@@ -486,7 +486,7 @@ int FindDuplicateObjects(Score& score, int stave, bool deleteThem, bool report,
             if (report) {
                 ++reported;
                 if (reportLines)
-                    reportLines->push_back(DuplicateLine(stave, j, b, bar, clef));
+                    reportLines->push_back(DuplicateLine(stave, j, b, bar, clef, terminology));
             }
             if (deleteThem)
                 b.typ = otNothing;

@@ -29,10 +29,11 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b);
 // Finds pairs i < j of objects of the stave with the same type, x and y
 // within 1 and equal type data (as the comparisons below decide). With
 // deleteThem each j becomes Nothing at once and pairs with nothing more.
-// With report each pair adds a line to reportLines (when given) and is
-// counted. Returns the number of pairs reported (0 without report).
+// With report each pair adds a line to reportLines (when given; a note's
+// value named in the wording chosen, terminology 0 British, 1 American) and
+// is counted. Returns the number of pairs reported (0 without report).
 int FindDuplicateObjects(Score& score, int stave, bool deleteThem, bool report,
-                         std::vector<std::string>* reportLines = nullptr);
+                         std::vector<std::string>* reportLines = nullptr, std::uint8_t terminology = 0);
 
 // The first four data bytes of an object as one 32-bit value (byte 0 low):
 // the packed form of time signatures and clefs.

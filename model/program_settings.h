@@ -1,8 +1,6 @@
 #pragma once
 
-// Program-wide values that are neither the score's nor among the frame's
-// stored settings (model/frame.h): the terminology;
-// and the options the program runs with, whatever score is open
+// The options the program runs with, whatever score is open
 // (ProgramOptions), which the frame keeps in its settings and hands to
 // whatever reads them. Whether drawing prints is its surface's to say.
 
@@ -10,10 +8,6 @@
 #include "model/sets.h"
 
 #include <cstdint>
-
-namespace settings {
-extern std::uint8_t Terminology;            // 0 British, 1 American
-} // namespace settings
 
 // The options the program runs with. The frame's settings (FrameSettings)
 // hold the one value the program runs on; a window reaches them through
@@ -24,6 +18,8 @@ struct ProgramOptions {
     // The string-table ids of the warnings the user switched off (stored
     // as User/Boring1 to Boring3).
     WarningSet CancelledWarnings;
+    // The wording the user chose (Options/Language): 0 British, 1 American.
+    std::uint8_t Terminology = 0;
 
     // Whether the debugging option of character c is on.
     bool DebugOption(char c) const { return DebugOptions.test(std::uint8_t(c)); }

@@ -1,15 +1,10 @@
 #include "model/score.h"
-#include "model/program_settings.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <cstring>
 #include <type_traits>
-
-namespace settings {
-std::uint8_t Terminology = 0;
-} // namespace settings
 
 void InitStave(TStave& stave)
 {

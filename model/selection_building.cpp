@@ -360,12 +360,12 @@ bool SystemsLargerThanFirst(const Score& score)
     return false;
 }
 
-void DefaultStaveName(const Score& score, int stave)
+void DefaultStaveName(const Score& score, int stave, std::uint8_t terminology)
 {
     TStave* s = StaveOrNull(score, stave);
     if (!s || stave < 1 || !s->sname.empty())
         return;
-    const std::string word = CapitaliseFirst(settings::Terminology == 1 ? "staff" : "stave");
+    const std::string word = CapitaliseFirst(terminology == 1 ? "staff" : "stave");
     const int position = stave - GetStaveGroup(score, stave).first + 1;
     s->sname = StringPrintf("%s %d", word.c_str(), position);
 }

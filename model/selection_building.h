@@ -83,7 +83,7 @@ void SetSystemStartFlag(Score& score, int first, int last);
 bool SystemsLargerThanFirst(const Score& score);
 // An unnamed stave is named "Stave n" ("Staff n" in American wording), n
 // its position within its system.
-void DefaultStaveName(const Score& score, int stave);
+void DefaultStaveName(const Score& score, int stave, std::uint8_t terminology);
 // Page texts and full texts of the stave whose text, trimmed and in upper
 // case, equals oldText trimmed and in upper case, get newText (cut to 10 or
 // 80 characters).

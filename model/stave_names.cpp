@@ -17,11 +17,11 @@ bool BlankName(std::string_view name)
 
 } // namespace
 
-int NameUnnamedStaves(Score& score, int first, int last)
+int NameUnnamedStaves(Score& score, int first, int last, std::uint8_t terminology)
 {
     first = std::max(first, 1);
     last = std::min(last, int(score.NStaves));
-    const std::string word = settings::Terminology == 1 ? "Staff" : "Stave";
+    const std::string word = terminology == 1 ? "Staff" : "Stave";
     int named = 0;
     for (int s = first; s <= last; ++s) {
         if (!score.Staves[s] || !BlankName(score.Stave(s).sname.view()))

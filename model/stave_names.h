@@ -10,9 +10,9 @@
 #include <vector>
 
 // Every stave first..last whose name is empty (or only blanks) is named
-// "Stave" or "Staff" (by Terminology), a blank and its number within its
-// system: "Stave 2". Returns how many were named.
-int NameUnnamedStaves(Score& score, int first, int last);
+// "Stave" or "Staff" (by the wording chosen, 0 British, 1 American), a blank
+// and its number within its system: "Stave 2". Returns how many were named.
+int NameUnnamedStaves(Score& score, int first, int last, std::uint8_t terminology);
 
 // The names of staves 1..NStaves in order, each once (names equal after
 // trimming, in any case, count as one; the first spelling stays), a stave

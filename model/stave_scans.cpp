@@ -232,7 +232,7 @@ Point ToPoint(const TPoint32& p)
 
 } // namespace
 
-std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int index)
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int index, std::uint8_t terminology)
 {
     const TScoreObject* o = ObjectPtr(score, stave, index);
     if (!o)
@@ -250,7 +250,7 @@ std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int inde
     std::vector<std::string> lines;
     lines.push_back("Stv " + Num(stave) + " obj " + Num(index));
     lines.push_back("Position=" + PointToStr(Point{o->x, o->y}));
-    lines.push_back(std::string(DurationName(n.d)) + "   pitch " + Num(n.p) + "  dots:" + Num(n.dots));
+    lines.push_back(std::string(DurationName(n.d, terminology)) + "   pitch " + Num(n.p) + "  dots:" + Num(n.dots));
     lines.push_back(NameOf(stems, n.s));
     lines.push_back("Rest=" + TrueFalse(n.rest));
     lines.push_back("Size " + NameOf(sizes, n.nsize));
@@ -281,13 +281,13 @@ std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int inde
     return lines;
 }
 
-std::vector<std::string> ObjectDumpLines(const Score& score, int stave)
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave, std::uint8_t terminology)
 {
     std::vector<std::string> lines;
     if (stave < 0 || stave > score.NStaves || !score.Staves[stave])
         return lines;
     for (int i = 1; i <= ObjectCount(score.Stave(stave)); ++i) {
-        std::vector<std::string> one = ObjectDumpLines(score, stave, i);
+        std::vector<std::string> one = ObjectDumpLines(score, stave, i, terminology);
         lines.insert(lines.end(), one.begin(), one.end());
     }
     return lines;
@@ -298,7 +298,7 @@ void ObjectDump(const Score& score, const EditSession& session)
     if (session.SelectionCount < 1 || session.Selection.size() < 2)
         return;
     const TSelectionEntry entry = session.Selection[1];
-    const std::vector<std::string> lines = ObjectDumpLines(score, entry.stave, entry.object);
+    const std::vector<std::string> lines = ObjectDumpLines(score, entry.stave, entry.object, session.Window().Options().Terminology);
     if (lines.empty())
         return;
     ReportWindow& report = Report();

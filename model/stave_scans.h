@@ -13,6 +13,7 @@
 #include "model/object_queries.h"
 #include "model/score.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,10 +74,11 @@ constexpr int BagpipePipeStyle = 2;
 // Programmer's object dump
 
 // The lines of the dump of object (stave, index), read as a Note whatever
-// its type; empty when the object does not exist.
-std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int index);
+// its type, its duration named in the wording chosen (0 British, 1
+// American); empty when the object does not exist.
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave, int index, std::uint8_t terminology);
 // The dumps of every object of the stave, one after the other.
-std::vector<std::string> ObjectDumpLines(const Score& score, int stave);
+std::vector<std::string> ObjectDumpLines(const Score& score, int stave, std::uint8_t terminology);
 
 // The report of the first selected object: the report window is cleared
 // with the caption "Note attributes", given the dump's lines and shown.

@@ -455,7 +455,7 @@ std::string LoadStr(int id)
     return entry->text;
 }
 
-int TermId(int britishId, int americanId)
+int TermId(int britishId, int americanId, std::uint8_t terminology)
 {
-    return settings::Terminology == 1 ? americanId : britishId;
+    return terminology == 1 ? americanId : britishId;
 }

@@ -3,15 +3,16 @@
 // The program's string table: user-visible texts looked up by number.
 // British and American wordings of one text sit at neighbouring numbers.
 
+#include <cstdint>
 #include <string>
 
 // The whole text of an id; empty for an id with no text. Longer texts (the
 // wizards' explanations) are not cut: a cut would end them mid-word.
 std::string LoadStr(int id);
 
-// The id of the wording the user chose (Terminology): britishId for British,
-// americanId for American.
-int TermId(int britishId, int americanId);
+// The id in the wording the user chose (terminology 0 British, 1 American):
+// britishId for British, americanId for American.
+int TermId(int britishId, int americanId, std::uint8_t terminology);
 
 // Ids of the texts the message boxes use themselves.
 enum StringId : int {

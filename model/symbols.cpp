@@ -241,9 +241,9 @@ std::uint8_t SymbolCodeForStyle(const TBarlineData& bar, int lines, bool single)
     return SymbolCodeForStyle(bar.btyp, lines, single);
 }
 
-const char* DurationName(int code)
+const char* DurationName(int code, std::uint8_t terminology)
 {
     if (code < 0 || code > 8)
         return "";
-    return DurationNames[settings::Terminology == 1 ? 1 : 0][std::size_t(code)];
+    return DurationNames[terminology == 1 ? 1 : 0][std::size_t(code)];
 }

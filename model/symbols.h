@@ -173,7 +173,7 @@ extern const std::array<std::int16_t, SymbolCount> DynamicsVelocityTable;
 // Velocities of the levels ppp .. fff.
 inline constexpr std::array<std::uint8_t, 8> DynamicLevelVelocities = {40, 50, 60, 75, 90, 105, 120, 127};
 
-// Names of duration codes 0..8, [Terminology][code].
+// Names of duration codes 0..8, [terminology][code] (0 British, 1 American).
 inline constexpr std::array<std::array<const char*, 9>, 2> DurationNames = {{
     {"Breve", "Semibreve", "Minim", "Crotchet", "Quaver", "Semiquaver", "Demisemiquaver",
      "Hemidemisemiquaver", "No change"},
@@ -181,8 +181,8 @@ inline constexpr std::array<std::array<const char*, 9>, 2> DurationNames = {{
      "Sixteenth note", "Thirty-second note", "Sixty-fourth note", "No change"},
 }};
 
-// The name of a duration code in the current Terminology ("" out of range).
-const char* DurationName(int code);
+// The name of a duration code in the wording chosen ("" out of range).
+const char* DurationName(int code, std::uint8_t terminology);
 
 // Length of duration codes 0..8 in crotchets.
 inline constexpr std::array<double, 9> NoteValueFactor = {8, 4, 2, 1, 0.5, 0.25, 0.125, 0.0625, 0};

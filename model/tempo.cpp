@@ -633,12 +633,12 @@ void SetStaveSizeQuestion(StaveSizeQuestion* question)
     g_staveSizeQuestion = question;
 }
 
-double AskStaveSize(double size, std::uint8_t measureUnits, std::uint8_t userLevel)
+double AskStaveSize(double size, std::uint8_t measureUnits, std::uint8_t userLevel, std::uint8_t terminology)
 {
     if (userLevel <= 1 || !g_staveSizeQuestion)
         return size;
     double chosen = size;
-    return g_staveSizeQuestion->Ask(measureUnits, chosen) ? chosen : size;
+    return g_staveSizeQuestion->Ask(measureUnits, terminology, chosen) ? chosen : size;
 }
 
 void InitScoreSettingDefaults(TScoreSettings& settings, std::uint8_t spacing)

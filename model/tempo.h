@@ -117,19 +117,20 @@ std::string InstrumentName(int n);
 int StaveNumberInSystem(const Score& score, int stave);
 
 // The stave size question ("Set Stave Size"): the program installs its
-// dialog. units: 0 inches, 1 millimetres. True when the user confirmed;
-// size then holds the chosen size in inches.
+// dialog. units: 0 inches, 1 millimetres; terminology: the wording, 0
+// British, 1 American. True when the user confirmed; size then holds the
+// chosen size in inches.
 class StaveSizeQuestion {
 public:
     virtual ~StaveSizeQuestion() = default;
-    virtual bool Ask(int units, double& size) = 0;
+    virtual bool Ask(int units, std::uint8_t terminology, double& size) = 0;
 };
 void SetStaveSizeQuestion(StaveSizeQuestion* question);
 
 // For users above beginner level (userLevel) asks for the stave size, preset with the
-// size in the user's unit of measure; otherwise, or when cancelled, the size
-// unchanged.
-double AskStaveSize(double size, std::uint8_t measureUnits, std::uint8_t userLevel);
+// size in the user's unit of measure and worded as the user chose
+// (terminology); otherwise, or when cancelled, the size unchanged.
+double AskStaveSize(double size, std::uint8_t measureUnits, std::uint8_t userLevel, std::uint8_t terminology);
 
 // The settings a new score starts with (the spacing that of the program
 // options); other fields untouched.

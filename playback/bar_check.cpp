@@ -89,11 +89,12 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
     CheckPagesResult result;
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
+    const std::uint8_t terminology = session.Window().Options().Terminology;
 
     std::unique_ptr<ProgressBox> progress;
     if (showProgress)
         if (MessageBoxes* boxes = GetMessageBoxes()) {
-            progress = boxes->OpenProgress(ProgressKind::Checking, "Check " + BarWordLower() + " lengths");
+            progress = boxes->OpenProgress(ProgressKind::Checking, "Check " + BarWordLower(terminology) + " lengths");
             progress->EnableCancel(true);
             progress->SetCancelled(false);
             progress->SetDetail("No errors found");
@@ -122,7 +123,7 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
             CompareBarTimes(timeline, part.first, noTimeSig);
         }
         if (progress) {
-            progress->SetText(StringPrintf("Checking page %d %s %d", int(score.Stave(p).pagen), StaveWordLower().c_str(), p));
+            progress->SetText(StringPrintf("Checking page %d %s %d", int(score.Stave(p).pagen), StaveWordLower(terminology).c_str(), p));
             progress->SetPercent(int(std::lround((p - first + 1) * 100.0 / (last - first + 1))));
             progress->SetDetail(StringPrintf("Errors found : %d", BadBarCount()));
             if (progress->Cancelled()) {
@@ -206,10 +207,10 @@ double ExpectedBarlineTime(Score& score, const EditSession& session, int topStav
     return -1;
 }
 
-std::string BadBarLine(const Score& score, const TBadBarEntry& entry)
+std::string BadBarLine(const Score& score, const TBadBarEntry& entry, std::uint8_t terminology)
 {
     const int page = entry.stave >= 1 && entry.stave <= score.NStaves && score.Staves[entry.stave] ? score.Stave(entry.stave).pagen : 0;
-    return StringPrintf("%s %d %s %d (page %d)", StaveWordCapital().c_str(), int(entry.stave), BarWordLower().c_str(),
+    return StringPrintf("%s %d %s %d (page %d)", StaveWordCapital(terminology).c_str(), int(entry.stave), BarWordLower(terminology).c_str(),
                   int(entry.bar), page);
 }
 
@@ -218,14 +219,14 @@ std::string BadBarCountText(int count)
     return count == 1 ? "1 error." : std::to_string(count) + " errors.";
 }
 
-std::string BadBarMessage(const TBadBarEntry& entry)
+std::string BadBarMessage(const TBadBarEntry& entry, std::uint8_t terminology)
 {
-    return StringPrintf(LoadStr(6200 + (entry.noTimeSig ? 1 : 0)).c_str(), BarWordLower().c_str(),
-                  FormatMeasurement(entry.expected).c_str(), FormatMeasurement(entry.found).c_str());
+    return StringPrintf(LoadStr(6200 + (entry.noTimeSig ? 1 : 0)).c_str(), BarWordLower(terminology).c_str(),
+                  FormatMeasurement(entry.expected, terminology).c_str(), FormatMeasurement(entry.found, terminology).c_str());
 }
 
-std::string NoBadBarsMessage(bool aborted)
+std::string NoBadBarsMessage(bool aborted, std::uint8_t terminology)
 {
-    return StringPrintf("Congratulations! No %s length errors found.", BarWordLower().c_str())
+    return StringPrintf("Congratulations! No %s length errors found.", BarWordLower(terminology).c_str())
          + (aborted ? " (but note that the process was aborted)" : "");
 }

@@ -64,11 +64,11 @@ double ExpectedBarlineTime(Score& score, const EditSession& session, int topStav
 int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig);
 
 // "Stave 3 bar 2 (page 1)", as the problem-bar list shows an entry.
-std::string BadBarLine(const Score& score, const TBadBarEntry& entry);
+std::string BadBarLine(const Score& score, const TBadBarEntry& entry, std::uint8_t terminology);
 // "1 error." or "N errors."
 std::string BadBarCountText(int count);
 // What a one-bar check says of an entry: a mismatch, or a mismatch where
 // no time signature was found.
-std::string BadBarMessage(const TBadBarEntry& entry);
+std::string BadBarMessage(const TBadBarEntry& entry, std::uint8_t terminology);
 // "Congratulations! No bar length errors found.", noting an aborted check.
-std::string NoBadBarsMessage(bool aborted);
+std::string NoBadBarsMessage(bool aborted, std::uint8_t terminology);

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks, int first, int last)
+std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks, int first, int last, std::uint8_t terminology)
 {
     std::vector<std::string> lines;
-    const std::string stave = StaveWordCapital();
+    const std::string stave = StaveWordCapital(terminology);
     first = std::max(first, 1);
     last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s) {
@@ -25,7 +25,7 @@ std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks
                     if (outside.test(std::size_t(i)))
                         objects += (objects.empty() ? "" : ", ") + std::to_string(i);
                 lines.push_back(StringPrintf("%s %d: %d object%s attached to the wrong %s (object%s %s).",
-                                             stave.c_str(), s, int(n), n == 1 ? "" : "s", StaveWordLower().c_str(),
+                                             stave.c_str(), s, int(n), n == 1 ? "" : "s", StaveWordLower(terminology).c_str(),
                                              n == 1 ? "" : "s", objects.c_str()));
             }
         }

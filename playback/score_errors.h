@@ -15,4 +15,5 @@
 enum TErrorCheck : int { ecWrongStave = 1, ecTooClose = 2 };
 
 // One line per stave with findings; "No errors found." when none.
-std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks, int first, int last);
+std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks, int first, int last,
+                                         std::uint8_t terminology);

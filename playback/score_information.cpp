@@ -172,9 +172,9 @@ std::string SpacingName(int spacing)
     return spacing >= 1 && spacing <= 5 ? names[spacing - 1] : "";
 }
 
-std::string PulseName(int pulse)
+std::string PulseName(int pulse, std::uint8_t terminology)
 {
-    return pulse >= 1 && pulse <= 8 ? DurationName(pulse - 1) : "";
+    return pulse >= 1 && pulse <= 8 ? DurationName(pulse - 1, terminology) : "";
 }
 
 bool RedefineScoreFont(Score& score, EditSession& session, int slot, const TFont& font)

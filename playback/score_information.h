@@ -65,7 +65,7 @@ int FontNumberOfLine(const std::string& line);
 // The names of the score's spacing setting (1..5) and pulse (1..8, in the
 // current terminology); "" out of range.
 std::string SpacingName(int spacing);
-std::string PulseName(int pulse);
+std::string PulseName(int pulse, std::uint8_t terminology);
 
 // Puts the font into the slot of the font table. Only a font that differs
 // from the entry changes the score: then the score is marked modified, the

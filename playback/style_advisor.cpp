@@ -97,7 +97,8 @@ std::string Upper(std::string text)
 
 void WriteBarlineSections(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request)
 {
-    const std::string stave = StaveWordLower();
+    const std::uint8_t terminology = session.Window().Options().Terminology;
+    const std::string stave = StaveWordLower(terminology);
     const int options = request.options;
     const BitList brackets = SingleBracketStaves(score, request.first, request.last);
     WriteSection(report, options, "Single bracket " + stave, int(brackets.count()),
@@ -110,8 +111,8 @@ void WriteBarlineSections(Score& score, const EditSession& session, RichReport& 
                  Text(TextFinalBarlines, BitsToRangeList(finals)),
                  Text(TextFinalBarlines + 1, finals.count() == 1 ? "it" : "them"));
     const BitList empty = StavesWithEmptyBars(score, session, request.first, request.last);
-    WriteSection(report, options, "Empty " + BarWordLower() + "s", int(empty.count()),
-                 StringPrintf(LoadStr(TextEmptyBars).c_str(), BarWordLower().c_str(), BitsToRangeList(empty).c_str()),
+    WriteSection(report, options, "Empty " + BarWordLower(terminology) + "s", int(empty.count()),
+                 StringPrintf(LoadStr(TextEmptyBars).c_str(), BarWordLower(terminology).c_str(), BitsToRangeList(empty).c_str()),
                  LoadStr(TextEmptyBars + 1));
 }
 
@@ -122,13 +123,14 @@ void WriteBarLengthSection(Score& score, const EditSession& session, RichReport&
 {
     const CheckPagesResult result =
         CheckPages(score, session, request.first, request.last, true, false, AllNoteHeads, true);
+    const std::uint8_t terminology = session.Window().Options().Terminology;
     std::string bars;
     for (int i = 1; i <= BadBarCount(); ++i) {
-        std::string message = BadBarMessage(BadBarList[std::size_t(i)]);
+        std::string message = BadBarMessage(BadBarList[std::size_t(i)], terminology);
         std::replace(message.begin(), message.end(), '\n', ' ');
-        bars += (i > 1 ? "; " : "") + BadBarLine(score, BadBarList[std::size_t(i)]) + ": " + message;
+        bars += (i > 1 ? "; " : "") + BadBarLine(score, BadBarList[std::size_t(i)], terminology) + ": " + message;
     }
-    const std::string word = BarWordLower();
+    const std::string word = BarWordLower(terminology);
     WriteSection(report, request.options, Upper(word), result.count,
                  "Warning: the notes and rests of these " + word + "s do not add up to their time signatures: " +
                      bars,
@@ -137,7 +139,7 @@ void WriteBarLengthSection(Score& score, const EditSession& session, RichReport&
 
 void WriteSignatureSections(Score& score, const EditSession& session, RichReport& report, const StyleReportRequest& request)
 {
-    const std::string stave = StaveWordLower();
+    const std::string stave = StaveWordLower(session.Window().Options().Terminology);
     const struct {
         SignKind kind;
         const char* heading;

@@ -67,9 +67,9 @@ std::optional<BarTarget> FindBar(Score& score, int n)
     return std::nullopt;
 }
 
-int AskMultibarRestLength(int current)
+int AskMultibarRestLength(int current, std::uint8_t terminology)
 {
-    const bool american = settings::Terminology == 1;
+    const bool american = terminology == 1;
     std::string text = std::to_string(current);
     if (!InputQuery(american ? "Multi-measure rest" : "Multi-bar rest",
                     american ? "Number of measures" : "Number of bars", text))
@@ -89,7 +89,7 @@ bool ChangeFocusMultiRestValue(Score& score, EditSession& session, const XToTime
     TScoreObject* rest = ObjectPtr(score, session.FocusStave, session.FocusObject);
     if (!rest || !IsMultiBarRest(*rest))
         return false;
-    const int count = AskMultibarRestLength(rest->row.spare);
+    const int count = AskMultibarRestLength(rest->row.spare, session.Window().Options().Terminology);
     if (count <= 0 || count == rest->row.spare)
         return false;
     EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));

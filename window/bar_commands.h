@@ -4,6 +4,7 @@
 // "Go to bar number" leads, the multi-bar rest's length question and the
 // change of a multi-bar rest's value.
 
+#include <cstdint>
 #include <optional>
 
 struct EditSession;
@@ -31,7 +32,7 @@ std::optional<BarTarget> FindBar(Score& score, int n);
 // bars", or the American words), preset with `current`. The answer must be
 // a whole number in 1..32767; anything else is refused with "Bad number
 // format." and gives 0, as does Cancel.
-int AskMultibarRestLength(int current);
+int AskMultibarRestLength(int current, std::uint8_t terminology);
 
 // "Change multi-bar rest value" on the focus multi-bar rest: asks its
 // length and, when the answer is another count, stores it in one edit that

@@ -134,7 +134,7 @@ TObjectMenu PageMenu()
 
 TObjectMenu SelectionMenu(const Score& score, EditSession& session)
 {
-    TMenuItem merge = Command("acmultbarcompress", settings::Terminology == 1 ? "Merge to multi-measure rest"
+    TMenuItem merge = Command("acmultbarcompress", session.Window().Options().Terminology == 1 ? "Merge to multi-measure rest"
                                                                     : "Merge to multi-bar rest");
     merge.visible = TwoSelectedForMerge(score, session) && CanMergeToMultiBarRest(score, session);
     return MenuOf("pumpropdel", {Command("acChgAttr", "Alter attributes of selected objects(s)"),

@@ -96,7 +96,7 @@ int Find(const Score& score, int stave, const TScoreObject& o)
     return 0;
 }
 
-std::string StaveWord() { return settings::Terminology == 1 ? "staff" : "stave"; }
+std::string StaveWord(std::uint8_t terminology) { return terminology == 1 ? "staff" : "stave"; }
 
 } // namespace curve_edits_detail
 } // namespace
@@ -224,13 +224,14 @@ int MoveObjectToStave(Score& score, EditSession& session, int stave, int index, 
     if (!At(score, stave, index))
         return 0;
     const int target = stave + (direction < 0 ? -1 : 1);
+    const std::string staveWord = StaveWord(session.Window().Options().Terminology);
     if (!StaveExists(score, target) || score.Stave(target).pagen != score.Stave(stave).pagen) {
-        ErrorBox2("Target " + StaveWord() + " is not on this page.", "Object not moved.");
+        ErrorBox2("Target " + staveWord + " is not on this page.", "Object not moved.");
         return 0;
     }
     const std::vector<int> carried = Carried(score, stave, index);
     if (score.Stave(target).nobj + int(carried.size()) > AddLimit) {
-        ErrorBox2("Too many objects on target " + StaveWord(), "Object not moved.");
+        ErrorBox2("Too many objects on target " + staveWord, "Object not moved.");
         return 0;
     }
     std::optional<EditTransaction> edit =

@@ -384,7 +384,7 @@ void BarlineMenu(const Score& score, const EditSession& session, TMenuBuilder& b
 {
     const TBarlineData& bar = session.PendingObject.barline;
     char caption[64];
-    std::snprintf(caption, sizeof caption, "%s number is %d %s", settings::Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
+    std::snprintf(caption, sizeof caption, "%s number is %d %s", session.Window().Options().Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
                   bar.fbn ? "(forced)" : "");
     TMenuItem& number = b.Command("miBarlinenumberIs", caption);
     number.enabled = false;
@@ -404,7 +404,7 @@ void BarlineMenu(const Score& score, const EditSession& session, TMenuBuilder& b
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
     // A programmer's item, shown with debug option "+".
     b.Command("mibarInformation", "Advanced Information").visible = session.Window().Options().DebugOption('+');
-    b.Command("acchecklastbar", "Check last " + BarWordLower());
+    b.Command("acchecklastbar", "Check last " + BarWordLower(session.Window().Options().Terminology));
     Tail(session, b, {.properties = nullptr, .deleteCaption = "Delete barline"});
 }
 
@@ -505,7 +505,7 @@ void CurveMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 void SymbolRowMenu(const Score& score, const EditSession& session, TMenuBuilder& b)
 {
     b.Command("miMultibarrestvalue",
-              settings::Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
+              session.Window().Options().Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
         .visible = session.PendingObject.sy == SymMultiBarRest;
     MoveItems(score, session, b);
     Tail(session, b, {.visibility = false, .properties = nullptr});

@@ -64,7 +64,7 @@ struct VocalSystem {
 
 // The systems of the reduction; empty, after the message, when one of them
 // is no vocal system of 3 or 4 staves or the room runs out.
-std::vector<VocalSystem> SystemsToReduce(const Score& score, int first, int last)
+std::vector<VocalSystem> SystemsToReduce(const Score& score, int first, int last, std::uint8_t terminology)
 {
     std::vector<VocalSystem> systems;
     for (int top = SystemTopOf(score, first); top >= 1 && top <= last && top <= score.NStaves;) {
@@ -90,7 +90,7 @@ std::vector<VocalSystem> SystemsToReduce(const Score& score, int first, int last
             if (count > MaxObjects) {
                 ErrorBox(StringPrintf("The piano %s for %ss %d to %d would hold more than %d objects.\n"
                                       "No piano reduction was made.",
-                                      StaveWordLower().c_str(), StaveWordLower().c_str(), system.top + pair,
+                                      StaveWordLower(terminology).c_str(), StaveWordLower(terminology).c_str(), system.top + pair,
                                       std::min(system.top + pair + 1, system.top + system.staves - 1), MaxObjects));
                 return {};
             }
@@ -271,7 +271,7 @@ bool AddPianoReduction(Score& score, EditSession& session, int first, int last, 
 {
     if (first < 1 || first > score.NStaves)
         return false;
-    const std::vector<VocalSystem> systems = SystemsToReduce(score, first, std::min(last, int(score.NStaves)));
+    const std::vector<VocalSystem> systems = SystemsToReduce(score, first, std::min(last, int(score.NStaves)), session.Window().Options().Terminology);
     if (systems.empty())
         return false;
     EditTransaction edit(score, session, UndoScope::WholeScore(score));

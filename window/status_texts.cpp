@@ -75,12 +75,12 @@ std::string CopyTargetText(const Score& score, int target)
     return LoadStr(CopyToId) + LoadStr(PageId) + N(page) + LoadStr(OfId) + N(score.PageCount) + PlaceText(score, target);
 }
 
-std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, TextSubMode text)
+std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, TextSubMode text, std::uint8_t terminology)
 {
     using namespace status_texts_detail;
     switch (mode) {
     case emMusic: {
-        const auto& values = settings::Terminology == 1 ? AmericanValues : BritishValues;
+        const auto& values = terminology == 1 ? AmericanValues : BritishValues;
         return std::string(NameOf(values, next.d)) + " | " + NameOf(StemNames, next.s) + " | "
                + NameOf(StyleNames, next.nsize);
     }

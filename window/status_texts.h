@@ -7,6 +7,7 @@
 #include "model/records.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,9 +28,10 @@ std::string CopyTargetText(const Score& score, int target);
 enum class TextSubMode { plain, lyrics, chordNames };
 
 // The mode panel's text. In music mode the next note's value, stem and
-// style (in the wording of Terminology); while selecting the selection's
+// style (in the wording chosen, 0 British or 1 American); while selecting the selection's
 // size; in text mode which of text, lyric or chord-name entry runs.
-std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, TextSubMode text);
+std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, TextSubMode text,
+                     std::uint8_t terminology);
 
 // A word in the status line on how to go on with what is in hand or with
 // the mode (an accidental's two Spaces, what Page Down placed, the keys of

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string StaveWord() { return CapitaliseFirst(settings::Terminology == 1 ? "staff" : "stave"); }
+std::string StaveWord(std::uint8_t terminology) { return CapitaliseFirst(terminology == 1 ? "staff" : "stave"); }
 
 const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 
@@ -26,7 +26,7 @@ int Occupied(Score& score, int pageWidth, int first, int last, const TStave& st)
 
 } // namespace
 
-TStaveFacts StaveFacts(Score& score, int pageWidth, int stave)
+TStaveFacts StaveFacts(Score& score, int pageWidth, int stave, std::uint8_t terminology)
 {
     TStaveFacts facts;
     facts.number = std::to_string(stave);
@@ -51,15 +51,18 @@ TStaveFacts StaveFacts(Score& score, int pageWidth, int stave)
             std::snprintf(text, sizeof text, "%0.0f%%", own);
         } else {
             const double all = 100.0 * Occupied(score, pageWidth, system.first, system.last, st) / width;
-            std::snprintf(text, sizeof text, "%s: %0.0f%%, System: %0.0f%%", StaveWord().c_str(), own, all);
+            std::snprintf(text, sizeof text, "%s: %0.0f%%, System: %0.0f%%", StaveWord(terminology).c_str(), own, all);
         }
         facts.density = text;
     }
     return facts;
 }
 
-std::string StaveInfoCaption() { return StaveWord() + " information"; }
+std::string StaveInfoCaption(std::uint8_t terminology) { return StaveWord(terminology) + " information"; }
 
-std::string StaveNumberLabel() { return StaveWord() + " number:"; }
+std::string StaveNumberLabel(std::uint8_t terminology) { return StaveWord(terminology) + " number:"; }
 
-std::string BarNumbersLabel() { return std::string("See ") + (settings::Terminology == 1 ? "measure" : "bar") + " numbers?"; }
+std::string BarNumbersLabel(std::uint8_t terminology)
+{
+    return std::string("See ") + (terminology == 1 ? "measure" : "bar") + " numbers?";
+}

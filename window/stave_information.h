@@ -5,6 +5,7 @@
 // shown, its object count and how densely its music fills it (alone, or
 // beside its system's).
 
+#include <cstdint>
 #include <string>
 
 struct Score;
@@ -22,10 +23,10 @@ struct TStaveFacts {
     // empty for a stave too short to measure.
     std::string density;
 };
-TStaveFacts StaveFacts(Score& score, int pageWidth, int stave);
+TStaveFacts StaveFacts(Score& score, int pageWidth, int stave, std::uint8_t terminology);
 
-// The window's own words by Terminology: "Stave information" and "Stave
+// The window's own words in the wording chosen (0 British, 1 American): "Stave information" and "Stave
 // number:" ("Staff ..."), "See bar numbers?" ("See measure numbers?").
-std::string StaveInfoCaption();
-std::string StaveNumberLabel();
-std::string BarNumbersLabel();
+std::string StaveInfoCaption(std::uint8_t terminology);
+std::string StaveNumberLabel(std::uint8_t terminology);
+std::string BarNumbersLabel(std::uint8_t terminology);

@@ -93,11 +93,11 @@ int CommonBit(const Score& score, const std::vector<TTextRef>& texts, int bit)
 
 } // namespace
 
-std::string AlignmentName(int align)
+std::string AlignmentName(int align, std::uint8_t terminology)
 {
     if (align < 0 || align > AlignNothing)
         return std::to_string(align);
-    if (align == taCentre && settings::Terminology == 1)
+    if (align == taCentre && terminology == 1)
         return "Center";
     return AlignmentNames[align];
 }
@@ -289,14 +289,14 @@ bool ApplyTextAttributes(Score& score, EditSession& session, const TTextAttribut
     return true;
 }
 
-TTextFacts TextFacts(Score& score, int stave, int object)
+TTextFacts TextFacts(Score& score, int stave, int object, std::uint8_t terminology)
 {
     TTextFacts facts;
     if (stave < 0 || stave > score.NStaves || !score.Staves[stave] || object < 1 || object > score.Stave(stave).nobj)
         return facts;
     TScoreObject& o = score.Stave(stave).objects[object];
     facts.role = o.role;
-    facts.alignment = AlignmentName(o.align);
+    facts.alignment = AlignmentName(o.align, terminology);
     if (!IsTextPieceType(o.typ))
         return facts;
     facts.text = JoinedObjectText(score, stave, object);

@@ -25,7 +25,7 @@ constexpr std::uint8_t AlignNoChange = 3;
 constexpr std::uint8_t AlignNothing = 4;
 // "Left", "Centre" ("Center" in the American wording), "Right", "No change",
 // "Nothing" by alignment byte; the number for any other byte.
-std::string AlignmentName(int align);
+std::string AlignmentName(int align, std::uint8_t terminology);
 // The role's name (TextRoleNames); the number for a byte beyond them.
 std::string RoleName(int role);
 
@@ -106,6 +106,6 @@ struct TTextFacts {
     std::string alignment;
     int objectCount = 1;       // the pieces its chain needs
 };
-TTextFacts TextFacts(Score& score, int stave, int object);
+TTextFacts TextFacts(Score& score, int stave, int object, std::uint8_t terminology);
 
 } // namespace textcmd

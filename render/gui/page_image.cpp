@@ -190,7 +190,7 @@ bool TPageImageWindow::ResizeBitmap(QImage& image, int width, int height)
 
 void TPageImageWindow::WarnLargeImage()
 {
-    const std::string depth = ColourDepthText(page_image_detail::ScreenBits(), settings::Terminology == 0 ? 1 : 0);
+    const std::string depth = ColourDepthText(page_image_detail::ScreenBits(), frameSettings_.Terminology == 0 ? 1 : 0);
     const std::string text =
         page_image_detail::Printf(page_image_detail::LargeImageText, depth, MinStaveSize, InchesToMm(MinStaveSize));
     if (MessageBoxes* boxes = GetMessageBoxes())

@@ -584,7 +584,7 @@ TEST_F(LoadScore, OlderVersionsAreConvertedWithANoticeUnlessTemplates)
 
 class FixedStaveSize : public StaveSizeQuestion {
 public:
-    bool Ask(int, double& size) override
+    bool Ask(int, std::uint8_t, double& size) override
     {
         ++asked;
         preset = size;

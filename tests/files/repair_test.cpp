@@ -199,7 +199,7 @@ TEST(MiscountedStaves, TheLoadNamesEachStaveWithBothNumbers)
                      + end},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MiscountedStavesText(c.staves), c.text);
+        EXPECT_EQ(MiscountedStavesText(c.staves, 0), c.text);
 }
 
 TEST(LeftOutObjects, TheLoadSaysHowManyAndOnWhichStaves)
@@ -219,12 +219,8 @@ TEST(LeftOutObjects, TheLoadSaysHowManyAndOnWhichStaves)
          "2 objects of this file lie beyond what the page can hold, on stave 2 and the headers and footers. They "
          "have been left out."},
     };
-    const std::uint8_t terminology = settings::Terminology;
-    for (const Case& c : cases) {
-        settings::Terminology = c.terminology;
-        EXPECT_EQ(LeftOutObjectsText(c.leftOut), c.text);
-    }
-    settings::Terminology = terminology;
+    for (const Case& c : cases)
+        EXPECT_EQ(LeftOutObjectsText(c.leftOut, c.terminology), c.text);
 }
 
 TEST(LoadLosses, EachStaveWithWhatWasLeftOutCutRemovedOrKept)
@@ -276,10 +272,6 @@ TEST(LoadLosses, EachStaveWithWhatWasLeftOutCutRemovedOrKept)
                 "out (a kind the program does not know)\n... and 2 more staves"
              + end},
     };
-    const std::uint8_t terminology = settings::Terminology;
-    for (const Case& c : cases) {
-        settings::Terminology = c.terminology;
-        EXPECT_EQ(LoadLossesText(c.staves), c.text);
-    }
-    settings::Terminology = terminology;
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadLossesText(c.staves, c.terminology), c.text);
 }

@@ -398,7 +398,7 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
 {
     MakeScore({2, 1}, {"Flute", "Oboe", "Solo"});
     const auto before = StaveBytes(score);
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(2);
     wizard.PutDefinition(1, Definition("Flute"));
     wizard.PutDefinition(2, Definition("Oboe"));
@@ -441,7 +441,7 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
     MakeScore({2, 1}, {"Flute", "Oboe", "Solo"});
     const auto before = StaveBytes(score);
     session.CurStave = 3;
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(3);
     for (int k = 1; k <= 3; ++k)
         wizard.PutDefinition(k, Definition("Voice " + std::to_string(k), ckTreble));

@@ -44,8 +44,7 @@ std::vector<BracketFlags> Brackets(const SystemWizard& wizard)
 TEST(SystemWizard, ANewWizardHoldsOneResetStaveNamedInTheUsersWording)
 {
     for (std::uint8_t wording : {0, 1}) {
-        settings::Terminology = wording;
-        SystemWizard wizard;
+        SystemWizard wizard(wording);
         ASSERT_EQ(wizard.StaveCount(), 1);
         TStaveDefinition expected;
         expected.name = wording == 1 ? "Staff 1" : "Stave 1";
@@ -58,7 +57,6 @@ TEST(SystemWizard, ANewWizardHoldsOneResetStaveNamedInTheUsersWording)
         wizard.SetStaveCount(0);
         EXPECT_EQ(wizard.StaveCount(), 1);
     }
-    settings::Terminology = 0;
 }
 
 TEST(SystemWizard, BracketSettersKeepTheBracketRules)
@@ -91,7 +89,7 @@ TEST(SystemWizard, BracketSettersKeepTheBracketRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SystemWizard wizard;
+        SystemWizard wizard(0);
         wizard.SetStaveCount(3);
         c.edit(wizard);
         EXPECT_EQ(Brackets(wizard), c.expected);
@@ -100,7 +98,7 @@ TEST(SystemWizard, BracketSettersKeepTheBracketRules)
 
 TEST(SystemWizard, NormalisingRestoresEveryInvariant)
 {
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(4);
     wizard.Definition(1).lines = 3;
     wizard.Definition(2).lines = 1;
@@ -121,7 +119,7 @@ TEST(SystemWizard, NormalisingRestoresEveryInvariant)
 
 TEST(SystemWizard, InsertedStavesTakeTheirPlaceNameAndLinksFromAbove)
 {
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(2);
     wizard.Definition(1).barNumbers = true;
     wizard.Definition(1).barlinesThrough = true;
@@ -156,7 +154,7 @@ TEST(SystemWizard, InsertedStavesTakeTheirPlaceNameAndLinksFromAbove)
 
 TEST(SystemWizard, FindsADefinitionByItsTrimmedUpperCasedName)
 {
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(3);
     wizard.Definition(2).name = "  Viola ";
     wizard.Definition(3).name = "viola";
@@ -166,7 +164,7 @@ TEST(SystemWizard, FindsADefinitionByItsTrimmedUpperCasedName)
 
 TEST(SystemWizard, TheLastStaveCarriesNothingOn)
 {
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(2);
     TStaveDefinition& last = wizard.Definition(2);
     last.bracket = last.bracketToNext = last.brace = last.squareBrace = last.barlinesThrough = true;
@@ -185,7 +183,7 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
     settings.DefaultStaveSize = 0.28;
     score.ScoreSettings.tempo = 77;
 
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(4);
     auto define = [&](int i, const char* name, std::uint8_t clef, bool octave, int transposition, int up, int down) {
         TStaveDefinition& d = wizard.Definition(i);
@@ -267,7 +265,7 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
 TEST_F(WizardScoreTest, AStaveWithoutAClefStartsEmptyAndStavesBeyondTheSystemGo)
 {
     MakeStaves(score, 5);
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(2);
     wizard.Definition(2).clef = ckAlto;
     BuildStartingSystem(score, settings, wizard, 800);
@@ -312,7 +310,7 @@ TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
 {
     const std::string path = WriteFourStaveScore(score, session, settings, PathOf("four.scv"));
     ResetScore(score);
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     ASSERT_TRUE(LoadWizardSource(score, settings, wizard, path));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(wizard.StaveCount(), 3);
@@ -369,7 +367,7 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         boxes.clear();
-        SystemWizard wizard;
+        SystemWizard wizard(0);
         wizard.SetStaveCount(2);
         wizard.Definition(2).name = "Kept";
         EXPECT_FALSE(LoadWizardSource(score, settings, wizard, PathOf(c.file)));

@@ -36,7 +36,7 @@ void ExpectSameRecords(std::vector<T> actual, std::vector<T> expected)
 
 TEST(WizardPreview, ABracketedPairWithBarLinesThroughAndAOneLineStave)
 {
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(2);
     TStaveDefinition& violin = wizard.Definition(1);
     violin.name = "Violin";
@@ -82,7 +82,7 @@ TEST(WizardPreview, ABracketedPairWithBarLinesThroughAndAOneLineStave)
 
 TEST(WizardPreview, BracesReachTheStaveThatEndsTheirGroup)
 {
-    SystemWizard wizard;
+    SystemWizard wizard(0);
     wizard.SetStaveCount(4);
     wizard.SetBrace(1, true);                 // curly, staves 1 and 2
     wizard.SetBrace(3, true);                 // square, staves 3 and 4, beside a bracket

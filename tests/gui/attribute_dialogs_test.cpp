@@ -76,7 +76,7 @@ bool OffersNoChange(const TRadioGroup* g)
 
 TEST(NoteAttributesDialog, OneNoteLosesEveryNoChangeItemButTheDurationListAndSizeKeepTheirs)
 {
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(OneNote());
     EXPECT_EQ(form.windowTitle(), "Note Attributes");
     for (const char* name : AllGroups) {
@@ -95,7 +95,7 @@ TEST(NoteAttributesDialog, OneNoteLosesEveryNoChangeItemButTheDurationListAndSiz
 
 TEST(NoteAttributesDialog, MixedSelectionAnswersNoChangeEverywhere)
 {
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(Mixed());
     const attrcmd::TNoteAnswers a = form.Answers();
     struct Case {
@@ -128,7 +128,7 @@ TEST(NoteAttributesDialog, OnlyRestsShowTheStandardPageAlone)
 {
     attrcmd::TNotePresets p = Mixed();
     p.allRests = true;
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(p);
     EXPECT_TRUE(form.pages()->isTabVisible(0));
     for (int page = 1; page < 6; ++page)
@@ -144,7 +144,7 @@ TEST(NoteAttributesDialog, AutomaticStemChoosesNoItemAndAnswersNoChange)
 {
     attrcmd::TNotePresets p = OneNote();
     p.stem = stemAuto;
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(p);
     EXPECT_EQ(form.group("rgstem")->ItemIndex(), -1);
     EXPECT_EQ(form.GetStem(), 4);
@@ -168,7 +168,7 @@ TEST(NoteAttributesDialog, RatioTextsGiveTheirRatioOr1to1)
         {"64:2", 257, "No &Modification", true},
     };
     for (const Case& c : cases) {
-        TNoteAttForm form;
+        TNoteAttForm form(0);
         form.Preset(OneNote());
         RecordingMessageBoxes boxes;
         form.modifyBox()->setChecked(true);
@@ -184,7 +184,7 @@ TEST(NoteAttributesDialog, RatioTextsGiveTheirRatioOr1to1)
 
 TEST(NoteAttributesDialog, TickingModifyOverVariousEmptiesTheEditAndTheButtonMakesTriplets)
 {
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(Mixed());
     EXPECT_FALSE(form.ratioEdit()->isEnabled());
     form.modifyBox()->setChecked(true);
@@ -197,7 +197,7 @@ TEST(NoteAttributesDialog, TickingModifyOverVariousEmptiesTheEditAndTheButtonMak
 
 TEST(NoteAttributesDialog, InterlocksFollowTheChoices)
 {
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(OneNote());
     TRadioGroup* tie = form.group("rgTie");
     TRadioGroup* slur = form.group("rgSlur");
@@ -240,7 +240,7 @@ TEST(NoteAttributesDialog, InterlocksFollowTheChoices)
 
 TEST(NoteAttributesDialog, RemembersThePageItIsGiven)
 {
-    TNoteAttForm form;
+    TNoteAttForm form(0);
     form.Preset(OneNote());
     EXPECT_EQ(form.Page(), 0);
     form.SetPage(4);

@@ -209,7 +209,7 @@ TEST_F(BarCheckCommandTest, TheDialogPresetsThePartChoiceFromTheBraces)
     TMDIChild& window = Open(false);
     Score& score = window.EditedScore();
     score.Stave(1).brace = 1;
-    Tformcheckbars form(score, window.Session().CurrentPage());
+    Tformcheckbars form(score, window.Session().CurrentPage(), window.Settings().Terminology);
     EXPECT_EQ(form.GetExtent(), 0);
     EXPECT_TRUE(form.GetSeparateParts());
     form.extentGroup()->SetItemIndex(1);

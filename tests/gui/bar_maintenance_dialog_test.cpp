@@ -40,14 +40,6 @@ bool Shown(QWidget* w)
 
 class BarDialogs : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        settings::Terminology = 0;
-    }
-    void TearDown() override
-    {
-        settings::Terminology = 0;
-    }
     Score score_;
     EditSession session_;
     ScoreWindow window_{session_};
@@ -104,7 +96,7 @@ TEST_F(BarDialogs, BarMaintenanceShowsTheWidgetsOfEachOperation)
 
 TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
 {
-    settings::Terminology = 1;
+    window_.ownOptions.Terminology = 1;
     TBarform dialog(score_, session_);
     dialog.SetMoveCommandsEnabled(false, true);
     dialog.show();
@@ -174,7 +166,7 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
 
 TEST_F(BarDialogs, ForcedNumberDialog)
 {
-    Tbarnumberform dialog;
+    Tbarnumberform dialog(0);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Forced bar Number");
     auto* edit = dialog.numberEdit();

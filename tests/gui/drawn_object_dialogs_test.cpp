@@ -279,14 +279,12 @@ TEST(TremoloBeamsDialog, ItemsFollowTheTerminology)
         const char* last;
     };
     for (const Case& c : {Case{0, "&1 (Quaver)", "&4 (Hemidemisemiquaver)"}, Case{1, "&1 - 8th notes", "&4 - 64th notes"}}) {
-        settings::Terminology = c.terminology;
-        TTremulobeams form;
+        TTremulobeams form(c.terminology);
         EXPECT_EQ(form.group()->Item(1), c.first);
         EXPECT_EQ(form.group()->Item(4), c.last);
         form.SetBeamCount(3);
         EXPECT_EQ(form.GetBeamCount(), 3);
     }
-    settings::Terminology = 0;
 }
 
 TEST(UnifyHairpinsForm, MouthStepsByTwoAndThePreviewFollows)

@@ -63,7 +63,6 @@ class ExportAbcDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedTerminology_ = settings::Terminology;
         savedFolder_ = ABCFolder;
         folder_ = fs::temp_directory_path() / ("export_abc_dialog_test_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
@@ -72,7 +71,6 @@ protected:
     }
     void TearDown() override
     {
-        settings::Terminology = savedTerminology_;
         ABCFolder = savedFolder_;
         fs::remove_all(folder_);
     }
@@ -167,7 +165,6 @@ protected:
     fs::path folder_;
     RecordingMessageBoxes boxes_;
     ChoosingFile chooser_;
-    std::uint8_t savedTerminology_ = 0;
     std::string savedFolder_;
 };
 
@@ -188,7 +185,7 @@ TEST_F(ExportAbcDialogTest, TheFieldsAreProposedFromTheScore)
         {3, 3, 0, "A", 2, "Quaver", "1/8", {"A", "F#m", "EMix", "BDor", "C#Phr", "DLyd", "G#Loc"}},
     };
     for (const Case& c : cases) {
-        settings::Terminology = c.terminology;
+        settings_.Terminology = c.terminology;
         BuildScore(c.key, c.top);
         TfrmExportABC form(score, settings_);
         EXPECT_EQ(form.windowTitle(), "Export to ABC format");

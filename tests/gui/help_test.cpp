@@ -864,7 +864,7 @@ TEST(DialogHelp, TheInformationTipsLevelsAndTidyWindowsOpenTheirOwnPages)
         {[&settings] { return new TAboutBox(settings, "", false); }, 44400},
         {[&settings] { return new TExceptionForm(settings); }, 44500},
         {[] { return new Tprogrammerinfoform(ProgrammerInfoValues{}); }, 44600},
-        {[] { return new TformTidy; }, 44700},
+        {[] { return new TformTidy(0); }, 44700},
         {[] { return new TTipsForm; }, 6100},
         {[] { return new TUserExplainform; }, 6200},
     };

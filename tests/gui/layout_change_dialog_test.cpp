@@ -48,7 +48,7 @@ TEST(LayoutChangeChoices, OfferedByWidthAndFit)
         EXPECT_EQ(offer.wider, c.wider);
         EXPECT_EQ(offer.fits, c.fits);
 
-        TLayoutchange dialog;
+        TLayoutchange dialog(0);
         dialog.SetSituation(c.oldWidth, c.extent, c.newWidth);
         for (int choice = 0; choice < 5; ++choice) {
             SCOPED_TRACE(choice);
@@ -86,7 +86,7 @@ TEST(LayoutChangeChoices, PicturesShownForEachChoice)
     }
 
     // The dialog shows them as the user clicks.
-    TLayoutchange dialog;
+    TLayoutchange dialog(0);
     dialog.SetSituation(600, 500, 700);
     dialog.choiceButton(3)->click();
     EXPECT_EQ(dialog.ShownPictures(), std::make_pair(0, 3));
@@ -108,7 +108,7 @@ TEST(LayoutChangeChoices, MiddleChoicesSpacedEvenly)
     EXPECT_EQ(MiddleChoiceTops(24, 144, {false, true, true}), (std::array<int, 3>{-1, 64, 104}));
     EXPECT_EQ(MiddleChoiceTops(24, 144, {false, false, false}), (std::array<int, 3>{-1, -1, -1}));
 
-    TLayoutchange dialog;
+    TLayoutchange dialog(0);
     dialog.SetSituation(600, 500, 550);
     EXPECT_EQ(dialog.choiceButton(1)->y(), 84);
 }
@@ -139,7 +139,7 @@ TEST(LayoutChangeDialog, ExplainsTheRoomAndPresetsTheChoice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
-        TLayoutchange dialog;
+        TLayoutchange dialog(0);
         dialog.SetSituation(c.oldWidth, c.extent, c.newWidth);
         dialog.SetChoice(0);
         dialog.Activate();

@@ -53,7 +53,7 @@ TEST(NeatenDialog, DefaultsPresetsAndGetters)
 
 TEST(NoteAlignmentDialog, DefaultsPresetsAndGetters)
 {
-    TNotealigdlg form;
+    TNotealigdlg form(0);
     EXPECT_EQ(form.windowTitle(), "Note Alignment Tool");
     form.SetExtent(1);
     EXPECT_EQ(form.GetExtent(), 1);

@@ -38,22 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The program values the options write besides the settings they are
-// handed, put back when it goes.
-auto OptionValues() { return std::tie(settings::Terminology); }
-
-// A copy of the values the references name.
-template <typename... T> std::tuple<std::decay_t<T>...> CopyOf(const std::tuple<T&...>& values) { return values; }
-
-class OptionGlobals {
-public:
-    OptionGlobals() : saved_(CopyOf(OptionValues())) {}
-    ~OptionGlobals() { OptionValues() = saved_; }
-
-private:
-    decltype(CopyOf(OptionValues())) saved_;
-};
-
 // The frame as the options see it, with the settings it hands them: what
 // they asked of it.
 class RecordingOptionsFrame : public OptionsFrame {
@@ -152,7 +136,6 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
     EditSession session;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.name);
-        OptionGlobals keep;
         RecordingMessageBoxes boxes;
         FrameSettings settings;
         RecordingOptionsFrame frame(settings);
@@ -172,7 +155,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
         dialog.Prepare();
         EXPECT_TRUE(c.shows(dialog));
         c.change(dialog);
-        ApplyOptionsDialog(score, session, dialog, frame, nullptr, settings::Terminology);
+        ApplyOptionsDialog(score, session, dialog, frame, nullptr, frame.settings.Terminology);
         TransferSetting(*row, SettingDirection::Write);
         CloseSettings();
 
@@ -185,10 +168,7 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
 
 namespace {
 
-class OptionsWithScore : public ScoreFrameTest {
-protected:
-    OptionGlobals keep_;
-};
+class OptionsWithScore : public ScoreFrameTest {};
 
 } // namespace
 
@@ -227,7 +207,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
              EXPECT_EQ(BackupTimerOf(&w)->interval(), 3 * 60000);
          },
          {"menus"}, false},
-        {"American wording", [](TOptionForm2& d) { d.SetBritish(false); }, [](TMDIChild&) { EXPECT_EQ(settings::Terminology, 1); },
+        {"American wording", [](TOptionForm2& d) { d.SetBritish(false); }, [](TMDIChild& w) { EXPECT_EQ(w.Settings().Terminology, 1); },
          {"menus", "tutorial"}, false},
         {"score options", [](TOptionForm2& d) {
              d.SetPulse(4);
@@ -265,7 +245,7 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
         SCOPED_TRACE(c.what);
         score.ScoreSettings.startpage = 1;
         window->ChangeSettings().UserLevel = 2;
-        settings::Terminology = 0;
+        window->ChangeSettings().Terminology = 0;
         window->ChangeSettings().AutoBackupOn = true;
         window->SetModified(false);
         RecordingOptionsFrame frame(window->ChangeSettings());
@@ -296,7 +276,7 @@ TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)
     EXPECT_EQ(dialog.GetFirstBarNumber(), std::max(1, firstBar));
     dialog.SetBagpipeMusic(1);
     dialog.SetFirstBarNumber(firstBar + 4);
-    const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, settings::Terminology);
+    const OptionsOutcome outcome = ApplyOptionsDialog(window->EditedScore(), window->Session(), dialog, frame, window, frame.settings.Terminology);
     EXPECT_TRUE(outcome.redraw);
     EXPECT_TRUE(score.ScoreSettings.bagpipe);
     EXPECT_EQ(score.Stave(1).sbarn, firstBar + 4);
@@ -541,7 +521,6 @@ TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
 // that has gone becomes the temporary folder as soon as the dialog shows.
 TEST(OptionsDialog, ShowingFollowsTheMachine)
 {
-    OptionGlobals keep;
     FrameSettings shown;
     RecordingOptionsFrame frame(shown);
     shown.FolderNotWritable = true;

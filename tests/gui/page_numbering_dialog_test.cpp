@@ -12,14 +12,11 @@
 
 namespace {
 
-class PageNumberingDialog : public testing::Test {
-protected:
-    void TearDown() override { settings::Terminology = 0; }
-};
+class PageNumberingDialog : public testing::Test {};
 
 TEST_F(PageNumberingDialog, PositionCodesRunRowByRowAndItemsColumnByColumn)
 {
-    TFormPageNum dialog(1, 1);
+    TFormPageNum dialog(1, 1, 0);
     dialog.SetNumberingOn(true);
     // item -> code
     const int codes[] = {0, 3, 1, 4, 2, 5};
@@ -36,8 +33,7 @@ TEST_F(PageNumberingDialog, PositionCodesRunRowByRowAndItemsColumnByColumn)
 
 TEST_F(PageNumberingDialog, StylesShowThePageShownAndTheWordingFollowsTheUser)
 {
-    settings::Terminology = 1;
-    TFormPageNum dialog(3, 10);
+    TFormPageNum dialog(3, 10, 1);
     const char* const examples[] = {"3", "p3.", "Page 3", "3 of 10", "p3/10", "Page 3 of 10"};
     for (int style = 0; style < 6; ++style)
         EXPECT_EQ(dialog.styleButton(style)->text(), examples[style]);
@@ -48,7 +44,7 @@ TEST_F(PageNumberingDialog, StylesShowThePageShownAndTheWordingFollowsTheUser)
 
 TEST_F(PageNumberingDialog, SettersAndGettersCarryEveryValueAndOffGreysTheRest)
 {
-    TFormPageNum dialog(1, 4);
+    TFormPageNum dialog(1, 4, 0);
     dialog.SetNumberingOn(true);
     dialog.SetPosition(2);
     dialog.SetFirstNumber(7);

@@ -129,7 +129,7 @@ TEST(FrameWindows, TheFrameInstallsTheReportFlashAndStaveSizeQuestion)
     EXPECT_EQ(dynamic_cast<TReportform*>(&Report()), nullptr);
     EXPECT_EQ(dynamic_cast<TFlashform*>(&FlashWin()), nullptr);
     // Without a question installed the size comes back unasked.
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.27, 0, 3), 0.27);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.27, 0, 3, 0), 0.27);
     EraseAllSettings(SettingsKey);
 }
 

@@ -47,12 +47,6 @@ protected:
         score.ScoreSettings.spacing = 3;
         score.ScoreSettings.pulse = 4;
         score.PageLayout = TPageRecord{8.5, 11, 0.5, 0.5, 0.5, 0.5, 0, 0.25, 0.25, 1, 0};
-        savedTerminology_ = settings::Terminology;
-        settings::Terminology = 0;
-    }
-    void TearDown() override
-    {
-        settings::Terminology = savedTerminology_;
     }
     TScoreObject& Append(int stave, TObjectType type)
     {
@@ -83,7 +77,6 @@ protected:
     EditSession session;
     ScoreWindow window_{session};
     RecordingMessageBoxes boxes_;
-    std::uint8_t savedTerminology_ = 0;
 };
 
 TEST_F(ScoreInformationDialogTest, DocumentFiguresOfTheScore)

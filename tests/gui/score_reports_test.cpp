@@ -65,7 +65,6 @@ private:
 
 TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
 {
-    Keep<std::uint8_t> terminology(settings::Terminology);
     struct Case {
         std::uint8_t terminology;
         const char* adviser;
@@ -75,15 +74,14 @@ TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
     };
     for (const Case c : {Case{0, "Style Adviser", "Bar length check", "This &stave", "Stave name"},
                          Case{1, "Style Advisor", "Measure length check", "This &staff", "Staff name"}}) {
-        settings::Terminology = c.terminology;
-        Tstyleadvisor advisor;
+        Tstyleadvisor advisor(c.terminology);
         EXPECT_EQ(advisor.windowTitle(), c.adviser);
         EXPECT_EQ(advisor.topicList()->item(0)->text(), c.barTopic);
         EXPECT_EQ(advisor.topicList()->count(), 6);
-        TformErrors errors;
+        TformErrors errors(c.terminology);
         EXPECT_EQ(errors.rangeGroup()->Item(0), c.staveRange);
         Score score;
-        TformStaveName names(score);
+        TformStaveName names(score, c.terminology);
         EXPECT_EQ(names.windowTitle(), c.staveName);
         EXPECT_EQ(names.findChild<QGroupBox*>("gbnames")->title(), QString(c.staveName) + "s");
     }
@@ -91,7 +89,7 @@ TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
 
 TEST(CheckingDialogs, StyleAdviserValuesRoundTripAndTheListButtonsActOnEveryLine)
 {
-    Tstyleadvisor form;
+    Tstyleadvisor form(0);
     EXPECT_EQ(form.GetOptions(), soAdvisoryText) << "advisory text comes checked";
     struct Case {
         std::int32_t topics;
@@ -118,7 +116,7 @@ TEST(CheckingDialogs, StyleAdviserValuesRoundTripAndTheListButtonsActOnEveryLine
 
 TEST(CheckingDialogs, ErrorChecksStartWithBothPresetChecksThoughOnlyOneShows)
 {
-    TformErrors form;
+    TformErrors form(0);
     EXPECT_EQ(form.GetChecks(), 3);
     EXPECT_FALSE(form.checkBox(0)->isHidden());
     for (int k = 1; k < 4; ++k)
@@ -158,7 +156,7 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
         s.sname = name;
         score.NStaves = std::uint16_t(score.NStaves + 1);
     }
-    TformStaveName form(score);
+    TformStaveName form(score, 0);
     form.FillNames();
     ASSERT_EQ(form.nameList()->count(), 2);
     EXPECT_EQ(form.nameList()->item(0)->text(), "Flute");

@@ -61,7 +61,6 @@ class StatusLine : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedTerminology_ = settings::Terminology;
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         WriteSettingString("User", "Level", "2");
@@ -84,7 +83,6 @@ protected:
         RemoveLeftAutoSaveCopies();
         fs::remove_all(folder_, ec);
         EraseAllSettings(SettingsKey);
-        settings::Terminology = savedTerminology_;
     }
 
     TMainForm& StartFrame()
@@ -118,7 +116,6 @@ protected:
         return frame.findChild<QAction*>("CompetenceLevel" + QString::number(level));
     }
 
-    std::uint8_t savedTerminology_ = 0;
     RecordingMessageBoxes boxes_;
     fs::path folder_;
     QPointer<TMainForm> frame_;

@@ -27,7 +27,6 @@ class StaveAttributesDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        settings::Terminology = 0;
         // A system of two staves and a system of one.
         for (int n = 1; n <= 3; ++n) {
             TStave& s = AllocateStave(score, n);
@@ -37,11 +36,6 @@ protected:
         score.NStaves = 3;
         session.CurStave = 1;
     }
-    void TearDown() override
-    {
-        settings::Terminology = 0;
-    }
-
     template <class T>
     static T* Child(const Tbindform& form, const char* name)
     {
@@ -311,7 +305,7 @@ TEST_F(StaveAttributesDialog, CaptionsFollowTheUsersWordingAndTheBarNumbering)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        settings::Terminology = std::uint8_t(c.terminology);
+        settings.Terminology = std::uint8_t(c.terminology);
         score.ScoreSettings.barnumtype = std::uint8_t(c.type);
         score.ScoreSettings.barnumfreq = std::uint8_t(c.frequency);
         Tbindform form(score, session, settings);

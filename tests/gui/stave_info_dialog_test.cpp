@@ -14,8 +14,6 @@ namespace {
 
 class StaveInfoTest : public testing::Test {
 protected:
-    void TearDown() override { settings::Terminology = 0; }
-
     // Staves 1..3: 1 and 2 a system, 3 alone; each from x 100 to 299.
     void MakeScore()
     {
@@ -63,7 +61,7 @@ TEST_F(StaveInfoTest, FactsOfAStaveAndOfStavesOutsideTheScore)
     AddNote(1, 200);
     AddNote(2, 250);
     AddNote(3, 150);
-    TStaveInfo info;
+    TStaveInfo info(0);
 
     info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 1);
     EXPECT_EQ(Text(info, "anum"), "1");
@@ -98,7 +96,7 @@ TEST_F(StaveInfoTest, DensityAloneAndInASystem)
     AddNote(1, 150);
     AddNote(2, 250);
     AddNote(3, 150);
-    TStaveInfo info;
+    TStaveInfo info(0);
 
     info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 3);
     const std::string alone = Text(info, "adensity");
@@ -139,8 +137,7 @@ TEST_F(StaveInfoTest, WordsFollowTheTerminology)
     for (const Case& c : cases) {
         ResetScore(score);
         MakeScore();
-        settings::Terminology = std::uint8_t(c.terminology);
-        TStaveInfo info;
+        TStaveInfo info(std::uint8_t(c.terminology));
         info.FillStaveInfo(score, ScoreWindow::DefaultPageImageWidth, 1);
         EXPECT_EQ(info.windowTitle().toStdString(), c.caption);
         EXPECT_EQ(Text(info, "labstavenum"), c.number);

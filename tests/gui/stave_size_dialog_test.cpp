@@ -28,7 +28,6 @@ class StaveSizeDialog : public testing::Test {
 protected:
     void TearDown() override
     {
-        settings::Terminology = 0;
         SetStaveSizeQuestion(nullptr);
     }
 
@@ -57,13 +56,12 @@ TEST_F(StaveSizeDialog, ShowsTheStandardSizesUnitsAndAdviceInTheUsersWording)
     };
     for (const Case& c : {Case{0, " Standard music stave sizes ", "Stave size"},
                           Case{1, " Standard music staff sizes ", "Staff size"}}) {
-        settings::Terminology = std::uint8_t(c.terminology);
-        Tstavesizedlg dialog;
+        Tstavesizedlg dialog(std::uint8_t(c.terminology));
         EXPECT_EQ(dialog.windowTitle(), "Set Stave Size");
         EXPECT_EQ(dialog.sizeCodeGroup()->title(), c.group);
         EXPECT_EQ(dialog.sizeLabel()->text(), c.label);
     }
-    Tstavesizedlg dialog;
+    Tstavesizedlg dialog(0);
     EXPECT_EQ(dialog.sizeCodeButton(0)->text(), "&0: Very large, eg children's instruction books.");
     EXPECT_EQ(dialog.sizeCodeButton(3)->text(), "&3: Normal: Standard sheet music");
     EXPECT_EQ(dialog.sizeCodeButton(8)->text(), "&8: Minuscule: virtually illegible");
@@ -83,7 +81,7 @@ TEST_F(StaveSizeDialog, ShowsTheStandardSizesUnitsAndAdviceInTheUsersWording)
 
 TEST_F(StaveSizeDialog, ChangingUnitsRewritesTheSizeAndMatchesAgain)
 {
-    Tstavesizedlg dialog;
+    Tstavesizedlg dialog(0);
     Open(dialog, Inches, 0.27);
     EXPECT_EQ(dialog.sizeEdit()->text(), "0.270");
     EXPECT_EQ(dialog.SizeCode(), 3);
@@ -101,7 +99,7 @@ TEST_F(StaveSizeDialog, ChangingUnitsRewritesTheSizeAndMatchesAgain)
 
 TEST_F(StaveSizeDialog, ChoosingAStandardSizeWritesItInTheUnit)
 {
-    Tstavesizedlg dialog;
+    Tstavesizedlg dialog(0);
     Open(dialog, Millimetres, 0.27);
     dialog.sizeCodeButton(0)->click();
     EXPECT_EQ(dialog.sizeEdit()->text(), "9.1");
@@ -112,7 +110,7 @@ TEST_F(StaveSizeDialog, ChoosingAStandardSizeWritesItInTheUnit)
 
 TEST_F(StaveSizeDialog, TypedSizeIsMatchedWhenTheEntryTimerFires)
 {
-    Tstavesizedlg dialog;
+    Tstavesizedlg dialog(0);
     Open(dialog, Inches, 0.27);
     Type(dialog, "7/25");
     EXPECT_EQ(dialog.SizeCode(), 3) << "nothing is matched while the user types";
@@ -128,7 +126,7 @@ TEST_F(StaveSizeDialog, TypedSizeIsMatchedWhenTheEntryTimerFires)
 
 TEST_F(StaveSizeDialog, ChangingUnitsRightAfterTypingConvertsTheTypedSize)
 {
-    Tstavesizedlg dialog;
+    Tstavesizedlg dialog(0);
     Open(dialog, Inches, 0.27);
     Type(dialog, "0.3");
     dialog.unitButton(Millimetres)->click();
@@ -149,7 +147,7 @@ TEST_F(StaveSizeDialog, OkAcceptsOnlyASizeAboveZero)
                           Case{Inches, "abc", false, 0}}) {
         SCOPED_TRACE(c.text);
         boxes_.clear();
-        Tstavesizedlg dialog;
+        Tstavesizedlg dialog(0);
         Open(dialog, c.units, 0.27);
         Type(dialog, c.text);
         dialog.okButton()->click();
@@ -193,14 +191,14 @@ TEST_F(StaveSizeDialog, TheStaveSizeQuestionShowsTheDialogInTheUsersUnit)
         dialog.sizeEdit()->setText("7.5");
         dialog.okButton()->click();
     });
-    EXPECT_NEAR(AskStaveSize(0.27, Millimetres, standardUser), 7.5 / 25.4, 1e-12);
+    EXPECT_NEAR(AskStaveSize(0.27, Millimetres, standardUser, 0), 7.5 / 25.4, 1e-12);
     EXPECT_EQ(shown, "6.9");
 
     WhenModal([](Tstavesizedlg& dialog) {
         dialog.sizeEdit()->setText("9");
         dialog.cancelButton()->click();
     });
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, Millimetres, standardUser), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, Millimetres, standardUser, 0), 0.25);
 }
 
 } // namespace

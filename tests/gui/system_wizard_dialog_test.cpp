@@ -43,11 +43,9 @@ protected:
     void SetUp() override
     {
         FreshScore();
-        settings::Terminology = 0;
     }
     void TearDown() override
     {
-        settings::Terminology = 0;
         SetFileNameChooser(nullptr);
         FreshScore();
     }
@@ -92,7 +90,7 @@ TEST_F(SystemWizardDialog, CaptionsFollowTheUsersWording)
                           Case{1, "1 staff in system", " Staff lines ", "half step", "T&his staff", "Staff 1 of 1",
                                "Staff 1"}}) {
         SCOPED_TRACE(c.count);
-        settings::Terminology = c.terminology;
+        settings.Terminology = c.terminology;
         TSysWizform wizard(score, session, settings);
         wizard.ShowStave(1);
         EXPECT_EQ(wizard.windowTitle(), "System Construction Wizard");
@@ -157,7 +155,7 @@ TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
     wizard.linesGroup()->Button(0)->click();
     wizard.transpositionEdit()->setValue(-7);
 
-    TStaveDefinition expected = SystemWizard::ResetDefinition(2);
+    TStaveDefinition expected = SystemWizard::ResetDefinition(2, settings.Terminology);
     expected.name = "Viola";
     expected.bracket = expected.bracketToNext = true;
     expected.barlinesThrough = expected.barNumbers = true;
@@ -167,7 +165,7 @@ TEST_F(SystemWizardDialog, TheControlsEditTheStaveShown)
     EXPECT_EQ(wizard.GetDefinition(2), expected);
     EXPECT_TRUE(wizard.GetBracket(3)) << "bracketing to the next brackets the next";
     EXPECT_TRUE(wizard.bracketBox()->isChecked());
-    EXPECT_EQ(wizard.GetDefinition(1), SystemWizard::ResetDefinition(1));
+    EXPECT_EQ(wizard.GetDefinition(1), SystemWizard::ResetDefinition(1, settings.Terminology));
 
     wizard.braceBox()->click();   // off again
     EXPECT_FALSE(wizard.GetSquareBrace(2));
@@ -318,7 +316,7 @@ TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
         wizard.nextButton()->click();   // the empty system starts again
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
         EXPECT_EQ(wizard.StaveCount(), 1);
-        EXPECT_EQ(wizard.GetDefinition(1), SystemWizard::ResetDefinition(1));
+        EXPECT_EQ(wizard.GetDefinition(1), SystemWizard::ResetDefinition(1, settings.Terminology));
         EXPECT_TRUE(wizard.backButton()->isVisible());
         wizard.nextButton()->click();
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::OutputPage);

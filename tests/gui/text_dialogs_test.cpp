@@ -78,7 +78,7 @@ TEST(TextInformationDialog, EachLabelShowsItsOwnValue)
 
 TEST(TextAttributesDialog, OneTextHasYesNoGroupsAndOneLine)
 {
-    TTextAttDialog dialog(1);
+    TTextAttDialog dialog(1, 0);
     dialog.Preset(Presets({"Sonata in G"}));
     EXPECT_EQ(dialog.windowTitle(), "Text Attributes and font");
     for (const char* name : {"rgTranspose", "rgImmobile", "rgboxed", "rgGlobal"}) {
@@ -96,7 +96,7 @@ TEST(TextAttributesDialog, OneTextHasYesNoGroupsAndOneLine)
 
 TEST(TextAttributesDialog, SeveralTextsKeepNoChangeWhereTheyDiffer)
 {
-    TTextAttDialog dialog(3);
+    TTextAttDialog dialog(3, 0);
     dialog.Preset(Presets({"one", "two", "three"}, 2));
     EXPECT_EQ(Items(dialog.group("rgboxed")), (QStringList{"Yes", "No", "No change"}));
     EXPECT_EQ(dialog.GetBoxed(), 2);
@@ -106,7 +106,7 @@ TEST(TextAttributesDialog, SeveralTextsKeepNoChangeWhereTheyDiffer)
 
 TEST(TextAttributesDialog, TriStateItemsAndValues)
 {
-    TTextAttDialog dialog(2);
+    TTextAttDialog dialog(2, 0);
     QButtonGroup* group = dialog.group("rgTranspose")->findChild<QButtonGroup*>();
     ASSERT_NE(group, nullptr);
     // Item 0 "Yes" is 1, item 1 "No" is 0, item 2 "No change" is 2.
@@ -136,7 +136,7 @@ TEST(TextAttributesDialog, AnUntouchedListAnswersNoChangeNeverNoItem)
         {trNoChange, textcmd::AlignNoChange, trLyrics, taLeft, trLyrics, taLeft},         // chosen
     };
     for (const Case& c : cases) {
-        TTextAttDialog dialog(2);
+        TTextAttDialog dialog(2, 0);
         textcmd::TTextAttributePresets p = Presets({"a", "b"});
         p.role = c.presetRole;
         p.align = c.presetAlign;
@@ -150,7 +150,7 @@ TEST(TextAttributesDialog, AnUntouchedListAnswersNoChangeNeverNoItem)
         EXPECT_EQ(dialog.Answers().role, c.role);
         EXPECT_EQ(dialog.Answers().align, c.align);
     }
-    TTextAttDialog dialog(2);
+    TTextAttDialog dialog(2, 0);
     dialog.alignmentList()->setCurrentRow(-1);
     dialog.functionList()->setCurrentRow(-1);
     EXPECT_EQ(dialog.GetTextFunction(), trNoChange);
@@ -165,7 +165,7 @@ TEST(TextAttributesDialog, ChangeFontTicksAlterFontAndACancelKeepsTheFont)
         int size;
     };
     for (const Case& c : {Case{false, "Arial", 14}, Case{true, "Georgia", 20}}) {
-        TTextAttDialog dialog(1);
+        TTextAttDialog dialog(1, 0);
         dialog.Preset(Presets({"text"}));
         int asked = 0;
         dialog.SetFontQuestion([&](QWidget*, TFont& font) {
@@ -189,7 +189,7 @@ TEST(TextAttributesDialog, ChangeFontTicksAlterFontAndACancelKeepsTheFont)
 TEST(TextAttributesDialog, LinesKeepInlineAccidentalsAndRefuseForeignCharacters)
 {
     RecordingMessageBoxes boxes;
-    TTextAttDialog dialog(2);
+    TTextAttDialog dialog(2, 0);
     dialog.Preset(Presets({std::string("F") + char(27) + "m7", "Caf\xE9"}));
     EXPECT_EQ(dialog.memo()->toPlainText(), QString::fromUtf8("F\u266Fm7\nCaf\u00e9"));
     EXPECT_EQ(dialog.GetLines(), (std::vector<std::string>{std::string("F") + char(27) + "m7", "Caf\xE9"}));
@@ -227,11 +227,6 @@ protected:
             settings.FavouriteFonts[std::size_t(slot - 1)] = {TFont{"Times New Roman", 12, 0, 1}, "Font " + std::to_string(slot)};
         settings.FavouriteFonts[3] = {TFont{"Arial", 16, fsBold, 1}, "Instrument name"};
     }
-    void TearDown() override
-    {
-        settings::Terminology = 0;
-    }
-
     Score score;
     EditSession session;
     FrameSettings settings;
@@ -256,7 +251,7 @@ TEST_F(FavouriteFontsDialog, HeadingAndInstructionFollowTheModeAndWording)
         {1, 1, "Edit Favorite font", "Click a font title to edit, right-click to change its title", true},
     };
     for (const Case& c : cases) {
-        settings::Terminology = std::uint8_t(c.terminology);
+        settings.Terminology = std::uint8_t(c.terminology);
         Tfavfontform dialog(score, session, settings);
         dialog.SetMode(c.mode);
         EXPECT_EQ(dialog.heading()->text(), c.heading);

@@ -515,7 +515,6 @@ class StaveNameReportTest : public ScoreTest {
 protected:
     void TearDown() override
     {
-        settings::Terminology = 0;
         session.Window().SetModified(false);
         ScoreTest::TearDown();
     }
@@ -612,7 +611,7 @@ TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
 
 TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWording)
 {
-    settings::Terminology = 1;
+    session.Window().ownOptions.Terminology = 1;
     Systems({{"", "Horn", ""}, {"", "Horn", " "}});
     std::vector<std::string> lines;
     NameReportSizes sizes;

@@ -379,20 +379,18 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
         {{{100}, {300, true}, {380, false, 1000}}, 0,
          "System of staves 2-3 is too large to fit on page 2.\n\nThe system hangs off the bottom."},
     };
-    const std::uint8_t terminology = settings::Terminology;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
         FreshScore();
         boxes_.clear();
         session.CurStave = 1;
-        settings::Terminology = c.terminology;
+        session.Window().ownOptions.Terminology = c.terminology;
         Build(c.staves);
         EXPECT_EQ(Strong(30), 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
         EXPECT_EQ(score.Stave(2).pagen, 2);
         EXPECT_EQ(score.Stave(2).miny, 25);
     }
-    settings::Terminology = terminology;
 }
 
 TEST_F(StrongRepagination, AsksForTheGap)

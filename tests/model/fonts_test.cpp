@@ -279,10 +279,8 @@ TEST_F(FontTableTest, FormatMeasurement)
         {2, 1, "2 quarter notes"},
     };
     for (const Case& c : cases) {
-        settings::Terminology = std::uint8_t(c.terminology);
-        EXPECT_EQ(FormatMeasurement(c.length), c.text) << c.length;
+        EXPECT_EQ(FormatMeasurement(c.length, std::uint8_t(c.terminology)), c.text) << c.length;
     }
-    settings::Terminology = 0;
 }
 
 namespace {

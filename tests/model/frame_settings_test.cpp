@@ -42,7 +42,6 @@ protected:
     {
         CloseSettings();
         EraseAllSettings(SettingsKey);
-        settings::Terminology = 0;
     }
 
     void ReadAll() { ReadAllSettings(frame, environment); }
@@ -88,7 +87,7 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_DOUBLE_EQ(frame.NeatenFactor, 0.5);
     EXPECT_EQ(frame.TidyActions, INT32_MAX);
     EXPECT_EQ(frame.StyleAdvisorOptions, 3);
-    EXPECT_EQ(settings::Terminology, 0);
+    EXPECT_EQ(frame.Terminology, 0);
     EXPECT_EQ(frame.UserLevel, 1);
     EXPECT_EQ(frame.RunCount, 0);
     EXPECT_EQ(frame.Spacing, 3);
@@ -117,15 +116,15 @@ TEST_F(FrameSettingsTest, NorthAmericaGetsLetterPaperAndAmericanWording)
     ReadAll();
     EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.width, 8.5);
     EXPECT_DOUBLE_EQ(frame.DefaultPageRecord.height, 11.0);
-    EXPECT_EQ(settings::Terminology, 1);
+    EXPECT_EQ(frame.Terminology, 1);
     // An explicit choice beats the locale; a value the tables cannot index
     // follows it.
     WriteSettingInteger("Options", "Language", 0);
     ReadAll();
-    EXPECT_EQ(settings::Terminology, 0);
+    EXPECT_EQ(frame.Terminology, 0);
     WriteSettingInteger("Options", "Language", 7);
     ReadAll();
-    EXPECT_EQ(settings::Terminology, 1);
+    EXPECT_EQ(frame.Terminology, 1);
 }
 
 TEST_F(FrameSettingsTest, StoredValuesAreClampedToTheirRanges)
@@ -240,7 +239,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     frame.FavouriteFonts[6].usedFor = "Ch\x9Cur";
     frame.TransposeDistance = -3;
     frame.NeatenFactor = 0.25;
-    settings::Terminology = 1;
+    frame.Terminology = 1;
     frame.UserLevel = 3;
     frame.RunCount = 6;
     frame.FavouriteInstruments[19] = 0xFE;
@@ -276,7 +275,7 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(again.FavouriteFonts[6].usedFor, "Ch\x9Cur");
     EXPECT_EQ(again.TransposeDistance, -3);
     EXPECT_DOUBLE_EQ(again.NeatenFactor, 0.25);
-    EXPECT_EQ(settings::Terminology, 1);
+    EXPECT_EQ(again.Terminology, 1);
     EXPECT_EQ(again.UserLevel, 3);
     EXPECT_EQ(again.RunCount, 7);
     EXPECT_EQ(again.FavouriteInstruments[19], 0xFE);

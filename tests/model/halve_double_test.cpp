@@ -201,7 +201,7 @@ TEST_F(HalveDoubleTest, ARangeOfOnlyRefusedStavesLeavesNoUndoStep)
     EXPECT_EQ(result.outcome, HalveDoubleOutcome::Nothing);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
-    EXPECT_EQ(HalveDoubleRefusalText({2, 5, 9}, true),
+    EXPECT_EQ(HalveDoubleRefusalText({2, 5, 9}, true, 0),
               "Staves 2, 5 and 9 were left as they were: a time signature with a denominator of 128 or more "
               "cannot be halved.");
 }

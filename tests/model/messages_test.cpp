@@ -18,18 +18,12 @@ namespace {
 
 const char* const TestSettingsKey = "\\Software\\Quorvan Software\\Messages test";
 
-// Recorded boxes, with the wording put back afterwards.
+// Recorded boxes.
 class Messages : public testing::Test {
 protected:
-    void SetUp() override { savedTerminology_ = settings::Terminology; }
-    void TearDown() override { settings::Terminology = savedTerminology_; }
-
     RecordingMessageBoxes boxes;
     // The warnings switched off in the recorder's own options.
     WarningSet& cancelled = boxes.WarnOnceOptions()->CancelledWarnings;
-
-private:
-    std::uint8_t savedTerminology_ = 0;
 };
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -258,11 +252,9 @@ TEST_F(Messages, StringTableHoldsBothWordings)
                              "allow editing press F10, or press the \"Padlock\" shortcut or choose Mode | Unlock for "
                              "editing from the menu.");
     EXPECT_EQ(LoadStr(0), "");
-    settings::Terminology = 0;
-    EXPECT_EQ(LoadStr(TermId(1092, 1093)), "Warning: current stave is not top of system. On playback only tempo "
+    EXPECT_EQ(LoadStr(TermId(1092, 1093, 0)), "Warning: current stave is not top of system. On playback only tempo "
                                            "markings for top stave are used.");
-    settings::Terminology = 1;
-    EXPECT_EQ(LoadStr(TermId(1092, 1093)), "Warning: current staff is not top of system. On playback only tempo "
+    EXPECT_EQ(LoadStr(TermId(1092, 1093, 1)), "Warning: current staff is not top of system. On playback only tempo "
                                            "markings for top staff are used.");
 }
 

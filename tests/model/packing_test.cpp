@@ -537,7 +537,7 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     Tagged(1, otLine, 300, 9).y += 1;
 
     std::vector<std::string> lines;
-    EXPECT_EQ(FindDuplicateObjects(score, 1, true, true, &lines), 4);
+    EXPECT_EQ(FindDuplicateObjects(score, 1, true, true, &lines, 0), 4);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Stave  1, Object  4, bar 2, Note: B Quaver",
                          "Stave  1, Object  5, bar 2, Note: B Quaver",

@@ -290,14 +290,12 @@ TEST_F(ScoreWideTest, DefaultStaveNames)
     MakeSystemStaves({3, 2}, 20, 700);
     score.Stave(2).sname = "Violin";
     for (int n = 1; n <= 4; ++n)
-        DefaultStaveName(score, n);
+        DefaultStaveName(score, n, 0);
     EXPECT_EQ(score.Stave(1).sname.str(), "Stave 1");
     EXPECT_EQ(score.Stave(2).sname.str(), "Violin");
     EXPECT_EQ(score.Stave(3).sname.str(), "Stave 3");
     EXPECT_EQ(score.Stave(4).sname.str(), "Stave 1");
-    settings::Terminology = 1;
-    DefaultStaveName(score, 5);
-    settings::Terminology = 0;
+    DefaultStaveName(score, 5, 1);
     EXPECT_EQ(score.Stave(5).sname.str(), "Staff 2");
 }
 

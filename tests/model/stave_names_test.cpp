@@ -16,21 +16,19 @@ TEST_F(StaveNames, UnnamedStavesAreNumberedWithinTheirSystem)
 
     for (const int terminology : {0, 1}) {
         SCOPED_TRACE(terminology);
-        settings::Terminology = std::uint8_t(terminology);
         for (int s = 1; s <= 5; ++s)
             if (s != 2)
                 score.Stave(s).sname = "";
         const std::string word = terminology == 0 ? "Stave" : "Staff";
-        EXPECT_EQ(NameUnnamedStaves(score, 1, 5), 4);
+        EXPECT_EQ(NameUnnamedStaves(score, 1, 5, std::uint8_t(terminology)), 4);
         EXPECT_EQ(score.Stave(1).sname.str(), word + " 1");
         EXPECT_EQ(score.Stave(2).sname.str(), "Viola");
         EXPECT_EQ(score.Stave(3).sname.str(), word + " 3");
         EXPECT_EQ(score.Stave(4).sname.str(), word + " 1");
         EXPECT_EQ(score.Stave(5).sname.str(), word + " 2");
         // Named staves are left alone; the range is kept to the score.
-        EXPECT_EQ(NameUnnamedStaves(score, 0, 99), 0);
+        EXPECT_EQ(NameUnnamedStaves(score, 0, 99, std::uint8_t(terminology)), 0);
     }
-    settings::Terminology = 0;
 }
 
 TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)

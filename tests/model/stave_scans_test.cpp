@@ -239,7 +239,7 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
     const Strings expected = {
         "Stv 2 obj 2",
         "Position=(150,240)",
-        std::string(DurationName(durQuaver)) + "   pitch -3  dots:1",
+        std::string(DurationName(durQuaver, 0)) + "   pitch -3  dots:1",
         "Stem down",
         "Rest=False",
         "Size Acciacc",
@@ -271,10 +271,10 @@ TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)
 
     n.velocitySet = 1;
     n.velocity = 90;
-    EXPECT_EQ(ObjectDumpLines(score, 2, i)[26], "Velocity = 90");
-    EXPECT_EQ(ObjectDumpLines(score, 2).size(), 2 * expected.size());
-    EXPECT_TRUE(ObjectDumpLines(score, 2, 3).empty());
-    EXPECT_TRUE(ObjectDumpLines(score, 9).empty());
+    EXPECT_EQ(ObjectDumpLines(score, 2, i, 0)[26], "Velocity = 90");
+    EXPECT_EQ(ObjectDumpLines(score, 2, 0).size(), 2 * expected.size());
+    EXPECT_TRUE(ObjectDumpLines(score, 2, 3, 0).empty());
+    EXPECT_TRUE(ObjectDumpLines(score, 9, 0).empty());
 }
 
 TEST_F(StaveScans, NoChangeChoices)

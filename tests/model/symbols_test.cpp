@@ -10,11 +10,7 @@
 
 namespace {
 
-// Terminology is a score global: put it back after each test.
-class SymbolsTest : public testing::Test {
-protected:
-    void TearDown() override { settings::Terminology = 0; }
-};
+class SymbolsTest : public testing::Test {};
 
 TEST_F(SymbolsTest, BitmapNamesFollowTheTarget)
 {
@@ -133,14 +129,13 @@ TEST(Symbols, NoteSymbols)
 
 TEST_F(SymbolsTest, DurationNamesByTerminology)
 {
-    EXPECT_STREQ(DurationName(0), "Breve");
-    EXPECT_STREQ(DurationName(7), "Hemidemisemiquaver");
-    EXPECT_STREQ(DurationName(8), "No change");
-    settings::Terminology = 1;
-    EXPECT_STREQ(DurationName(0), "Double whole note");
-    EXPECT_STREQ(DurationName(6), "Thirty-second note");
-    EXPECT_STREQ(DurationName(8), "No change");
-    EXPECT_STREQ(DurationName(9), "");
+    EXPECT_STREQ(DurationName(0, 0), "Breve");
+    EXPECT_STREQ(DurationName(7, 0), "Hemidemisemiquaver");
+    EXPECT_STREQ(DurationName(8, 0), "No change");
+    EXPECT_STREQ(DurationName(0, 1), "Double whole note");
+    EXPECT_STREQ(DurationName(6, 1), "Thirty-second note");
+    EXPECT_STREQ(DurationName(8, 1), "No change");
+    EXPECT_STREQ(DurationName(9, 1), "");
     for (const auto& names : DurationNames)
         for (const char* name : names)
             EXPECT_LE(std::string(name).size(), 18u) << name;

@@ -504,10 +504,12 @@ public:
     bool confirm = true;
     int calls = 0;
     int units = -1;
-    bool Ask(int u, double& size) override
+    int terminology = -1;
+    bool Ask(int u, std::uint8_t t, double& size) override
     {
         ++calls;
         units = u;
+        terminology = t;
         if (confirm)
             size = 0.3;
         return confirm;
@@ -620,13 +622,14 @@ TEST_F(Tempo, AskStaveSizeOnlyAsksUsersAboveBeginners)
     FixedSize question;
     SetStaveSizeQuestion(&question);
 
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 1), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 1, 0), 0.25);
     EXPECT_EQ(question.calls, 0);
 
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 2), 0.3);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 2, 1), 0.3);
     EXPECT_EQ(question.units, 1);
+    EXPECT_EQ(question.terminology, 1);
     question.confirm = false;
-    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 2), 0.25);
+    EXPECT_DOUBLE_EQ(AskStaveSize(0.25, 1, 2, 0), 0.25);
     EXPECT_EQ(question.calls, 2);
 }
 

@@ -337,7 +337,7 @@ TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
     // The entries found before the stop stay.
     EXPECT_EQ(result.count, 2);
     EXPECT_EQ(BadBarCount(), 2);
-    EXPECT_EQ(NoBadBarsMessage(true),
+    EXPECT_EQ(NoBadBarsMessage(true, 0),
               "Congratulations! No bar length errors found. (but note that the process was aborted)");
 }
 
@@ -347,14 +347,10 @@ TEST_F(BarCheckTest, ListLinesAndMessagesFollowTheWording)
     score.Stave(1).pagen = 3;
     const TBadBarEntry entry{1, 2, 3.0, 4.0, 0};
     const TBadBarEntry noTime{1, 2, 3.0, 4.0, 1};
-    const std::uint8_t terminology = settings::Terminology;
-    settings::Terminology = 0;
-    EXPECT_EQ(BadBarLine(score, entry), "Stave 1 bar 2 (page 3)");
-    EXPECT_EQ(BadBarMessage(entry), "Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
-    settings::Terminology = 1;
-    EXPECT_EQ(BadBarLine(score, entry), "Staff 1 measure 2 (page 3)");
-    EXPECT_EQ(BadBarMessage(noTime).substr(0, 58), "No time signature found for this measure: 4/4 was assumed.");
-    settings::Terminology = terminology;
+    EXPECT_EQ(BadBarLine(score, entry, 0), "Stave 1 bar 2 (page 3)");
+    EXPECT_EQ(BadBarMessage(entry, 0), "Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
+    EXPECT_EQ(BadBarLine(score, entry, 1), "Staff 1 measure 2 (page 3)");
+    EXPECT_EQ(BadBarMessage(noTime, 1).substr(0, 58), "No time signature found for this measure: 4/4 was assumed.");
     EXPECT_EQ(BadBarCountText(1), "1 error.");
     EXPECT_EQ(BadBarCountText(7), "7 errors.");
 }

@@ -14,16 +14,10 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedTerminology_ = settings::Terminology;
         AllocateStave(score, 0);
         score.FontTable[0] = TFont{"Arial", 9, 0, 1};
         score.FontTable[1] = TFont{"Times New Roman", 12, fsBold | fsItalic, 1};
         score.FontTable[2] = TFont{"Courier New", 10, 0, 204};
-    }
-    void TearDown() override
-    {
-        settings::Terminology = savedTerminology_;
-        ScoreTest::TearDown();
     }
     TScoreObject& TextIn(int stave, int font, TObjectType type = otPageText)
     {
@@ -34,7 +28,6 @@ protected:
     }
 
     RepaintRecorder window_{session};
-    std::uint8_t savedTerminology_ = 0;
 };
 
 TEST_F(ScoreInformationTest, AScoreNeverReadFromAFileHasNoOrigin)
@@ -156,12 +149,10 @@ TEST_F(ScoreInformationTest, SpacingAndPulseNames)
     EXPECT_EQ(SpacingName(1), "Very close");
     EXPECT_EQ(SpacingName(5), "Very wide");
     EXPECT_EQ(SpacingName(0), "");
-    settings::Terminology = 0;
-    EXPECT_EQ(PulseName(4), "Crotchet");
-    EXPECT_EQ(PulseName(8), "Hemidemisemiquaver");
-    settings::Terminology = 1;
-    EXPECT_EQ(PulseName(1), "Double whole note");
-    EXPECT_EQ(PulseName(9), "");
+    EXPECT_EQ(PulseName(4, 0), "Crotchet");
+    EXPECT_EQ(PulseName(8, 0), "Hemidemisemiquaver");
+    EXPECT_EQ(PulseName(1, 1), "Double whole note");
+    EXPECT_EQ(PulseName(9, 1), "");
 }
 
 TEST_F(ScoreInformationTest, OnlyAChangedFontMarksTheScoreModified)

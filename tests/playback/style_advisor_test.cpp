@@ -220,11 +220,6 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
 
 class StyleReportTest : public StyleAdvisorTest {
 protected:
-    void TearDown() override
-    {
-        settings::Terminology = 0;
-        StyleAdvisorTest::TearDown();
-    }
     std::vector<std::string> Write(std::int32_t topics, int options)
     {
         StyleReportRequest request;
@@ -261,7 +256,7 @@ TEST_F(StyleReportTest, TheBarTopicAloneGivesTheTitleAndANilReportInTheUsersWord
     EXPECT_EQ(p[5].font, (RichFont{"Georgia", 12, 0, rsItalic}));
     EXPECT_EQ(p[5].firstIndent, 20);
 
-    settings::Terminology = 1;
+    session.Window().ownOptions.Terminology = 1;
     EXPECT_EQ(Write(1 << stBarLength, soNilReports)[4], "MEASURE");
     EXPECT_EQ(Write(1 << stBarLength, 0), title);
 }

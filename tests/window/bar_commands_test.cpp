@@ -104,7 +104,7 @@ TEST_F(BarCommandsTest, MultiBarRestLengthAnswers)
             boxes.Answer(mrCancel);
         else
             boxes.AnswerText(c.typed);
-        EXPECT_EQ(barcmd::AskMultibarRestLength(4), c.result) << c.typed;
+        EXPECT_EQ(barcmd::AskMultibarRestLength(4, 0), c.result) << c.typed;
         const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
         EXPECT_EQ(errors, c.refused ? std::vector<std::string>{"Bad number format."} : std::vector<std::string>{})
             << c.typed;
@@ -114,16 +114,14 @@ TEST_F(BarCommandsTest, MultiBarRestLengthAnswers)
 TEST_F(BarCommandsTest, MultiBarRestLengthWording)
 {
     for (int terminology : {0, 1}) {
-        settings::Terminology = std::uint8_t(terminology);
         RecordingMessageBoxes boxes;
         boxes.Answer(mrCancel);
-        barcmd::AskMultibarRestLength(4);
+        barcmd::AskMultibarRestLength(4, std::uint8_t(terminology));
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0].caption, terminology ? "Multi-measure rest" : "Multi-bar rest");
         EXPECT_EQ(boxes.messages()[0].text, terminology ? "Number of measures" : "Number of bars");
         EXPECT_EQ(boxes.messages()[0].detail, "4");
     }
-    settings::Terminology = 0;
 }
 
 // A new value renumbers the bars after the rest, in one undo step.

@@ -272,7 +272,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
          {"3 flats"}, {}, {}},
         {"forced repeat end, American wording",
          [this] {
-             settings::Terminology = 1;
+             session.Window().ownOptions.Terminology = 1;
              const int i = Of(otBarline);
              score.Stave(1).objects[i].barline.btyp = 3;
              score.Stave(1).objects[i].barline.bn = 12;
@@ -343,7 +343,7 @@ TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)
     };
     for (const Case& c : cases) {
         score.Stave(1).nobj = 0;
-        settings::Terminology = 0;
+        session.Window().ownOptions.Terminology = 0;
         score.ScoreSettings.quartertones = false;
         const TObjectMenu menu = MenuOf(c.make);
         EXPECT_EQ(Checked(menu), c.checked) << c.what;

@@ -18,18 +18,15 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        savedTerminology_ = settings::Terminology;
         savedMode_ = session.EditMode;
     }
     void TearDown() override
     {
-        settings::Terminology = savedTerminology_;
         session.EditMode = savedMode_;
         session.ObjectPending = false;
         ClearObject(session.PendingObject);
         ScoreTest::TearDown();
     }
-    std::uint8_t savedTerminology_ = 0;
     std::uint8_t savedMode_ = 0;
 };
 
@@ -76,8 +73,7 @@ TEST_F(StatusTexts, TheModePanelNamesWhatTheModeIsDoing)
         {emNone, 0, Next(0, 0, 0), 0, plain, "Nothing Mode"},
     };
     for (const Case& c : cases) {
-        settings::Terminology = c.terminology;
-        EXPECT_EQ(ModeText(c.mode, c.next, c.selected, c.text), c.expected) << "mode " << int(c.mode);
+        EXPECT_EQ(ModeText(c.mode, c.next, c.selected, c.text, c.terminology), c.expected) << "mode " << int(c.mode);
     }
 }
 

@@ -57,7 +57,6 @@ protected:
     {
         UndoClose();
         SetTextMetrics(nullptr);
-        settings::Terminology = 0;
         ScoreTest::TearDown();
     }
 
@@ -405,8 +404,7 @@ TEST_F(TextCommandTest, NamesOfAlignmentsAndRoles)
         {255, 0, "255", "255"},
     };
     for (const Case& c : cases) {
-        settings::Terminology = std::uint8_t(c.terminology);
-        EXPECT_EQ(AlignmentName(c.value), c.alignment) << c.value;
+        EXPECT_EQ(AlignmentName(c.value, std::uint8_t(c.terminology)), c.alignment) << c.value;
         EXPECT_EQ(RoleName(c.value), c.role) << c.value;
     }
 }
@@ -417,7 +415,7 @@ TEST_F(TextCommandTest, FactsOfATextForTheInformationWindow)
     Obj(0, head).piece.tatt = std::uint8_t(1u << tfGlobal | 1u << tfBoxed);
     Obj(0, head).role = trTitle;
     Obj(0, head).align = taCentre;
-    const TTextFacts facts = TextFacts(score, 0, head);
+    const TTextFacts facts = TextFacts(score, 0, head, 0);
     EXPECT_EQ(facts.text, EncodeTextSpaces("Sonata in G major"));
     EXPECT_EQ(facts.fontName, "Times New Roman (I)");
     EXPECT_EQ(facts.fontSize, 14);

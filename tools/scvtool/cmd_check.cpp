@@ -39,19 +39,19 @@ int RunCheck(FrameSettings& settings, const Args& args)
         }
     const CheckPagesResult result = CheckPages(score, session, 1, score.NStaves, braced, false, AllNoteHeads, braced);
     if (result.count == 0) {
-        std::printf("%s\n", NoBadBarsMessage(false).c_str());
+        std::printf("%s\n", NoBadBarsMessage(false, settings.Terminology).c_str());
         return 0;
     }
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
         // One line a bar: the paragraph break of a message becomes a blank.
         std::string message;
-        for (const char c : BadBarMessage(entry))
+        for (const char c : BadBarMessage(entry, settings.Terminology))
             if (c != '\n')
                 message += c;
             else if (message.empty() || message.back() != ' ')
                 message += ' ';
-        std::printf("%s: %s\n", BadBarLine(score, entry).c_str(), Cp1252ToUtf8(message).c_str());
+        std::printf("%s: %s\n", BadBarLine(score, entry, settings.Terminology).c_str(), Cp1252ToUtf8(message).c_str());
     }
     std::printf("%s\n", BadBarCountText(result.count).c_str());
     return 0;

@@ -38,7 +38,7 @@ int RunDump(FrameSettings& settings, const Args& args)
             std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectKind(type).keyword : "?",
                         ObjectPairsText(score, s, i).c_str());
             if (type == otNote)
-                for (const std::string& line : ObjectDumpLines(score, s, i))
+                for (const std::string& line : ObjectDumpLines(score, s, i, settings.Terminology))
                     if (!line.empty())
                         std::printf("      %s\n", line.c_str());
         }

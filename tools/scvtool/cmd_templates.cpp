@@ -108,7 +108,7 @@ bool WriteShipped(const ShippedTemplate& shipped, FrameSettings& settings, const
 {
     Score score;
     EditSession session;
-    SystemWizard wizard;
+    SystemWizard wizard(settings.Terminology);
     shipped.build(wizard);
     for (int i = 1; i <= wizard.StaveCount(); ++i)
         wizard.Definition(i).barNumbers = i == 1;

@@ -25,6 +25,8 @@ ToolScoreWindow::ToolScoreWindow(const Score& score, EditSession& session, Frame
     : ScoreWindow(session), score_(score), settings_(settings)
 {
     settings_.ScoreWindowExists = true;
+    // The engine words its messages as the program's settings say.
+    ownOptions.Terminology = settings.Terminology;
 }
 
 ToolScoreWindow::~ToolScoreWindow()
@@ -75,7 +77,7 @@ LoadScoreResult LoadScoreForTool(Score& score, EditSession& session, FrameSettin
 
 void SettleAsScoreWindow(Score& score, EditSession& session, FrameSettings& settings, ScoreWindow& window)
 {
-    NameUnnamedStaves(score, 1, score.NStaves);
+    NameUnnamedStaves(score, 1, score.NStaves, settings.Terminology);
     if (score.NStaves >= 1 && score.Staves[1])
         session.InsertX = TypingStartX(score, 1);
     for (int s = 1; s <= score.NStaves; ++s)

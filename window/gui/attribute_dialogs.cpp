@@ -119,9 +119,9 @@ bool RunTimeDialog(Score& score, EditSession& session, FrameSettings&, QWidget* 
     return true;
 }
 
-bool RunNoteDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunNoteDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
-    TNoteAttForm form(parent);
+    TNoteAttForm form(settings.Terminology, parent);
     form.Preset(NotePresets(score, session));
     form.SetPage(EditState.notePage);
     if (exec(form) != QDialog::Accepted)
@@ -153,11 +153,11 @@ bool RunTempoDialog(Score& score, EditSession& session, FrameSettings& settings,
     return true;
 }
 
-bool RunTextDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTextDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (target == TTarget::Pending)
         return false;
-    TTextAttDialog form(count, parent);
+    TTextAttDialog form(count, settings.Terminology, parent);
     form.Preset(textcmd::TextAttributePresets(score, session));
     if (exec(form) != QDialog::Accepted)
         return false;
@@ -294,7 +294,7 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
     if (!StaveExists(score, session.CurStave))
         return false;
     if (!IsSystemTop(score, session.CurStave)) {
-        ShowWarningOnce(TermId(1092, 1093), 4, false);
+        ShowWarningOnce(TermId(1092, 1093, session.Window().Options().Terminology), 4, false);
         return false;
     }
     if (session.ObjectPending) {

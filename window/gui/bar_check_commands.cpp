@@ -61,12 +61,12 @@ void PrintBadBarList(const Score& score, const std::string& versionText, Tbadbar
 }
 
 // The message of the first problem of the bar on the stave, else none.
-std::string ProblemOfBar(int stave, int bar)
+std::string ProblemOfBar(int stave, int bar, std::uint8_t terminology)
 {
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
         if (entry.stave == stave && entry.bar == bar)
-            return BadBarMessage(entry);
+            return BadBarMessage(entry, terminology);
     }
     return NoProblems;
 }
@@ -78,7 +78,7 @@ std::string OneBarCheck(Score& score, EditSession& session, int stave, int bar)
         return NoProblems;
     }
     CheckPages(score, session, stave, stave, false, false, AllNoteHeads, false);
-    const std::string text = ProblemOfBar(stave, bar);
+    const std::string text = ProblemOfBar(stave, bar, session.Window().Options().Terminology);
     InformationBox(text);
     return text;
 }
@@ -101,7 +101,7 @@ bool BarCheckCommand(const CommandContext& context, const DialogExec& exec)
     Score& score = context.score;
     if (score.NStaves < 1)
         return false;
-    Tformcheckbars form(score, context.session.CurrentPage(), context.view.DialogParent());
+    Tformcheckbars form(score, context.session.CurrentPage(), context.settings.Terminology, context.view.DialogParent());
     if (exec(form) != QDialog::Accepted)
         return false;
     SeparateParts = form.GetSeparateParts();
@@ -128,10 +128,10 @@ bool BarCheckCommand(const CommandContext& context, const DialogExec& exec)
         context.view.DialogParent()->setEnabled(true);
     }
     if (result.count == 0) {
-        InformationBox(NoBadBarsMessage(result.aborted));
+        InformationBox(NoBadBarsMessage(result.aborted, context.settings.Terminology));
         return true;
     }
-    list.setWindowTitle(QString::fromStdString(StringPrintf("Possible problem %ss", BarWordLower().c_str())));
+    list.setWindowTitle(QString::fromStdString(StringPrintf("Possible problem %ss", BarWordLower(context.settings.Terminology).c_str())));
     list.ShowAborted(result.aborted);
     list.SetShowHint("To see a bar, click it and select 'Show'");
     list.SetEraseHint("To erase the ?s press F5 (Page>Redraw)");
@@ -141,7 +141,7 @@ bool BarCheckCommand(const CommandContext& context, const DialogExec& exec)
             ShowBar(context, stave, bar);
     };
     list.onPrint = [&list, &score, &settings = context.settings](const QStringList& lines) { PrintBadBarList(score, settings.VersionText, list, lines); };
-    list.FillFromList(score);
+    list.FillFromList(score, context.settings.Terminology);
     list.show();
     list.raise();
     if (auto* close = list.findChild<QPushButton*>("bbcancel"))
@@ -226,7 +226,7 @@ bool ShowBadBarMenu(const CommandContext& context, int x, int y, const QPoint& s
     auto* menu = new QMenu(context.view.DialogParent());
     menu->setObjectName("pumbadbar");
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* check = menu->addAction(QString::fromStdString("Check this one " + BarWordLower() + " length"));
+    QAction* check = menu->addAction(QString::fromStdString("Check this one " + BarWordLower(context.settings.Terminology) + " length"));
     check->setObjectName("miCheckbarlength");
     QObject::connect(check, &QAction::triggered, context.view.DialogParent(), [context] { context.view.Commands().Run("acCheckbarlen"); });
     menu->popup(screen);
@@ -235,7 +235,7 @@ bool ShowBadBarMenu(const CommandContext& context, int x, int y, const QPoint& s
 
 void InstallBarCheckCommands(ScoreCommands& commands)
 {
-    const bool american = settings::Terminology == 1;
+    const bool american = commands.Settings().Terminology == 1;
     commands.Add(MakeScoreCommand("acBarcheck", american ? "Check measure lengths" : "Check bar lengths", "",
                                   "&Tools", [](CommandContext& context) { BarCheckCommand(context, ExecModal); },
                                   "Find the bars whose notes do not add up to their time signature"));

@@ -123,7 +123,7 @@ bool ForceBarNumberCommand(const CommandContext& context, const DialogExec& exec
     if (!ChosenBarline(score, context.session, stave, index))
         return false;
     const TBarlineData bar = score.Stave(stave).objects[index].barline;
-    Tbarnumberform dialog(context.view.DialogParent());
+    Tbarnumberform dialog(context.settings.Terminology, context.view.DialogParent());
     dialog.SetCurrentNumber(bar.bn);
     dialog.SetForcedNumber(bar.fbn);
     if (exec(dialog) != QDialog::Accepted)
@@ -163,7 +163,7 @@ void InstallBarCommands(ScoreCommands& commands)
                                   "Move the last bar of this system to the start of the next system"));
     commands.Add(MakeScoreCommand("acRenBars", "R&enumber barlines", "", "&Bar", RenumberBarlines,
                                   "Number the bars again"));
-    const bool american = settings::Terminology == 1;
+    const bool american = commands.Settings().Terminology == 1;
     ScoreCommand merge = MakeScoreCommand(
         "acmultbarcompress", american ? "Merge to multi-measure rest" : "Merge to multi-bar rest", "", "&Bar",
         MergeRests, "Merge the bars between two selected whole-bar rests into one rest");

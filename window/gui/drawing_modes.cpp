@@ -553,7 +553,7 @@ void PlaceSymbol(const CommandContext& context, Point p)
     // and the bars are numbered again after it.
     const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
     if (multiRest && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).nobj < AddLimit)
-        EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1));
+        EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1, context.settings.Terminology));
     const bool placed = CompleteSymbol(score, session, session.CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(score, session, UndoScope::None());

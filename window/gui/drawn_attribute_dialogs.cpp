@@ -123,7 +123,7 @@ bool BeamTremoloCommand(const CommandContext& context, const DialogExec& exec)
     const int preset = BeamTremoloPreset(score, session);
     if (preset < 0)
         return false;
-    TTremulobeams form(context.view.DialogParent());
+    TTremulobeams form(context.settings.Terminology, context.view.DialogParent());
     form.SetBeamCount(preset);
     if (exec(form) != QDialog::Accepted)
         return false;

@@ -1202,7 +1202,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
     if (direction > 0 && page < lastPage) {
         const int nextCount = CountStavesOnPage(score, std::uint16_t(page + 1));
         if (nextCount < n && session.TargetLastStave == laststaveonpage(score, std::uint16_t(page))) {
-            const std::string staveWord = settings::Terminology == 1 ? "staff" : "stave";
+            const std::string staveWord = context.settings.Terminology == 1 ? "staff" : "stave";
             const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
             char text[512];
             std::snprintf(text, sizeof text, LoadStr(kMsgNextPageTooFull).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);

@@ -131,7 +131,7 @@ void NeatenByMenu(const CommandContext& context, int extent)
 
 bool AlignNotesWithDialog(const CommandContext& context, const DialogExec& exec)
 {
-    TNotealigdlg form(context.view.DialogParent());
+    TNotealigdlg form(context.settings.Terminology, context.view.DialogParent());
     form.SetExtent(context.settings.NoteAlignExtent);
     if (exec(form) != QDialog::Accepted)
         return false;

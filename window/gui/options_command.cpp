@@ -113,7 +113,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.SetAllDots(frame.ThreeDots);
     dialog.SetLineWidth(frame.DefaultLineWidth);
     dialog.SetCurveWidth(frame.DefaultCurveDepth);
-    dialog.SetBritish(settings::Terminology == 0);
+    dialog.SetBritish(frame.Terminology == 0);
     dialog.SetPulse(score.ScoreSettings.pulse);
     dialog.SetFullBarRestSemibreve(score.ScoreSettings.fullbarrest);
     dialog.SetGraphicsFormat2(frame.DIBPrinting);
@@ -186,7 +186,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.ThreeDots = dialog.GetAllDots();
     settings.DefaultLineWidth = dialog.GetLineWidth();
     settings.DefaultCurveDepth = dialog.GetCurveWidth();
-    settings::Terminology = dialog.GetBritish() ? 0 : 1;
+    settings.Terminology = dialog.GetBritish() ? 0 : 1;
 
     // The score's own options exist only while a score is open; the score
     // counts as changed only when one of them changed.
@@ -220,7 +220,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     settings.StartPictureChoice = dialog.GetStartPicture();
     frame.ShowABCItems(settings.ABCOn);
     if (!view) {
-        if (settings::Terminology != terminologyBefore)
+        if (settings.Terminology != terminologyBefore)
             frame.LoadTutorialText();
         return outcome;
     }
@@ -258,7 +258,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     if (dialog.PageLayoutChanged
         && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, score.PageLayout, score.StaveSize))
         ApplyScorePageLayout(dialog, CommandContext{score, session, *view, view->Settings()});
-    if (settings::Terminology != terminologyBefore)
+    if (settings.Terminology != terminologyBefore)
         frame.LoadTutorialText();
     outcome.redraw = outcome.redraw || dialog.OptionsChanged;
     return outcome;
@@ -267,7 +267,7 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
 OptionsOutcome RunOptionsDialog(Score& score, EditSession& session, TOptionForm2& dialog, OptionsFrame& frame, ScoreView* view,
                                 int page)
 {
-    const std::uint8_t terminology = settings::Terminology;
+    const std::uint8_t terminology = frame.Settings().Terminology;
     FillOptionsDialog(score, dialog, frame.Settings(), view);
     if (page >= 0)
         dialog.pages()->setCurrentIndex(page);

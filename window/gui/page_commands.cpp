@@ -88,7 +88,7 @@ bool PageNumExecute(const CommandContext& context, const DialogExec& exec)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    TFormPageNum dialog(context.session.CurrentPage(), score.PageCount, context.view.DialogParent());
+    TFormPageNum dialog(context.session.CurrentPage(), score.PageCount, context.settings.Terminology, context.view.DialogParent());
     TScoreSettings& s = score.ScoreSettings;
     dialog.SetNumberingOn(s.withpn);
     dialog.SetPosition(s.pnpos);
@@ -116,7 +116,7 @@ bool PageNumExecute(const CommandContext& context, const DialogExec& exec)
 void ShowStaveInformation(const CommandContext& context, const DialogExec& exec)
 {
     const EditSession& session = context.session;
-    TStaveInfo info(context.view.DialogParent());
+    TStaveInfo info(context.settings.Terminology, context.view.DialogParent());
     info.FillStaveInfo(context.score, context.view.PageImageWidth(), session.CurStave);
     exec(info);
 }

@@ -74,7 +74,7 @@ int AskWhereToCut(const CommandContext& context, const DialogExec& exec)
 // The layout change dialog; Cancel (or no choice) answers abandon.
 int AskLayoutChange(const CommandContext& context, const DialogExec& exec, int oldWidth, int extent, int newWidth)
 {
-    TLayoutchange ask(context.view.DialogParent());
+    TLayoutchange ask(context.settings.Terminology, context.view.DialogParent());
     ask.SetSituation(oldWidth, extent, newWidth);
     ask.SetChoice(lcAbandon);
     if (exec(ask) != QDialog::Accepted)

@@ -21,7 +21,7 @@ bool WriteStyleReport(const CommandContext& context, const DialogExec& exec)
 {
     const EditSession& session = context.session;
     Score& score = context.score;
-    Tstyleadvisor form(context.view.DialogParent());
+    Tstyleadvisor form(context.settings.Terminology, context.view.DialogParent());
     const FrameSettings& settings = context.settings;
     form.SetRange(settings.StyleAdvisorRange);
     form.SetTopics(settings.StyleAdvisorActions);
@@ -58,7 +58,7 @@ bool WriteStyleReport(const CommandContext& context, const DialogExec& exec)
 bool ErrorReport(const CommandContext& context, const DialogExec& exec)
 {
     Score& score = context.score;
-    TformErrors form(context.view.DialogParent());
+    TformErrors form(context.settings.Terminology, context.view.DialogParent());
     form.SetRange(trWholeScore);
     form.SetChecks(ecWrongStave | ecTooClose);
     if (exec(form) != QDialog::Accepted)
@@ -67,7 +67,7 @@ bool ErrorReport(const CommandContext& context, const DialogExec& exec)
     ReportWindow& report = Report();
     report.Clear("Error report");
     report.SetFixedPitch(false);
-    for (const std::string& line : ScoreErrorLines(score, form.GetChecks(), range.first, range.last))
+    for (const std::string& line : ScoreErrorLines(score, form.GetChecks(), range.first, range.last, context.settings.Terminology))
         report.AddLine(line);
     report.ShowModal();
     return true;

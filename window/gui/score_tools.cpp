@@ -164,7 +164,7 @@ bool TidyTools(const CommandContext& context, const DialogExec& exec)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    TformTidy form(context.view.DialogParent());
+    TformTidy form(context.settings.Terminology, context.view.DialogParent());
     form.SetRange(context.settings.TidyRange);
     form.SetOperations(context.settings.TidyActions);
     if (exec(form) != QDialog::Accepted)

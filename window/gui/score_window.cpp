@@ -392,7 +392,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
 {
     Score& score = EditedScore();
     score.PageLayout = settings_.DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits, settings_.UserLevel);
+    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits, settings_.UserLevel, settings_.Terminology);
     InitScoreSettingDefaults(score.ScoreSettings, settings_.Spacing);
     score.ScoreSettings.fileversion = 601;
     if (!AllocatePageImage())
@@ -503,7 +503,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
     newScore = false;
 
-    const int named = NameUnnamedStaves(score, 1, score.NStaves);
+    const int named = NameUnnamedStaves(score, 1, score.NStaves, settings_.Terminology);
     if (fromTemplate && named > 0) {
         char text[256];
         std::snprintf(text, sizeof text, childwin_detail::UnnamedStavesText, named, PluralSuffix(named).c_str());

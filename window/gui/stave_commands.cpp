@@ -73,9 +73,9 @@ int SystemCountOfScore(const Score& score)
     return systems;
 }
 
-std::string StaveWord(bool capital)
+std::string StaveWord(std::uint8_t terminology, bool capital)
 {
-    if (settings::Terminology == 0)
+    if (terminology == 0)
         return capital ? "Stave" : "stave";
     return capital ? "Staff" : "staff";
 }
@@ -344,7 +344,7 @@ void StrongRepaginateScore(const CommandContext& context)
 
 void InstallStaveCommands(ScoreCommands& commands)
 {
-    const std::string stave = StaveWord(false);
+    const std::string stave = StaveWord(commands.Settings().Terminology, false);
     auto add = [&commands](const char* name, const std::string& caption, const char* shortcut, const char* menu,
                            std::function<void(CommandContext&)> run, const char* hint = "") {
         commands.Add(MakeScoreCommand(name, caption.c_str(), shortcut, menu, std::move(run), hint));

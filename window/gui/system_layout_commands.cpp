@@ -96,7 +96,7 @@ void InstallSystemLayoutCommands(ScoreCommands& commands)
         ScoreCommand timeBar = MakeScoreCommand(kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar", "", "", "&Bar",
                                                 [kind](CommandContext& context) { TimeBarExecute(context, kind); });
         timeBar.caption = QString::fromStdString(std::string(kind == 1 ? "Make 1st time " : "Make 2nd time ")
-                                                 + BarWord(false));
+                                                 + BarWord(false, commands.Settings().Terminology));
         timeBar.enabled = [kind](const CommandContext& context) { return TimeBarAllowed(context.score, context.session, kind); };
         commands.Add(timeBar);
     }

@@ -435,7 +435,7 @@ void BuildTextToolBar(const CommandContext& context)
     aligns->setObjectName("comboTextAlign");
     aligns->setToolTip("Text alignment");
     for (int align : {int(taLeft), int(taCentre), int(taRight)})
-        aligns->addItem(QString::fromStdString(textcmd::AlignmentName(align)), align);
+        aligns->addItem(QString::fromStdString(textcmd::AlignmentName(align, context.settings.Terminology)), align);
     aligns->setFocusPolicy(Qt::ClickFocus);
     bar->addWidget(aligns);
     auto* mode = new QLabel(bar);
@@ -584,7 +584,7 @@ void EditTextAttributes(const CommandContext& context)
     const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(score, session);
     if (texts.empty())
         return;
-    TTextAttDialog dialog(int(texts.size()), context.view.DialogParent());
+    TTextAttDialog dialog(int(texts.size()), context.settings.Terminology, context.view.DialogParent());
     dialog.Preset(textcmd::TextAttributePresets(context.score, context.session));
     const bool confirmed = g_dialogs.textAttributes ? g_dialogs.textAttributes(dialog)
                                                     : dialog.exec() == QDialog::Accepted;
@@ -607,7 +607,7 @@ void ShowTextInformation(const CommandContext& context)
     const EditSession& session = context.session;
     if (!FocusIsText(score, session))
         return;
-    const textcmd::TTextFacts facts = textcmd::TextFacts(score, session.FocusStave, session.FocusObject);
+    const textcmd::TTextFacts facts = textcmd::TextFacts(score, session.FocusStave, session.FocusObject, context.settings.Terminology);
     TTextinfo dialog(context.view.DialogParent());
     dialog.SetText(facts.text);
     dialog.SetAttributes(facts.attributes);
