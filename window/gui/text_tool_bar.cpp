@@ -4,6 +4,7 @@
 #include "dialogs/text_attributes_dialog.h"
 #include "dialogs/text_info_dialog.h"
 #include "model/fonts.h"
+#include "model/frame.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/selection.h"
