@@ -67,6 +67,9 @@ struct Conversion {
     AbcStaveBuilder builder;
     // [0] unused; [1..] the staves.
     std::vector<std::unique_ptr<TStave>> staves;
+    // The voice each stave's line belongs to (an index of the header's
+    // voices, -1 outside voices); [0] unused.
+    std::vector<int> staveVoices{-1};
     std::string title;
     std::string flags;
     // The words fields as the tune writes their letters ("w" lyrics under
@@ -312,6 +315,7 @@ bool AddStave(Conversion& c, std::unique_ptr<TStave> stave, bool& firstLine, TSt
         return false;
     }
     c.staves.push_back(std::move(stave));
+    c.staveVoices.push_back(c.header.currentVoice);
     firstLine = false;
     return true;
 }
@@ -444,8 +448,34 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
 // it): the bar line that closes the ending. A repeat end that itself closes
 // that ending would repeat the ending alone; the ending is played once, and
 // the repeat end becomes the double bar that closes it.
+//
+// The voices of a tune play one after another, each with the repeats of its
+// own lines: a voice starts as the tune does, except that a repeat end with
+// no repeat start before it goes back to the voice's first note. The bar line
+// before that note becomes the repeat start, or one is added after the last
+// voice's music. A repeat start that its voice never closes is played once,
+// as a plain bar line: the next voice's repeat start is not a second one.
 class RepeatStartSupply {
 public:
+    // The staves that follow are a voice of their own; `before` is the
+    // last stave of the voice before.
+    void NewVoice(TStave& before)
+    {
+        if (openStart_)
+            openStart_->barline.btyp = openStart_->barline.btyp == blRepeatBoth ? blRepeatEnd : blNormal;
+        openStart_ = nullptr;
+        back_ = nullptr;
+        atBack_.clear();
+        noteSinceBack_ = false;
+        endingFromBack_ = false;
+        openEnding_ = nullptr;
+        firstInEnding_ = nullptr;
+        noteInEnding_ = false;
+        startSeen_ = false;
+        atBeginning_ = false;
+        voiceStart_ = &before;
+    }
+
     void Stave(TStave& stave)
     {
         for (int i = 1; i <= stave.nobj; ++i) {
@@ -532,17 +562,27 @@ private:
             openEnding_ = nullptr;
         if (type == blRepeatStart && startSeen_)
             type = blRepeatBoth;
+        // The voice's first bar line before its first note is where a
+        // repeat end of the voice goes back to.
+        if (voiceStart_ && !noteSinceBack_ && !back_) {
+            voiceStart_ = nullptr;
+            if (!IsEnd(type))
+                SectionBeginsAt(o);
+        }
         if (IsEnd(type) && !startSeen_ && !atBeginning_) {
             if (closesEnding)
                 type = type == blRepeatBoth ? blRepeatStart : blDouble;
             else if (back_)
                 back_->barline.btyp = back_->barline.btyp == blRepeatEnd ? blRepeatBoth : blRepeatStart;
             else if (openEnding_)
-                AddStartAfterEnding(*openEnding_);
+                AddStartAfter(*openEnding_, 0);
+            else if (voiceStart_)
+                AddStartAfter(*voiceStart_, VoiceStartGap);
         }
         if (IsRepeat(type)) {
             atBeginning_ = false;
             startSeen_ = type != blRepeatEnd;
+            openStart_ = startSeen_ ? &o : nullptr;
         }
         if (IsEnd(type) || closesEnding) {
             SectionBeginsAt(o);
@@ -559,9 +599,14 @@ private:
         noteSinceBack_ = false;
     }
 
-    // A repeat start after everything on the stave whose line ends with the
-    // ending (where its bracket ends), when the stave has room for it.
-    static void AddStartAfterEnding(TStave& stave)
+    // Room between the last note of a voice and the repeat start added after
+    // it: the note is played before the repeat.
+    static constexpr int VoiceStartGap = 15;
+
+    // A repeat start `gap` after everything on the stave (the one whose line
+    // ends with an ending, where its bracket ends, or the last of the voice
+    // before), when the stave has room for it.
+    static void AddStartAfter(TStave& stave, int gap)
     {
         int end = 0;
         for (int i = 1; i <= stave.nobj; ++i) {
@@ -573,7 +618,7 @@ private:
         TScoreObject& bar = stave.objects[++stave.nobj];
         ClearObject(bar);
         bar.typ = otBarline;
-        bar.x = std::int16_t(end);
+        bar.x = std::int16_t(std::min(end + gap, 32767));
         bar.y = stave.sy;
         bar.barline.btyp = blRepeatStart;
     }
@@ -594,13 +639,22 @@ private:
     bool noteInEnding_ = false;
     bool startSeen_ = false;
     bool atBeginning_ = true;
+    // The last stave of the voice before, while the voice's first note has
+    // no bar line before it that a repeat end could go back to.
+    TStave* voiceStart_ = nullptr;
+    // The last repeat start (or end and start) while no repeat end has
+    // closed it.
+    TScoreObject* openStart_ = nullptr;
 };
 
 void SupplyRepeatStarts(Conversion& c)
 {
     RepeatStartSupply supply;
-    for (int s = 1; s <= c.StaveCount(); ++s)
+    for (int s = 1; s <= c.StaveCount(); ++s) {
+        if (s > 1 && c.staveVoices[std::size_t(s)] != c.staveVoices[std::size_t(s) - 1])
+            supply.NewVoice(*c.staves[std::size_t(s) - 1]);
         supply.Stave(*c.staves[std::size_t(s)]);
+    }
 }
 
 // The words warning names the words fields the tune has: "(w:)" for
