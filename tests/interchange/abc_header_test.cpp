@@ -29,6 +29,8 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         // after the tonic is never read as its accidental.
         {"K:C bass", 0, 0},      {"K:C bassoon", 0, 0},      {"K:G bright", 1, 0},  {"K:Bb bass", -2, 0},
         {"K:bass", 0, 5},        {"K:C# tenor", 7, 0},
+        // Accidentals written straight after the key name.
+        {"K:C^f^c^a", 0, 0},     {"K:Am^g", 0, 0},           {"K:Dmix_b=c", 1, 0},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -114,7 +116,7 @@ TEST(AbcKey, AKeyBeyondSevenIsReportedAndBecomesC)
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"K:D# : key not supported"});
 }
 
-TEST(AbcKey, OnlyFreeStandingAccidentalsAreKeyAccidentals)
+TEST(AbcKey, AccidentalsStandingFreeOrAfterTheKeyNameAreKeyAccidentals)
 {
     using Acc = std::optional<int>;
     struct Case {
@@ -126,6 +128,9 @@ TEST(AbcKey, OnlyFreeStandingAccidentalsAreKeyAccidentals)
         {"K:G clef=bass middle=d", {}},
         {"K:Am ^Gx =h _", {}},
         {"K:G", {}},
+        {"K:C^f^c^a", {1, Acc{}, 1, Acc{}, Acc{}, 1, Acc{}}},
+        {"K:Dmix_b=c ^g", {Acc{}, -1, 0, Acc{}, Acc{}, Acc{}, 1}},
+        {"K:Am^gx", {}},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
