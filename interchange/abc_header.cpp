@@ -483,6 +483,25 @@ std::string WithoutAbcComment(const std::string& line)
     return line;
 }
 
+std::vector<bool> AbcTextBlockLines(const std::vector<std::string>& lines)
+{
+    const auto directive = [](const std::string& line, std::string_view name) {
+        const std::string text = TrimmedAbcText(line);
+        return text.starts_with(name) &&
+               (text.size() == name.size() || text[name.size()] == ' ' || text[name.size()] == '\t');
+    };
+    std::vector<bool> inBlock(lines.size(), false);
+    bool open = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!open)
+            open = directive(lines[k], "%%begintext");
+        inBlock[k] = open;
+        if (open && directive(lines[k], "%%endtext"))
+            open = false;
+    }
+    return inBlock;
+}
+
 std::string TrimmedAbcText(const std::string& text)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

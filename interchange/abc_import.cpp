@@ -376,8 +376,11 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
     c.staves.emplace_back();
     bool firstLine = true;
     const int rightEnd = StaveRightEnd(settings.DefaultPageRecord, options.staveSize);
+    const std::vector<bool> textBlock = AbcTextBlockLines(lines);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int lineNumber = int(k) + 1;
+        if (textBlock[k])
+            continue;
         // Comments go first, so that a field or a line continued before
         // its comment reads as written.
         std::string line = TrimmedAbcText(WithoutAbcComment(lines[k]));

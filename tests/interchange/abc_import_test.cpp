@@ -12,6 +12,7 @@
 #include "model/packing.h"
 #include "model/services.h"
 #include "model/text_objects.h"
+#include "interchange/abc_reflow.h"
 #include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
@@ -512,6 +513,28 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
         crotchets += score.Stave(1).objects[i].typ == otNote && score.Stave(1).objects[i].note.d == durCrotchet;
     EXPECT_EQ(crotchets, 4);
+}
+
+// A text block is words to print, not music: the words between
+// "%%begintext" and "%%endtext" (a block left open runs to the end) make no
+// stave, and leave the stave size the viewer proposes alone.
+TEST_F(AbcImport, TextBlocksAreNotMusic)
+{
+    const std::vector<std::string> music = {"X:1", "T:t", "M:4/4", "L:1/8", "K:G", "GABc dedB|"};
+    const std::vector<std::string> blocks[] = {
+        {"%%begintext", "Each note of the tune is a crotchet", "%%endtext"},
+        {"", "%%begintext obeylines", "%%A second part follows", "then back to the start", "%%endtext", "dcBA GFED|"},
+        {"%%begintext justify", "and so to the end of the tune"},
+    };
+    const int staves[] = {1, 2, 1};
+    for (std::size_t k = 0; k < std::size(blocks); ++k) {
+        std::vector<std::string> tune = music;
+        tune.insert(tune.end(), blocks[k].begin(), blocks[k].end());
+        EXPECT_EQ(Import(tune).staveCount, staves[k]) << k;
+        EXPECT_EQ(ProposeAbcStaveSize(tune, true, settings.DefaultPageRecord),
+                  ProposeAbcStaveSize(music, true, settings.DefaultPageRecord))
+            << k;
+    }
 }
 
 // A stave's clefs (kind and small size) and notes (stave position), in

@@ -406,7 +406,6 @@ const ListedTune kPlayingDifferently[] = {
      "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
      "its treble clef shows"},
     {"deco.abc", 2, kVoices},
-    {"newfeatures.abc", 3, "the ornament T, which abc2midi plays as several notes"},
     {"newfeatures.abc", 4, "the ornament T, which abc2midi plays as several notes"},
     {"newfeatures.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
     {"sample.abc", 4, "an accidental on a grace note, which abc2midi drops with the grace notes"},
