@@ -387,12 +387,17 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
         // A line ending in a backslash goes on in the next. A field line
         // between the two is read where it stands: a key, meter or unit
         // length as the same field inline, from there on, any other field
-        // as a field; the music goes on in the line after it.
+        // as a field; the music goes on in the line after it. A voice's
+        // field ends the line: the music after it is that voice's, a stave
+        // of its own.
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
-            if (k + 1 >= lines.size())
+            if (k + 1 >= lines.size() || textBlock[k + 1])
                 break;
-            const std::string next = TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            const std::string next = TrimmedAbcText(WithoutAbcComment(lines[k + 1]));
+            if (IsFieldLine(next) && AsciiUpper(next[0]) == 'V')
+                break;
+            ++k;
             if (IsFieldLine(next)) {
                 const char letter = AsciiUpper(next[0]);
                 if (letter == 'K' || letter == 'L' || letter == 'M')

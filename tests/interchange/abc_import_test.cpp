@@ -585,7 +585,7 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 // with the warning; each voice is read in the clef its V: field names (the
 // K: fields' clef for a voice that names none), from the line that chooses
 // it, inline or as a field line. A voice chosen inside a line changes the
-// clef there. Music before any voice is chosen belongs to the first voice
+// clef there; a voice's field line ends a line continued before it. Music before any voice is chosen belongs to the first voice
 // the header declares.
 TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
 {
@@ -603,6 +603,9 @@ TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
          {{Treble, note(1), note(3)}, {Bass, note(-1), note(1)}, {Treble, note(5), note(1)}, {Bass, note(3), note(6)}}},
         {"voices chosen by field lines, the first naming no clef",
          {"X:1", "T:Duet", "L:1/4", "K:C", "V:1", "cd|", "V:2 clef=bass", "C,D,|", "V:1", "ef|"},
+         {{Treble, note(1), note(2)}, {Bass, note(-1), note(0)}, {Treble, note(3), note(4)}}},
+        {"a line continued up to another voice's field",
+         {"X:1", "T:Score", "L:1/4", "K:C", "V:1", "cd\\", "V:2 clef=bass", "C,D,\\", "V:1", "ef|"},
          {{Treble, note(1), note(2)}, {Bass, note(-1), note(0)}, {Treble, note(3), note(4)}}},
         {"a voice chosen inside a line",
          {"X:1", "T:Both", "L:1/4", "V:1", "V:2 bass", "K:C", "[V:1] c [V:2] C, |"},
