@@ -460,8 +460,9 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
 // The voices of a tune play one after another, each with the repeats of its
 // own lines: a voice starts as the tune does, except that a repeat end with
 // no repeat start before it goes back to the voice's first note. The bar line
-// before that note becomes the repeat start, or one is added after the last
-// voice's music. A repeat start that its voice never closes is played once,
+// before that note becomes the repeat start (the last voice's closing bar
+// line, or the voice's own first), or one is added after the last voice's
+// music. A repeat start that its voice never closes is played once,
 // as a plain bar line: the next voice's repeat start is not a second one.
 class RepeatStartSupply {
 public:
@@ -481,7 +482,11 @@ public:
         noteInEnding_ = false;
         startSeen_ = false;
         atBeginning_ = false;
-        voiceStart_ = &before;
+        voiceStart_ = nullptr;
+        if (before.nobj >= 1 && before.objects[before.nobj].typ == otBarline)
+            SectionBeginsAt(before.objects[before.nobj]);
+        else
+            voiceStart_ = &before;
     }
 
     void Stave(TStave& stave)

@@ -308,6 +308,7 @@ TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
          "CDEF GABc cdef cdef"},
         {"voices, the second with a repeat end and no repeat start",
          {"V:1", "|:C D E F:|G A B c", "V:2", "c d e f:|"}, "CDEF CDEF GABc cdef cdef"},
+        {"voices, each closed by a repeat end", {"V:1", "C D E F:|", "V:2", "c d e f:|"}, "CDEF CDEF cdef cdef"},
         {"voices, the second opening with a bar line", {"V:1", "|:C D E F:|G A B c|", "V:2", "|c d e f:|"},
          "CDEF CDEF GABc cdef cdef"},
     };
