@@ -105,6 +105,32 @@ bool KeyAccidentalWord(const std::string& word, int& accidental, char& letter)
     return false;
 }
 
+// The words of a K: field's value, with the accidentals written straight
+// after the key name ("C^f^c", "Dmix_b") words of their own. Only a word
+// that begins with a key name's capital letter is split: the settings
+// (clef=, middle=...) are written in small letters.
+std::vector<std::string> KeyFieldWords(const std::string& field)
+{
+    std::vector<std::string> words;
+    for (std::string& word : Words(FieldValue(field))) {
+        const std::size_t mark = word.find_first_of("^_=");
+        if (word[0] < 'A' || word[0] > 'H' || mark == std::string::npos) {
+            words.push_back(std::move(word));
+            continue;
+        }
+        words.push_back(word.substr(0, mark));
+        // Each accidental runs from its first mark to the letter after it.
+        for (std::size_t at = mark; at < word.size();) {
+            std::size_t end = word.find_first_not_of("^_=", at);
+            end = end == std::string::npos ? word.size() : end + 1;
+            const std::size_t next = word.find_first_of("^_=", end);
+            words.push_back(word.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            at = next == std::string::npos ? word.size() : next;
+        }
+    }
+    return words;
+}
+
 // A clef word of a K: field: treble, bass, alto or tenor, optionally with
 // the line of the clef (a C clef on the fourth line is the tenor clef, on
 // any other the alto; G and F clefs keep their own lines) and an octave
@@ -219,7 +245,7 @@ std::string* AbcHeaderState::TextField(char letter)
 
 void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field)
 {
-    for (const std::string& word : Words(FieldValue(field))) {
+    for (const std::string& word : KeyFieldWords(field)) {
         int accidental = 0;
         char letter = 0;
         if (KeyAccidentalWord(word, accidental, letter))
@@ -248,7 +274,7 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     // nor key=value settings; the first holds the tonic, and the mode runs
     // on in it or follows in the next ("Am", "A minor").
     std::vector<std::string> words;
-    for (const std::string& word : Words(FieldValue(field))) {
+    for (const std::string& word : KeyFieldWords(field)) {
         int accidental = 0;
         char letter = 0;
         if (KeyAccidentalWord(word, accidental, letter))
@@ -459,6 +485,25 @@ std::string WithoutAbcComment(const std::string& line)
         if (at == 0 || line[at - 1] != '\\')
             return line.substr(0, at);
     return line;
+}
+
+std::vector<bool> AbcTextBlockLines(const std::vector<std::string>& lines)
+{
+    const auto directive = [](const std::string& line, std::string_view name) {
+        const std::string text = TrimmedAbcText(line);
+        return text.starts_with(name) &&
+               (text.size() == name.size() || text[name.size()] == ' ' || text[name.size()] == '\t');
+    };
+    std::vector<bool> inBlock(lines.size(), false);
+    bool open = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!open)
+            open = directive(lines[k], "%%begintext");
+        inBlock[k] = open;
+        if (open && directive(lines[k], "%%endtext"))
+            open = false;
+    }
+    return inBlock;
 }
 
 std::string TrimmedAbcText(const std::string& text)

@@ -157,6 +157,11 @@ int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
 // backslash escapes.
 std::string WithoutAbcComment(const std::string& line);
 
+// Which lines of a tune's text stand in a text block: from a "%%begintext"
+// line to the "%%endtext" line that closes it, both marked (a block left
+// open runs to the end). Their words are to be printed, not played.
+std::vector<bool> AbcTextBlockLines(const std::vector<std::string>& lines);
+
 // The text without blanks, tabs and line-ending characters around it (of
 // any length).
 std::string TrimmedAbcText(const std::string& text);

@@ -62,6 +62,9 @@ struct Conversion {
     AbcStaveBuilder builder;
     // [0] unused; [1..] the staves.
     std::vector<std::unique_ptr<TStave>> staves;
+    // The voice each stave's line belongs to (an index of the header's
+    // voices, -1 outside voices); [0] unused.
+    std::vector<int> staveVoices{-1};
     std::string title;
     std::string flags;
     // Notes that found room on no stave, by the line of the tune.
@@ -303,6 +306,7 @@ bool AddStave(Conversion& c, std::unique_ptr<TStave> stave, bool& firstLine, TSt
         return false;
     }
     c.staves.push_back(std::move(stave));
+    c.staveVoices.push_back(c.header.currentVoice);
     firstLine = false;
     return true;
 }
@@ -363,20 +367,28 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
     c.staves.emplace_back();
     bool firstLine = true;
     const int rightEnd = StaveRightEnd(settings.DefaultPageRecord, options.staveSize);
+    const std::vector<bool> textBlock = AbcTextBlockLines(lines);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int lineNumber = int(k) + 1;
+        if (textBlock[k])
+            continue;
         // Comments go first, so that a field or a line continued before
         // its comment reads as written.
         std::string line = TrimmedAbcText(WithoutAbcComment(lines[k]));
         // A line ending in a backslash goes on in the next. A field line
         // between the two is read where it stands: a key, meter or unit
         // length as the same field inline, from there on, any other field
-        // as a field; the music goes on in the line after it.
+        // as a field; the music goes on in the line after it. A voice's
+        // field ends the line: the music after it is that voice's, a stave
+        // of its own.
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
-            if (k + 1 >= lines.size())
+            if (k + 1 >= lines.size() || textBlock[k + 1])
                 break;
-            const std::string next = TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            const std::string next = TrimmedAbcText(WithoutAbcComment(lines[k + 1]));
+            if (IsFieldLine(next) && AsciiUpper(next[0]) == 'V')
+                break;
+            ++k;
             if (IsFieldLine(next)) {
                 const char letter = AsciiUpper(next[0]);
                 if (letter == 'K' || letter == 'L' || letter == 'M')
@@ -435,8 +447,39 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
 // it): the bar line that closes the ending. A repeat end that itself closes
 // that ending would repeat the ending alone; the ending is played once, and
 // the repeat end becomes the double bar that closes it.
+//
+// The voices of a tune play one after another, each with the repeats of its
+// own lines: a voice starts as the tune does, except that a repeat end with
+// no repeat start before it goes back to the voice's first note. The bar line
+// before that note becomes the repeat start (the last voice's closing bar
+// line, or the voice's own first), or one is added after the last voice's
+// music. A repeat start that its voice never closes is played once,
+// as a plain bar line: the next voice's repeat start is not a second one.
 class RepeatStartSupply {
 public:
+    // The staves that follow are a voice of their own; `before` is the
+    // last stave of the voice before.
+    void NewVoice(TStave& before)
+    {
+        if (openStart_)
+            openStart_->barline.btyp = openStart_->barline.btyp == blRepeatBoth ? blRepeatEnd : blNormal;
+        openStart_ = nullptr;
+        back_ = nullptr;
+        atBack_.clear();
+        noteSinceBack_ = false;
+        endingFromBack_ = false;
+        openEnding_ = nullptr;
+        firstInEnding_ = nullptr;
+        noteInEnding_ = false;
+        startSeen_ = false;
+        atBeginning_ = false;
+        voiceStart_ = nullptr;
+        if (before.nobj >= 1 && before.objects[before.nobj].typ == otBarline)
+            SectionBeginsAt(before.objects[before.nobj]);
+        else
+            voiceStart_ = &before;
+    }
+
     void Stave(TStave& stave)
     {
         for (int i = 1; i <= stave.nobj; ++i) {
@@ -523,17 +566,27 @@ private:
             openEnding_ = nullptr;
         if (type == blRepeatStart && startSeen_)
             type = blRepeatBoth;
+        // The voice's first bar line before its first note is where a
+        // repeat end of the voice goes back to.
+        if (voiceStart_ && !noteSinceBack_ && !back_) {
+            voiceStart_ = nullptr;
+            if (!IsEnd(type))
+                SectionBeginsAt(o);
+        }
         if (IsEnd(type) && !startSeen_ && !atBeginning_) {
             if (closesEnding)
                 type = type == blRepeatBoth ? blRepeatStart : blDouble;
             else if (back_)
                 back_->barline.btyp = back_->barline.btyp == blRepeatEnd ? blRepeatBoth : blRepeatStart;
             else if (openEnding_)
-                AddStartAfterEnding(*openEnding_);
+                AddStartAfter(*openEnding_, 0);
+            else if (voiceStart_)
+                AddStartAfter(*voiceStart_, VoiceStartGap);
         }
         if (IsRepeat(type)) {
             atBeginning_ = false;
             startSeen_ = type != blRepeatEnd;
+            openStart_ = startSeen_ ? &o : nullptr;
         }
         if (IsEnd(type) || closesEnding) {
             SectionBeginsAt(o);
@@ -550,9 +603,14 @@ private:
         noteSinceBack_ = false;
     }
 
-    // A repeat start after everything on the stave whose line ends with the
-    // ending (where its bracket ends), when the stave has room for it.
-    static void AddStartAfterEnding(TStave& stave)
+    // Room between the last note of a voice and the repeat start added after
+    // it: the note is played before the repeat.
+    static constexpr int VoiceStartGap = 15;
+
+    // A repeat start `gap` after everything on the stave (the one whose line
+    // ends with an ending, where its bracket ends, or the last of the voice
+    // before), when the stave has room for it.
+    static void AddStartAfter(TStave& stave, int gap)
     {
         int end = 0;
         for (int i = 1; i <= stave.nobj; ++i) {
@@ -564,7 +622,7 @@ private:
         TScoreObject& bar = stave.objects[++stave.nobj];
         ClearObject(bar);
         bar.typ = otBarline;
-        bar.x = std::int16_t(end);
+        bar.x = std::int16_t(std::min(end + gap, 32767));
         bar.y = stave.sy;
         bar.barline.btyp = blRepeatStart;
     }
@@ -585,13 +643,22 @@ private:
     bool noteInEnding_ = false;
     bool startSeen_ = false;
     bool atBeginning_ = true;
+    // The last stave of the voice before, while the voice's first note has
+    // no bar line before it that a repeat end could go back to.
+    TStave* voiceStart_ = nullptr;
+    // The last repeat start (or end and start) while no repeat end has
+    // closed it.
+    TScoreObject* openStart_ = nullptr;
 };
 
 void SupplyRepeatStarts(Conversion& c)
 {
     RepeatStartSupply supply;
-    for (int s = 1; s <= c.StaveCount(); ++s)
+    for (int s = 1; s <= c.StaveCount(); ++s) {
+        if (s > 1 && c.staveVoices[std::size_t(s)] != c.staveVoices[std::size_t(s) - 1])
+            supply.NewVoice(*c.staves[std::size_t(s) - 1]);
         supply.Stave(*c.staves[std::size_t(s)]);
+    }
 }
 
 // The first name of "title.SCV", "title (2).SCV" ... that no file in the

@@ -323,8 +323,9 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
 {
     using namespace abc_reflow_detail;
     int widest = 0;
+    const std::vector<bool> textBlock = AbcTextBlockLines(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!IsMusicLine(lines[i]))
+        if (textBlock[i] || !IsMusicLine(lines[i]))
             continue;
         std::string line = WithoutTrailingBlanks(lines[i]);
         if (!line.empty() && line.back() == '\\' && i + 1 < lines.size()) {

@@ -31,6 +31,8 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         {"K:bass", 0, 5},        {"K:C# tenor", 7, 0},
         // No key at all: no sharps or flats.
         {"K:none", 0, 0},        {"K:None clef=perc", 0, 0}, {"K:nonesuch", 0, 5},
+        // Accidentals written straight after the key name.
+        {"K:C^f^c^a", 0, 0},     {"K:Am^g", 0, 0},           {"K:Dmix_b=c", 1, 0},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -116,7 +118,7 @@ TEST(AbcKey, AKeyBeyondSevenIsReportedAndBecomesC)
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"K:D# : key not supported"});
 }
 
-TEST(AbcKey, OnlyFreeStandingAccidentalsAreKeyAccidentals)
+TEST(AbcKey, AccidentalsStandingFreeOrAfterTheKeyNameAreKeyAccidentals)
 {
     using Acc = std::optional<int>;
     struct Case {
@@ -128,6 +130,9 @@ TEST(AbcKey, OnlyFreeStandingAccidentalsAreKeyAccidentals)
         {"K:G clef=bass middle=d", {}},
         {"K:Am ^Gx =h _", {}},
         {"K:G", {}},
+        {"K:C^f^c^a", {1, Acc{}, 1, Acc{}, Acc{}, 1, Acc{}}},
+        {"K:Dmix_b=c ^g", {Acc{}, -1, 0, Acc{}, Acc{}, Acc{}, 1}},
+        {"K:Am^gx", {}},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;

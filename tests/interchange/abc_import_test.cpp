@@ -12,6 +12,7 @@
 #include "model/packing.h"
 #include "model/services.h"
 #include "model/text_objects.h"
+#include "interchange/abc_reflow.h"
 #include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
@@ -507,6 +508,28 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
     EXPECT_EQ(crotchets, 4);
 }
 
+// A text block is words to print, not music: the words between
+// "%%begintext" and "%%endtext" (a block left open runs to the end) make no
+// stave, and leave the stave size the viewer proposes alone.
+TEST_F(AbcImport, TextBlocksAreNotMusic)
+{
+    const std::vector<std::string> music = {"X:1", "T:t", "M:4/4", "L:1/8", "K:G", "GABc dedB|"};
+    const std::vector<std::string> blocks[] = {
+        {"%%begintext", "Each note of the tune is a crotchet", "%%endtext"},
+        {"", "%%begintext obeylines", "%%A second part follows", "then back to the start", "%%endtext", "dcBA GFED|"},
+        {"%%begintext justify", "and so to the end of the tune"},
+    };
+    const int staves[] = {1, 2, 1};
+    for (std::size_t k = 0; k < std::size(blocks); ++k) {
+        std::vector<std::string> tune = music;
+        tune.insert(tune.end(), blocks[k].begin(), blocks[k].end());
+        EXPECT_EQ(Import(tune).staveCount, staves[k]) << k;
+        EXPECT_EQ(ProposeAbcStaveSize(tune, true, settings.DefaultPageRecord),
+                  ProposeAbcStaveSize(music, true, settings.DefaultPageRecord))
+            << k;
+    }
+}
+
 // A stave's clefs (kind and small size) and notes (stave position), in
 // object order.
 struct Seen {
@@ -555,7 +578,7 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 // with the warning; each voice is read in the clef its V: field names (the
 // K: fields' clef for a voice that names none), from the line that chooses
 // it, inline or as a field line. A voice chosen inside a line changes the
-// clef there. Music before any voice is chosen belongs to the first voice
+// clef there; a voice's field line ends a line continued before it. Music before any voice is chosen belongs to the first voice
 // the header declares.
 TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
 {
@@ -573,6 +596,9 @@ TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
          {{Treble, note(1), note(3)}, {Bass, note(-1), note(1)}, {Treble, note(5), note(1)}, {Bass, note(3), note(6)}}},
         {"voices chosen by field lines, the first naming no clef",
          {"X:1", "T:Duet", "L:1/4", "K:C", "V:1", "cd|", "V:2 clef=bass", "C,D,|", "V:1", "ef|"},
+         {{Treble, note(1), note(2)}, {Bass, note(-1), note(0)}, {Treble, note(3), note(4)}}},
+        {"a line continued up to another voice's field",
+         {"X:1", "T:Score", "L:1/4", "K:C", "V:1", "cd\\", "V:2 clef=bass", "C,D,\\", "V:1", "ef|"},
          {{Treble, note(1), note(2)}, {Bass, note(-1), note(0)}, {Treble, note(3), note(4)}}},
         {"a voice chosen inside a line",
          {"X:1", "T:Both", "L:1/4", "V:1", "V:2 bass", "K:C", "[V:1] c [V:2] C, |"},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -301,11 +302,25 @@ TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
         {"a last ending named in words of two", {"|:C D E F|[1 G4:|[\"last time\" A4|]"}, "CDEFG CDEFA"},
         {"a second ending written with its number in quotes", {"|:C D E F|[\"1.\" G4:|[\"2.\" A4|]"},
          "CDEFG CDEFA"},
+        // Voices play one after another, each with the repeats of its own
+        // lines: a repeat goes back no further than its voice's first note.
+        {"voices, the first with a repeat start it never closes", {"V:1", "C D E F|:G A B c|", "V:2", "|:c d e f:|"},
+         "CDEF GABc cdef cdef"},
+        {"voices, the second with a repeat end and no repeat start",
+         {"V:1", "|:C D E F:|G A B c", "V:2", "c d e f:|"}, "CDEF CDEF GABc cdef cdef"},
+        {"voices, each closed by a repeat end", {"V:1", "C D E F:|", "V:2", "c d e f:|"}, "CDEF CDEF cdef cdef"},
+        {"voices, the second opening with a bar line", {"V:1", "|:C D E F:|G A B c|", "V:2", "|c d e f:|"},
+         "CDEF CDEF GABc cdef cdef"},
     };
     for (const Case& c : cases) {
         abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", "K:C"}};
         tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
-        const MidiNotes notes = abc_peers::ImportedNotes(tune, folder_.path());
+        // Voices are warned of; the score plays them one after another.
+        const bool voices = std::any_of(c.music.begin(), c.music.end(),
+                                        [](const std::string& line) { return line.starts_with("V:"); });
+        fs::path score;
+        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << c.name;
+        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
         EXPECT_EQ(notes.error, "") << c.name;
         std::string played;
         for (const MidiNote& n : notes.notes)
@@ -392,7 +407,6 @@ const ListedTune kPlayingDifferently[] = {
      "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
      "its treble clef shows"},
     {"deco.abc", 2, kVoices},
-    {"newfeatures.abc", 3, "the ornament T, which abc2midi plays as several notes"},
     {"newfeatures.abc", 4, "the ornament T, which abc2midi plays as several notes"},
     {"newfeatures.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
     {"sample.abc", 4, "an accidental on a grace note, which abc2midi drops with the grace notes"},
