@@ -12,7 +12,7 @@
 // TPageImage does all of it without a widget, for the score window it
 // belongs to; the score window hands it the screen (PageImageScreen:
 // placing, repainting, scroll bars). TPageImageWindow is a score window that
-// is only a page image (printing, benches, tests).
+// holds nothing but a page image (benches, tests).
 
 #include "model/colours.h"
 #include "model/frame.h"
@@ -296,18 +296,24 @@ private:
 };
 
 // A score window that is only a page image, without a screen: the engine's
-// page calls go to the page image.
-class TPageImageWindow : public virtual ScoreWindow, public TPageImage {
+// page calls go to the page image it holds.
+class TPageImageWindow : public ScoreWindow {
 public:
     // Shows `score` and the marks of `session` with the frame's `settings`
     // (see TPageImage); all three outlive it.
     TPageImageWindow(Score& score, EditSession& session, const FrameSettings& settings)
-        : ScoreWindow(session), TPageImage(score, session, settings, *this)
+        : ScoreWindow(session), pageImage_(score, session, settings, *this)
     {
     }
 
-    const ProgramOptions& Options() const override { return Settings(); }
-    bool AllocatePageImage() override { return TPageImage::AllocatePageImage(); }
-    void UpdatePageExtent() override { TPageImage::UpdatePageExtent(); }
-    void Repaint(const EditDamage& damage) override { TPageImage::Repaint(damage); }
+    TPageImage& PageImage() { return pageImage_; }
+    const TPageImage& PageImage() const { return pageImage_; }
+
+    const ProgramOptions& Options() const override { return pageImage_.Settings(); }
+    bool AllocatePageImage() override { return pageImage_.AllocatePageImage(); }
+    void UpdatePageExtent() override { pageImage_.UpdatePageExtent(); }
+    void Repaint(const EditDamage& damage) override { pageImage_.Repaint(damage); }
+
+private:
+    TPageImage pageImage_;
 };
