@@ -84,7 +84,7 @@ public:
         pdf_ = pdf;
         pagesPrinted_ = 0;
         boxes_.clear();
-        acPrintExecute(window->Context(), *window);
+        acPrintExecute(window->Context(), window->PageImage());
         for (const RecordedMessage& message : boxes_.messages())
             if (message.kind != MessageKind::Progress)
                 return 0;

@@ -60,7 +60,7 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
 {
     TLightPageWindow& dense = Dense();
     TMDIChild* window = dense.window;
-    if (PageImageMissing(state, *window))
+    if (PageImageMissing(state, window->PageImage()))
         return;
     window->SetEditUnlocked(true);
     const Score& score = window->EditedScore();
@@ -81,7 +81,7 @@ void BM_DragCurveEndOnDensePage(benchmark::State& state)
     for (auto _ : state) {
         ++step;
         MouseMoveAt(window->Context(), ssLeft, x + step % 40, y + step % 16);
-        benchmark::DoNotOptimize(window->PageBitmap().constBits());
+        benchmark::DoNotOptimize(window->PageImage().PageBitmap().constBits());
     }
     // The drop stores where the point was dragged to.
     const int lastX = x + step % 40;

@@ -104,9 +104,9 @@ void BuildDensePage(Score& score, Fill fill)
 }
 
 // A benchmark that draws needs the page image, which may fail to allocate.
-inline bool PageImageMissing(benchmark::State& state, TPageImageWindow& window)
+inline bool PageImageMissing(benchmark::State& state, TPageImage& image)
 {
-    if (!window.PageBitmap().isNull())
+    if (!image.PageBitmap().isNull())
         return false;
     state.SkipWithError("no page image");
     return true;
@@ -115,11 +115,11 @@ inline bool PageImageMissing(benchmark::State& state, TPageImageWindow& window)
 // Print drawing (with the window printing meanwhile, PrintingPage) onto the window's one-bit print image at three times
 // the page image, made afresh, with the record of the glyphs copied as a
 // print run keeps it.
-inline DrawSurface StartPrintDrawing(TPageImageWindow& window)
+inline DrawSurface StartPrintDrawing(TPageImage& image)
 {
-    QImage& target = window.PrintImage();
-    target = OneBitPrintImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height());
-    return DrawSurface::Print(window.Settings(), &target, 0, 0, true, &window.PlacedPrintGlyphs());
+    QImage& target = image.PrintImage();
+    target = OneBitPrintImage(3 * image.PageBitmap().width(), 3 * image.PageBitmap().height());
+    return DrawSurface::Print(image.Settings(), &target, 0, 0, true, &image.PlacedPrintGlyphs());
 }
 
 // A page drawn into the print image clears it to white (its top row is

@@ -48,7 +48,7 @@ TLightPageWindow::TLightPageWindow(void (*fill)(Score& score, int n, int role), 
     });
     window->AllocatePageImage();
     window->UpdatePageExtent();
-    window->drawall(1);
+    window->PageImage().drawall(1);
 }
 
 void SendKey(TMDIChild* window, QEvent::Type type, int key, const QString& text)

@@ -72,7 +72,7 @@ void PrintMusic(benchmark::State& state, const bench_music::Shape& shape)
     const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false, settings);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(score, window, *printer, pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(score, window.PageImage(), *printer, pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

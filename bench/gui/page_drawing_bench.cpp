@@ -75,17 +75,17 @@ long MaxRssKb()
 void BM_DrawDensePage(benchmark::State& state)
 {
     DensePage& page = Page();
-    if (PageImageMissing(state, *page.window))
+    if (PageImageMissing(state, page.window->PageImage()))
         return;
     // The page drawn once first, outside the timing, as the print benchmark
     // does: the first drawing makes what the process keeps (glyph pictures,
     // fonts), which an earlier benchmark may already have made.
-    page.window->drawall(1);
+    page.window->PageImage().drawall(1);
     for (auto _ : state) {
-        page.window->drawall(1);
-        benchmark::DoNotOptimize(page.window->PageBitmap().constBits());
+        page.window->PageImage().drawall(1);
+        benchmark::DoNotOptimize(page.window->PageImage().PageBitmap().constBits());
     }
-    const QImage& image = page.window->PageBitmap();
+    const QImage& image = page.window->PageImage().PageBitmap();
     state.counters["width"] = image.width();
     state.counters["height"] = image.height();
     state.counters["objects"] = double(kSystems * kStavesPerSystem * page.score.Stave(1).nobj);
@@ -99,18 +99,18 @@ void BM_PrintDensePage(benchmark::State& state)
 {
     static double peakGrowthMb = -1;
     DensePage& page = Page();
-    if (PageImageMissing(state, *page.window))
+    if (PageImageMissing(state, page.window->PageImage()))
         return;
     const long before = MaxRssKb();
     // One bit a pixel, as the print run makes it.
-    const TPageImageWindow::PrintingPage printing(*page.window);
-    const DrawSurface surface = StartPrintDrawing(*page.window);
+    const TPageImage::PrintingPage printing(page.window->PageImage());
+    const DrawSurface surface = StartPrintDrawing(page.window->PageImage());
     QImage& target = *surface.Image();
-    page.window->DrawPage(surface, 1);
+    page.window->PageImage().DrawPage(surface, 1);
     if (peakGrowthMb < 0)
         peakGrowthMb = double(MaxRssKb() - before) / 1024.0;
     for (auto _ : state) {
-        page.window->DrawPage(surface, 1);
+        page.window->PageImage().DrawPage(surface, 1);
         benchmark::DoNotOptimize(target.constBits());
     }
     FailIfNotDrawn(state, target);

@@ -44,7 +44,7 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
 {
     TLightPageWindow& dense = Dense();
     TMDIChild* window = dense.window;
-    if (PageImageMissing(state, *window))
+    if (PageImageMissing(state, window->PageImage()))
         return;
     Score& score = window->EditedScore();
     EditSession& session = window->Session();
@@ -59,7 +59,7 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
         SendKey(window, QEvent::KeyRelease, Qt::Key_C, "c");
         SendKey(window, QEvent::KeyPress, Qt::Key_Space, " ");
         SendKey(window, QEvent::KeyRelease, Qt::Key_Space, " ");
-        benchmark::DoNotOptimize(window->PageBitmap().constBits());
+        benchmark::DoNotOptimize(window->PageImage().PageBitmap().constBits());
 
         state.PauseTiming();
         if (score.Stave(kStave).nobj != before + 1) {

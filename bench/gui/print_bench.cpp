@@ -149,7 +149,7 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     QTemporaryDir folder;
     const std::string pdf = folder.filePath("score.pdf").toStdString();
     QPrinter* printer = printed.printers->Printer();
-    if (!printer || printed.window->PageBitmap().isNull()) {
+    if (!printer || printed.window->PageImage().PageBitmap().isNull()) {
         state.SkipWithError("no printer or page image");
         return;
     }
@@ -158,7 +158,7 @@ void BM_PrintTwentyPagesToPdf(benchmark::State& state)
     const TPrintPlan plan = PlanPrintRun(choices, printed.score.PageCount, 1, false, printed.settings);
     PrintOutcome outcome = PrintOutcome::Printed;
     for (auto _ : state)
-        outcome = PrintScore(printed.score, *printed.window, *printer, *printed.pageMetrics, plan, "bench.scv");
+        outcome = PrintScore(printed.score, printed.window->PageImage(), *printer, *printed.pageMetrics, plan, "bench.scv");
     if (outcome != PrintOutcome::Printed) {
         state.SkipWithError("not printed");
         return;

@@ -148,7 +148,7 @@ void DrawPage(benchmark::State& state, TextPage& page, const DrawSurface& surfac
     static double firstInProcess[2] = {-1, -1};
     double& once = firstInProcess[surface.IsPrint() ? 1 : 0];
     const auto start = std::chrono::steady_clock::now();
-    page.window->DrawPage(surface, 1);
+    page.window->PageImage().DrawPage(surface, 1);
     if (once < 0)
         once = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
@@ -157,7 +157,7 @@ void DrawPage(benchmark::State& state, TextPage& page, const DrawSurface& surfac
             ForgetScoreTextPictures();
             state.ResumeTiming();
         }
-        page.window->DrawPage(surface, 1);
+        page.window->PageImage().DrawPage(surface, 1);
         benchmark::DoNotOptimize(surface.Image()->constBits());
     }
     state.counters["texts"] = page.texts;
@@ -168,18 +168,18 @@ void DrawPage(benchmark::State& state, TextPage& page, const DrawSurface& surfac
 void DrawLyricsPage(benchmark::State& state, bool first)
 {
     TextPage& page = Page();
-    if (dense_page::PageImageMissing(state, *page.window))
+    if (dense_page::PageImageMissing(state, page.window->PageImage()))
         return;
-    DrawPage(state, page, page.window->PageSurface(), first);
+    DrawPage(state, page, page.window->PageImage().PageSurface(), first);
 }
 
 void PrintLyricsPage(benchmark::State& state, bool first)
 {
     TextPage& page = Page();
-    if (dense_page::PageImageMissing(state, *page.window))
+    if (dense_page::PageImageMissing(state, page.window->PageImage()))
         return;
-    const TPageImageWindow::PrintingPage printing(*page.window);
-    const DrawSurface surface = dense_page::StartPrintDrawing(*page.window);
+    const TPageImage::PrintingPage printing(page.window->PageImage());
+    const DrawSurface surface = dense_page::StartPrintDrawing(page.window->PageImage());
     QImage& target = *surface.Image();
     DrawPage(state, page, surface, first);
     dense_page::FailIfNotDrawn(state, target);

@@ -55,7 +55,7 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
 {
     TypingWindow& typing = Typing();
     TMDIChild* window = typing.window;
-    if (PageImageMissing(state, *window))
+    if (PageImageMissing(state, window->PageImage()))
         return;
     if (window->Session().EditMode != emText || !TextEntryState().lyrics) {
         state.SkipWithError("the lyric line did not start");

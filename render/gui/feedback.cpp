@@ -63,7 +63,7 @@ Score& MarkedScore() { return *g_hooks.score; }
 EditSession& MarkedSession() { return *g_hooks.session; }
 
 // The score window of the marked session, when it has one.
-TPageImageWindow* ActiveWindow() { return HasMarkedScore() ? g_hooks.window : nullptr; }
+TPageImage* ActiveWindow() { return HasMarkedScore() ? g_hooks.window : nullptr; }
 
 // Hides the caret for the duration of a mark drawn in copy mode, which
 // would otherwise break the caret's XOR pairing. The caret goes through the
@@ -72,15 +72,15 @@ class CaretHidden {
 public:
     CaretHidden()
     {
-        TPageImageWindow* w = ActiveWindow();
+        TPageImage* w = ActiveWindow();
         wasShown_ = w && w->CaretShown;
         if (wasShown_)
-            w->ShowStaveCursor(false);
+            w->Window().ShowStaveCursor(false);
     }
     ~CaretHidden()
     {
-        if (TPageImageWindow* w = ActiveWindow(); wasShown_ && w)
-            w->ShowStaveCursor(true);
+        if (TPageImage* w = ActiveWindow(); wasShown_ && w)
+            w->Window().ShowStaveCursor(true);
     }
     CaretHidden(const CaretHidden&) = delete;
     CaretHidden& operator=(const CaretHidden&) = delete;
@@ -264,7 +264,7 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
         return;
     const Score& score = feedback_detail::MarkedScore();
     const EditSession& session = feedback_detail::MarkedSession();
-    TPageImageWindow* window = ActiveWindow();
+    TPageImage* window = ActiveWindow();
     const std::optional<DrawSurface> screen = ReadyScreen();
     if (!window || !screen || !ValidStave(score, session.CurStave))
         return;
@@ -276,7 +276,7 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
 
     const bool caretWasShown = window->CaretShown;
     if (caretWasShown)
-        window->DrawInsertMarker(false);
+        window->Window().DrawInsertMarker(false);
 
     const int pendingX = ghost.x;
     const FeedbackCall call{score, session, surface, stave, st.nobj, ghost, colour, direct, session.InsertX, show ? settings.InkColour : settings.PaperColour};
@@ -291,7 +291,7 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
     if (show && !PendingKeepsNeighbours())
         RedrawObjectsNearX(score, session, surface, std::uint16_t(stave), session.InsertX, AllObjectTypes, settings.InkColour);
     if (caretWasShown)
-        window->DrawInsertMarker(true);
+        window->Window().DrawInsertMarker(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -558,7 +558,7 @@ void RedrawPageBand(int page, int yTop, int yBottom)
                 first = s;
             last = s;
         }
-    TPageImageWindow* window = feedback_detail::ActiveWindow();
+    TPageImage* window = feedback_detail::ActiveWindow();
     if (!window)
         return;
     if (first == 0) {
@@ -568,7 +568,7 @@ void RedrawPageBand(int page, int yTop, int yBottom)
     window->ClearStaveArea(first, last);
     window->RedrawStaveRange(first, last);
     if (session.CurStave >= first && session.CurStave <= last)
-        window->ShowStaveCursor(true);
+        window->Window().ShowStaveCursor(true);
 }
 
 void RedrawCurveAnchors(int stave)
@@ -668,7 +668,7 @@ void DrawPagePreview(const Score& score, const FrameSettings& settings, int page
     const ScoreWindow* shown = feedback_detail::HasMarkedScore() ? &feedback_detail::MarkedSession().Window() : nullptr;
     const int pageW = pageImage ? pageImage->width() : shown ? shown->PageImageWidth() : ScoreWindow::DefaultPageImageWidth;
     const int pageH = pageImage ? pageImage->height() : shown ? shown->PageImageHeight() : ScoreWindow::DefaultPageImageHeight;
-    TPageImageWindow* window = feedback_detail::ActiveWindow();
+    TPageImage* window = feedback_detail::ActiveWindow();
     if (withMusic && window) {
         // The page as it prints, the header and footer bands with their
         // texts and the page number included, between the margins.

@@ -12,9 +12,10 @@
 //
 // The marks show the score and editing session the score window hands them
 // and draw on its page image (TFeedbackWindowHooks); without them they draw
-// nothing. The stave caret is the window of that session's (a
-// TPageImageWindow, handed over with the hooks): where a mark takes it off
-// and puts it back, it does so through the window's ShowStaveCursor.
+// nothing. The stave caret is on the page image of that session's window
+// (a TPageImage, handed over with the hooks): where a mark takes it off and
+// puts it back, it does so through the ShowStaveCursor of the window the
+// page image belongs to.
 
 #include "model/colours.h"
 #include "model/records.h"
@@ -31,7 +32,7 @@
 
 struct Score;
 struct EditSession;
-class TPageImageWindow;
+class TPageImage;
 
 // The preview's pixels per inch (set by the preview set-up of the score
 // window).
@@ -50,7 +51,7 @@ struct TFeedbackWindowHooks {
     EditSession* session = nullptr;
     // The window's page image: the marks redraw staves through it and take
     // its caret off and put it back.
-    TPageImageWindow* window = nullptr;
+    TPageImage* window = nullptr;
 };
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
 const TFeedbackWindowHooks& FeedbackWindowHooks();

@@ -80,11 +80,11 @@ bool OnPage(const Score& score, int stave, std::uint16_t page)
 
 // What the layout code draws on the page shown under debug option "H": its
 // guide lines and the density of each bar above its stave. Drawn straight
-// onto the page image of the window given; the next drawing of the page
+// onto the page image given; the next drawing of the page
 // wipes them.
 class PageLayoutMarks final : public LayoutGuideDrawer, public StaveValueDrawer {
 public:
-    TPageImageWindow* window = nullptr;
+    TPageImage* window = nullptr;
 
     bool Shown() const override { return window && window->Settings().DebugOption('H'); }
 
@@ -144,33 +144,33 @@ void PrepareStaveLabelFaces()
 
 // ---------------------------------------------------------------------------
 
-TPageImageWindow::TPageImageWindow(Score& score, EditSession& session, const FrameSettings& settings)
-    : ScoreWindow(session), score_(score), session_(session), frameSettings_(settings)
+TPageImage::TPageImage(Score& score, EditSession& session, const FrameSettings& settings, ScoreWindow& window)
+    : score_(score), session_(session), frameSettings_(settings), window_(window)
 {
     page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
     SetStaveValueDrawer(&page_image_detail::g_layoutMarks);
 }
 
-TPageImageWindow::~TPageImageWindow()
+TPageImage::~TPageImage()
 {
     if (page_image_detail::g_layoutMarks.window == this)
         page_image_detail::g_layoutMarks.window = nullptr;
 }
 
-DrawSurface TPageImageWindow::PageSurface()
+DrawSurface TPageImage::PageSurface()
 {
     return DrawSurface::Page(frameSettings_, &pageBitmap_, IsPreviewMode(session_), session_.EditMode == emDragObject);
 }
 
-std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
+std::optional<DrawSurface> TPageImage::ScreenSurface()
 {
     if (printing_)
         return std::nullopt;
     return PageSurface();
 }
 
-bool TPageImageWindow::ResizeBitmap(QImage& image, int width, int height)
+bool TPageImage::ResizeBitmap(QImage& image, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -188,7 +188,7 @@ bool TPageImageWindow::ResizeBitmap(QImage& image, int width, int height)
     return true;
 }
 
-void TPageImageWindow::WarnLargeImage()
+void TPageImage::WarnLargeImage()
 {
     const std::string depth = ColourDepthText(page_image_detail::ScreenBits(), frameSettings_.Terminology == 0 ? 1 : 0);
     const std::string text =
@@ -199,7 +199,7 @@ void TPageImageWindow::WarnLargeImage()
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void TPageImageWindow::ShowImageSizeForDebug()
+void TPageImage::ShowImageSizeForDebug()
 {
     if (!frameSettings_.DebugOption('B'))
         return;
@@ -207,11 +207,11 @@ void TPageImageWindow::ShowImageSizeForDebug()
                      + Int64ToCommaStr(0, pageBitmap_.height()));
 }
 
-bool TPageImageWindow::AllocatePageImage() { return MakePageImage(true); }
+bool TPageImage::AllocatePageImage() { return MakePageImage(true); }
 
-bool TPageImageWindow::AllocateUnpaintedPageImage() { return MakePageImage(false); }
+bool TPageImage::AllocateUnpaintedPageImage() { return MakePageImage(false); }
 
-bool TPageImageWindow::MakePageImage(bool paint)
+bool TPageImage::MakePageImage(bool paint)
 {
     const int bits = page_image_detail::ScreenBits();
     const TPageImageSize size = PageImageSizeFor(score_.PageLayout, score_.StaveSize, bits);
@@ -232,14 +232,14 @@ bool TPageImageWindow::MakePageImage(bool paint)
     }
     if (paint)
         pageBitmap_.fill(ToQRgb(frameSettings_.PaperColour));
-    SetPageImageSize(pageBitmap_.width(), pageBitmap_.height());
+    window_.SetPageImageSize(pageBitmap_.width(), pageBitmap_.height());
     CaretShown = false;
     PageImageResized(false);
     ShowImageSizeForDebug();
     return true;
 }
 
-void TPageImageWindow::UpdatePageExtent()
+void TPageImage::UpdatePageExtent()
 {
     UsableWidthPx = std::int32_t(RoundHalfEven(UsableWidthInches(score_.PageLayout) * ImagePixelsPerInchX));
     UsableHeightPx = std::int32_t(RoundHalfEven(UsableHeightInches(score_.PageLayout) * ImagePixelsPerInchY));
@@ -248,7 +248,7 @@ void TPageImageWindow::UpdatePageExtent()
 // ---------------------------------------------------------------------------
 // A whole page
 
-void TPageImageWindow::drawall(int page)
+void TPageImage::drawall(int page)
 {
     const std::uint16_t current = session_.CurStave;
     DrawPage(PageSurface(), page);
@@ -269,7 +269,7 @@ std::uint8_t StripMode(const EditSession& session)
 
 } // namespace
 
-bool TPageImageWindow::HeaderFooterStripShown() const
+bool TPageImage::HeaderFooterStripShown() const
 {
     // The header or footer strip is shown while its texts are edited, also
     // while one is typed into it.
@@ -277,12 +277,12 @@ bool TPageImageWindow::HeaderFooterStripShown() const
     return stripMode == emHeader || stripMode == emFooter;
 }
 
-void TPageImageWindow::ShowPlaceOnPage(std::uint16_t stave)
+void TPageImage::ShowPlaceOnPage(std::uint16_t stave)
 {
     if (HeaderFooterStripShown() || IsPreviewMode(session_))
         return;
-    SetCurrentStave(stave, false);
-    DrawInsertMarker(true);
+    window_.SetCurrentStave(stave, false);
+    window_.DrawInsertMarker(true);
     // The block targets show where the block goes.
     if (session_.EditMode == emBlockCopy || session_.EditMode == emBlockMove)
         Frame().ShowCopyTarget();
@@ -290,7 +290,7 @@ void TPageImageWindow::ShowPlaceOnPage(std::uint16_t stave)
         Frame().ShowStaveInfo();
 }
 
-void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std::function<bool()>& next)
+void TPageImage::DrawPage(const DrawSurface& surface, int page, const std::function<bool()>& next)
 {
     if (HeaderFooterStripShown()) {
         if (!pageBitmap_.isNull())
@@ -353,7 +353,7 @@ void TPageImageWindow::DrawPage(const DrawSurface& surface, int page, const std:
 // ---------------------------------------------------------------------------
 // One stave
 
-void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types,
+void TPageImage::DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types,
                                  bool lines, bool systemMarks, bool objects)
 {
     if (!drawingEnabled_ || stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
@@ -400,7 +400,7 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
     }
 }
 
-void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour)
+void TPageImage::DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour)
 {
     const TStave& st = score_.Stave(stave);
     const int type = score_.ScoreSettings.barnumtype;
@@ -435,7 +435,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
                                           y + textHeight, 1, colour, false);
 }
 
-void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
+void TPageImage::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
 {
     const std::optional<DrawSurface> screen = ScreenSurface();
     if (!(frameSettings_.ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > score_.NStaves
@@ -468,7 +468,7 @@ void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instr
                   false, false, frameSettings_);
 }
 
-void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int first, int last, int page,
+void TPageImage::DrawStavesInPageOrder(const DrawSurface& surface, int first, int last, int page,
                                              Colour colour, const std::function<bool()>& next)
 {
     first = std::max(first, 1);
@@ -492,7 +492,7 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
     }
 }
 
-void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
+void TPageImage::DrawStaveAndGroup(int stave, Colour colour)
 {
     if (stave == 0 || stave > score_.NStaves || !score_.Staves[stave]) {
         DrawStave(PageSurface(), stave, colour, AllTypesSet, true, true, true);
@@ -502,14 +502,14 @@ void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
     DrawStavesInPageOrder(PageSurface(), group.first, group.last, score_.Stave(stave).pagen, colour);
 }
 
-void TPageImageWindow::RedrawStave(int stave)
+void TPageImage::RedrawStave(int stave)
 {
     DrawStaveAndGroup(stave, frameSettings_.InkColour);
     if (stave >= 1 && stave <= score_.NStaves && score_.Staves[stave])
         DrawLabelBelow(GetStaveGroup(score_, stave).last);
 }
 
-void TPageImageWindow::DrawLabelBelow(int stave)
+void TPageImage::DrawLabelBelow(int stave)
 {
     if (stave >= 1 && stave < score_.NStaves && score_.Staves[stave] && score_.Staves[stave + 1]
         && score_.Stave(stave + 1).pagen == score_.Stave(stave).pagen)
@@ -519,7 +519,7 @@ void TPageImageWindow::DrawLabelBelow(int stave)
 // ---------------------------------------------------------------------------
 // Partial redraws
 
-void TPageImageWindow::PageStaves(int stave, int& first, int& last) const
+void TPageImage::PageStaves(int stave, int& first, int& last) const
 {
     first = last = stave;
     if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave])
@@ -531,7 +531,7 @@ void TPageImageWindow::PageStaves(int stave, int& first, int& last) const
         ++last;
 }
 
-void TPageImageWindow::RedrawStaveRange(int a, int b)
+void TPageImage::RedrawStaveRange(int a, int b)
 {
     a = std::max(a, 1);
     b = std::min(b, int(score_.NStaves));
@@ -558,7 +558,7 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     RefreshPageImage();
 }
 
-void TPageImageWindow::ClearStaveArea(int a, int b)
+void TPageImage::ClearStaveArea(int a, int b)
 {
     a = std::max(a, 1);
     b = std::min(b, int(score_.NStaves));
@@ -577,7 +577,7 @@ void TPageImageWindow::ClearStaveArea(int a, int b)
         CaretShown = false;
 }
 
-void TPageImageWindow::RedrawAroundStave(int stave, int k)
+void TPageImage::RedrawAroundStave(int stave, int k)
 {
     if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave])
         return;
@@ -588,7 +588,7 @@ void TPageImageWindow::RedrawAroundStave(int stave, int k)
     const int b = std::min(pageLast, stave + k);
     ClearStaveArea(a, b);
     RedrawStaveRange(a, b);
-    ShowStaveCursor(true);
+    window_.ShowStaveCursor(true);
 }
 
 // What an edit repaints. A stave's objects may lie far outside its band of
@@ -599,7 +599,7 @@ void TPageImageWindow::RedrawAroundStave(int stave, int k)
 // drawn again with them, widened until none outside does; the band cleared
 // runs between the extents of the staves left alone, so it holds no ink of
 // theirs.
-void TPageImageWindow::Repaint(const EditDamage& damage)
+void TPageImage::Repaint(const EditDamage& damage)
 {
     // While drawing is disabled nothing is drawn, not even paper over the
     // damage: whoever disabled it draws the page afterwards (a load draws
@@ -668,7 +668,7 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     // The caret reaches beyond its stave's band: it goes first, so that the
     // clearing cannot cut it, and comes back as it was.
     const bool caret = CaretShown;
-    ShowStaveCursor(false);
+    window_.ShowStaveCursor(false);
     if (!pageBitmap_.isNull()) {
         Canvas canvas(pageBitmap_);
         canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, frameSettings_.PaperColour);
@@ -678,17 +678,17 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     RedrawStaveRange(a, b);
     for (int s = a; s <= b; ++s)
         RememberDrawnExtent(s);
-    ShowStaveCursor(caret);
+    window_.ShowStaveCursor(caret);
 }
 
-std::pair<std::int32_t, std::int32_t> TPageImageWindow::DrawnExtent(int stave) const
+std::pair<std::int32_t, std::int32_t> TPageImage::DrawnExtent(int stave) const
 {
     if (stave >= 0 && std::size_t(stave) < drawnExtents_.size())
         return drawnExtents_[std::size_t(stave)];
     return {INT32_MAX, INT32_MIN};
 }
 
-void TPageImageWindow::RememberDrawnExtent(int stave)
+void TPageImage::RememberDrawnExtent(int stave)
 {
     if (stave < 0 || stave > score_.NStaves || !score_.Staves[stave])
         return;
@@ -699,7 +699,7 @@ void TPageImageWindow::RememberDrawnExtent(int stave)
     drawnExtents_[std::size_t(stave)] = {top, bottom};
 }
 
-void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
+void TPageImage::RedrawLinkedNeighbours(int stave, Colour colour)
 {
     if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave])
         return;
@@ -723,13 +723,13 @@ void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
 // ---------------------------------------------------------------------------
 // Header and footer
 
-void TPageImageWindow::DrawHeaderFooterStave(bool header)
+void TPageImage::DrawHeaderFooterStave(bool header)
 {
     DrawStaveParts(0, frameSettings_.InkColour, 1u << (header ? otHeadertext : otFootertext));
     RefreshPageImage();
 }
 
-bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
+bool TPageImage::AllocateHeaderFooterImage(bool header)
 {
     const int bits = page_image_detail::ScreenBits();
     const TPageImageSize page = PageImageSizeFor(score_.PageLayout, score_.StaveSize, bits);
@@ -773,26 +773,26 @@ bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
 // ---------------------------------------------------------------------------
 // Commands
 
-void TPageImageWindow::RedrawSystem1Click()
+void TPageImage::RedrawSystem1Click()
 {
     if (session_.CurStave < 1 || session_.CurStave > score_.NStaves)
         return;
     const StaveRange group = GetStaveGroup(score_, session_.CurStave);
     ClearStaveArea(group.first, group.last);
     RedrawStaveRange(group.first, group.last);
-    ShowStaveCursor(true);
+    window_.ShowStaveCursor(true);
 }
 
-void TPageImageWindow::Redrawstave1Click()
+void TPageImage::Redrawstave1Click()
 {
     if (session_.CurStave < 1 || session_.CurStave > score_.NStaves)
         return;
     ClearStave(session_.CurStave);
     RedrawStave(session_.CurStave);
-    ShowStaveCursor(true);
+    window_.ShowStaveCursor(true);
 }
 
-void TPageImageWindow::acRedrawExecute()
+void TPageImage::acRedrawExecute()
 {
     const auto start = std::chrono::steady_clock::now();
     drawall(Session().CurrentPage());

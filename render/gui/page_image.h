@@ -9,9 +9,10 @@
 // staves occupy. Page coordinates start at the top-left corner of the
 // paper's usable area (inside the margins, below the header).
 //
-// TPageImageWindow does all of it without a widget; the score window
-// derives from it and hands it the screen (PageImageScreen: placing,
-// repainting, scroll bars).
+// TPageImage does all of it without a widget, for the score window it
+// belongs to; the score window hands it the screen (PageImageScreen:
+// placing, repainting, scroll bars). TPageImageWindow is a score window that
+// holds nothing but a page image (benches, tests).
 
 #include "model/colours.h"
 #include "model/frame.h"
@@ -99,25 +100,28 @@ public:
     virtual void ShowEmptyHelp(const std::string& text) = 0;
 };
 
-class TPageImageWindow : public virtual ScoreWindow, public PageView {
+class TPageImage : public PageView {
 public:
-    // The newest window is the one the layout guides of debug option "H"
-    // draw on, for as long as it lives. It shows `score` and the marks of
-    // `session` in the colours and with the choices of the frame's
-    // `settings`; all three outlive it.
-    TPageImageWindow(Score& score, EditSession& session, const FrameSettings& settings);
-    ~TPageImageWindow() override;
-    TPageImageWindow(const TPageImageWindow&) = delete;
-    TPageImageWindow& operator=(const TPageImageWindow&) = delete;
+    // The newest page image is the one the layout guides of debug option
+    // "H" draw on, for as long as it lives. It shows `score` and the marks
+    // of `session` in the colours and with the choices of the frame's
+    // `settings`, for `window`, the score window it belongs to, which it
+    // tells of its size and asks to show the current stave and its caret;
+    // all four outlive it.
+    TPageImage(Score& score, EditSession& session, const FrameSettings& settings, ScoreWindow& window);
+    ~TPageImage() override;
+    TPageImage(const TPageImage&) = delete;
+    TPageImage& operator=(const TPageImage&) = delete;
 
     // The score the window shows and its editing session.
     Score& EditedScore() { return score_; }
     const Score& EditedScore() const { return score_; }
     EditSession& Session() { return session_; }
     const EditSession& Session() const { return session_; }
-    // The frame's settings the window draws with.
+    // The frame's settings the page image draws with.
     const FrameSettings& Settings() const { return frameSettings_; }
-    const ProgramOptions& Options() const override { return frameSettings_; }
+    // The score window the page image belongs to.
+    ScoreWindow& Window() { return window_; }
 
     QImage& PageBitmap() override { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
@@ -131,33 +135,32 @@ public:
     DrawSurface PageSurface() override;
     // The same for the editing marks: none while a print run draws.
     std::optional<DrawSurface> ScreenSurface();
-    // A print run is drawing a page of the window's score onto its print
-    // target (PrintingPage); the screen is left as it is meanwhile.
+    // A print run is drawing a page of the score onto the print target
+    // (PrintingPage); the screen is left as it is meanwhile.
     bool Printing() const { return printing_; }
-    // For as long as it lives, the window is printing.
+    // For as long as it lives, the page image is printing.
     class PrintingPage {
     public:
-        explicit PrintingPage(TPageImageWindow& window) : window_(window), was_(window.printing_) { window.printing_ = true; }
-        ~PrintingPage() { window_.printing_ = was_; }
+        explicit PrintingPage(TPageImage& image) : image_(image), was_(image.printing_) { image.printing_ = true; }
+        ~PrintingPage() { image_.printing_ = was_; }
         PrintingPage(const PrintingPage&) = delete;
         PrintingPage& operator=(const PrintingPage&) = delete;
 
     private:
-        TPageImageWindow& window_;
+        TPageImage& image_;
         bool was_;
     };
     // The page as it was when the header or footer view was built, dimmed.
     const QImage& SpareImage() const { return spareImage_; }
 
-    // ScoreWindow
     // Sizes the page bitmap for the usable area at the current scale. A
     // page beyond 16 MB is warned about and still made; a bitmap that
     // cannot be made gives the out-of-memory message and false.
-    bool AllocatePageImage() override;
+    bool AllocatePageImage();
     // The same with the page left unpainted, for a caller that paints the
     // whole of it (drawall) before it is shown.
     bool AllocateUnpaintedPageImage();
-    void UpdatePageExtent() override;
+    void UpdatePageExtent();
     // Paints a whole page into the page image (PageSurface) and shows the
     // current stave on it (ShowPlaceOnPage). Page 0 is the header and
     // footer page.
@@ -178,7 +181,7 @@ public:
     // systems and to the staves whose objects reach into it; the stave
     // caret stays shown or hidden as it was. Nothing while drawing is
     // disabled.
-    void Repaint(const EditDamage& damage) override;
+    void Repaint(const EditDamage& damage);
     // While disabled, stave drawing and repaints do nothing (loading
     // disables them around pagination and the queued commands).
     void SetDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
@@ -239,7 +242,7 @@ public:
     int printStavesTotal = 0;
 
     // The screen that shows the page image, which lives at least as long
-    // as the window; none: the page image is drawn without one.
+    // as the page image; none: the page image is drawn without one.
     void SetScreen(PageImageScreen* screen) { screen_ = screen; }
 
 protected:
@@ -280,6 +283,7 @@ private:
     Score& score_;
     EditSession& session_;
     const FrameSettings& frameSettings_;
+    ScoreWindow& window_;
     bool printing_ = false;
     QImage pageBitmap_;
     QImage printImage_;
@@ -289,4 +293,27 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> drawnExtents_;
     bool drawingEnabled_ = true;
     PageImageScreen* screen_ = nullptr;
+};
+
+// A score window that is only a page image, without a screen: the engine's
+// page calls go to the page image it holds.
+class TPageImageWindow : public ScoreWindow {
+public:
+    // Shows `score` and the marks of `session` with the frame's `settings`
+    // (see TPageImage); all three outlive it.
+    TPageImageWindow(Score& score, EditSession& session, const FrameSettings& settings)
+        : ScoreWindow(session), pageImage_(score, session, settings, *this)
+    {
+    }
+
+    TPageImage& PageImage() { return pageImage_; }
+    const TPageImage& PageImage() const { return pageImage_; }
+
+    const ProgramOptions& Options() const override { return pageImage_.Settings(); }
+    bool AllocatePageImage() override { return pageImage_.AllocatePageImage(); }
+    void UpdatePageExtent() override { pageImage_.UpdatePageExtent(); }
+    void Repaint(const EditDamage& damage) override { pageImage_.Repaint(damage); }
+
+private:
+    TPageImage pageImage_;
 };

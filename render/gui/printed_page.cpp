@@ -32,34 +32,34 @@ int MusicOffsetY(const Score& score)
 // Draws the page onto a print surface as a print run does; with
 // everyLine, the slanted lines and the shapes a print run leaves to the
 // printer go into the picture too.
-void DrawOnPrintSurface(Score& score, TPageImageWindow& window, const DrawSurface& surface, int page, bool everyLine)
+void DrawOnPrintSurface(Score& score, TPageImage& pages, const DrawSurface& surface, int page, bool everyLine)
 {
-    const TPageImageWindow::PrintingPage printing(window);
+    const TPageImage::PrintingPage printing(pages);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
     const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
-    SlantedLinesInImage = everyLine || window.Settings().DebugOption('R') || whiteShape ? 1 : 0;
-    const std::uint16_t current = window.Session().CurStave;
+    SlantedLinesInImage = everyLine || pages.Settings().DebugOption('R') || whiteShape ? 1 : 0;
+    const std::uint16_t current = pages.Session().CurStave;
     // A print run with a progress box advances it stave by stave, and lets
     // the user cancel between staves.
-    window.DrawPage(surface, page, [&window] {
-        if (!window.printProgress)
+    pages.DrawPage(surface, page, [&pages] {
+        if (!pages.printProgress)
             return true;
-        ++window.printStavesDrawn;
-        if (window.printStavesTotal > 0)
-            window.printProgress->SetProgress(double(window.printStavesDrawn) / window.printStavesTotal);
+        ++pages.printStavesDrawn;
+        if (pages.printStavesTotal > 0)
+            pages.printProgress->SetProgress(double(pages.printStavesDrawn) / pages.printStavesTotal);
         platform::ProcessPendingEvents();
-        return !window.printProgress->Cancelled();
+        return !pages.printProgress->Cancelled();
     });
-    window.ShowPlaceOnPage(current);
+    pages.ShowPlaceOnPage(current);
     PageLinesInImage = SlantedLinesInImage;
     SlantedLinesInImage = 1;
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s] || score.Stave(s).pagen != page)
             continue;
-        RedrawWhiteShapes(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
-        RedrawMarkedObjects(window.EditedScore(), window.Session(), surface, std::uint16_t(s));
+        RedrawWhiteShapes(pages.EditedScore(), pages.Session(), surface, std::uint16_t(s));
+        RedrawMarkedObjects(pages.EditedScore(), pages.Session(), surface, std::uint16_t(s));
     }
 }
 
@@ -76,25 +76,25 @@ QSize PrintImageSize(const Score& score)
                  int(RoundHalfEven(PrintedHeightInches(score.PageLayout) * scale)));
 }
 
-DrawSurface PrintSurface(const Score& score, TPageImageWindow& window)
+DrawSurface PrintSurface(const Score& score, TPageImage& pages)
 {
     const int offsetY = printed_page_detail::MusicOffsetY(score);
     if (PrintToBitmap)
-        return DrawSurface::Print(window.Settings(), &window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
-    return DrawSurface::Print(window.Settings(), &window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
+        return DrawSurface::Print(pages.Settings(), &pages.PrintBitmapImage(), 0, offsetY, false, &pages.PlacedPrintGlyphs());
+    return DrawSurface::Print(pages.Settings(), &pages.PrintImage(), 0, offsetY, true, &pages.PlacedPrintGlyphs());
 }
 
-void DrawPrintPage(Score& score, TPageImageWindow& window, int page)
+void DrawPrintPage(Score& score, TPageImage& pages, int page)
 {
-    printed_page_detail::DrawOnPrintSurface(score, window, PrintSurface(score, window), page, false);
+    printed_page_detail::DrawOnPrintSurface(score, pages, PrintSurface(score, pages), page, false);
 }
 
-const QImage* DrawPrintedPagePicture(TPageImageWindow& window, int page)
+const QImage* DrawPrintedPagePicture(TPageImage& pages, int page)
 {
     using namespace printed_page_detail;
-    Score& score = window.EditedScore();
+    Score& score = pages.EditedScore();
     const QSize size = PrintImageSize(score);
-    QImage& image = window.PrintImage();
+    QImage& image = pages.PrintImage();
     if (size.isEmpty())
         return nullptr;
     if (image.size() != size || image.depth() != 1) {
@@ -107,8 +107,8 @@ const QImage* DrawPrintedPagePicture(TPageImageWindow& window, int page)
             return nullptr;
     }
     const DrawSurface surface =
-        DrawSurface::Print(window.Settings(), &image, 0, MusicOffsetY(score), true, &window.PlacedPrintGlyphs());
-    DrawOnPrintSurface(score, window, surface, page, true);
+        DrawSurface::Print(pages.Settings(), &image, 0, MusicOffsetY(score), true, &pages.PlacedPrintGlyphs());
+    DrawOnPrintSurface(score, pages, surface, page, true);
     PageLinesInImage = 0;
     // The page's print layouts are not needed again.
     for (int s = 1; s <= score.NStaves; ++s)

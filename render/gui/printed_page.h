@@ -10,7 +10,7 @@
 #include <QSize>
 
 class DrawSurface;
-class TPageImageWindow;
+class TPageImage;
 struct Score;
 struct TPageRecord;
 
@@ -21,18 +21,18 @@ double PrintedHeightInches(const TPageRecord& page);
 // taken off) by the height between the top and bottom margins, at three
 // times the page image's scale.
 QSize PrintImageSize(const Score& score);
-// The surface a print run draws on: the window's print target (the print
+// The surface a print run draws on: the page image's print target (the print
 // bitmap under setting "DIB", else the one-bit print image) with its glyph
 // record, the music moved down by the header margin.
-DrawSurface PrintSurface(const Score& score, TPageImageWindow& window);
-// Draws one page onto the window's print surface as a print run does: print
+DrawSurface PrintSurface(const Score& score, TPageImage& pages);
+// Draws one page onto the page image's print surface as a print run does: print
 // mode, slanted lines in the image only when the page needs them there (they
 // are drawn on the printer otherwise; PageLinesInImage says which), white
 // shapes and marked objects drawn again on top. The target must already have
 // the print image's size.
-void DrawPrintPage(Score& score, TPageImageWindow& window, int page);
+void DrawPrintPage(Score& score, TPageImage& pages, int page);
 // The page as it prints with everything in the picture, the lines a print
-// run draws straight onto the printer too: the window's one-bit print
-// image, sized for the page and drawn afresh. Null when the image cannot
+// run draws straight onto the printer too: the page image's one-bit
+// print image, sized for the page and drawn afresh. Null when the image cannot
 // be made.
-const QImage* DrawPrintedPagePicture(TPageImageWindow& window, int page);
+const QImage* DrawPrintedPagePicture(TPageImage& pages, int page);

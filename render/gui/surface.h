@@ -17,7 +17,7 @@
 // with (the colours, the editing marks shown, the screen's resolution, the
 // default text font). Whoever owns the image makes the surface and hands it
 // the settings, which outlive it: the score window for its page image
-// (TPageImageWindow::PageSurface), the print run for its print image, a test
+// (TPageImage::PageSurface), the print run for its print image, a test
 // for its own.
 
 #include "model/chord_layout.h"

@@ -53,27 +53,27 @@ constexpr int SheetDpi = 150;
 constexpr std::int64_t LargestImage = std::int64_t(40) << 20;
 
 // One page drawn as the print run draws it (DrawPrintPage).
-void DrawPrintedPage(Score& score, TPageImageWindow& window, QImage& image, int page)
+void DrawPrintedPage(Score& score, TPageImage& pages, QImage& image, int page)
 {
     const double scale = 12.0 * StaveGapTable[0] / score.StaveSize;
     const int offsetY = std::int16_t(RoundHalfEven(score.PageLayout.headerMargin * scale));
-    const DrawSurface surface = DrawSurface::Print(window.Settings(), &image, 0, offsetY, true, &window.PlacedPrintGlyphs());
-    const TPageImageWindow::PrintingPage printing(window);
+    const DrawSurface surface = DrawSurface::Print(pages.Settings(), &image, 0, offsetY, true, &pages.PlacedPrintGlyphs());
+    const TPageImage::PrintingPage printing(pages);
     const std::uint16_t number = std::uint16_t(page);
     SlantedLinesInImage =
         RangeHasWhiteDrawObject(score, firststaveonpage(score, number), laststaveonpage(score, number)) ? 1 : 0;
-    window.DrawPage(surface, page);
+    pages.DrawPage(surface, page);
     PageLinesInImage = SlantedLinesInImage;
     SlantedLinesInImage = 1;
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s] || score.Stave(s).pagen != page)
             continue;
-        RedrawWhiteShapes(score, window.Session(), surface, std::uint16_t(s));
-        RedrawMarkedObjects(score, window.Session(), surface, std::uint16_t(s));
+        RedrawWhiteShapes(score, pages.Session(), surface, std::uint16_t(s));
+        RedrawMarkedObjects(score, pages.Session(), surface, std::uint16_t(s));
     }
 }
 
-void Print(Score& score, TPageImageWindow& window)
+void Print(Score& score, TPageImage& pages)
 {
     const TPageRecord& page = score.PageLayout;
     const double scale = 12.0 * StaveGapTable[0] / score.StaveSize;
@@ -95,25 +95,25 @@ void Print(Score& score, TPageImageWindow& window)
     TPrintPlacement placement;
     placement.dpiX = placement.dpiY = SheetDpi;
     placement.page = page;
-    placement.imageWidth = window.PageBitmap().width();
-    placement.imageHeight = window.PageBitmap().height();
+    placement.imageWidth = pages.PageBitmap().width();
+    placement.imageHeight = pages.PageBitmap().height();
 
     QImage image;
     for (int p = 1; p <= std::min<int>(score.PageCount, PagesPrinted); ++p) {
         image = OneBitPrintImage(int(width), int(height));
         if (image.isNull())
             break;
-        DrawPrintedPage(score, window, image, p);
+        DrawPrintedPage(score, pages, image, p);
         TPagePicture picture;
         if (PreparePagePicture(image, picture, canvas)) {
-            picture.glyphs = &window.PlacedPrintGlyphs();
+            picture.glyphs = &pages.PlacedPrintGlyphs();
             if (p > 1)
                 sheet.NewPage();
             const int x = int(std::round((IsLeftPage(page, p) ? page.leftMargin : page.gutter + page.leftMargin) * SheetDpi));
             const int y = int(std::round(page.topMargin * SheetDpi));
             PrintScorePages(canvas, picture, x, y, int(std::round(UsableWidthInches(page) * SheetDpi)),
                             int(std::round((page.height - page.topMargin - page.bottomMargin) * SheetDpi)),
-                            window.Settings().PrintAlgo2, window.Settings());
+                            pages.Settings().PrintAlgo2, pages.Settings());
             PrintPageLines(score, painter, placement, p);
             PrintPageShapes(score, painter, placement, p);
         }
@@ -160,8 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TPageImageWindow window(score, session, settings);
     if (scvtool::LoadScoreForTool(score, session, settings, path, &window).ok && window.AllocatePageImage()) {
         scvtool::SettleAsScoreWindow(score, session, settings, window);
-        window.drawall(1);
-        Print(score, window);
+        window.PageImage().drawall(1);
+        Print(score, window.PageImage());
     }
     StaveGeometries().ForgetAll();
     return 0;

@@ -131,7 +131,7 @@ TEST_F(BarCheckCommandTest, TheCheckListsTheShortBarAndLeavesTheScoreAsItWas)
     list.ShowChosen();
     EXPECT_EQ(session.CurStave, 3);
     EXPECT_EQ(session.InsertX, 410);
-    const QImage& page = window.PageBitmap();
+    const QImage& page = window.PageImage().PageBitmap();
     const QRgb warning = ToQRgb(window.Settings().WarningColour) & 0xFFFFFF;
     // The mark is the only thing of the warning colour, centred on the bar.
     QPoint mark(-1, -1);

@@ -216,7 +216,7 @@ TEST_F(BarCommandTest, RenumberWithDebugOptionHShowsTheBarDensities)
     };
     // Magenta pixels in the band above the stave, right of x.
     const auto densityInk = [&window, &score](int stave, int x) {
-        const QImage& page = window.PageBitmap();
+        const QImage& page = window.PageImage().PageBitmap();
         int ink = 0;
         for (int y = score.Stave(stave).sy - 30; y < score.Stave(stave).sy - 14; ++y)
             for (int px = x; px < x + 40 && px < page.width(); ++px)

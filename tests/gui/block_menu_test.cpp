@@ -155,7 +155,7 @@ TEST_F(BlockMenuTest, TheBlockPictureIsThePageCutToTheBlockAndTheCaretShowsAgain
     ASSERT_TRUE(window.Pointer()->ShownCaret().has_value());
     // The corners as a drag leaves them, the right one first.
     const QImage picture = BlockPicture(window, window.Session().CurrentPage(), Rect{400, 40, 100, 300});
-    EXPECT_EQ(picture, window.PageBitmap().copy(100, 40, 301, 261));
+    EXPECT_EQ(picture, window.PageImage().PageBitmap().copy(100, 40, 301, 261));
     EXPECT_TRUE(window.Pointer()->ShownCaret().has_value());
     EXPECT_TRUE(BlockPicture(window, window.Session().CurrentPage(), Rect{-40, -40, -10, -10}).isNull()) << "nothing of the block lies on the page";
 }

@@ -146,9 +146,9 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     EXPECT_LT(Bounds(Changed(page_, settings.PaperColour)).left(), 60);
     // The score window's page shows the drag while its session drags.
     TPageImageWindow window(score, session, settings);
-    EXPECT_FALSE(window.PageSurface().ShowsDrag());
+    EXPECT_FALSE(window.PageImage().PageSurface().ShowsDrag());
     session.EditMode = emDragObject;
-    EXPECT_TRUE(window.PageSurface().ShowsDrag());
+    EXPECT_TRUE(window.PageImage().PageSurface().ShowsDrag());
 }
 
 TEST_F(DrawGlyphTest, BlankGlyphAndUnknownNamesDrawNothing)

@@ -325,7 +325,7 @@ TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStr
     // Pixels of a stave's middle line (the row above its y) in the strings
     // colour.
     auto stringsPixels = [&window, &score](int stave) {
-        const QImage& image = window.PageBitmap();
+        const QImage& image = window.PageImage().PageBitmap();
         int count = 0;
         for (int x = score.Stave(stave).minx; x < score.Stave(stave).maxx && x < image.width(); ++x)
             count += PixelColour(image, x, score.Stave(stave).sy - 1) == window.Settings().StringsColour;
@@ -374,8 +374,8 @@ TEST_F(DrawingModesTest, ARepaintedStaveClearsWhatItSharesWithTheSystemAbove)
     // The system above hangs down into the top of the one below, as lyrics
     // under a stave reach over the next stave's clef and label.
     score.Stave(above).maxy = std::int16_t(score.Stave(below).miny + 12);
-    window.drawall(1);
-    QImage& page = window.PageBitmap();
+    window.PageImage().drawall(1);
+    QImage& page = window.PageImage().PageBitmap();
     const QPoint mark(score.Stave(below).maxx - 4, score.Stave(below).miny + 6);
     page.setPixel(mark, qRgb(255, 0, 0));
     window.Repaint(EditDamage::Staves(below, below));
@@ -679,20 +679,20 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     line.y = stave.sy - 40;
     line.line.relx = 60;
     StaveRefresh(score, session, 1);
-    window.drawall(1);
-    const QImage before = window.PageBitmap().copy();
+    window.PageImage().drawall(1);
+    const QImage before = window.PageImage().PageBitmap().copy();
 
     // Held on the main tool bar's button, as the user holds it.
     auto* button = window.ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbstrings");
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
-    const QImage shown = window.PageBitmap().copy();
+    const QImage shown = window.PageImage().PageBitmap().copy();
     EXPECT_NE(shown, before);
     // Halfway along the string, 20 pixels above the centre line.
     const QPoint middle(stave.minx + 300 - 20, stave.sy - 20);
     EXPECT_NE(shown.pixel(middle), before.pixel(middle));
     QTest::mouseRelease(button, Qt::LeftButton);
-    EXPECT_EQ(window.PageBitmap(), before);
+    EXPECT_EQ(window.PageImage().PageBitmap(), before);
 }
 
 // A multi-bar rest placed with the symbol tool asks its length and the bars
@@ -774,8 +774,8 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
     TMDIChild& window = Open();
     EditSession& session = window.Session();
     settings_.UserLevel = 2;
-    window.drawall(1);
-    const QImage page = window.PageBitmap().copy();
+    window.PageImage().drawall(1);
+    const QImage page = window.PageImage().PageBitmap().copy();
     const std::string before = Bytes(1);
     window.SetModified(false);
 
@@ -809,13 +809,13 @@ TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothing
         Move(At(200, -70));
         Click(At(220, -60));
         Move(At(260, -30));
-        EXPECT_NE(window.PageBitmap(), page);
+        EXPECT_NE(window.PageImage().PageBitmap(), page);
         l.leave();
         EXPECT_EQ(session.EditMode, emMusic);
         EXPECT_TRUE(Bytes(1) == before);
         EXPECT_FALSE(window.Modified());
         EXPECT_TRUE(window.Pointer()->ModeHintText().isEmpty());
-        EXPECT_TRUE(window.PageBitmap() == page);
+        EXPECT_TRUE(window.PageImage().PageBitmap() == page);
     }
 
     // Level 3 users get no page hints, not even the shape's.
@@ -830,7 +830,7 @@ TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerW
     TMDIChild& window = Open();
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
-    window.drawall(1);
+    window.PageImage().drawall(1);
     ASSERT_TRUE(window.Commands().Run("acLinemode"));
     // A line across the top of stave 1: its band is stave 1's.
     Drag(At(100, -60), At(180, 10));
@@ -838,10 +838,10 @@ TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerW
     Move(At(400, 300));
     Click(At(400, 300), Qt::RightButton);
     ASSERT_EQ(session.EditMode, emMusic);
-    const QRect below(0, score.Stave(2).maxy + 1, window.PageBitmap().width(), score.Stave(1).sy + 300 - score.Stave(2).maxy);
-    const QImage left = window.PageBitmap().copy(below);
-    window.drawall(1);
-    EXPECT_TRUE(window.PageBitmap().copy(below) == left);
+    const QRect below(0, score.Stave(2).maxy + 1, window.PageImage().PageBitmap().width(), score.Stave(1).sy + 300 - score.Stave(2).maxy);
+    const QImage left = window.PageImage().PageBitmap().copy(below);
+    window.PageImage().drawall(1);
+    EXPECT_TRUE(window.PageImage().PageBitmap().copy(below) == left);
 }
 
 } // namespace
@@ -898,8 +898,8 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
 {
     TMDIChild& window = Open();
-    window.drawall(1);
-    const QImage shown = window.PageBitmap().copy();
+    window.PageImage().drawall(1);
+    const QImage shown = window.PageImage().PageBitmap().copy();
     QAction* item = window.Commands().Action("miScreeninfo");
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isChecked());
@@ -908,7 +908,7 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     EXPECT_EQ(window.Settings().ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());
     // The stave names go from the page.
-    const QImage plain = window.PageBitmap().copy();
+    const QImage plain = window.PageImage().PageBitmap().copy();
     EXPECT_NE(plain, shown);
 
     // While an object is pending the switch stays as it is.
@@ -922,7 +922,7 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
     EXPECT_EQ(window.Settings().ScreenInfoFlags, 255);
     EXPECT_TRUE(item->isChecked());
-    EXPECT_NE(window.PageBitmap(), plain);
+    EXPECT_NE(window.PageImage().PageBitmap(), plain);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(ModesTest, TheModeCommandsEnterTheirModesFromMusicOnly)
 
     ASSERT_TRUE(Commands().Run("acBlockMode"));
     EXPECT_EQ(session.EditMode, emBlock);
-    EXPECT_FALSE(window_->CaretShown);
+    EXPECT_FALSE(window_->PageImage().CaretShown);
     EXPECT_EQ(window_->ToolBars()->EmptyToolBarText(), "Drag a box around the objects to be selected.");
     window_->SetMode(emMusic);
     EXPECT_EQ(session.EditMode, emMusic);
@@ -190,10 +190,10 @@ TEST_F(ModesTest, TheTransientModeReturnsToHeaderEditing)
 {
     OpenScore();
     EditSession& session = window_->Session();
-    const QSize page = window_->PageBitmap().size();
+    const QSize page = window_->PageImage().PageBitmap().size();
     window_->SetMode(emHeader);
     ASSERT_EQ(session.EditMode, emHeader);
-    EXPECT_LT(window_->PageBitmap().height(), page.height());
+    EXPECT_LT(window_->PageImage().PageBitmap().height(), page.height());
 
     window_->SetMode(emTransient);
     EXPECT_EQ(session.EditMode, emTransient);
@@ -205,7 +205,7 @@ TEST_F(ModesTest, TheTransientModeReturnsToHeaderEditing)
     // From music the transient mode returns to music.
     window_->SetMode(emMusic);
     ASSERT_EQ(session.EditMode, emMusic);
-    EXPECT_EQ(window_->PageBitmap().size(), page);
+    EXPECT_EQ(window_->PageImage().PageBitmap().size(), page);
     window_->SetMode(emTransient);
     window_->SetMode(emMusic);
     EXPECT_EQ(session.EditMode, emMusic);
@@ -225,7 +225,7 @@ TEST_F(ModesTest, StaveEditIsRefusedOnASmallStave)
     EXPECT_EQ(ActionStates(Commands()), before);
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(score.Stave(session.CurStave).staveEdit);
-    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(window_->PageImage().CaretShown);
 
     // Experienced users are not told.
     boxes_.clear();
@@ -254,7 +254,7 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
 
     window_->SetMode(emMusic);
     EXPECT_FALSE(score.Stave(stave).staveEdit);
-    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(window_->PageImage().CaretShown);
     EXPECT_TRUE(Enabled("acBlockMode"));
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window_->Modified());

@@ -33,34 +33,40 @@
 namespace {
 
 // A score window without a widget: its caret is drawn by XOR into the page
-// image, so that what the marks do to it shows there; the redraw requests
-// are recorded.
-class FeedbackWindow : public TPageImageWindow {
+// image, so that what the marks do to it shows there; its page image records
+// the redraw requests.
+class FeedbackWindow : public ScoreWindow {
 public:
-    FeedbackWindow(Score& score, EditSession& session, const FrameSettings& settings)
-        : ScoreWindow(session), TPageImageWindow(score, session, settings)
-    {
-    }
-    void ShowStaveCursor(bool show) override
-    {
-        const Score& score = EditedScore();
-        const EditSession& session = Session();
-        if (CaretShown == show || session.CurStave < 1 || session.CurStave > score.NStaves || !score.Staves[session.CurStave])
-            return;
-        DrawStaveCaretOn(Settings(), PageBitmap(), QPoint(0, 0), session.InsertX, score.Stave(session.CurStave).sy);
-        CaretShown = show;
-    }
-    void DrawInsertMarker(bool show) override { ShowStaveCursor(show); }
-    void drawall(int page) override { calls.push_back({"drawall", page, page}); }
-    void ClearStaveArea(int first, int last) override { calls.push_back({"clear", first, last}); }
-    void RedrawStaveRange(int first, int last) override { calls.push_back({"redraw", first, last}); }
-
     struct Call {
         std::string what;
         int a, b;
         bool operator==(const Call&) const = default;
     };
-    std::vector<Call> calls;
+    class RecordingImage : public TPageImage {
+    public:
+        using TPageImage::TPageImage;
+        void drawall(int page) override { calls.push_back({"drawall", page, page}); }
+        void ClearStaveArea(int first, int last) override { calls.push_back({"clear", first, last}); }
+        void RedrawStaveRange(int first, int last) override { calls.push_back({"redraw", first, last}); }
+        std::vector<Call> calls;
+    };
+
+    FeedbackWindow(Score& score, EditSession& session, const FrameSettings& settings)
+        : ScoreWindow(session), image(score, session, settings, *this)
+    {
+    }
+    void ShowStaveCursor(bool show) override
+    {
+        const Score& score = image.EditedScore();
+        const EditSession& session = image.Session();
+        if (image.CaretShown == show || session.CurStave < 1 || session.CurStave > score.NStaves || !score.Staves[session.CurStave])
+            return;
+        DrawStaveCaretOn(image.Settings(), image.PageBitmap(), QPoint(0, 0), session.InsertX, score.Stave(session.CurStave).sy);
+        image.CaretShown = show;
+    }
+    void DrawInsertMarker(bool show) override { ShowStaveCursor(show); }
+
+    RecordingImage image;
 };
 
 class FeedbackTest : public testing::Test {
@@ -78,11 +84,11 @@ protected:
         settings.CursorShape = 0;
         settings.CursorThickness = 2;
         window_ = std::make_unique<FeedbackWindow>(score, session, settings);
-        window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
-        window_->PageBitmap().fill(Qt::white);
+        window_->image.PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
+        window_->image.PageBitmap().fill(Qt::white);
         SetFeedbackWindowHooks(
-            {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); },
-             &window_->EditedScore(), &window_->Session(), window_.get()});
+            {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->image.ScreenSurface(); },
+             &window_->image.EditedScore(), &window_->image.Session(), &window_->image});
         savedPreviewScale_ = PreviewPixelsPerInch;
         savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
     }
@@ -100,7 +106,7 @@ protected:
 
     void FreshScore() { ::FreshScore(score, session); }
 
-    QImage& Page() { return window_->PageBitmap(); }
+    QImage& Page() { return window_->image.PageBitmap(); }
     void ClearPage() { Page().fill(Qt::white); }
 
     // Stave n on page `page`, five lines at y = sy from x 20 to 380.
@@ -337,7 +343,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     score.Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
-        DrawAnchor(window_->PageSurface(), 250, 60, settings.EditColour, true);
+        DrawAnchor(window_->image.PageSurface(), 250, 60, settings.EditColour, true);
         return Page().copy();
     }();
     ClearPage();
@@ -350,7 +356,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
 TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
-    DrawStaveLines(window_->PageSurface(), s, settings.InkColour);
+    DrawStaveLines(window_->image.PageSurface(), s, settings.InkColour);
     session.CurStave = 1;
     session.InsertX = 150;
     session.ObjectPending = true;
@@ -366,7 +372,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     const QImage withCaret = Page().copy();
     DrawToolGhost(score, session, true);
     EXPECT_TRUE(Colours(Page()).count(settings.PutativeColour));
-    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(window_->image.CaretShown);
     DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), withCaret));
     window_->ShowStaveCursor(false);
@@ -395,7 +401,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(score, session, window_->PageSurface(), 1, 1, settings.InkColour, 0, 0);
+    DrawObject(score, session, window_->image.PageSurface(), 1, 1, settings.InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
     session.EditMode = emSymbol;
     session.CurStave = 1;
@@ -511,12 +517,12 @@ TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)
     session.CurStave = 2;
     using Calls = std::vector<FeedbackWindow::Call>;
     RedrawPageBand(1, 160, 190);   // stave 2's lower extent, stave 3's upper
-    EXPECT_EQ(window_->calls, (Calls{{"clear", 2, 3}, {"redraw", 2, 3}}));
-    EXPECT_TRUE(window_->CaretShown);
-    window_->calls.clear();
+    EXPECT_EQ(window_->image.calls, (Calls{{"clear", 2, 3}, {"redraw", 2, 3}}));
+    EXPECT_TRUE(window_->image.CaretShown);
+    window_->image.calls.clear();
     RedrawPageBand(1, 5, 10);   // no stave reaches it
     RedrawPageBand(1, 190, 160);
-    EXPECT_EQ(window_->calls, (Calls{{"drawall", 1, 1}, {"drawall", 1, 1}}));
+    EXPECT_EQ(window_->image.calls, (Calls{{"drawall", 1, 1}, {"drawall", 1, 1}}));
 }
 
 TEST_F(FeedbackTest, CurveAnchorsAreMarkedInTheAnchorColour)
@@ -579,7 +585,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     MakeStave(3, 220).invisible = 1;
     QImage preview(160, 200, QImage::Format_RGB32);
     preview.fill(Qt::black);
-    DrawPagePreview(window_->EditedScore(), settings, 1, preview, true, false);
+    DrawPagePreview(window_->image.EditedScore(), settings, 1, preview, true, false);
     EXPECT_EQ(Colours(preview), (std::set<Colour>{settings.PaperColour, 0xFF0000, 0x0000FF}));
     // Two staves of five lines in the music area (20..139 x 30..169).
     std::set<int> blueRows;
@@ -592,7 +598,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     const QRect box = InkBox(preview);
     EXPECT_GE(box.left(), 20);
     EXPECT_LE(box.right(), 139);
-    EXPECT_TRUE(window_->calls.empty());   // the page itself is not drawn
+    EXPECT_TRUE(window_->image.calls.empty());   // the page itself is not drawn
 
     // With the music the page is shown as it prints, between the margins
     // (the page image is not drawn for it), in black and greys on the
@@ -601,8 +607,8 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
     QtTextMetrics metrics;
     SetTextMetrics(&metrics);
     preview.fill(Qt::black);
-    DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
-    EXPECT_TRUE(window_->calls.empty());
+    DrawPagePreview(window_->image.EditedScore(), settings, 1, preview, false, true);
+    EXPECT_TRUE(window_->image.calls.empty());
     for (Colour c : Colours(preview)) {
         const RGBBytes rgb = SplitRGB(c);
         EXPECT_TRUE(rgb.red == rgb.green && rgb.green == rgb.blue) << std::hex << c;
@@ -623,7 +629,7 @@ TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
         text.piece.text = "HEAD";
         text.piece.tatt = continuation ? 0x80 : 0;
         preview.fill(Qt::white);
-        DrawPagePreview(window_->EditedScore(), settings, 1, preview, false, true);
+        DrawPagePreview(window_->image.EditedScore(), settings, 1, preview, false, true);
         bool ink = false;
         for (int y = 20; y < 30; ++y)
             for (int x = 20; x < 140; ++x)

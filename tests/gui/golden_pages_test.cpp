@@ -114,11 +114,11 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         auto window = std::make_unique<TMDIChild>(settings_);
         window->SetFileName(score.string());
         ASSERT_TRUE(window->LoadScore()) << g.name;
-        QImage& target = window->PrintBitmapImage();
+        QImage& target = window->PageImage().PrintBitmapImage();
         target = OneBitPrintImage(expected.width(), expected.height());
         target.fill(0u);   // black: drawing must clear it first
         PrintToBitmap = 1;
-        DrawPrintPage(window->EditedScore(), *window, g.page);
+        DrawPrintPage(window->EditedScore(), window->PageImage(), g.page);
         PrintToBitmap = 0;
         PageLinesInImage = 0;
 

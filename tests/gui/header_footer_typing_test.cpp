@@ -83,7 +83,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     const Score& score = window.EditedScore();
     const EditSession& session = window.Session();
     window.SetCurrentStave(2);
-    const QSize page = window.PageBitmap().size();
+    const QSize page = window.PageImage().PageBitmap().size();
 
     ASSERT_TRUE(DefineFooter());
     ASSERT_EQ(session.EditMode, emFooter);
@@ -119,7 +119,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(session.CurStave, 2);
-    EXPECT_EQ(window.PageBitmap().size(), page);
+    EXPECT_EQ(window.PageImage().PageBitmap().size(), page);
 
     // F7 (Music) leaves it too, also while a text is being typed into it.
     ASSERT_TRUE(DefineFooter());
@@ -128,7 +128,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     QTest::keyClick(&window, Qt::Key_F7);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_EQ(session.CurStave, 2);
-    EXPECT_EQ(window.PageBitmap().size(), page);
+    EXPECT_EQ(window.PageImage().PageBitmap().size(), page);
     EXPECT_EQ(Footers(score), std::vector<std::string>{"\xA9 St Mary Choir"});
 }
 
@@ -189,7 +189,7 @@ TEST_F(HeaderFooterTyping, ATitleEnlargedPastThePagesWidthStaysOnThePage)
     // the print image's right edge.
     QTest::keyClick(&window, Qt::Key_Escape);
     ASSERT_EQ(session.EditMode, emMusic);
-    const QImage* picture = DrawPrintedPagePicture(window, 1);
+    const QImage* picture = DrawPrintedPagePicture(window.PageImage(), 1);
     ASSERT_NE(picture, nullptr);
     const QImage printed = picture->convertToFormat(QImage::Format_RGB32);
     const int band = int(score.PageLayout.headerMargin * 3 * ImagePixelsPerInchY);

@@ -273,7 +273,7 @@ TEST_F(KeyboardEntryTest, EscAbandonsAndLeavesThePageImageAsItWas)
     Score& score = window.EditedScore();
     EditSession& session = window.Session();
     Type("c ");   // a crotchet stands, so the ghost shares the stave with music
-    const QImage before = window.PageBitmap().copy();
+    const QImage before = window.PageImage().PageBitmap().copy();
     const int x = session.InsertX;
 
     for (const char* keys : {"d", "dd", "#", "k", "/", "z"}) {
@@ -284,7 +284,7 @@ TEST_F(KeyboardEntryTest, EscAbandonsAndLeavesThePageImageAsItWas)
         EXPECT_FALSE(session.ObjectPending);
         EXPECT_EQ(score.Stave(1).nobj, 1);
         EXPECT_EQ(session.InsertX, x);
-        EXPECT_TRUE(window.PageBitmap() == before);
+        EXPECT_TRUE(window.PageImage().PageBitmap() == before);
     }
 }
 
@@ -486,7 +486,7 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     // first, so that the notes carry their chord layout as on any page shown
     // (the refusal repaints the stave).
     fill(AddLimit);
-    window.drawall(session.CurrentPage());
+    window.PageImage().drawall(session.CurrentPage());
     const TStave full = stave;
     Type("#");
     EXPECT_FALSE(session.ObjectPending);
@@ -1155,14 +1155,14 @@ TEST_F(KeyboardEntryTest, MaintenanceKeyShowsTheHeaderLinesOfTheFileRead)
 TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
 {
     TMDIChild& window = TwoStaveScore();
-    const QImage before = window.PageBitmap().copy();
+    const QImage before = window.PageImage().PageBitmap().copy();
     // They show while the main tool bar's button is held.
     auto* button = window.ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbnotepos");
     ASSERT_NE(button, nullptr);
     QTest::mousePress(button, Qt::LeftButton);
-    EXPECT_FALSE(window.PageBitmap() == before);
+    EXPECT_FALSE(window.PageImage().PageBitmap() == before);
     QTest::mouseRelease(button, Qt::LeftButton);
-    EXPECT_TRUE(window.PageBitmap() == before);
+    EXPECT_TRUE(window.PageImage().PageBitmap() == before);
 }
 
 TEST_F(KeyboardEntryTest, BackspaceTakesWavesOffAPendingOrnamentUntilItIsGone)
@@ -1249,7 +1249,7 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
                 count += image.pixel(x, y) == onPaper || image.pixel(x, y) == onInk;
         return count;
     };
-    ASSERT_TRUE(window.CaretShown);
+    ASSERT_TRUE(window.PageImage().CaretShown);
     EXPECT_GT(caretPixels(window.Pointer()->ShownImage()), 50);
 
     // Music redrawn under the caret: a note abandoned where one stands, and
@@ -1262,7 +1262,7 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
     const TScoreObject& note = Obj(1, 5);
     QTest::mouseClick(window.Pointer()->MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
     Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-    ASSERT_TRUE(window.CaretShown);
+    ASSERT_TRUE(window.PageImage().CaretShown);
     window.DrawInsertMarker(false);
     EXPECT_EQ(caretPixels(window.Pointer()->ShownImage()), 0);
     window.DrawInsertMarker(true);

@@ -35,15 +35,15 @@ std::string CorpusScore(const char* name)
 
 // Every stave of page 1 and the page's brackets, as the page drawing draws
 // them.
-void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
+void DrawPageOne(TPageImage& image, const DrawSurface& surface)
 {
-    Score& score = window.EditedScore();
+    Score& score = image.EditedScore();
     for (int s = 1; s <= score.NStaves; ++s)
         if (score.Staves[s] && score.Stave(s).pagen == 1)
-            window.DrawStave(surface, s, window.Settings().InkColour, AllTypesSet, true, true, true);
+            image.DrawStave(surface, s, image.Settings().InkColour, AllTypesSet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
         PageDrawingHooks().drawStaveBrackets(score, surface, firststaveonpage(score, 1), laststaveonpage(score, 1),
-                                             window.Settings().InkColour);
+                                             image.Settings().InkColour);
 }
 
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {
@@ -66,18 +66,18 @@ TEST_P(MeasuringSurfaceTest, BoxesCoverTheInkOfThePage)
     window->SetFileName(CorpusScore(GetParam()));
     ASSERT_TRUE(window->LoadScore());
 
-    QImage page(window->PageBitmap().size(), QImage::Format_RGB32);
+    QImage page(window->PageImage().PageBitmap().size(), QImage::Format_RGB32);
     page.fill(Qt::white);
-    DrawPageOne(*window, DrawSurface::Page(window->Settings(), &page, true));
+    DrawPageOne(window->PageImage(), DrawSurface::Page(window->Settings(), &page, true));
 
     TDrawnBoxes boxes;
     const DrawSurface measuring = DrawSurface::Measuring(window->Settings(), boxes);
     EXPECT_TRUE(measuring.Ready());
     EXPECT_EQ(measuring.Image(), nullptr);
-    const QImage before = window->PageBitmap().copy();
-    DrawPageOne(*window, measuring);
+    const QImage before = window->PageImage().PageBitmap().copy();
+    DrawPageOne(window->PageImage(), measuring);
     // Nothing was painted, not even on the window's own page.
-    EXPECT_EQ(window->PageBitmap(), before);
+    EXPECT_EQ(window->PageImage().PageBitmap(), before);
 
     ASSERT_FALSE(boxes.Boxes().empty());
     QRect ink;

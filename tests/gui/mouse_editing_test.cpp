@@ -204,7 +204,7 @@ protected:
         int n = 0;
         for (int y = p.y() - r; y <= p.y() + r; ++y)
             for (int x = p.x() - r; x <= p.x() + r; ++x)
-                n += PixelColour(window_->PageBitmap(), x, y) == colour;
+                n += PixelColour(window_->PageImage().PageBitmap(), x, y) == colour;
         return n;
     }
     int EditPixelsNear(QPoint p, int r = 8) const { return PixelsNear(p, window_->Settings().EditColour, r); }
@@ -382,7 +382,7 @@ TEST_F(MouseEditingTest, LineHandlesMoveTheirOwnEnd)
     TScoreObject& line = Add(1, otLine, 300, sy - 40);
     line.line.relx = 80;
     line.line.rely = 0;
-    window_->drawall(1);
+    window_->PageImage().drawall(1);
 
     struct Case {
         const char* what;
@@ -425,7 +425,7 @@ TEST_F(MouseEditingTest, HairpinJawsOpenSymmetrically)
     TScoreObject& pin = Add(2, otHairpin, 300, sy + 40);
     pin.hairpin.hwid = 60;
     pin.hairpin.high = 8;
-    window_->drawall(1);
+    window_->PageImage().drawall(1);
     // The lower jaw end dragged down, then the upper one dragged up: the
     // mouth widens both times; the whole hairpin moves by its start.
     Drag(QPoint(360, sy + 48), QPoint(370, sy + 53));
@@ -450,7 +450,7 @@ TEST_F(MouseEditingTest, AMelismaLineShrinksToNothingButNotBelow)
     TScoreObject& text = Add(1, otPageText, 300, sy + 45);
     text.piece.text = "la";
     text.piece.emel = 30;
-    window_->drawall(1);
+    window_->PageImage().drawall(1);
     const int index = score.Stave(1).nobj;
     const QPoint handle(330, sy + 45 + FontDotCentre(score, text.piece.font, 1));
     Move(handle);
@@ -966,7 +966,7 @@ TEST_F(MouseEditingTest, MergeCurvesLinksEveryPointSelected)
         }
     }
     PackStave(score, session, 1, true);
-    window_->drawall(1);
+    window_->PageImage().drawall(1);
     // The xs of the curve through the point at x, first to last.
     const auto curveThrough = [&](int x) {
         const TStave& st = score.Stave(1);
@@ -1008,7 +1008,7 @@ TEST_F(MouseEditingTest, MergeCurvesLinksEveryPointSelected)
         } else {
             Click(QPoint(600, score.Stave(1).sy + 60));
         }
-        window_->drawall(1);
+        window_->PageImage().drawall(1);
     }
 }
 
@@ -1066,7 +1066,7 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
     const QRect band(110, score.Stave(1).sy - 40, 110, score.Stave(2).sy - score.Stave(1).sy + 80);
     const QRgb selecting = ToQRgb(window_->Settings().SelectingColour);
     auto selectingPixels = [&] {
-        const QImage image = window_->PageBitmap().copy(band).convertToFormat(QImage::Format_RGB32);
+        const QImage image = window_->PageImage().PageBitmap().copy(band).convertToFormat(QImage::Format_RGB32);
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -1098,9 +1098,9 @@ TEST_F(BlockModeTest, TheMarkedAreaBecomesAPictureFileOrAClipboardImage)
                 ink += (image.pixel(x, y) & 0xFFFFFF) == 0;
         return ink;
     };
-    window_->drawall(1);
+    window_->PageImage().drawall(1);
     window_->ShowStaveCursor(false);
-    const QImage expected = window_->PageBitmap().copy(area);
+    const QImage expected = window_->PageImage().PageBitmap().copy(area);
     ASSERT_GT(inkOf(expected), 100);
     const int undos = UndoCount;
 
@@ -1137,14 +1137,14 @@ TEST_F(BlockModeTest, CancelLeavesTheScoreAndTheMarkedAreaAsTheyWere)
     EditSession& session = window_->Session();
     // Where the band and the selection were: as the block's redraw leaves
     // the staves.
-    window_->RedrawStaveRange(1, 2);
+    window_->PageImage().RedrawStaveRange(1, 2);
     const QRect band(110, score.Stave(1).sy - 40, 110, score.Stave(2).sy - score.Stave(1).sy + 80);
-    const QImage before = window_->PageBitmap().copy(band);
+    const QImage before = window_->PageImage().PageBitmap().copy(band);
     MarkFirstTwoNotes(2);
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_NE(Find(1, otNote, 130), 0);
     EXPECT_FALSE(window_->Modified());
-    EXPECT_EQ(window_->PageBitmap().copy(band), before);
+    EXPECT_EQ(window_->PageImage().PageBitmap().copy(band), before);
 }
 
 TEST_F(BlockModeTest, MoveFollowsThePointerAlongTheStaveRowAndDropsOnAClick)
@@ -1278,7 +1278,7 @@ TEST_F(BlockModeTest, PageKeysTakeTheCopyToTheStaveBelowOrAboveAndTheClickCopies
     auto boxEdge = [&](const Point& left, const Point& right) {
         int drawn = 0;
         for (int x = left.x + 2; x < right.x - 2; ++x)
-            drawn += PixelColour(window_->PageBitmap(), x, left.y) != Colour(0xFFFFFF);
+            drawn += PixelColour(window_->PageImage().PageBitmap(), x, left.y) != Colour(0xFFFFFF);
         return drawn;
     };
     for (const Case& c : cases) {
@@ -1395,15 +1395,15 @@ TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
 TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
 {
     FrameSettings settings = window_->Settings();
-    const QImage page = window_->PageBitmap().copy();
+    const QImage page = window_->PageImage().PageBitmap().copy();
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
             settings.OutlineBlock = outline;
-            const DrawSurface surface = DrawSurface::Page(settings, &window_->PageBitmap(), false);
+            const DrawSurface surface = DrawSurface::Page(settings, &window_->PageImage().PageBitmap(), false);
             DrawRubberBand(surface, Point{100, 60}, Point{40, 200}, kind);
-            EXPECT_NE(window_->PageBitmap(), page) << kind;
+            EXPECT_NE(window_->PageImage().PageBitmap(), page) << kind;
             DrawRubberBand(surface, Point{100, 60}, Point{40, 200}, kind);
-            EXPECT_EQ(window_->PageBitmap(), page) << kind;
+            EXPECT_EQ(window_->PageImage().PageBitmap(), page) << kind;
         }
     }
 }

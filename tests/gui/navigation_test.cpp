@@ -209,7 +209,7 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
 {
     OpenScore();
     EditSession& session = window_->Session();
-    ASSERT_TRUE(window_->CaretShown);
+    ASSERT_TRUE(window_->PageImage().CaretShown);
     const QImage withCaret = window_->Pointer()->ShownImage();
     window_->DrawInsertMarker(true);
     EXPECT_EQ(window_->Pointer()->ShownImage(), withCaret);
@@ -221,7 +221,7 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
 
     window_->SetCurrentStave(2);
     EXPECT_EQ(session.CurStave, 2);
-    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(window_->PageImage().CaretShown);
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
@@ -249,27 +249,27 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
     OpenScore();
     EditSession& session = window_->Session();
     window_->ShowStaveCursor(false);
-    ASSERT_FALSE(window_->CaretShown);
+    ASSERT_FALSE(window_->PageImage().CaretShown);
     const QImage bare = window_->Pointer()->ShownImage();
     for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
         session.EditMode = mode;
         window_->ShowStaveCursor(true);
-        EXPECT_FALSE(window_->CaretShown);
+        EXPECT_FALSE(window_->PageImage().CaretShown);
     }
     session.EditMode = emMusic;
     {
-        const TPageImageWindow::PrintingPage printing(*window_);
+        const TPageImage::PrintingPage printing(window_->PageImage());
         window_->ShowStaveCursor(true);
-        EXPECT_FALSE(window_->CaretShown);
+        EXPECT_FALSE(window_->PageImage().CaretShown);
     }
     session.CurStave = 0;
     window_->ShowStaveCursor(true);
-    EXPECT_FALSE(window_->CaretShown);
+    EXPECT_FALSE(window_->PageImage().CaretShown);
     EXPECT_EQ(window_->Pointer()->ShownImage(), bare);
 
     session.CurStave = 1;
     window_->ShowStaveCursor(true);
-    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(window_->PageImage().CaretShown);
     const QImage shown = window_->Pointer()->ShownImage();
     EXPECT_NE(shown, bare);
     window_->ShowStaveCursor(true);   // already shown: nothing
@@ -281,19 +281,19 @@ TEST_F(NavigationTest, TheCaretShowsOnceAndOnlyWhereItCan)
 TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
 {
     OpenScore(4);
-    ASSERT_TRUE(window_->CaretShown);
+    ASSERT_TRUE(window_->PageImage().CaretShown);
     for (Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_End,
                         Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Down,
                         Qt::Key_Up}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         QTest::keyClick(window_.data(), key);
-        ASSERT_TRUE(window_->CaretShown);
+        ASSERT_TRUE(window_->PageImage().CaretShown);
         // With the caret taken off, the page is the page drawn afresh.
         window_->DrawInsertMarker(false);
-        const QImage bare = window_->PageBitmap().copy();
-        window_->drawall(window_->Session().CurrentPage());
+        const QImage bare = window_->PageImage().PageBitmap().copy();
+        window_->PageImage().drawall(window_->Session().CurrentPage());
         window_->DrawInsertMarker(false);
-        EXPECT_EQ(bare, window_->PageBitmap());
+        EXPECT_EQ(bare, window_->PageImage().PageBitmap());
         window_->DrawInsertMarker(true);
     }
 }
@@ -305,8 +305,8 @@ TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
     settings_.ScrollBarsOn = GetParam();
     OpenScore(2, QSize(500, 420));
     QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
-    ASSERT_LT(viewport->height(), window_->PageBitmap().height());
-    const Point target{window_->PageBitmap().width() - 30, window_->PageBitmap().height() - 40};
+    ASSERT_LT(viewport->height(), window_->PageImage().PageBitmap().height());
+    const Point target{window_->PageImage().PageBitmap().width() - 30, window_->PageImage().PageBitmap().height() - 40};
     window_->Pointer()->ScrollToPoint(target);
     QPoint at = window_->Pointer()->PageToViewport(target);
     EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
@@ -332,7 +332,7 @@ TEST_F(NavigationTest, AWindowNarrowerThanTheFrameDoesNotScroll)
     window_->resize(window_->width() - 100, window_->height());
     QCoreApplication::processEvents();
     ASSERT_TRUE(EditState.noAutoScroll);
-    window_->Pointer()->ScrollToPoint(Point{100, window_->PageBitmap().height() - 10});
+    window_->Pointer()->ScrollToPoint(Point{100, window_->PageImage().PageBitmap().height() - 10});
     EXPECT_EQ(window_->Pointer()->ImageOffset(), before);
     bool atLimit = false;
     window_->Pointer()->imagescroll(0, -50, atLimit);
@@ -343,9 +343,9 @@ TEST_F(NavigationTest, ANarrowPageIsScrolledDownButNeverAcross)
 {
     OpenScore(2, QSize(1800, 420));
     QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
-    ASSERT_GT(viewport->width(), window_->PageBitmap().width());
+    ASSERT_GT(viewport->width(), window_->PageImage().PageBitmap().width());
     const int left = window_->Pointer()->ImageOffset().x();
-    const Point low{0, window_->PageBitmap().height() - 40};
+    const Point low{0, window_->PageImage().PageBitmap().height() - 40};
     window_->Pointer()->ScrollToPoint(low);
     EXPECT_EQ(window_->Pointer()->ImageOffset().x(), left);
     EXPECT_LE(window_->Pointer()->PageToViewport(low).y(), viewport->height() - ViewMarginY);
@@ -381,8 +381,8 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     EXPECT_TRUE(window_->Settings().RulersOn);
     EXPECT_TRUE(window_->Rulers()->RulersShown());
     EXPECT_TRUE(Commands().Action("miRuler")->isChecked());
-    EXPECT_EQ(window_->Rulers()->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
-    EXPECT_EQ(window_->Rulers()->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
+    EXPECT_EQ(window_->Rulers()->TopRulerImage().width(), window_->PageImage().PageBitmap().width() + RulerDepth);
+    EXPECT_EQ(window_->Rulers()->LeftRulerImage().height(), window_->PageImage().PageBitmap().height() + RulerDepth);
     const QImage first = window_->Rulers()->TopRulerImage().copy();
     window_->Commands().Run("miChangeUnits");
     EXPECT_NE(window_->Rulers()->TopRulerImage(), first);

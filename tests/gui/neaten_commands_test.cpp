@@ -207,8 +207,8 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
     circle.y = y;
     circle.draw.p1x = 20;
     StaveRefresh(score, session, 1);
-    window.drawall(window.Session().CurrentPage());
-    const QImage drawn = window.PageBitmap().copy();
+    window.PageImage().drawall(window.Session().CurrentPage());
+    const QImage drawn = window.PageImage().PageBitmap().copy();
     const QRgb paper = drawn.pixel(0, drawn.height() - 1);
     bool inked = false;
     for (int py = y - 22; py <= y + 22; ++py)
@@ -224,9 +224,9 @@ TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
     window.SetCurrentStave(1);
     window.Commands().Action("NeatenBars")->trigger();
     ASSERT_NE(score.Stave(1).objects[index].x, 300) << "the circle moves with the music";
-    const QImage after = window.PageBitmap().copy();
-    window.drawall(window.Session().CurrentPage());
-    EXPECT_TRUE(after == window.PageBitmap());
+    const QImage after = window.PageImage().PageBitmap().copy();
+    window.PageImage().drawall(window.Session().CurrentPage());
+    EXPECT_TRUE(after == window.PageImage().PageBitmap());
 }
 
 // With debug option "L" the window shows every step of the spacing pass on
@@ -246,9 +246,9 @@ TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
     EXPECT_EQ(shown.back(), "ready to relocate");
     EXPECT_TRUE(window.Modified());
 
-    const QImage after = window.PageBitmap().copy();
-    window.drawall(window.Session().CurrentPage());
-    EXPECT_TRUE(after == window.PageBitmap());
+    const QImage after = window.PageImage().PageBitmap().copy();
+    window.PageImage().drawall(window.Session().CurrentPage());
+    EXPECT_TRUE(after == window.PageImage().PageBitmap());
 }
 
 TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)

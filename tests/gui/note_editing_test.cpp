@@ -123,9 +123,9 @@ protected:
     // The page as a full redraw leaves it, with the focus highlight on top.
     QImage FreshPageWithHighlight()
     {
-        W().drawall(1);
+        W().PageImage().drawall(1);
         DrawFocusHighlight(W().Settings().EditColour, false);
-        return W().PageBitmap().copy();
+        return W().PageImage().PageBitmap().copy();
     }
 
     RecordingFrame frame_;
@@ -151,14 +151,14 @@ TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        W().drawall(1);
+        W().PageImage().drawall(1);
         Focus(2, NoteFrom(2, 200));
         DrawFocusHighlight(W().Settings().EditColour, false);
         const int undoBefore = UndoCount;
         W().SetModified(false);
 
         c.edit(W());
-        const QImage edited = W().PageBitmap().copy();
+        const QImage edited = W().PageImage().PageBitmap().copy();
         EXPECT_GT(UndoCount, undoBefore);
         EXPECT_TRUE(W().Modified());
         EXPECT_TRUE(edited == FreshPageWithHighlight());
@@ -265,20 +265,20 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.note.b_lf, partner);
         ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(score, session));
-        W().drawall(1);
+        W().PageImage().drawall(1);
         DrawToolGhost(score, session, true);
         W().SetModified(false);
         const int undoBefore = UndoCount;
 
         c.step(W());
-        const QImage stepped = W().PageBitmap().copy();
+        const QImage stepped = W().PageImage().PageBitmap().copy();
         EXPECT_EQ(score.Stave(1).objects[partner].note.b_rt, 0);
         EXPECT_EQ(UndoCount, undoBefore + 1);
         EXPECT_TRUE(W().Modified());
-        W().drawall(1);
+        W().PageImage().drawall(1);
         if (session.ObjectPending)
             DrawToolGhost(score, session, true);
-        EXPECT_TRUE(stepped == W().PageBitmap());
+        EXPECT_TRUE(stepped == W().PageImage().PageBitmap());
 
         if (session.ObjectPending)
             AbandonCurrentAction(W().Context());

@@ -350,7 +350,7 @@ protected:
     // Paints a black square over the page image where the test looks.
     void Scribble(QPoint at)
     {
-        QImage& page = window_->PageBitmap();
+        QImage& page = window_->PageImage().PageBitmap();
         for (int y = at.y() - 3; y <= at.y() + 3; ++y)
             for (int x = at.x() - 3; x <= at.x() + 3; ++x)
                 page.setPixel(x, y, qRgb(0, 0, 0));
@@ -422,16 +422,16 @@ TEST_F(PlaceMenuTest, TheStaveAndPageMenusRedrawWhatTheyName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        window_->drawall(1);
-        const QImage clean = window_->PageBitmap().copy();
+        window_->PageImage().drawall(1);
+        const QImage clean = window_->PageImage().PageBitmap().copy();
         Scribble(c.scribble);
-        ASSERT_NE(window_->PageBitmap(), clean);
+        ASSERT_NE(window_->PageImage().PageBitmap(), clean);
         RightClick(c.click);
         QMenu* menu = Menu(c.menu);
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(Pick(menu, c.item));
         QApplication::processEvents();
-        const QRgb painted = window_->PageBitmap().pixel(c.scribble);
+        const QRgb painted = window_->PageImage().PageBitmap().pixel(c.scribble);
         EXPECT_EQ(painted, clean.pixel(c.scribble));
     }
 }

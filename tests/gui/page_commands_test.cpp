@@ -77,7 +77,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
     EditSession& session = window.Session();
     ASSERT_GE(score.PageLayout.headerMargin, 0.1);
     ASSERT_GE(score.PageLayout.footerMargin, 0.1);
-    const QSize page = window.PageBitmap().size();
+    const QSize page = window.PageImage().PageBitmap().size();
     for (const bool header : {true, false}) {
         SCOPED_TRACE(header ? "header" : "footer");
         window.SetCurrentStave(2);
@@ -90,7 +90,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
         EXPECT_EQ(session.EditMode, header ? emHeader : emFooter);
         EXPECT_EQ(session.CurStave, 0);
         EXPECT_EQ(session.CurrentPage(), 0);
-        EXPECT_LT(window.PageBitmap().height(), page.height());
+        EXPECT_LT(window.PageImage().PageBitmap().height(), page.height());
         EXPECT_TRUE(window.Commands().Action("acHeadFoot")->isChecked());
 
         ASSERT_TRUE(HeadFootExecute(window.Context(), Choose(header, &asked)));
@@ -99,7 +99,7 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
         EXPECT_EQ(session.CurStave, 2);
         EXPECT_EQ(session.InsertX, 222);
         EXPECT_EQ(session.CurrentPage(), shownPage);
-        EXPECT_EQ(window.PageBitmap().size(), page);
+        EXPECT_EQ(window.PageImage().PageBitmap().size(), page);
         EXPECT_FALSE(window.Commands().Action("acHeadFoot")->isChecked());
     }
 
@@ -125,7 +125,7 @@ TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
     EditSession& session = window.Session();
     window.resize(1200, 800);   // as on a screen: the view holds the strip
     auto inked = [&window] {
-        const QImage strip = window.PageBitmap().convertToFormat(QImage::Format_RGB32);
+        const QImage strip = window.PageImage().PageBitmap().convertToFormat(QImage::Format_RGB32);
         const QRgb paper = strip.pixel(0, 0);
         int count = 0;
         for (int y = 0; y < strip.height(); ++y)

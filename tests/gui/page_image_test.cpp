@@ -50,7 +50,7 @@ protected:
         settings.ScreenInfoFlags = 0;
         session.SetCurrentPage(1);
         ASSERT_TRUE(window.AllocatePageImage());
-        window.drawall(1);
+        window.PageImage().drawall(1);
     }
 
     // Rows of column x between y0 and y1 that carry something other than
@@ -128,27 +128,27 @@ TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
     small_score::Build(score, session, 1);
     TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
-    EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
-    EXPECT_TRUE(window.PageSurface().IsEditingScreen());
-    ASSERT_TRUE(window.ScreenSurface().has_value());
+    EXPECT_EQ(window.PageImage().PageSurface().Image(), &window.PageImage().PageBitmap());
+    EXPECT_TRUE(window.PageImage().PageSurface().IsEditingScreen());
+    ASSERT_TRUE(window.PageImage().ScreenSurface().has_value());
     session.EditMode = emPreview;
-    EXPECT_TRUE(window.PageSurface().IsPreview());
+    EXPECT_TRUE(window.PageImage().PageSurface().IsPreview());
     session.EditMode = emMusic;
     // A print run has the editing marks drawn nowhere.
     {
-        const TPageImageWindow::PrintingPage printing(window);
-        EXPECT_FALSE(window.ScreenSurface().has_value());
+        const TPageImage::PrintingPage printing(window.PageImage());
+        EXPECT_FALSE(window.PageImage().ScreenSurface().has_value());
     }
-    EXPECT_TRUE(window.ScreenSurface().has_value());
+    EXPECT_TRUE(window.PageImage().ScreenSurface().has_value());
 
     // Another window's page is its own.
     TPageImageWindow other(score, session, settings);
     ASSERT_TRUE(other.AllocatePageImage());
-    other.PageBitmap().fill(Qt::white);
-    window.PageBitmap().fill(Qt::white);
-    window.drawall(1);
-    EXPECT_FALSE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
-    EXPECT_TRUE(Blank(other.PageBitmap(), other.PageBitmap().rect()));
+    other.PageImage().PageBitmap().fill(Qt::white);
+    window.PageImage().PageBitmap().fill(Qt::white);
+    window.PageImage().drawall(1);
+    EXPECT_FALSE(Blank(window.PageImage().PageBitmap(), window.PageImage().PageBitmap().rect()));
+    EXPECT_TRUE(Blank(other.PageImage().PageBitmap(), other.PageImage().PageBitmap().rect()));
 }
 
 TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
@@ -160,12 +160,12 @@ TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
     EXPECT_DOUBLE_EQ(ImagePixelsPerInchX, 128);
     EXPECT_DOUBLE_EQ(ImagePixelsPerInchY, 128);
     // 7.27 x 9.89 inches at 128 pixels an inch.
-    EXPECT_EQ(window.PageBitmap().size(), QSize(931, 1266));
+    EXPECT_EQ(window.PageImage().PageBitmap().size(), QSize(931, 1266));
     EXPECT_EQ(window.PageImageWidth(), 931);
     EXPECT_EQ(window.PageImageHeight(), 1266);
     EXPECT_EQ(UsableWidthPx, 931);
     EXPECT_EQ(UsableHeightPx, 1266);
-    EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
+    EXPECT_EQ(window.PageImage().PageSurface().Image(), &window.PageImage().PageBitmap());
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -183,7 +183,7 @@ TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
         score.StaveSize = 0.25;
         TPageImageWindow window(score, session, settings);
         EXPECT_TRUE(window.AllocatePageImage());   // made all the same
-        EXPECT_EQ(window.PageBitmap().width(), oneMore ? 2049 : 2048);
+        EXPECT_EQ(window.PageImage().PageBitmap().width(), oneMore ? 2049 : 2048);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), oneMore ? 1u : 0u);
     }
 }
@@ -213,9 +213,9 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
     settings.ScreenInfoFlags = 0;   // no stave labels
     TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
-    QImage& page = window.PageBitmap();
+    QImage& page = window.PageImage().PageBitmap();
     page.fill(Qt::red);    // drawall paints the paper first
-    window.drawall(1);
+    window.PageImage().drawall(1);
 
     const int sy1 = score.Stave(1).sy;
     const int sy2 = score.Stave(2).sy;
@@ -230,10 +230,10 @@ TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
     EXPECT_TRUE(Blank(page, QRect(0, sy2 + 60, page.width(), page.height() - sy2 - 60)));
 
     // A page without staves is all paper; drawing disabled draws nothing.
-    window.drawall(2);
+    window.PageImage().drawall(2);
     EXPECT_TRUE(Blank(page, page.rect()));
-    window.SetDrawingEnabled(false);
-    window.drawall(1);
+    window.PageImage().SetDrawingEnabled(false);
+    window.PageImage().drawall(1);
     EXPECT_TRUE(Blank(page, page.rect()));
 }
 
@@ -242,13 +242,13 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     small_score::Build(score, session, 1);
     TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
-    QImage& print = window.PrintImage();
-    print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
+    QImage& print = window.PageImage().PrintImage();
+    print = QImage(3 * window.PageImage().PageBitmap().width(), 3 * window.PageImage().PageBitmap().height(), QImage::Format_RGB32);
     print.fill(Qt::red);
-    window.PageBitmap().fill(Qt::white);
+    window.PageImage().PageBitmap().fill(Qt::white);
     {
-        const TPageImageWindow::PrintingPage printing(window);
-        window.DrawPage(DrawSurface::Print(settings, &print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
+        const TPageImage::PrintingPage printing(window.PageImage());
+        window.PageImage().DrawPage(DrawSurface::Print(settings, &print, 0, 0, true, &window.PageImage().PlacedPrintGlyphs()), 1);
     }
 
     const int sy = score.Stave(1).sy;
@@ -256,7 +256,7 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     EXPECT_TRUE(Blank(print, QRect(0, 3 * (score.Stave(2).sy + 60), print.width(), 30)));
     // No screen labels in print, and the page image stays as it was.
     EXPECT_TRUE(Blank(print, QRect(0, 3 * (sy - 16 - 29), 3 * 80, 3 * 12)));
-    EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+    EXPECT_TRUE(Blank(window.PageImage().PageBitmap(), window.PageImage().PageBitmap().rect()));
 }
 
 TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
@@ -265,29 +265,29 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
     settings.ScreenInfoFlags = 0;
     TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
-    window.drawall(1);
-    const QImage drawn = window.PageBitmap().copy();
+    window.PageImage().drawall(1);
+    const QImage drawn = window.PageImage().PageBitmap().copy();
     const int sy1 = score.Stave(1).sy;
     const int sy2 = score.Stave(2).sy;
 
     session.CurStave = 1;
-    window.CaretShown = true;
-    window.ClearStave(1);
+    window.PageImage().CaretShown = true;
+    window.PageImage().ClearStave(1);
     // From the top of the page down to just above stave 2's upper extent.
-    EXPECT_EQ(InkRows(window.PageBitmap(), 700, 0, score.Stave(2).miny - 2), 0);
-    EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy2 - 20, sy2 + 20), 5);
-    EXPECT_FALSE(window.CaretShown);
+    EXPECT_EQ(InkRows(window.PageImage().PageBitmap(), 700, 0, score.Stave(2).miny - 2), 0);
+    EXPECT_EQ(InkRows(window.PageImage().PageBitmap(), 700, sy2 - 20, sy2 + 20), 5);
+    EXPECT_FALSE(window.PageImage().CaretShown);
 
-    window.RedrawStaveRange(1, 1);
-    EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy1 - 20, sy1 + 20), 5);
+    window.PageImage().RedrawStaveRange(1, 1);
+    EXPECT_EQ(InkRows(window.PageImage().PageBitmap(), 700, sy1 - 20, sy1 + 20), 5);
     // Stave 1's bar lines run greyed through stave 2, whose lines the page
     // draws over them: the band is drawn again as the page draws it.
-    EXPECT_TRUE(window.PageBitmap() == drawn);
+    EXPECT_TRUE(window.PageImage().PageBitmap() == drawn);
 
     // Out-of-range ends: 0 counts as 1, past the last stave clears to the
     // bottom of the image.
-    window.ClearStaveArea(0, 99);
-    EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+    window.PageImage().ClearStaveArea(0, 99);
+    EXPECT_TRUE(Blank(window.PageImage().PageBitmap(), window.PageImage().PageBitmap().rect()));
 }
 
 // Whatever part of the page is drawn again, it looks as the whole page
@@ -307,23 +307,23 @@ TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
         std::function<void()> repaint;
     };
     const Case cases[] = {
-        {"the lower stave", [&] { window.ClearStave(2); window.RedrawStave(2); }},
-        {"the upper stave", [&] { window.ClearStave(1); window.RedrawStave(1); }},
+        {"the lower stave", [&] { window.PageImage().ClearStave(2); window.PageImage().RedrawStave(2); }},
+        {"the upper stave", [&] { window.PageImage().ClearStave(1); window.PageImage().RedrawStave(1); }},
         {"an edit of the lower stave", [&] { window.Repaint(EditDamage::Staves(2, 2)); }},
-        {"the second system", [&] { window.RedrawAroundStave(3, 0); }},
-        {"Redraw stave on the upper stave", [&] { session.CurStave = 1; window.Redrawstave1Click(); }},
-        {"Redraw stave on the lower stave", [&] { session.CurStave = 2; window.Redrawstave1Click(); }},
-        {"Redraw System on the first system", [&] { session.CurStave = 2; window.RedrawSystem1Click(); }},
+        {"the second system", [&] { window.PageImage().RedrawAroundStave(3, 0); }},
+        {"Redraw stave on the upper stave", [&] { session.CurStave = 1; window.PageImage().Redrawstave1Click(); }},
+        {"Redraw stave on the lower stave", [&] { session.CurStave = 2; window.PageImage().Redrawstave1Click(); }},
+        {"Redraw System on the first system", [&] { session.CurStave = 2; window.PageImage().RedrawSystem1Click(); }},
     };
     for (const std::uint8_t labels : {std::uint8_t(255), std::uint8_t(0)}) {
         SCOPED_TRACE(labels ? "labels shown" : "labels off");
         settings.ScreenInfoFlags = labels;
-        window.drawall(1);
-        const QImage drawn = window.PageBitmap().copy();
+        window.PageImage().drawall(1);
+        const QImage drawn = window.PageImage().PageBitmap().copy();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             c.repaint();
-            EXPECT_TRUE(window.PageBitmap() == drawn);
+            EXPECT_TRUE(window.PageImage().PageBitmap() == drawn);
         }
     }
 }
@@ -359,16 +359,16 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
         RecalcStaveExtents(score, score.Stave(c.stave));
         TPageImageWindow window(score, session, settings);
         ASSERT_TRUE(window.AllocatePageImage());
-        window.drawall(1);
-        ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
+        window.PageImage().drawall(1);
+        ASSERT_FALSE(Blank(window.PageImage().PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
 
         c.edit(circle);
         RecalcStaveExtents(score, score.Stave(c.stave));
         const StaveRange system = GetStaveGroup(score, c.stave);
         window.Repaint(EditDamage::Staves(system.first, system.last));
-        const QImage repainted = window.PageBitmap().copy();
-        window.drawall(1);
-        EXPECT_TRUE(repainted == window.PageBitmap());
+        const QImage repainted = window.PageImage().PageBitmap().copy();
+        window.PageImage().drawall(1);
+        EXPECT_TRUE(repainted == window.PageImage().PageBitmap());
     }
 }
 
@@ -379,22 +379,22 @@ TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
 {
     TPageImageWindow window(score, session, settings);
     ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
-    const QImage before = window.PageBitmap().copy();
+    const QImage before = window.PageImage().PageBitmap().copy();
     score.Stave(1).objects[score.Stave(1).nobj].x += 40;
     RecalcStaveExtents(score, score.Stave(1));
     EditDamage page;
     page.AddPage();
     for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {
-        window.SetDrawingEnabled(false);
+        window.PageImage().SetDrawingEnabled(false);
         window.Repaint(damage);
-        window.SetDrawingEnabled(true);
-        EXPECT_TRUE(window.PageBitmap() == before);
+        window.PageImage().SetDrawingEnabled(true);
+        EXPECT_TRUE(window.PageImage().PageBitmap() == before);
     }
     window.Repaint(EditDamage::Staves(1, 2));
-    const QImage repainted = window.PageBitmap().copy();
+    const QImage repainted = window.PageImage().PageBitmap().copy();
     EXPECT_FALSE(repainted == before);
-    window.drawall(1);
-    EXPECT_TRUE(repainted == window.PageBitmap());
+    window.PageImage().drawall(1);
+    EXPECT_TRUE(repainted == window.PageImage().PageBitmap());
 }
 
 TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
@@ -416,10 +416,10 @@ TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
     for (const Case& c : {Case{"labels on", 1, true}, Case{"labels off", 0xFE, false}}) {
         SCOPED_TRACE(c.name);
         settings.ScreenInfoFlags = c.flags;
-        window.drawall(1);
-        EXPECT_EQ(HasColour(window.PageBitmap(), label1, settings.InvisibleColour), c.shown);
+        window.PageImage().drawall(1);
+        EXPECT_EQ(HasColour(window.PageImage().PageBitmap(), label1, settings.InvisibleColour), c.shown);
         // The unnamed stave is labelled too ("(Unnamed)").
-        EXPECT_EQ(HasColour(window.PageBitmap(), label2, settings.InvisibleColour), c.shown);
+        EXPECT_EQ(HasColour(window.PageImage().PageBitmap(), label2, settings.InvisibleColour), c.shown);
     }
 }
 
@@ -428,14 +428,14 @@ TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
     small_score::Build(score, session, 1, 0.25);
     TPageImageWindow window(score, session, settings);
     ASSERT_TRUE(window.AllocatePageImage());
-    window.drawall(1);
-    const QSize pageSize = window.PageBitmap().size();
+    window.PageImage().drawall(1);
+    const QSize pageSize = window.PageImage().PageBitmap().size();
 
-    ASSERT_TRUE(window.AllocateHeaderFooterImage(true));
+    ASSERT_TRUE(window.PageImage().AllocateHeaderFooterImage(true));
     // 0.3 inches at 128 pixels an inch.
-    EXPECT_EQ(window.PageBitmap().size(), QSize(pageSize.width(), 38));
-    EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
-    const QImage& spare = window.SpareImage();
+    EXPECT_EQ(window.PageImage().PageBitmap().size(), QSize(pageSize.width(), 38));
+    EXPECT_TRUE(Blank(window.PageImage().PageBitmap(), window.PageImage().PageBitmap().rect()));
+    const QImage& spare = window.PageImage().SpareImage();
     ASSERT_EQ(spare.size(), pageSize);
     EXPECT_EQ(PixelColour(spare, 10, 2), Colour(0x0000FF));    // red edge at the top
     EXPECT_EQ(PixelColour(spare, 10, 600), Colour(0xFFFFFF));  // paper stays white
@@ -453,39 +453,42 @@ TEST_F(PageImage, DrawingAPageOnlyDrawsAndThePainterShowsThePlace)
         int staveInfos = 0;
         void ShowStaveInfo() override { ++staveInfos; }
     } frame;
-    struct PlaceRecorder : TPageImageWindow {
+    struct PlaceRecorder : ScoreWindow {
         PlaceRecorder(Score& score, EditSession& session, const FrameSettings& settings)
-            : ScoreWindow(session), TPageImageWindow(score, session, settings)
+            : ScoreWindow(session), pages(score, session, settings, *this)
         {
         }
+        TPageImage pages;
         std::vector<int> staves;
         int markers = 0;
         void SetCurrentStave(int stave, bool show) override
         {
             staves.push_back(stave);
-            TPageImageWindow::SetCurrentStave(stave, show);
+            ScoreWindow::SetCurrentStave(stave, show);
         }
         void DrawInsertMarker(bool show) override { markers += show ? 1 : 0; }
     };
     small_score::Build(score, session, 2);
     SetFrame(&frame);
     PlaceRecorder window(score, session, settings);
-    ASSERT_TRUE(window.AllocatePageImage());
+    ASSERT_TRUE(window.pages.AllocatePageImage());
     session.CurStave = 2;
 
     for (const bool print : {false, true}) {
-        QImage& image = window.PrintImage();
-        image = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
-        std::optional<TPageImageWindow::PrintingPage> printing;
+        QImage& image = window.pages.PrintImage();
+        image = QImage(3 * window.pages.PageBitmap().width(), 3 * window.pages.PageBitmap().height(), QImage::Format_RGB32);
+        std::optional<TPageImage::PrintingPage> printing;
         if (print)
-            printing.emplace(window);
-        window.DrawPage(print ? DrawSurface::Print(settings, &image, 0, 0, true, &window.PlacedPrintGlyphs()) : window.PageSurface(), 1);
+            printing.emplace(window.pages);
+        window.pages.DrawPage(print ? DrawSurface::Print(settings, &image, 0, 0, true, &window.pages.PlacedPrintGlyphs())
+                                    : window.pages.PageSurface(),
+                              1);
         EXPECT_TRUE(window.staves.empty()) << print;
         EXPECT_EQ(window.markers, 0) << print;
         EXPECT_EQ(frame.staveInfos, 0) << print;
     }
 
-    window.drawall(1);
+    window.pages.drawall(1);
     EXPECT_EQ(window.staves, std::vector<int>{2});
     EXPECT_EQ(window.markers, 1);
     EXPECT_EQ(frame.staveInfos, 1);

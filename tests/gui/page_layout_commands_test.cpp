@@ -182,7 +182,7 @@ TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
         EXPECT_EQ(reflowTargets_, c.choice == lcReflow ? std::vector<int>{newWidth - 5} : std::vector<int>{});
         EXPECT_EQ(window.Modified(), c.taken);
         EXPECT_EQ(UndoCount > undos, c.taken);
-        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow(score));
+        EXPECT_EQ(window.PageImage().PageBitmap().width(), UsableWidthNow(score));
 
         if (c.taken) {
             window.acUndoExecute();
@@ -343,7 +343,7 @@ TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
     EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(score.StaveSize, 0.24);
     EXPECT_EQ(score.Stave(2).maxx, oldRight + UsableWidthNow(score) - oldWidth);
-    EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow(score));
+    EXPECT_EQ(window.PageImage().PageBitmap().width(), UsableWidthNow(score));
     EXPECT_TRUE(window.Modified());
 
     window.acUndoExecute();
@@ -441,7 +441,7 @@ TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefu
                          : std::vector<std::string>{"The staves below have objects which would fall off the edge of "
                                                     "the paper if I reduced the paper width:\n\nStaves 1,3\n\nSorry."});
         EXPECT_EQ(window.Modified(), c.kept);
-        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow(score));
+        EXPECT_EQ(window.PageImage().PageBitmap().width(), UsableWidthNow(score));
         if (!c.kept) {
             EXPECT_TRUE(score.PageLayout == oldPage);
             EXPECT_TRUE(ScoreBytes(score) == before);

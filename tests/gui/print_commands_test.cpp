@@ -212,13 +212,13 @@ protected:
 
     PrintOutcome PrintPlan(const TPrintPlan& plan)
     {
-        return PrintScore(score, *window_, *printers_->Printer(), *metrics_, plan, "score.scv");
+        return PrintScore(score, window_->PageImage(), *printers_->Printer(), *metrics_, plan, "score.scv");
     }
     PrintOutcome PrintAll()
     {
         return PrintPlan(PlanPrintRun(TPrintChoices{}, score.PageCount, 1, false, settings_));
     }
-    QImage& Target() { return PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage(); }
+    QImage& Target() { return PrintToBitmap ? window_->PageImage().PrintBitmapImage() : window_->PageImage().PrintImage(); }
 
     Score score;
     EditSession session;
@@ -244,7 +244,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     // The page is drawn one bit a pixel, as it goes to the printer.
     EXPECT_EQ(targetDepth, 1);
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(window_->Printing());
+    EXPECT_FALSE(window_->PageImage().Printing());
     ASSERT_EQ(images.size(), 3u);
     ASSERT_EQ(PdfPageCount(pdf_), 3);
     // One-bit pages keep the file small.
@@ -308,8 +308,8 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     TPrintPlacement placement;
     placement.dpiX = placement.dpiY = 150;
     placement.page = page;
-    placement.imageWidth = window_->PageBitmap().width();
-    placement.imageHeight = window_->PageBitmap().height();
+    placement.imageWidth = window_->PageImage().PageBitmap().width();
+    placement.imageHeight = window_->PageImage().PageBitmap().height();
     const QPoint mid = PrintAreaOffsets(placement, midX, midY, false);
     int darkest = 255;
     for (int dy = -2; dy <= 2; ++dy)
@@ -324,7 +324,7 @@ TEST_F(PrintRunTest, EachGlyphsPictureGoesIntoThePdfOnce)
     std::size_t copies = 0;
     std::set<const glyphs::GlyphCell*> pictures;
     SetPrintPageObserver([&](int) {
-        for (const TPlacedGlyphs::Copy& copy : window_->PlacedPrintGlyphs().copies) {
+        for (const TPlacedGlyphs::Copy& copy : window_->PageImage().PlacedPrintGlyphs().copies) {
             ++copies;
             pictures.insert(copy.cell);
         }
@@ -403,7 +403,7 @@ TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
         EXPECT_EQ(errors[0], PageFailureText(2));
         EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
         EXPECT_EQ(session.EditMode, emMusic);
-        EXPECT_FALSE(window_->Printing());
+        EXPECT_FALSE(window_->PageImage().Printing());
         EXPECT_EQ(SlantedLinesInImage, 1);
         // The document was closed with the page that went out.
         EXPECT_EQ(PdfPageCount(pdf_), 1);
@@ -454,7 +454,7 @@ TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
         << errors[0];
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(window_->Printing());
+    EXPECT_FALSE(window_->PageImage().Printing());
 }
 
 TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
@@ -468,8 +468,8 @@ TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
         QSize printImage;
         QSize printBitmap;
         SetPrintPageObserver([&](int) {
-            printImage = window_->PrintImage().size();
-            printBitmap = window_->PrintBitmapImage().size();
+            printImage = window_->PageImage().PrintImage().size();
+            printBitmap = window_->PageImage().PrintBitmapImage().size();
         });
         ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
         EXPECT_EQ(PrintToBitmap, dib ? 1 : 0);
@@ -489,7 +489,7 @@ TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
     EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
     EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
     EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_FALSE(window_->Printing());
+    EXPECT_FALSE(window_->PageImage().Printing());
 
     // Collated copies each open the box with their number; a cancel in the
     // first skips the second.
@@ -629,10 +629,10 @@ TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
     const std::uint8_t saved = PrintToBitmap;
     for (const bool bitmap : {false, true}) {
         PrintToBitmap = bitmap ? 1 : 0;
-        const DrawSurface surface = PrintSurface(window_->EditedScore(), *window_);
-        EXPECT_EQ(surface.Image(), bitmap ? &window_->PrintBitmapImage() : &window_->PrintImage());
+        const DrawSurface surface = PrintSurface(window_->EditedScore(), window_->PageImage());
+        EXPECT_EQ(surface.Image(), bitmap ? &window_->PageImage().PrintBitmapImage() : &window_->PageImage().PrintImage());
         EXPECT_EQ(surface.OneBitRules(), !bitmap);
-        EXPECT_EQ(surface.Glyphs(), &window_->PlacedPrintGlyphs());
+        EXPECT_EQ(surface.Glyphs(), &window_->PageImage().PlacedPrintGlyphs());
         EXPECT_TRUE(surface.IsPrint());
         // Three times the page, the music below the header band.
         EXPECT_EQ(surface.X(10), 30);
@@ -650,9 +650,9 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return true; });
     QImage printed;
     SetPrintPageObserver([&](int) {
-        printed = (PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage()).copy();
+        printed = (PrintToBitmap ? window_->PageImage().PrintBitmapImage() : window_->PageImage().PrintImage()).copy();
     });
-    acPrintExecute(window_->Context(), *window_);
+    acPrintExecute(window_->Context(), window_->PageImage());
     ASSERT_FALSE(printed.isNull());
     delete window_.data();
 
@@ -697,7 +697,7 @@ TEST_F(PrintCommandTest, PrintToPdfProposesTheScoresNameBesideIt)
             proposed = printer.outputFileName().toStdString();
             return false;
         });
-        acPrintExecute(window_->Context(), *window_);
+        acPrintExecute(window_->Context(), window_->PageImage());
         EXPECT_EQ(proposed, c.proposed);
         EXPECT_EQ(printers_->Printer()->outputFormat(), QPrinter::PdfFormat);
     }
@@ -714,7 +714,7 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
     });
     FrameSettings& settings = window_->ChangeSettings();
     settings.PrinterResets = 1;
-    acPrintExecute(window_->Context(), *window_);
+    acPrintExecute(window_->Context(), window_->PageImage());
     EXPECT_EQ(settings.PrinterResets, 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
     EXPECT_EQ(printers_->Printer()->outputFileName().toStdString(), chosen);
@@ -724,12 +724,12 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
 TEST_F(PrintCommandTest, CancelledDialogOrNoPrinterPrintsNothing)
 {
     SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return false; });
-    acPrintExecute(window_->Context(), *window_);
+    acPrintExecute(window_->Context(), window_->PageImage());
     EXPECT_FALSE(fs::exists(pdf_));
     EXPECT_TRUE(boxes_.messages().empty());
 
     SetPrintingPrinters(nullptr, nullptr);
-    acPrintExecute(window_->Context(), *window_);
+    acPrintExecute(window_->Context(), window_->PageImage());
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               std::vector<std::string>{"There is no printer driver defined on this computer.\n\nUnable to print."});
 }
@@ -822,9 +822,9 @@ TEST_F(PrintCommandTest, PreviewShowsThePageAsItPrints)
     };
 
     PrintToBitmap = 0;
-    window_->PrintImage() = QImage(PrintImageSize(score), QImage::Format_Mono);
-    DrawPrintPage(score, *window_, 1);
-    const QImage printed = window_->PrintImage().convertToFormat(QImage::Format_RGB32);
+    window_->PageImage().PrintImage() = QImage(PrintImageSize(score), QImage::Format_Mono);
+    DrawPrintPage(score, window_->PageImage(), 1);
+    const QImage printed = window_->PageImage().PrintImage().convertToFormat(QImage::Format_RGB32);
     const Ink print = inkOf(printed, 0, 0, printed.width(), printed.height());
     ASSERT_GE(print.wordsBottom, 0.0) << "the footer is printed";
     ASSERT_GE(print.numberBottom, 0.0) << "the page number is printed";
@@ -931,7 +931,7 @@ std::string PrintedFromWindow(FrameSettings& settings, const fs::path& file, TMD
     Tpagedata* previous = PrinterMetrics;
     PrinterMetrics = &metrics;
     metrics.SetLandscape(loaded.PageLayout.landscape ? 1 : 0);
-    const PrintOutcome outcome = PrintScore(window->EditedScore(), *window, *printers.Printer(), metrics,
+    const PrintOutcome outcome = PrintScore(window->EditedScore(), window->PageImage(), *printers.Printer(), metrics,
                                             PlanPrintRun(TPrintChoices{}, loaded.PageCount, 1, false, settings),
                                             file.filename().string());
     PrinterMetrics = previous;

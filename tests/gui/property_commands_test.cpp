@@ -298,7 +298,7 @@ TEST_F(PropertyCommandTest, ADialogsAnswerLeavesNoTraceOfTheGhostItOpenedOver)
     settings_.UserLevel = 3;
     // The left edge of what the page shows in the putative colour.
     auto ghostLeft = [this] {
-        const QImage& page = window_->PageBitmap();
+        const QImage& page = window_->PageImage().PageBitmap();
         for (int x = 0; x < page.width(); ++x)
             for (int y = 0; y < page.height(); ++y)
                 if (PixelColour(page, x, y) == window_->Settings().PutativeColour)

@@ -85,13 +85,13 @@ void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
 {
     Score& score = window.EditedScore();
     const std::uint16_t shown = window.Session().CurrentPage();
-    QImage& print = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
+    QImage& print = PrintToBitmap ? window.PageImage().PrintBitmapImage() : window.PageImage().PrintImage();
     print = QImage(PrintImageSize(score), QImage::Format_RGB32);
     ASSERT_FALSE(print.isNull());
     for (int page = 1; page <= score.PageCount; ++page) {
         window.Session().SetCurrentPage(std::uint16_t(page));
-        window.drawall(page);
-        DrawPrintPage(score, window, page);
+        window.PageImage().drawall(page);
+        DrawPrintPage(score, window.PageImage(), page);
         PageLinesInImage = 0;
     }
     window.Session().SetCurrentPage(shown);
@@ -105,9 +105,9 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
     auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
-    window->SetDrawingEnabled(false);
+    window->PageImage().SetDrawingEnabled(false);
     ASSERT_TRUE(window->LoadScore());
-    window->SetDrawingEnabled(true);
+    window->PageImage().SetDrawingEnabled(true);
     MakeStoredGeometryStale(score);
     const std::vector<std::string> undrawn = SavedLines(score, window->Settings());
     ASSERT_GT(undrawn.size(), 10u);
@@ -126,9 +126,9 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
     window->SetFileName((DataFolder() / GetParam()).string());
-    window->SetDrawingEnabled(false);
+    window->PageImage().SetDrawingEnabled(false);
     ASSERT_TRUE(window->LoadScore());
-    window->SetDrawingEnabled(true);
+    window->PageImage().SetDrawingEnabled(true);
     for (int s = 0; s <= score.NStaves; ++s)
         LayOutStaveRecords(score, s);
     std::vector<TStave> before;

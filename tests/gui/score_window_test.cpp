@@ -83,7 +83,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     EXPECT_GT(score.Stave(3).objects[score.Stave(3).nobj].barline.bn, 1);
 
     // The first page is drawn: the lines of stave 1 cross a free column.
-    const QImage& page = window->PageBitmap();
+    const QImage& page = window->PageImage().PageBitmap();
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.size(), QSize(862, 1172));
     int rows = 0;

@@ -261,10 +261,10 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
     EditSession& session = window.Session();
     window.Commands().Run("actextmode");
     ASSERT_EQ(session.EditMode, emText);
-    const QImage before = window.PageBitmap().copy();
+    const QImage before = window.PageImage().PageBitmap().copy();
     Type("Title");
     // The page image itself is untouched; the view shows the text over it.
-    EXPECT_EQ(window.PageBitmap(), before);
+    EXPECT_EQ(window.PageImage().PageBitmap(), before);
     const QRect area = window.TypedTextShown();
     ASSERT_FALSE(area.isEmpty());
     const QImage shown = window.Pointer()->MainImage()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
@@ -278,7 +278,7 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
     const TStave staveBefore = score.Stave(1);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(TextsOf(score, 1), std::vector<std::string>{"Titl"});
-    EXPECT_NE(window.PageBitmap(), before);
+    EXPECT_NE(window.PageImage().PageBitmap(), before);
     EXPECT_EQ(UndoCount, undo + 1);
     // The store is one undo step that gives the stave back byte for byte.
     window.acUndoExecute();
@@ -355,7 +355,7 @@ TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
 
         // Where the line crosses the row just outside the stave's lines.
         const int row = c.above ? stave.sy - 2 * StaveGapTable[0] - 3 : stave.sy + 2 * StaveGapTable[0] + 3;
-        const QImage page = window.PageBitmap().convertToFormat(QImage::Format_RGB32);
+        const QImage page = window.PageImage().PageBitmap().convertToFormat(QImage::Format_RGB32);
         const QImage shown = window.Pointer()->MainImage()->grab(QRect(0, row, page.width(), 1)).toImage().convertToFormat(QImage::Format_RGB32);
         std::vector<int> line;
         for (int x = 0; x < page.width() && x < shown.width(); ++x)

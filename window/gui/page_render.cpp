@@ -56,23 +56,23 @@ RenderedPage RenderScorePage(FrameSettings& settings, const std::string& fileNam
     } else if (page < 0 || page > window->EditedScore().PageCount) {
         result.error = PagesText(window->EditedScore(), fileName);
     } else if (print) {
-        QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
+        QImage& target = PrintToBitmap ? window->PageImage().PrintBitmapImage() : window->PageImage().PrintImage();
         target = QImage(PrintImageSize(window->EditedScore()), QImage::Format_RGB32);
         if (target.isNull()) {
             result.error = fileName + ": the print image cannot be made";
         } else {
-            DrawPrintPage(window->EditedScore(), *window, page);
+            DrawPrintPage(window->EditedScore(), window->PageImage(), page);
             result.image = target;
         }
         PageLinesInImage = 0;
     } else {
         if (page != window->Session().CurrentPage()) {
             window->Session().SetCurrentPage(std::uint16_t(page));
-            window->drawall(page);
+            window->PageImage().drawall(page);
         }
         // The page as printed ink shows, without the editing marks.
         window->ShowStaveCursor(false);
-        result.image = window->PageBitmap();
+        result.image = window->PageImage().PageBitmap();
     }
     result.pageCount = window->EditedScore().PageCount;
     result.ok = result.error.empty();
@@ -95,7 +95,7 @@ LayoutDump LayoutDumpOfFile(FrameSettings& settings, const std::string& fileName
     // The load drew the first page; the others are drawn here.
     for (int page = 2; page <= score.PageCount; ++page) {
         window->Session().SetCurrentPage(std::uint16_t(page));
-        window->drawall(page);
+        window->PageImage().drawall(page);
     }
     result.lines = LayoutDumpLines(score);
     result.ok = true;

@@ -102,17 +102,17 @@ std::string ImageSizeText(const char* what, const QImage& image)
 // document closed, the cursor back and music mode.
 class RunEnd {
 public:
-    RunEnd(TPageImageWindow& window, QPainter& painter) : window_(window), painter_(painter) {}
+    RunEnd(TPageImage& pages, QPainter& painter) : pages_(pages), painter_(painter) {}
     ~RunEnd()
     {
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
-        window_.printProgress = nullptr;
+        pages_.printProgress = nullptr;
         if (painter_.isActive())
             painter_.end();
         if (cursorSet_)
             QApplication::restoreOverrideCursor();
-        window_.SetMode(emMusic);
+        pages_.Window().SetMode(emMusic);
     }
     void WaitCursor()
     {
@@ -129,7 +129,7 @@ public:
     }
 
 private:
-    TPageImageWindow& window_;
+    TPageImage& pages_;
     QPainter& painter_;
     bool cursorSet_ = false;
 };
@@ -289,11 +289,11 @@ std::string StartFailureText(const QPrinter& printer)
 } // namespace print_detail
 } // namespace
 
-PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer,
+PrintOutcome PrintScore(Score& score, TPageImage& pages, QPrinter& printer,
                         Tpagedata& metrics, const TPrintPlan& plan, const std::string& title)
 {
     using namespace print_detail;
-    const bool send = !window.Settings().DebugOption('X');
+    const bool send = !pages.Settings().DebugOption('X');
     int rx = 0;
     int ry = 0;
     metrics.GetResolution(rx, ry);
@@ -305,7 +305,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
     // sheets outlive the painter, which the run's end closes.
     std::unique_ptr<TPdfSheet> pdfSheet;
     QPainter painter;
-    RunEnd end(window, painter);
+    RunEnd end(pages, painter);
     if (send) {
         printer.setDocName(QString::fromStdString("VU6:" + title));
         // The painter's origin is put at the printable area's corner, as a
@@ -322,13 +322,13 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
 
     // The print target, made afresh from the setting for every run; the
     // other one is not needed.
-    PrintToBitmap = window.Settings().DIBPrinting ? 1 : 0;
-    QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
-    QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
+    PrintToBitmap = pages.Settings().DIBPrinting ? 1 : 0;
+    QImage& target = PrintToBitmap ? pages.PrintBitmapImage() : pages.PrintImage();
+    QImage& unused = PrintToBitmap ? pages.PrintImage() : pages.PrintBitmapImage();
     const TPageRecord& page = score.PageLayout;
     const double usableWidth = UsableWidthInches(page);
     const double usableHeight = PrintedHeightInches(page);
-    if (window.Settings().DebugOption('P'))
+    if (pages.Settings().DebugOption('P'))
         ShowPlainMessage(ImageSizeText("Print image was", target));
     target = QImage(100, 100, QImage::Format_RGB32);
     unused = QImage(100, 100, QImage::Format_RGB32);
@@ -338,12 +338,12 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
         return PrintOutcome::Failed;
     }
     if (!MakeImage(target, size.width(), size.height())) {
-        if (window.Settings().DebugOption('P'))
+        if (pages.Settings().DebugOption('P'))
             ShowPlainMessage("The print image could not be made");
         ErrorBox(NoMemoryText);
         return PrintOutcome::NoMemory;
     }
-    if (window.Settings().DebugOption('P'))
+    if (pages.Settings().DebugOption('P'))
         ShowPlainMessage(ImageSizeText("Print image is", target));
 
     TPrinterCanvas canvas;
@@ -358,17 +358,17 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
     placement.offsetX = sheet.offsetX;
     placement.offsetY = sheet.offsetY;
     placement.page = page;
-    placement.imageWidth = window.PageBitmap().width();
-    placement.imageHeight = window.PageBitmap().height();
+    placement.imageWidth = pages.PageBitmap().width();
+    placement.imageHeight = pages.PageBitmap().height();
     const int targetWidth = int(RoundHalfEven(usableWidth * rx));
     const int targetHeight = int(RoundHalfEven(usableHeight * ry));
 
     const int rangeLength = plan.PageCount();
     bool sheetSent = false;
     for (int copy = 1; copy <= plan.collatedCopies; ++copy) {
-        window.printStavesTotal =
+        pages.printStavesTotal =
             laststaveonpage(score, std::uint16_t(plan.last)) - firststaveonpage(score, std::uint16_t(plan.first)) + 1;
-        window.printStavesDrawn = 0;
+        pages.printStavesDrawn = 0;
         end.WaitCursor();
         MessageBoxes* boxes = GetMessageBoxes();
         const std::string caption =
@@ -376,15 +376,15 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
         std::unique_ptr<ProgressBox> box = boxes ? boxes->OpenProgress(ProgressKind::Printing, caption) : nullptr;
         if (box)
             box->EnableCancel(true);
-        window.printProgress = box.get();
-        window.SetMode(emPrinting);
+        pages.printProgress = box.get();
+        pages.Window().SetMode(emPrinting);
 
         bool cancelled = false;
         for (int p = plan.first; p <= plan.last && !cancelled; ++p) {
             const int place = p - plan.first + 1;
             if (box)
                 box->SetText(Format(PreparingPageText, place, rangeLength));
-            DrawPrintPage(score, window, p);
+            DrawPrintPage(score, pages, p);
             // A page whose drawing was cancelled is not sent half drawn.
             if (box && box->Cancelled()) {
                 cancelled = true;
@@ -402,10 +402,10 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
                 // sheet is started, so that a page that cannot be made
                 // leaves no blank sheet behind.
                 TPagePicture picture;
-                const bool plain = window.Settings().DebugOption('Q');
+                const bool plain = pages.Settings().DebugOption('Q');
                 const QImage plainImage = plain ? OneBitImage(target) : QImage();
                 const bool ready = plain ? !plainImage.isNull() : PreparePagePicture(target, picture, canvas);
-                picture.glyphs = &window.PlacedPrintGlyphs();
+                picture.glyphs = &pages.PlacedPrintGlyphs();
                 for (int repeat = 1; repeat <= plan.pageRepeats; ++repeat) {
                     PagePrintResult result = ready ? PagePrintResult::Printed : PagePrintResult::NotConverted;
                     if (ready) {
@@ -418,8 +418,8 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
                             painter.setPen(Qt::black);
                             painter.drawImage(QRect(x, y, targetWidth, targetHeight), plainImage);
                         } else {
-                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight, window.Settings().PrintAlgo2,
-                                                         window.Settings());
+                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight, pages.Settings().PrintAlgo2,
+                                                         pages.Settings());
                         }
                     }
                     if (result != PagePrintResult::Printed) {
@@ -428,8 +428,8 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
                         ErrorBox(PageFailureText(p));
                         return PrintOutcome::Failed;
                     }
-                    PrintPageLines(window.EditedScore(), painter, placement, p);
-                    PrintPageShapes(window.EditedScore(), painter, placement, p);
+                    PrintPageLines(pages.EditedScore(), painter, placement, p);
+                    PrintPageShapes(pages.EditedScore(), painter, placement, p);
                 }
             }
             // The page's print layouts are not needed again: memory keeps one
@@ -442,7 +442,7 @@ PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printe
             if (box && box->Cancelled())
                 cancelled = true;
         }
-        window.printProgress = nullptr;
+        pages.printProgress = nullptr;
         box.reset();
         end.NormalCursor();
         if (cancelled) {
@@ -484,7 +484,7 @@ void SetPrintPageObserver(std::function<void(int page)> observer)
     print_detail::g_pageObserver = std::move(observer);
 }
 
-void acPrintExecute(const CommandContext& context, TPageImageWindow& pages)
+void acPrintExecute(const CommandContext& context, TPageImage& pages)
 {
     Score& score = context.score;
     const EditSession& session = context.session;

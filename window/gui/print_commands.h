@@ -27,7 +27,8 @@ class QtPrinterDriver;
 class ScoreCommands;
 struct CommandContext;
 struct Score;
-class TPageImageWindow;
+class TMDIChild;
+class TPageImage;
 class Tpagedata;
 
 // What the user chose in the print dialog.
@@ -71,12 +72,12 @@ std::string PageFailureText(int page);
 
 // Prints the plan's pages of the score on the printer (steps after the
 // dialog and the page check): the print target is made afresh from the
-// graphics-format setting of the window's settings (DIBPrinting), each page
-// is drawn into it and sent, then its slanted lines are drawn on the
+// graphics-format setting of the page image's settings (DIBPrinting), each
+// page is drawn into it and sent, then its slanted lines are drawn on the
 // printer. The printer's copy count is set from the plan. title follows "VU6:" in the document
-// name. The window's mode is 22 while it runs and 1 afterwards, whatever
-// happens.
-PrintOutcome PrintScore(Score& score, TPageImageWindow& window, QPrinter& printer,
+// name. The mode of the page image's window is 22 while it runs and 1
+// afterwards, whatever happens.
+PrintOutcome PrintScore(Score& score, TPageImage& pages, QPrinter& printer,
                         Tpagedata& metrics, const TPrintPlan& plan, const std::string& title);
 
 // Seams for tests and the command-line tool.
@@ -101,7 +102,7 @@ public:
 // tool's): it loads the file as the score window does, with its page image
 // left unpainted, so that the run's memory beyond the score is the print
 // run's own. Null when the score could not be loaded.
-std::unique_ptr<TPageImageWindow> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName);
+std::unique_ptr<TMDIChild> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName);
 
 // The printers and page metrics printing uses; null: the host's.
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics);
@@ -114,7 +115,7 @@ void SetPrintPageObserver(std::function<void(int page)> observer);
 
 // The commands, on the context's score in its view; a print run draws its
 // pages with the view's page image window.
-void acPrintExecute(const CommandContext& context, TPageImageWindow& pages);
+void acPrintExecute(const CommandContext& context, TPageImage& pages);
 void PrintOptionsClick(const CommandContext& context);
 
 // Registers acPrint, PrintOptions and acPreview with the window.

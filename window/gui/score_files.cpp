@@ -8,7 +8,7 @@
 
 #include <utility>
 
-ScoreFiles::ScoreFiles(QWidget& window, TPageImageWindow& pages, std::function<CommandContext()> context,
+ScoreFiles::ScoreFiles(QWidget& window, TPageImage& pages, std::function<CommandContext()> context,
                        std::function<void(const std::string& name)> rename)
     : window_(window), pages_(pages), context_(std::move(context)), rename_(std::move(rename))
 {

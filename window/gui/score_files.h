@@ -13,14 +13,14 @@
 
 class QWidget;
 class QtFileCommandWindow;
-class TPageImageWindow;
+class TPageImage;
 
 class ScoreFiles : public FileActions {
 public:
     // The file of the window `window`, whose page image `pages` prints;
     // context is what the commands run on, and rename gives the window a
     // name the file commands chose.
-    ScoreFiles(QWidget& window, TPageImageWindow& pages, std::function<CommandContext()> context,
+    ScoreFiles(QWidget& window, TPageImage& pages, std::function<CommandContext()> context,
                std::function<void(const std::string& name)> rename);
     ~ScoreFiles() override;
 
@@ -41,7 +41,7 @@ public:
 
 private:
     QWidget& window_;
-    TPageImageWindow& pages_;
+    TPageImage& pages_;
     std::function<CommandContext()> context_;
     std::function<void(const std::string& name)> rename_;
     std::string fileName_;

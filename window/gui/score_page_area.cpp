@@ -43,7 +43,7 @@ constexpr const char* HintColour = "#00ff00";
 // it, drawn with the window's settings.
 class ImageView : public QWidget {
 public:
-    ImageView(const QImage& image, QWidget* parent, const TPageImageWindow* pageOf = nullptr,
+    ImageView(const QImage& image, QWidget* parent, const TPageImage* pageOf = nullptr,
               const ScorePageArea* area = nullptr)
         : QWidget(parent), image_(image), pageOf_(pageOf), area_(area)
     {
@@ -82,7 +82,7 @@ private:
     }
 
     const QImage& image_;
-    const TPageImageWindow* pageOf_;   // the window whose page the image is
+    const TPageImage* pageOf_;   // the page image whose bitmap the image is
     const ScorePageArea* area_;  // the page area that shows it
 };
 
@@ -99,7 +99,7 @@ int ClampedImagePosition(int position, int delta, int size, int client, int marg
     return moved;
 }
 
-ScorePageArea::ScorePageArea(QWidget& window, TPageImageWindow& pages, ScoreView& view, ScoreRulers& rulers,
+ScorePageArea::ScorePageArea(QWidget& window, TPageImage& pages, ScoreView& view, ScoreRulers& rulers,
                              ScoreToolBars& toolBars, std::function<QTimer*()> noviceTimer)
     : widget_(window), pages_(pages), view_(view), rulers_(rulers), toolBars_(toolBars),
       noviceTimer_(std::move(noviceTimer))

@@ -47,7 +47,7 @@ public:
     // view is the window as the commands see it, rulers and toolBars its
     // parts the page area keeps in step, noviceTimer the beginner's timer
     // that hints start.
-    ScorePageArea(QWidget& window, TPageImageWindow& pages, ScoreView& view, ScoreRulers& rulers,
+    ScorePageArea(QWidget& window, TPageImage& pages, ScoreView& view, ScoreRulers& rulers,
                   ScoreToolBars& toolBars, std::function<QTimer*()> noviceTimer);
 
     // The scroll box, its content and the images in it (hidden until the
@@ -129,7 +129,7 @@ private:
     int MoveImageBy(int delta, bool horizontal);
 
     QWidget& widget_;
-    TPageImageWindow& pages_;
+    TPageImage& pages_;
     ScoreView& view_;
     ScoreRulers& rulers_;
     ScoreToolBars& toolBars_;

@@ -5,7 +5,7 @@
 class QTimer;
 class QWidget;
 class ScorePageArea;
-class TPageImageWindow;
+class TPageImage;
 
 // The score window's timers of flashed messages and beginner's hints, as a
 // part of the window: the flash timer ends a message in the frame's mode
@@ -14,7 +14,7 @@ class ScoreStatus {
 public:
     // The timers of `window`, whose page image `pages` and page area
     // `pageArea` the hints are shown over.
-    ScoreStatus(QWidget& window, TPageImageWindow& pages, ScorePageArea& pageArea)
+    ScoreStatus(QWidget& window, TPageImage& pages, ScorePageArea& pageArea)
         : window_(window), pages_(pages), pageArea_(pageArea)
     {
     }
@@ -39,7 +39,7 @@ public:
 
 private:
     QWidget& window_;
-    TPageImageWindow& pages_;
+    TPageImage& pages_;
     ScorePageArea& pageArea_;
     QTimer* timerNovice_ = nullptr;
     QTimer* timerflashmsg_ = nullptr;

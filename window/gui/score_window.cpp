@@ -123,9 +123,9 @@ void PrepareWaitCursor()
 }
 
 struct DrawingDisabled {
-    explicit DrawingDisabled(TPageImageWindow& window) : window(window) { window.SetDrawingEnabled(false); }
-    ~DrawingDisabled() { window.SetDrawingEnabled(true); }
-    TPageImageWindow& window;
+    explicit DrawingDisabled(TPageImage& image) : image(image) { image.SetDrawingEnabled(false); }
+    ~DrawingDisabled() { image.SetDrawingEnabled(true); }
+    TPageImage& image;
 };
 
 int DefaultCloseQuestion()
@@ -157,20 +157,20 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
     : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
-      TPageImageWindow(ownedScore_, ownedSession_, settings_),
-      pageArea_(*this, *this, *this, rulers_, toolBars_, [this] { return status_.NoviceTimer(); }),
-      files_(*this, *this, [this] { return Context(); },
+      pageImage_(ownedScore_, ownedSession_, settings_, *this),
+      pageArea_(*this, pageImage_, *this, rulers_, toolBars_, [this] { return status_.NoviceTimer(); }),
+      files_(*this, pageImage_, [this] { return Context(); },
              [this](const std::string& name) {
                  // The name the window's dialogs give the score follows it too.
                  SetFileName(name);
                  SetCaption(name);
              }),
       menus_(*this), rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); }),
-      status_(*this, *this, pageArea_)
+      status_(*this, pageImage_, pageArea_)
 {
     newScore = start.newScore;
     wizard = start.wizard;
-    SetScreen(&pageArea_);
+    pageImage_.SetScreen(&pageArea_);
     FormCreate();
 }
 
@@ -182,7 +182,7 @@ public:
 
     void DrawObject(int stave, int index, Colour colour) override
     {
-        ::DrawObject(window_.EditedScore(), window_.Session(), window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
+        ::DrawObject(window_.EditedScore(), window_.Session(), window_.pageImage_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
         window_.pageArea_.RefreshPageImage();
     }
     void DrawMovingObject(int /*stave*/, int index) override
@@ -192,13 +192,13 @@ public:
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(window_.EditedScore(), window_.PageSurface(), stave, window_.Settings().InkColour);
+        DrawStaveLinesColour(window_.EditedScore(), window_.pageImage_.PageSurface(), stave, window_.Settings().InkColour);
         window_.pageArea_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
     void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
     {
-        ::DrawLine(window_.PageSurface(), x1, y1, x2, y2, width, colour, true);
+        ::DrawLine(window_.pageImage_.PageSurface(), x1, y1, x2, y2, width, colour, true);
         window_.pageArea_.RefreshPageImage();
     }
     void SetCursor(int cursor) override
@@ -287,7 +287,7 @@ void TMDIChild::FormCreate()
     InstallMainToolBarMenus(Context());
     menus_.BuildMenus();
     SetFeedbackWindowHooks(
-        {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }, &EditedScore(), &Session(), this});
+        {[this](int x, int y) { pageArea_.ScrollToPoint(Point{x, y}); }, [this] { return pageImage_.ScreenSurface(); }, &EditedScore(), &Session(), &pageImage_});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(score.ScoreSettings);
@@ -300,7 +300,7 @@ void TMDIChild::FormCreate()
     score.ScoreSettings.startpage = 1;
     score.ScoreSettings.pnpos = 4;
     EditState.noAutoScroll = true;
-    CaretShown = false;
+    pageImage_.CaretShown = false;
 
     templateIndex_ = -1;
     if (!settings_.TemplateList.empty() && settings_.TemplatesOn && newScore && settings_.UserLevel != 1) {
@@ -319,7 +319,7 @@ void TMDIChild::FormCreate()
     }
 
     ClearObject(session.PendingObject);
-    SetDrawingEnabled(true);
+    pageImage_.SetDrawingEnabled(true);
 
     status_.PrepareHints();
     if (settings_.ObjectsUnlocked)
@@ -520,7 +520,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // The page is drawn whole below before the image is shown (a page of
     // music mode: the header and footer staves paint only themselves).
     const bool drawnWhole = session.EditMode != emHeader && session.EditMode != emFooter;
-    if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
+    if (!(drawnWhole ? pageImage_.AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
     for (int s = 1; s <= score.NStaves; ++s)
@@ -528,7 +528,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
             RecalcStaveExtents(score, score.Stave(s));
 
     {
-        childwin_detail::DrawingDisabled noDrawing(*this);
+        childwin_detail::DrawingDisabled noDrawing(pageImage_);
         if (!isNew && !Settings().DebugOption('-') && score.NStaves > 0) {
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
@@ -559,11 +559,11 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
 
     {
         // The queued commands edit the score before its first page is drawn.
-        childwin_detail::DrawingDisabled noDrawing(*this);
+        childwin_detail::DrawingDisabled noDrawing(pageImage_);
         PlayQueuedMacros(score, session, settings_);
     }
     if (firstPage == FirstPage::Painted)
-        drawall(session.CurrentPage());
+        pageImage_.drawall(session.CurrentPage());
 
     Frame().ShowStaveInfo();
     session.ObjectPending = false;
@@ -810,7 +810,7 @@ void TMDIChild::FormClose()
 TMDIChild::~TMDIChild()
 {
     FormDestroy();
-    SetScreen(nullptr);
+    pageImage_.SetScreen(nullptr);
 }
 
 TextEntryView& TMDIChild::TextEntry()
@@ -869,7 +869,7 @@ void TMDIChild::FormDestroy()
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TPageImageWindow> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName)
+std::unique_ptr<TMDIChild> LoadScoreForPrinting(FrameSettings& settings, const std::string& fileName)
 {
     auto window = std::make_unique<TMDIChild>(settings);
     window->SetFileName(fileName);

@@ -85,7 +85,6 @@ struct OwnedScore {
 
 class TMDIChild : public QWidget,
                   private virtual OwnedScore,
-                  public TPageImageWindow,
                   public ScoreView {
     Q_OBJECT
 public:
@@ -115,6 +114,11 @@ public:
     // ScoreWindow
     void SetModified(bool modified) override;
     void StoreTypedText() override;
+    // The page calls go to the window's page image.
+    const ProgramOptions& Options() const override { return settings_; }
+    bool AllocatePageImage() override { return pageImage_.AllocatePageImage(); }
+    void UpdatePageExtent() override { pageImage_.UpdatePageExtent(); }
+    void Repaint(const EditDamage& damage) override { pageImage_.Repaint(damage); }
 
     // Loads or builds the score, once; false when the score could not be
     // loaded or its page image not made. The first page is painted into
@@ -152,8 +156,15 @@ public:
     ScoreCommands& Commands() override { return *commands_; }
     const ScoreCommands& Commands() const { return *commands_; }
     // The score this window edits and the editing session on it (what the
-    // window's commands and handlers work on) are the page image's
-    // EditedScore() and Session(): they live as long as the window.
+    // window's commands and handlers work on): they live as long as the
+    // window.
+    Score& EditedScore() { return ownedScore_; }
+    const Score& EditedScore() const { return ownedScore_; }
+    EditSession& Session() { return ownedSession_; }
+    const EditSession& Session() const { return ownedSession_; }
+    // The page image the window shows.
+    TPageImage& PageImage() { return pageImage_; }
+    const TPageImage& PageImage() const { return pageImage_; }
     // What a command run in this window works on: its score, its session
     // and the window as their view.
     CommandContext Context() { return {ownedScore_, ownedSession_, *this, settings_}; }
@@ -162,7 +173,7 @@ public:
     FrameSettings& ChangeSettings() override { return settings_; }
     QWidget* DialogParent() override { return this; }
     // The page image, as a command's view.
-    PageView* Pages() override { return this; }
+    PageView* Pages() override { return &pageImage_; }
     ScoreRulers* Rulers() override { return &rulers_; }
     ScoreFiles* Files() override { return &files_; }
     ScorePageArea* Pointer() override { return &pageArea_; }
@@ -253,6 +264,9 @@ private:
     void LeaveMode(std::uint8_t mode);
     void SetModeActionStates(std::uint8_t mode);
 
+    // The page image, on the window's score and session, shown by the page
+    // area.
+    TPageImage pageImage_;
     std::string caption_;
     bool recovering_ = false;
     bool loaded_ = false;

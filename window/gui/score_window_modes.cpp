@@ -243,7 +243,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     switch (mode) {
     case emMusic:
         pageArea_.SetHintsActive(false);
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow(Session()))
             SetPlacing(EditedScore(), Session(), false);
@@ -305,12 +305,12 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emText: {
         Point at;
         if (IsHeaderFooterMode(session.PrevEditMode))   // the foot of the strip shown
-            at = PointerOverPageImage(Context()) ? pointer : Point{0, PageBitmap().height()};
+            at = PointerOverPageImage(Context()) ? pointer : Point{0, pageImage_.PageBitmap().height()};
         else if (StaveExists(score, session.CurStave))
             at = Point{session.InsertX, score.Stave(session.CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
@@ -329,7 +329,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emSymbol:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(Context())) {
             // Cancelled: the rest runs as for music mode.
             session.EditMode = emMusic;
@@ -342,7 +342,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.drawing = false;
         EditState.lineBandTop = INT_MAX;
         EditState.lineBandBottom = INT_MIN;
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         EditState.lineStyle = 0;
@@ -353,7 +353,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emCurve:
         EditState.lastPoint = pointer;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         EditState.curveStyle = 0;
         EditState.curveThickness = Settings().DefaultCurveDepth;
         EditState.curveStarted = false;
@@ -364,7 +364,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().StringsColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         EditState.attachFlag = false;
         EditState.drawing = false;
         EditState.lineStyle = 0;
@@ -401,7 +401,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         if (session.PrevEditMode != emMusic)
             break;
         ShowStaveCursor(false);
-        if (!AllocateHeaderFooterImage(mode == emHeader)) {
+        if (!pageImage_.AllocateHeaderFooterImage(mode == emHeader)) {
             SetMode(emMusic);
             ShowStaveCursor(true);
             return false;
@@ -461,20 +461,20 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     }
     case emText:
         if (Settings().FastCPU) {
-            drawall(Session().CurrentPage());
+            pageImage_.drawall(Session().CurrentPage());
         } else {
             ShowStaveCursor(true);
-            ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
+            ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().InkColour);
         }
         break;
     case emSymbol:
         ShowStaveCursor(true);
-        ColourCurrentStaveLines(score, session, PageSurface(), Settings().InkColour);
+        ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().InkColour);
         pageArea_.SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
-        ClearDrawingGhosts(Session(), PageSurface());
+        ClearDrawingGhosts(Session(), pageImage_.PageSurface());
         RedrawPageBand(Session().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
@@ -485,10 +485,10 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emHairpin:
         if (Settings().FastCPU) {
-            drawall(Session().CurrentPage());
+            pageImage_.drawall(Session().CurrentPage());
         } else {
             if (staveShown)
-                DrawStaveAndGroup(session.CurStave, Settings().InkColour);
+                pageImage_.DrawStaveAndGroup(session.CurStave, Settings().InkColour);
             if (!EditState.attachFlag)
                 DrawAttachLineToPoint(session.CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
             ShowStaveCursor(true);
@@ -496,7 +496,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         EditState.attachFlag = false;
         break;
     case emShape:
-        ClearDrawingGhosts(Session(), PageSurface());
+        ClearDrawingGhosts(Session(), pageImage_.PageSurface());
         pageArea_.SetHintsActive(false);
         ShowStaveCursor(true);
         break;
@@ -516,7 +516,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         // Back from the header or footer strip to the page as it was.
         if (AllocatePageImage()) {
             UpdatePageExtent();
-            drawall(Session().CurrentPage());
+            pageImage_.drawall(Session().CurrentPage());
         }
         break;
     case emSaving:

@@ -58,7 +58,7 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
         CanAutoSave(session);
     }
     // The caret comes off the stave it is on before the stave changes.
-    const bool shown = CaretShown;
+    const bool shown = pageImage_.CaretShown;
     if (shown)
         DrawInsertMarker(false);
     session.CurStave = std::uint16_t(stave);
@@ -85,7 +85,7 @@ void TMDIChild::GotoStave(int stave, bool redraw)
     if (samePage)
         DrawInsertMarker(true);
     else
-        drawall(page);
+        pageImage_.drawall(page);
 }
 
 void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
@@ -94,8 +94,8 @@ void TMDIChild::DrawInsertMarker(bool show)
 {
     const Score& score = EditedScore();
     const EditSession& session = Session();
-    if (Printing() || CaretHiddenMode(session.EditMode) || !StaveExists(score, session.CurStave) || CaretShown == show
-        || PageBitmap().isNull())
+    if (pageImage_.Printing() || CaretHiddenMode(session.EditMode) || !StaveExists(score, session.CurStave)
+        || pageImage_.CaretShown == show || pageImage_.PageBitmap().isNull())
         return;
     const Point at{session.InsertX, score.Stave(session.CurStave).sy};
     // Hiding takes the caret off where it was shown.
@@ -105,7 +105,7 @@ void TMDIChild::DrawInsertMarker(bool show)
     else
         pageArea_.SetCaret(std::nullopt);
     pageArea_.MainImage()->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
-    CaretShown = show;
+    pageImage_.CaretShown = show;
     pageArea_.ScrollToPoint(at);
 }
 
@@ -160,5 +160,5 @@ void TMDIChild::GotoPage(int page, bool draw)
     Session().SetCurrentPage(std::uint16_t(page));
     SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
     if (draw)
-        drawall(page);
+        pageImage_.drawall(page);
 }

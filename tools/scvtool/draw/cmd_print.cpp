@@ -19,6 +19,7 @@
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
 #include "window/gui/print_commands.h"
+#include "window/gui/score_window.h"
 #include "model/undo_ring.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ int RunPrint(FrameSettings& settings, const Args& args)
     {
         // Nothing is shown: the page image stays unpainted, so that the
         // run's memory beyond the score is the print run's own.
-        const std::unique_ptr<TPageImageWindow> window = LoadScoreForPrinting(settings, rest[0]);
+        const std::unique_ptr<TMDIChild> window = LoadScoreForPrinting(settings, rest[0]);
         if (!window) {
             std::fprintf(stderr, "scvtool: %s: not loaded\n", rest[0].c_str());
             return 1;
@@ -130,7 +131,7 @@ int RunPrint(FrameSettings& settings, const Args& args)
         const auto start = std::chrono::steady_clock::now();
         PrintOutcome outcome = PrintOutcome::Failed;
         if (plan.PageCount() > 0 && CheckPrinterPage(score, pageMetrics, window->Settings().MeasureUnits))
-            outcome = PrintScore(window->EditedScore(), *window, printer, pageMetrics, plan,
+            outcome = PrintScore(window->EditedScore(), window->PageImage(), printer, pageMetrics, plan,
                                  std::filesystem::path(rest[0]).filename().string());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PrinterMetrics = previousMetrics;
