@@ -104,7 +104,7 @@ void InstallModes(ScoreCommands& commands)
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(Needing(HasPages, MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](CommandContext& context) {
-        if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
+        if (context.session.EditMode == emMusic && !PlacingNow(context.session, context.view.Edit())) {
             FrameSettings& settings = context.view.ChangeSettings();
             settings.ScreenInfoFlags = settings.ScreenInfoFlags ? 0 : 255;
             context.view.Pages()->drawall(context.session.CurrentPage());
@@ -154,7 +154,7 @@ void SetTremoloFromValue(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (EditState.focusSelected && FocusExists(score, session)) {
+    if (context.view.Edit().focusSelected && FocusExists(score, session)) {
         TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
@@ -172,7 +172,7 @@ void SetTremoloFromValue(const CommandContext& context)
         DrawFocusHighlight(context.settings.EditColour, false);
         return;
     }
-    if (FocusExists(score, session) || !PlacingNow(context.session))
+    if (FocusExists(score, session) || !PlacingNow(context.session, context.view.Edit()))
         return;
     SetPendingTremoloFromValue(context);
 }
@@ -182,7 +182,7 @@ void SetPendingTremoloFromValue(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     TScoreObject& pending = session.PendingObject;
-    if (!PlacingNow(context.session) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
+    if (!PlacingNow(context.session, context.view.Edit()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
     DrawToolGhost(score, session, false);
     pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
@@ -199,7 +199,7 @@ bool FocusExists(const Score& score, const EditSession& session)
 
 void AbandonTextEntry(const CommandContext& context)
 {
-    if (context.settings.UserLevel <= 2 && EditState.typedCount >= 7
+    if (context.settings.UserLevel <= 2 && context.view.Edit().typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     const std::uint8_t previous = context.session.PrevEditMode;
@@ -216,7 +216,7 @@ void UserUndo(const CommandContext& context)
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    AbandonPendingObject(score, session);
+    AbandonPendingObject(score, session, context.view.Edit());
     int stave = 0;
     bool restored = false;
     const int current = session.CurStave;

@@ -53,9 +53,9 @@ void RefreshImage(const CommandContext& context)
 // The object the pointer last lit in the focus colour goes back to ink once
 // the focus has moved elsewhere, so that no highlight outlives its focus;
 // nothing is lit afterwards.
-void LetGoOfHighlight(const Score& score, EditSession& session, const FrameSettings& settings)
+void LetGoOfHighlight(const Score& score, EditSession& session, TEditState& edit, const FrameSettings& settings)
 {
-    const int stave = EditState.hoverStave, object = EditState.hoverObject;
+    const int stave = edit.hoverStave, object = edit.hoverObject;
     if ((stave == session.FocusStave && object == session.FocusObject) || !ObjectPtr(score, stave, object))
         return;
     const int focusStave = session.FocusStave, focusObject = session.FocusObject;
@@ -64,26 +64,26 @@ void LetGoOfHighlight(const Score& score, EditSession& session, const FrameSetti
     DrawFocusHighlight(settings.InkColour, false);
     session.FocusStave = focusStave;
     session.FocusObject = focusObject;
-    EditState.hoverStave = -1;
-    EditState.hoverObject = -1;
+    edit.hoverStave = -1;
+    edit.hoverObject = -1;
 }
 
 } // namespace pointer_focus_detail
 
-Point PointerPoint() { return EditState.pointer; }
-void SetPointerPoint(const Point& point) { EditState.pointer = point; }
+Point PointerPoint(const TEditState& edit) { return edit.pointer; }
+void SetPointerPoint(TEditState& edit, const Point& point) { edit.pointer = point; }
 
-void SetFocusSelected(const EditSession& session, bool selected)
+void SetFocusSelected(const EditSession& session, TEditState& edit, bool selected)
 {
-    EditState.focusSelected = selected;
+    edit.focusSelected = selected;
     if (!selected)
-        CanAutoSave(session);
+        CanAutoSave(session, edit);
 }
 
 bool FindStaveAtPointer(const CommandContext& context)
 {
     EditSession& session = context.session;
-    session.FocusStave = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint());
+    session.FocusStave = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint(context.view.Edit()));
     session.FocusObject = -1;
     return session.FocusStave >= 0;
 }
@@ -98,18 +98,18 @@ bool FindObjectAtPointer(const CommandContext& context)
         // Small staves are not edited: nothing stays selected for keys.
         session.FocusStave = -1;
         session.FocusObject = -1;
-        SetFocusSelected(session, false);
-        pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
+        SetFocusSelected(session, context.view.Edit(), false);
+        pointer_focus_detail::LetGoOfHighlight(score, session, context.view.Edit(), context.settings);
         return false;
     }
     session.FocusStave = -1;
     session.FocusObject = -1;
-    SetFocusSelected(session, false);
+    SetFocusSelected(session, context.view.Edit(), false);
     bool found = false;
     const bool searchMode =
         session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
-    if (context.view.IsEditable() && searchMode && !PlacingNow(context.session)) {
-        const ObjectHit hit = ObjectAtPoint(context.score, context.session.CurrentPage(), PointerPoint(), session.EditMode);
+    if (context.view.IsEditable() && searchMode && !PlacingNow(context.session, context.view.Edit())) {
+        const ObjectHit hit = ObjectAtPoint(context.score, context.session.CurrentPage(), PointerPoint(context.view.Edit()), session.EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;
@@ -119,16 +119,16 @@ bool FindObjectAtPointer(const CommandContext& context)
         }
     }
     // In multi-selection the focus is found but not selected for key editing.
-    SetFocusSelected(session, found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
-    if (!found && !PlacingNow(context.session))
+    SetFocusSelected(session, context.view.Edit(), found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
+    if (!found && !PlacingNow(context.session, context.view.Edit()))
         pointer_focus_detail::ClearPendingCopy(session);
-    pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
+    pointer_focus_detail::LetGoOfHighlight(score, session, context.view.Edit(), context.settings);
     return found;
 }
 
 void MovePointerTo(const CommandContext& context, int x, int y)
 {
-    SetPointerPoint(Point{x, y});
+    SetPointerPoint(context.view.Edit(), Point{x, y});
     if (QWidget* image = PageWidget(context.view))
         QCursor::setPos(image->mapToGlobal(QPoint(x, y)));
 }
@@ -156,8 +156,8 @@ void StepFocusObject(const CommandContext& context, int direction)
         session.FocusObject = index;
     const TScoreObject& o = s.objects[session.FocusObject];
     session.PendingObject = o;
-    EditState.hoverStave = session.FocusStave;
-    EditState.hoverObject = session.FocusObject;
+    context.view.Edit().hoverStave = session.FocusStave;
+    context.view.Edit().hoverObject = session.FocusObject;
     ScrollIntoView(context, o.x, o.y);
     DrawFocusHighlight(context.settings.EditColour, false);
     context.view.UpdateMenus();
@@ -190,7 +190,7 @@ void FocusNearestToInsertion(const CommandContext& context)
         return;
     session.FocusStave = session.CurStave;
     session.FocusObject = best;
-    pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
+    pointer_focus_detail::LetGoOfHighlight(score, session, context.view.Edit(), context.settings);
     session.PendingObject = s.objects[best];
     context.view.SetEditUnlocked(true);
     context.view.PointAtObject(session.FocusStave, session.FocusObject);
@@ -202,7 +202,7 @@ void PointerToNearestObject(const CommandContext& context)
     const EditSession& session = context.session;
     if (session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    const int index = NearestObjectToX(score, PointerPoint().x, session.CurStave);
+    const int index = NearestObjectToX(score, PointerPoint(context.view.Edit()).x, session.CurStave);
     if (index < 1)
         return;
     const TScoreObject& o = score.Stave(session.CurStave).objects[index];
@@ -217,18 +217,18 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     const bool alt = (shift & ssAlt) != 0;
     switch (session.EditMode) {
     case emMusic:
-        if (PlacingNow(context.session)) {
+        if (PlacingNow(context.session, context.view.Edit())) {
             context.view.ShowStaveCursor(false);
             DrawToolGhost(score, session, false);
             session.InsertX += dx;
             if (!IsBandedPending(session))
-                EditState.pendingLimits = UnboundedRect;
+                context.view.Edit().pendingLimits = UnboundedRect;
             std::int32_t y = session.PendingObject.y;
-            ClampPointToRect(EditState.pendingLimits, session.InsertX, y);
+            ClampPointToRect(context.view.Edit().pendingLimits, session.InsertX, y);
             session.PendingObject.x = std::int16_t(session.InsertX);
             CopyPendingToSlot(context.score, context.session);
             DrawToolGhost(score, session, true);
-        } else if (EditState.focusSelected) {
+        } else if (context.view.Edit().focusSelected) {
             if (!alt)
                 MoveFocusBy(context, dx, 0);
         } else {
@@ -250,7 +250,7 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
         break;
     }
     case emSymbol: {
-        const Point p = PointerPoint();
+        const Point p = PointerPoint(context.view.Edit());
         MovePointerTo(context, p.x + dx, p.y);
         break;
     }
@@ -290,7 +290,7 @@ void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
     }
     case emBlockCopy:
     case emBlockMove: {
-        if (!BlockHasFreeObjects())
+        if (!BlockHasFreeObjects(context.view.Edit()))
             return;
         // The target follows the pointer, as it does the mouse.
         const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
@@ -352,14 +352,14 @@ void StepSystem(const CommandContext& context, int direction)
     } while (n != 1 && score.Stave(n - 1).join);
     // The object in hand goes along with its reserved slot: a stave with no
     // room for the slot is not stepped to.
-    const bool placing = PlacingNow(context.session) && session.ObjectPending && n != session.CurStave;
+    const bool placing = PlacingNow(context.session, context.view.Edit()) && session.ObjectPending && n != session.CurStave;
     if (placing && score.Stave(n).nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
-    if (PlacingNow(context.session))
+    if (PlacingNow(context.session, context.view.Edit()))
         UnbeamPendingNote(score, session);
-    LetGoOfFocus(session);
+    LetGoOfFocus(session, context.view.Edit());
     context.view.ShowStaveCursor(false);
     if (placing) {
         DrawToolGhost(score, session, false);
