@@ -115,7 +115,7 @@ void TMainForm::ShowModeText()
     if (!window)
         return;
     const EditSession& session = window->session;
-    const TTextEntry& typing = TextEntryState();
+    const TTextEntry& typing = window->view.Edit().text;
     const TextSubMode text = typing.lyrics   ? TextSubMode::lyrics
                              : typing.chords ? TextSubMode::chordNames
                                              : TextSubMode::plain;

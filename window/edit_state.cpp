@@ -4,11 +4,9 @@
 #include "model/frame.h"
 #include "model/score.h"
 
-TEditState EditState;
-
-void ResetEditState(const FrameSettings& settings)
+void ResetEditState(TEditState& state, const FrameSettings& settings)
 {
-    EditState = TEditState{};
+    state = TEditState{};
     // The window's lyric and chord-name fonts: the first favourite font
     // whose use names them, else the default text font.
     const auto favourite = [&settings](const char* word) {
@@ -16,18 +14,18 @@ void ResetEditState(const FrameSettings& settings)
         FindFavouriteFont(settings, word, font);
         return font;
     };
-    EditState.text.lyricFont = favourite("lyric");
-    EditState.text.chordFont = favourite("chord");
+    state.text.lyricFont = favourite("lyric");
+    state.text.chordFont = favourite("chord");
 }
 
-bool PlacingNow(const EditSession& session) { return session.ObjectPending || EditState.placing; }
+bool PlacingNow(const EditSession& session, const TEditState& state) { return session.ObjectPending || state.placing; }
 
-bool ForgetFocus(EditSession& session)
+bool ForgetFocus(EditSession& session, TEditState& state)
 {
-    if (session.FocusObject < 0 && !EditState.focusSelected)
+    if (session.FocusObject < 0 && !state.focusSelected)
         return false;
     session.FocusStave = -1;
     session.FocusObject = -1;
-    EditState.focusSelected = false;
+    state.focusSelected = false;
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The score window's editing state that its modes, pointer, keyboard,
-// pending object and feedback share: one record, reset when a window is
-// created. Score data itself is the model's global state (model/score.h);
-// this holds only what the window keeps while the user edits.
+// pending object and feedback share: one record each score window holds,
+// set up when the window is created. Score data itself is the model's
+// global state (model/score.h); this holds only what the window keeps
+// while the user edits.
 
 #include "model/geometry_utils.h"
 #include "model/stave_copies.h"
@@ -141,15 +142,13 @@ struct TEditState {
     TMouseDrag mouse;
 };
 
-// The state of the one score window.
-extern TEditState EditState;
 // Back to the state of a freshly created window, whose lyric and chord-name
 // fonts come from the settings' default text font and favourite fonts.
-void ResetEditState(const FrameSettings& settings);
+void ResetEditState(TEditState& state, const FrameSettings& settings);
 
-// An object is pending (ObjectPending) or being placed (EditState.placing).
-bool PlacingNow(const EditSession& session);
+// An object is pending (ObjectPending) or being placed (state.placing).
+bool PlacingNow(const EditSession& session, const TEditState& state);
 
 // The object under the pointer stops being the focus: keys act on the
 // insertion point again. False when there was none.
-bool ForgetFocus(EditSession& session);
+bool ForgetFocus(EditSession& session, TEditState& state);

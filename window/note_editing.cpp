@@ -1065,7 +1065,7 @@ TEditOutcome MovePendingVertically(Score& score, EditSession& session, bool up, 
     return FinishPendingEdit(snapshot, out);
 }
 
-TEditOutcome ToggleBeamKey(Score& score, EditSession& session)
+TEditOutcome ToggleBeamKey(Score& score, EditSession& session, TEditState& edit)
 {
     TEditOutcome out;
     if (!PendingNonRest(session) || session.PendingObject.note.d < durQuaver || !StaveExists(score, session.CurStave))
@@ -1092,7 +1092,7 @@ TEditOutcome ToggleBeamKey(Score& score, EditSession& session)
         score.Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
         out.pendingChanged = true;
     }
-    EditState.pendingLimits = ObjectBandRect(score, session, s, slot, Point{session.PendingObject.x, session.PendingObject.y});
+    edit.pendingLimits = ObjectBandRect(score, session, s, slot, Point{session.PendingObject.x, session.PendingObject.y});
     return FinishPendingEdit(snapshot, out);
 }
 

@@ -29,6 +29,7 @@
 struct EditSession;
 struct FrameSettings;
 struct Score;
+struct TEditState;
 
 namespace noteedit {
 
@@ -131,7 +132,7 @@ TEditOutcome MovePendingVertically(Score& score, EditSession& session, bool up, 
 // or the beam back of the chord member at InsertX that holds the chord's
 // links, or beam it to the nearest note on the left that can take it
 // (warning 917 when none). The pending band rectangle follows.
-TEditOutcome ToggleBeamKey(Score& score, EditSession& session);
+TEditOutcome ToggleBeamKey(Score& score, EditSession& session, TEditState& edit);
 // A step of the pending object that may change the placed notes linked to
 // it: `change` changes the pending object and its slot (the note lets go of
 // its beam partner, becomes another kind...), `settle` what must follow

@@ -25,7 +25,7 @@ void ResetNoteDefaults()
     NoteDefaults.s = stemAuto;
 }
 
-bool SetPlacing(Score& score, EditSession& session, bool on)
+bool SetPlacing(Score& score, EditSession& session, TEditState& edit, bool on)
 {
     if (on) {
         if (!session.ObjectPending && StaveExists(score, session.CurStave)) {
@@ -40,23 +40,23 @@ bool SetPlacing(Score& score, EditSession& session, bool on)
         // Keys are the object in hand's from now on: the object the pointer
         // rested on stops being the focus, as no search finds one until the
         // object in hand is placed or abandoned.
-        LetGoOfFocus(session);
+        LetGoOfFocus(session, edit);
     } else {
         NoteDefaults.linc = 0;
     }
     session.ObjectPending = on;
-    EditState.placing = on;
+    edit.placing = on;
     session.Window().UpdateMenus();
-    CanAutoSave(session);
+    CanAutoSave(session, edit);
     return true;
 }
 
-void LetGoOfFocus(EditSession& session)
+void LetGoOfFocus(EditSession& session, TEditState& edit)
 {
-    if (!ForgetFocus(session))
+    if (!ForgetFocus(session, edit))
         return;
     session.Window().FocusLetGo();
-    CanAutoSave(session);
+    CanAutoSave(session, edit);
 }
 
 void DropReservedSlot(Score& score, EditSession& session)
@@ -187,10 +187,10 @@ void PendingNoteIntoSlot(Score& score, EditSession& session, int x)
     st.objects[slot] = session.PendingObject;
 }
 
-bool CanAutoSave(const EditSession& session)
+bool CanAutoSave(const EditSession& session, TEditState& edit)
 {
     const bool ready = AutoSaveAllowed(CurrentAutoSaveState(session));
-    EditState.autoSaveReady = ready;
+    edit.autoSaveReady = ready;
     return ready;
 }
 

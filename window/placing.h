@@ -18,6 +18,7 @@
 
 struct EditSession;
 struct Score;
+struct TEditState;
 
 // The palette values that the next note takes: value d, pitch p (the last
 // letter entered), stem s, size nsize and the rest of the note data. Keys
@@ -36,13 +37,13 @@ void ResetNoteDefaults();
 // and leaves the reserved slot to the caller (placing keeps it as the
 // placed object, abandoning drops it). Both update the window's menus and
 // whether automatic save may run.
-bool SetPlacing(Score& score, EditSession& session, bool on);
+bool SetPlacing(Score& score, EditSession& session, TEditState& edit, bool on);
 // The focus object stops being the one the keys edit: they act at the
 // insertion point again, until the pointer comes to rest on an object anew,
 // and the window draws it without its highlight. Taking an object in hand,
 // Enter and Esc on a focus, and going to another stave or system by key or
 // command let go of it.
-void LetGoOfFocus(EditSession& session);
+void LetGoOfFocus(EditSession& session, TEditState& edit);
 
 // Drops the reserved slot of the current stave (cleared to the blank
 // object); nothing when the stave holds no object.
@@ -82,8 +83,8 @@ void PutPendingIntoChord(Score& score, const EditSession& session, int stave, in
 void PendingNoteIntoSlot(Score& score, EditSession& session, int x);
 
 // Automatic save may run (AutoSaveAllowed, window/file_commands.h). Also
-// kept in EditState.autoSaveReady.
-bool CanAutoSave(const EditSession& session);
+// kept in the window's editing state (autoSaveReady).
+bool CanAutoSave(const EditSession& session, TEditState& edit);
 
 // ---------------------------------------------------------------------------
 // Cycles of repeated keys

@@ -109,15 +109,15 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
     }
 }
 
-void ShowGuidance(const std::string& text)
+void ShowGuidance(TEditState& edit, const std::string& text)
 {
-    EditState.guidanceShown = true;
+    edit.guidanceShown = true;
     Frame().ShowStatusMessage(text);
 }
 
-void TakeBackGuidance()
+void TakeBackGuidance(TEditState& edit)
 {
-    if (!std::exchange(EditState.guidanceShown, false))
+    if (!std::exchange(edit.guidanceShown, false))
         return;
     Frame().ShowStatusMessage(std::string());
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 struct Score;
+struct TEditState;
 
 // The names of the editing modes, indexed by EditMode.
 extern const std::array<const char*, 24> ModeNames;
@@ -38,5 +39,5 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
 // lyrics): shown until another word takes its place, or until what it
 // spoke of is over and TakeBackGuidance clears it. Nothing is cleared that
 // was not shown this way.
-void ShowGuidance(const std::string& text);
-void TakeBackGuidance();
+void ShowGuidance(TEditState& edit, const std::string& text);
+void TakeBackGuidance(TEditState& edit);

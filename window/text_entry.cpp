@@ -27,32 +27,30 @@ constexpr char WordBreak = ' ';
 // Lyrics with an extender start this far left of their note.
 constexpr int ExtenderLead = 5;
 
-TTextEntry& State() { return EditState.text; }
+int Width(const TTextEntry& s, std::string_view text) { return ScoreTextWidth(s.font, text); }
 
-int Width(std::string_view text) { return ScoreTextWidth(State().font, text); }
-
-int Height(std::string_view text) { return TextHeightIn(State().font, text); }
+int Height(const TTextEntry& s, std::string_view text) { return TextHeightIn(s.font, text); }
 
 // The height of the buffer's line, or of "M" while it is empty.
-int LineHeight() { return Height(State().buffer.empty() ? std::string_view("M") : std::string_view(State().buffer)); }
+int LineHeight(const TTextEntry& s) { return Height(s, s.buffer.empty() ? std::string_view("M") : std::string_view(s.buffer)); }
 
-bool SubMode() { return State().lyrics || State().chords; }
+bool SubMode(const TTextEntry& s) { return s.lyrics || s.chords; }
 
 // The stave takes text: a score stave, or the page stave of header and
 // footer texts.
 bool TakesText(const Score& score, int stave) { return stave >= 0 && stave <= score.NStaves && score.Staves[stave] != nullptr; }
 
-void KeepCount() { EditState.typedCount = std::int32_t(State().buffer.size()); }
+void KeepCount(TEditState& edit) { edit.typedCount = std::int32_t(edit.text.buffer.size()); }
 
 // The provisional line is kept between the top and the foot of the area it
 // may stand in: a line placed above or below moves back inside with its
 // attach point and its line's left end. (Across, the line is put inside
 // when it is stored: while it is typed it grows from where it began.)
-void KeepInArea(const TextEntryView& view)
+void KeepInArea(TextEntryView& view)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = view.Edit().text;
     const Rect area = view.TextArea();
-    const int h = LineHeight();
+    const int h = LineHeight(s);
     if (h > area.bottom - area.top)
         return;
     int dy = 0;
@@ -85,17 +83,17 @@ constexpr int LeastTypedTextSize = 3;
 // True when the font came down.
 bool FitLineToArea(TextEntryView& view)
 {
-    TTextEntry& s = State();
-    if (SubMode() || s.buffer.empty())
+    TTextEntry& s = view.Edit().text;
+    if (SubMode(s) || s.buffer.empty())
         return false;
     const Rect area = view.TextArea();
     const int room = area.right - area.left;
-    const int before = Width(s.buffer);
+    const int before = Width(s, s.buffer);
     if (room <= 0 || before <= room || s.font.size <= LeastTypedTextSize)
         return false;
-    while (s.font.size > LeastTypedTextSize && Width(s.buffer) > room)
+    while (s.font.size > LeastTypedTextSize && Width(s, s.buffer) > room)
         --s.font.size;
-    const int dx = Width(s.buffer) - before;
+    const int dx = Width(s, s.buffer) - before;
     s.caret.x += dx;
     s.attach.x += dx;
     view.TypedFontChanged();
@@ -106,9 +104,9 @@ void Follow(EditSession& session, TextEntryView& view)
 {
     FitLineToArea(view);
     KeepInArea(view);
-    session.InsertX = State().caret.x;
+    session.InsertX = view.Edit().text.caret.x;
     view.TypedTextChanged();
-    view.FollowCaret(State().caret);
+    view.FollowCaret(view.Edit().text.caret);
 }
 
 // ---------------------------------------------------------------------------
@@ -122,7 +120,7 @@ struct TypedWord {
     int x = 0;
 };
 
-std::vector<TypedWord> SplitWords(const std::string& line, int x0)
+std::vector<TypedWord> SplitWords(const TTextEntry& s, const std::string& line, int x0)
 {
     std::vector<TypedWord> words;
     std::size_t pos = 0;
@@ -137,7 +135,7 @@ std::vector<TypedWord> SplitWords(const std::string& line, int x0)
         if (next == std::string::npos)
             next = line.size();
         words.push_back({line.substr(start, end - start), x0});
-        x0 += Width(std::string_view(line).substr(pos, next - pos));
+        x0 += Width(s, std::string_view(line).substr(pos, next - pos));
         pos = next;
     }
     return words;
@@ -152,9 +150,8 @@ int PiecesOf(const std::string& word, int pieceLength)
 
 // Writes the word into slots nobj + 1 onwards, one piece each; returns the
 // head's object number. The caller has checked the room for every piece.
-int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
+int StoreWord(const TTextEntry& s, Score& score, int stave, const TypedWord& word, std::uint8_t font)
 {
-    const TTextEntry& s = State();
     TStave& st = score.Stave(stave);
     const bool page = stave == 0;
     const int length = PieceLength(stave);
@@ -174,7 +171,7 @@ int StoreWord(Score& score, int stave, const TypedWord& word, std::uint8_t font)
         o.typ = type;
         o.sy = 254;
         o.x = std::int16_t(first ? word.x : 0);
-        o.y = first ? s.caret.y - Height(s.buffer) : 0;
+        o.y = first ? s.caret.y - Height(s, s.buffer) : 0;
         const std::uint8_t attributes = std::uint8_t(first ? flags : flags | ContinuationFlag);
         const std::string piece = word.text.substr(at, std::size_t(length));
         const std::uint8_t link = std::uint8_t(more ? k + 1 : 0);
@@ -215,15 +212,14 @@ bool IsHyphenObject(const TScoreObject& o)
 // "-" centred in the gap, and "ve": each syllable of the line that ends in
 // "-" gives its hyphen up to an object of its own once a later syllable is
 // stored. The line's heads are walked in the order they were stored.
-void SplitHyphens(Score& score, int stave)
+void SplitHyphens(TTextEntry& s, Score& score, int stave)
 {
-    TTextEntry& s = State();
     TStave& st = score.Stave(stave);
     std::vector<int> hyphens;
     for (int i : s.session)
         if (IsHyphenObject(st.objects[i]))
             hyphens.push_back(i);
-    const int dash = Width("-");
+    const int dash = Width(s, "-");
     const std::vector<int> syllables = [&] {
         std::vector<int> list;
         for (int i : s.session)
@@ -254,7 +250,7 @@ void SplitHyphens(Score& score, int stave)
         const std::string t = JoinedObjectText(score, stave, i);
         if (t != "-" && !t.empty() && t.back() == '-') {
             prev = i;
-            prevEnd = Width(t) + st.objects[i].x - dash;
+            prevEnd = Width(s, t) + st.objects[i].x - dash;
         } else {
             prev = 0;
         }
@@ -279,7 +275,7 @@ bool Matches(const HeadKey& k, const TScoreObject& o)
 }
 
 // The line's heads after packing renumbered the stave.
-void FindSessionAgain(const Score& score, int stave, const std::vector<HeadKey>& keys)
+void FindSessionAgain(TTextEntry& s, const Score& score, int stave, const std::vector<HeadKey>& keys)
 {
     const TStave& st = score.Stave(stave);
     std::vector<int> found;
@@ -291,7 +287,7 @@ void FindSessionAgain(const Score& score, int stave, const std::vector<HeadKey>&
             }
         }
     }
-    State().session = std::move(found);
+    s.session = std::move(found);
 }
 
 void LeaveTextMode(const EditSession& session)
@@ -308,7 +304,7 @@ void LeaveTextMode(const EditSession& session)
 // past the notes it holds over. False when the stave refused the word.
 bool EndWord(Score& score, EditSession& session, TextEntryView& view)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = view.Edit().text;
     const bool extended = s.lyrics && !s.buffer.empty() && s.buffer.back() == '_';
     const int from = extended ? s.caret.x : s.attach.x;
     if (!StoreTypedText(score, session, view, false))
@@ -318,26 +314,25 @@ bool EndWord(Score& score, EditSession& session, TextEntryView& view)
     s.buffer.clear();
     s.runWidth = 0;
     s.attach = s.caret;
-    KeepCount();
+    KeepCount(view.Edit());
     Follow(session, view);
     return true;
 }
 
 // "_" in lyrics: underscores up to the next note.
-void ExtendLyricToNextNote(const Score& score, const EditSession& session)
+void ExtendLyricToNextNote(TTextEntry& s, const Score& score, const EditSession& session)
 {
-    TTextEntry& s = State();
     const int a = s.attach.x - ExtenderLead;
     const int b = a + s.runWidth;
     const int c = NextNoteX(score, session.CurStave, b, true);
     if (c == b + 10)
         return;
-    const int underscore = Width("_");
-    while (Width(s.buffer) <= c - a && int(s.buffer.size()) < TypedTextCapacity && underscore > 0) {
+    const int underscore = Width(s, "_");
+    while (Width(s, s.buffer) <= c - a && int(s.buffer.size()) < TypedTextCapacity && underscore > 0) {
         s.buffer.push_back('_');
         s.caret.x += underscore;
     }
-    s.runWidth = Width(s.buffer);
+    s.runWidth = Width(s, s.buffer);
     s.caret.x = s.attach.x - ExtenderLead + s.runWidth;
 }
 
@@ -359,9 +354,9 @@ int NoteLimit(const Score& score, int stave, bool lowest)
 
 void StartLine(const Score& score, EditSession& session, TextEntryView& view, int y)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = view.Edit().text;
     const int x = NextNoteX(score, session.CurStave, 0, true);
-    s.anchor = Point{x - Width(s.buffer) / 2, y};
+    s.anchor = Point{x - Width(s, s.buffer) / 2, y};
     s.caret = s.anchor;
     s.attach = s.caret;
     KeepInArea(view);
@@ -375,10 +370,10 @@ void StartLine(const Score& score, EditSession& session, TextEntryView& view, in
 // change of width.
 template <typename Change> void ChangeFont(EditSession& session, TextEntryView& view, Change change)
 {
-    TTextEntry& s = State();
-    const int before = Width(s.buffer);
+    TTextEntry& s = view.Edit().text;
+    const int before = Width(s, s.buffer);
     change(s.font);
-    const int dx = Width(s.buffer) - before;
+    const int dx = Width(s, s.buffer) - before;
     s.caret.x += dx;
     s.attach.x += dx;
     if (s.lyrics)
@@ -392,13 +387,11 @@ template <typename Change> void ChangeFont(EditSession& session, TextEntryView& 
 } // namespace
 
 
-TTextEntry& TextEntryState() { return State(); }
+int TypedTextStave(const TEditState& edit, const EditSession& session) { return edit.text.place == TTextPlace::Stave ? int(session.CurStave) : 0; }
 
-int TypedTextStave(const EditSession& session) { return State().place == TTextPlace::Stave ? int(session.CurStave) : 0; }
-
-void BeginTextEntry(const Point& caret, TTextPlace place, const FrameSettings& settings)
+void BeginTextEntry(TEditState& edit, const Point& caret, TTextPlace place, const FrameSettings& settings)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = edit.text;
     // The window's first text mode finds the two fonts among the favourite
     // fonts (one used for "lyric...", one for "chord..."); later ones keep
     // what the user made of them.
@@ -419,29 +412,29 @@ void BeginTextEntry(const Point& caret, TTextPlace place, const FrameSettings& s
     s.attach = caret;
     s.anchor = caret;
     s.place = place;
-    EditState.chordMode = false;
-    KeepCount();
+    edit.chordMode = false;
+    KeepCount(edit);
 }
 
-void EndTextEntry()
+void EndTextEntry(TEditState& edit)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = edit.text;
     s.buffer.clear();
     s.runWidth = 0;
     s.session.clear();
     s.lyrics = false;
     s.chords = false;
-    EditState.chordMode = false;
-    KeepCount();
+    edit.chordMode = false;
+    KeepCount(edit);
 }
 
 // ---------------------------------------------------------------------------
 // Typing
 
-char SpaceCharacter(bool ctrl, bool hardSpaceOn)
+char SpaceCharacter(const TEditState& edit, bool ctrl, bool hardSpaceOn)
 {
-    const TTextEntry& s = State();
-    if (SubMode())
+    const TTextEntry& s = edit.text;
+    if (SubMode(s))
         return ctrl ? TextSpace : WordBreak;
     if (s.flags & (1u << tfBoxed))
         return TextSpace;
@@ -450,8 +443,8 @@ char SpaceCharacter(bool ctrl, bool hardSpaceOn)
 
 bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, unsigned char c)
 {
-    TTextEntry& s = State();
-    const bool wordEnd = SubMode() && (c == WordBreak || (s.lyrics && c == '-'));
+    TTextEntry& s = view.Edit().text;
+    const bool wordEnd = SubMode(s) && (c == WordBreak || (s.lyrics && c == '-'));
     if (c != WordBreak || !wordEnd) {
         if (int(s.buffer.size()) >= TypedTextCapacity)
             return false;
@@ -462,20 +455,20 @@ bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, 
     const Point caretBefore = s.caret;
     const int runBefore = s.runWidth;
     const std::string one(1, char(c));
-    const int w = Width(one);
+    const int w = Width(s, one);
     if (c != WordBreak || !wordEnd)
         s.buffer.push_back(char(c));
     s.runWidth += w;
-    if (!SubMode()) {
+    if (!SubMode(s)) {
         s.caret.x += w;
     } else if (s.lyrics && c == '-') {
         s.caret.x += w;
     } else if (s.lyrics && c == '_') {
-        ExtendLyricToNextNote(score, session);
+        ExtendLyricToNextNote(s, score, session);
     } else {
         s.caret.x = s.attach.x + s.runWidth / 2;
     }
-    KeepCount();
+    KeepCount(view.Edit());
     Follow(session, view);
     if (wordEnd && !EndWord(score, session, view) && c == WordBreak) {
         s.caret = caretBefore;
@@ -510,32 +503,32 @@ bool TypeUnicodeCharacter(Score& score, EditSession& session, TextEntryView& vie
 
 void TypedBackspace(EditSession& session, TextEntryView& view)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = view.Edit().text;
     if (s.buffer.empty())
         return;
-    const int w = Width(s.buffer.substr(s.buffer.size() - 1));
+    const int w = Width(s, s.buffer.substr(s.buffer.size() - 1));
     s.runWidth -= w;
     s.buffer.pop_back();
-    if (!SubMode())
+    if (!SubMode(s))
         s.caret.x -= w;
     else if (!s.buffer.empty() && s.buffer.back() == '_')
         s.caret.x = s.attach.x + s.runWidth - ExtenderLead;
     else
         s.caret.x = s.attach.x + s.runWidth / 2;
-    KeepCount();
+    KeepCount(view.Edit());
     Follow(session, view);
 }
 
 bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, bool complete)
 {
-    TTextEntry& s = State();
-    const int stave = TypedTextStave(session);
+    TTextEntry& s = view.Edit().text;
+    const int stave = TypedTextStave(view.Edit(), session);
     if (!s.buffer.empty() && TakesText(score, stave)) {
         // Packing drops what lies far left of the page: a line moved off
         // the page's left edge is stored from the edge, and one that ran
         // past the right edge ends there.
-        const int x0 = StoredLineStart(view, s.caret.x, Width(s.buffer));
-        const std::vector<TypedWord> words = SplitWords(s.buffer, x0);
+        const int x0 = StoredLineStart(view, s.caret.x, Width(s, s.buffer));
+        const std::vector<TypedWord> words = SplitWords(s, s.buffer, x0);
         int pieces = 0;
         for (const TypedWord& w : words)
             pieces += PiecesOf(w.text, PieceLength(stave));
@@ -552,12 +545,12 @@ bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, boo
             EditTransaction edit(score, session, UndoScope::Stave(stave));
             const std::uint8_t font = std::uint8_t(AddFont(score, s.font));
             for (const TypedWord& w : words) {
-                const int head = StoreWord(score, stave, w, font);
-                if (SubMode())
+                const int head = StoreWord(s, score, stave, w, font);
+                if (SubMode(s))
                     s.session.push_back(head);
             }
             if (s.lyrics)
-                SplitHyphens(score, stave);
+                SplitHyphens(s, score, stave);
             if (s.lyrics && stave != 0)
                 ConvertTextUnderscores(score, stave, AllTextRoles);
             for (int i : s.session)
@@ -568,7 +561,7 @@ bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, boo
             ErrorBox(error.what());
             return false;
         }
-        FindSessionAgain(score, stave, keys);
+        FindSessionAgain(s, score, stave, keys);
     } else {
         // Storing nothing still counts as an edit of the score: an edit
         // that saves and repaints nothing, only marks it modified.
@@ -580,7 +573,7 @@ bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, boo
         // Letters are notes again: said where the user looks while typing
         // on, so that a verse typed after Enter does not become music unseen.
         if (words)
-            ShowGuidance(std::string("The ") + words
+            ShowGuidance(view.Edit(), std::string("The ") + words
                          + " are stored: back in music mode, where letters type notes. Ctrl+Enter, not Enter, starts "
                            "a new line of them.");
     }
@@ -590,17 +583,17 @@ bool StoreTypedText(Score& score, EditSession& session, TextEntryView& view, boo
 
 void NewTypedLine(Score& score, EditSession& session, TextEntryView& view)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = view.Edit().text;
     if (!StoreTypedText(score, session, view, false))
         return;
-    const int h = LineHeight();
+    const int h = LineHeight(s);
     s.anchor.y += h;
     s.caret.y += h;
-    if (SubMode()) {
+    if (SubMode(s)) {
         s.anchor.x = s.lineStartX;
         s.caret.x = s.lineStartX;
     } else {
-        const int w = Width(s.buffer);
+        const int w = Width(s, s.buffer);
         s.anchor.x -= w;
         s.caret.x -= w;
     }
@@ -608,14 +601,14 @@ void NewTypedLine(Score& score, EditSession& session, TextEntryView& view)
     s.buffer.clear();
     s.runWidth = 0;
     s.session.clear();
-    KeepCount();
+    KeepCount(view.Edit());
     Follow(session, view);
 }
 
 void CentreTypedText(EditSession& session, TextEntryView& view)
 {
-    TTextEntry& s = State();
-    const int w = Width(s.buffer);
+    TTextEntry& s = view.Edit().text;
+    const int w = Width(s, s.buffer);
     const int x = w + (session.Window().PageImageWidth() - w) / 2;
     s.attach.x += x - s.caret.x;
     s.caret.x = x;
@@ -624,65 +617,65 @@ void CentreTypedText(EditSession& session, TextEntryView& view)
 
 void StartLyrics(const Score& score, EditSession& session, TextEntryView& view)
 {
-    TTextEntry& s = State();
-    if (!StaveExists(score, session.CurStave) || TypedTextStave(session) == 0)
+    TTextEntry& s = view.Edit().text;
+    if (!StaveExists(score, session.CurStave) || TypedTextStave(view.Edit(), session) == 0)
         return;
     s.lyrics = true;
     s.chords = false;
-    EditState.chordMode = false;
+    view.Edit().chordMode = false;
     s.role = trLyrics;
     s.font = s.lyricFont;
     const int lowest = NoteLimit(score, session.CurStave, true);
-    StartLine(score, session, view, lowest + 20 + LineHeight() + Height(s.buffer));
-    ShowGuidance("Lyrics: Space goes on to the next note, - ends a syllable, _ holds it over the notes after; "
+    StartLine(score, session, view, lowest + 20 + LineHeight(s) + Height(s, s.buffer));
+    ShowGuidance(view.Edit(), "Lyrics: Space goes on to the next note, - ends a syllable, _ holds it over the notes after; "
                  "Ctrl+Enter starts the next verse under the first note; Enter stores the lyrics and returns to "
                  "music mode.");
 }
 
 void StartChordNames(const Score& score, EditSession& session, TextEntryView& view)
 {
-    TTextEntry& s = State();
-    if (!StaveExists(score, session.CurStave) || TypedTextStave(session) == 0)
+    TTextEntry& s = view.Edit().text;
+    if (!StaveExists(score, session.CurStave) || TypedTextStave(view.Edit(), session) == 0)
         return;
     s.chords = true;
     s.lyrics = false;
-    EditState.chordMode = true;
+    view.Edit().chordMode = true;
     s.role = trChordName;
     s.font = s.chordFont;
     s.flags |= std::uint8_t(1u << tfTransposable);
     const int highest = NoteLimit(score, session.CurStave, false);
-    StartLine(score, session, view, highest - 20 - LineHeight() - Height(s.buffer));
-    ShowGuidance("Chord names: Space goes on to the next note (the line from the stave shows which); Ctrl+Enter "
+    StartLine(score, session, view, highest - 20 - LineHeight(s) - Height(s, s.buffer));
+    ShowGuidance(view.Edit(), "Chord names: Space goes on to the next note (the line from the stave shows which); Ctrl+Enter "
                  "starts a new line of them; Enter stores them and returns to music mode.");
 }
 
 void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& point)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = view.Edit().text;
     s.attach.x += point.x - s.caret.x;
     s.attach.y += point.y - s.caret.y;
     s.caret = point;
     s.anchor = Point{point.x - s.runWidth, point.y};
     KeepInArea(view);
-    KeepCount();
+    KeepCount(view.Edit());
     session.InsertX = s.caret.x;
     view.TypedTextChanged();
 }
 
-void BeginTypedRunHere()
+void BeginTypedRunHere(TEditState& edit)
 {
-    TTextEntry& s = State();
+    TTextEntry& s = edit.text;
     s.session.clear();
     s.lineStartX = s.caret.x;
 }
 
 void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, int dy)
 {
-    TTextEntry& s = State();
-    const int stave = TypedTextStave(session);
+    TTextEntry& s = view.Edit().text;
+    const int stave = TypedTextStave(view.Edit(), session);
     // Never off the top or the foot of the area.
     const Rect area = view.TextArea();
-    const int h = LineHeight();
+    const int h = LineHeight(s);
     if (h <= area.bottom - area.top)
         dy = std::clamp(dy, std::min(0, area.top + h - s.caret.y), std::max(0, area.bottom - s.caret.y));
     if (dy == 0)
@@ -703,7 +696,7 @@ void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, in
             ErrorBox(error.what());
             return;
         }
-        FindSessionAgain(score, stave, keys);
+        FindSessionAgain(s, score, stave, keys);
     }
     s.caret.y += dy;
     s.attach.y += dy;
@@ -727,7 +720,7 @@ int NextNoteX(const Score& score, int stave, int x, bool skipRests)
 // ---------------------------------------------------------------------------
 // The text being typed
 
-const TFont& TypedTextFont() { return State().font; }
+const TFont& TypedTextFont(const TEditState& edit) { return edit.text.font; }
 
 void SetTypedTextFont(EditSession& session, TextEntryView& view, const TFont& font)
 {
@@ -741,9 +734,9 @@ void SetTypedTextSize(EditSession& session, TextEntryView& view, int size)
 
 void StepTypedTextSize(EditSession& session, TextEntryView& view, int step)
 {
-    if (State().font.size + step < LeastTypedTextSize)
+    if (view.Edit().text.font.size + step < LeastTypedTextSize)
         return;
-    SetTypedTextSize(session, view, State().font.size + step);
+    SetTypedTextSize(session, view, view.Edit().text.font.size + step);
 }
 
 void SetTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t style)
@@ -753,23 +746,23 @@ void SetTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t s
 
 void ToggleTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t styleBit)
 {
-    SetTypedTextStyle(session, view, std::uint8_t(State().font.style ^ styleBit));
+    SetTypedTextStyle(session, view, std::uint8_t(view.Edit().text.font.style ^ styleBit));
 }
 
-std::uint8_t TypedTextFlags() { return State().flags; }
+std::uint8_t TypedTextFlags(const TEditState& edit) { return edit.text.flags; }
 
 void SetTypedTextFlags(TextEntryView& view, std::uint8_t flags)
 {
-    State().flags = std::uint8_t(flags & ~ContinuationFlag);
+    view.Edit().text.flags = std::uint8_t(flags & ~ContinuationFlag);
     view.TypedTextChanged();
 }
 
 void ToggleTypedTextFlag(TextEntryView& view, std::uint8_t flagBit)
 {
-    SetTypedTextFlags(view, std::uint8_t(State().flags ^ flagBit));
+    SetTypedTextFlags(view, std::uint8_t(view.Edit().text.flags ^ flagBit));
 }
 
-std::uint8_t TypedTextRole() { return State().role; }
-void SetTypedTextRole(std::uint8_t role) { State().role = role; }
-std::uint8_t TypedTextAlignment() { return State().align; }
-void SetTypedTextAlignment(std::uint8_t align) { State().align = align; }
+std::uint8_t TypedTextRole(const TEditState& edit) { return edit.text.role; }
+void SetTypedTextRole(TEditState& edit, std::uint8_t role) { edit.text.role = role; }
+std::uint8_t TypedTextAlignment(const TEditState& edit) { return edit.text.align; }
+void SetTypedTextAlignment(TEditState& edit, std::uint8_t align) { edit.text.align = align; }

@@ -31,13 +31,14 @@
 #include <vector>
 
 struct FrameSettings;
+struct TEditState;
 
 // What text entry asks of the window that shows it.
 class TextEntryView {
 public:
     virtual ~TextEntryView() = default;
     // The provisional text, its frame or the attach line changed; the view
-    // shows them as TextEntryState now holds them.
+    // shows them as its editing state's text entry now holds them.
     virtual void TypedTextChanged() = 0;
     // The caret moved: the view scrolls so that it shows and moves the
     // mouse pointer onto it.
@@ -47,6 +48,9 @@ public:
     // Where typed text may stand, in page-image pixels: the page, or the
     // header or footer strip while one is edited.
     virtual Rect TextArea() const = 0;
+    // The editing state of the window that shows it, whose text entry
+    // (its text member) is what is typed there.
+    virtual TEditState& Edit() = 0;
 };
 
 constexpr int TypedTextCapacity = 255;
@@ -55,17 +59,14 @@ constexpr int TypedTextCapacity = 255;
 constexpr int FullTextPieceLength = 80;
 constexpr int PageTextPieceLength = 10;
 
-// The state of the window's text entry (EditState.text).
-TTextEntry& TextEntryState();
-
 // Text mode starts: the entry state is emptied and the caret, the attach
 // point and the line's left end are put at the point. The font is the
 // settings' default text font.
-void BeginTextEntry(const Point& caret, TTextPlace place, const FrameSettings& settings);
+void BeginTextEntry(TEditState& edit, const Point& caret, TTextPlace place, const FrameSettings& settings);
 // The stave the typed text goes to: the current stave, or the page stave.
-int TypedTextStave(const EditSession& session);
+int TypedTextStave(const TEditState& edit, const EditSession& session);
 // Text mode ends: the provisional text and the sub-modes are dropped.
-void EndTextEntry();
+void EndTextEntry(TEditState& edit);
 
 // ---------------------------------------------------------------------------
 // Typing
@@ -75,7 +76,7 @@ void EndTextEntry();
 // hard-space setting (hardSpaceOn) swaps the two, and boxed text has only
 // hard spaces; in the sub-modes Space ends the word and Ctrl+Space is the
 // hard space.
-char SpaceCharacter(bool ctrl, bool hardSpaceOn);
+char SpaceCharacter(const TEditState& edit, bool ctrl, bool hardSpaceOn);
 
 // Types one character of the code page (32..255 or an in-text code 27..30):
 // appended (up to the buffer's capacity) and the caret moved. In the
@@ -114,7 +115,7 @@ void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& poi
 // The current stave changed under the text being typed: a lyric or
 // chord-name line goes on as a run of its own, begun where the caret is
 // (the words stored so far belong to the stave left).
-void BeginTypedRunHere();
+void BeginTypedRunHere(TEditState& edit);
 // The vertical arrows: the caret, the attach point and the words stored in
 // the current lyric or chord-name line move down by dy (the stored words in
 // one edit of the stave).
@@ -130,7 +131,7 @@ int NextNoteX(const Score& score, int stave, int x, bool skipRests);
 // keep the text's left edge where it is (the caret moves by the change of
 // width).
 
-const TFont& TypedTextFont();
+const TFont& TypedTextFont(const TEditState& edit);
 void SetTypedTextFont(EditSession& session, TextEntryView& view, const TFont& font);
 void SetTypedTextSize(EditSession& session, TextEntryView& view, int size);
 // The size one step smaller or larger; never 2 or less.
@@ -139,11 +140,11 @@ void StepTypedTextSize(EditSession& session, TextEntryView& view, int step);
 void SetTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t style);
 void ToggleTypedTextStyle(EditSession& session, TextEntryView& view, std::uint8_t styleBit);
 // TTextFlags bits of the text being typed (Boxed shows a frame).
-std::uint8_t TypedTextFlags();
+std::uint8_t TypedTextFlags(const TEditState& edit);
 void SetTypedTextFlags(TextEntryView& view, std::uint8_t flags);
 void ToggleTypedTextFlag(TextEntryView& view, std::uint8_t flagBit);
 // The role and alignment the stored objects take.
-std::uint8_t TypedTextRole();
-void SetTypedTextRole(std::uint8_t role);
-std::uint8_t TypedTextAlignment();
-void SetTypedTextAlignment(std::uint8_t align);
+std::uint8_t TypedTextRole(const TEditState& edit);
+void SetTypedTextRole(TEditState& edit, std::uint8_t role);
+std::uint8_t TypedTextAlignment(const TEditState& edit);
+void SetTypedTextAlignment(TEditState& edit, std::uint8_t align);

@@ -57,7 +57,7 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
     TMDIChild* window = typing.window;
     if (PageImageMissing(state, window->PageImage()))
         return;
-    if (window->Session().EditMode != emText || !TextEntryState().lyrics) {
+    if (window->Session().EditMode != emText || !window->Edit().text.lyrics) {
         state.SkipWithError("the lyric line did not start");
         return;
     }
@@ -77,7 +77,7 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
         benchmark::DoNotOptimize(shown.cacheKey());
 
         state.PauseTiming();
-        if (TextEntryState().buffer != "a") {
+        if (window->Edit().text.buffer != "a") {
             state.SkipWithError("the character was not typed");
             break;
         }

@@ -186,9 +186,9 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
         EXPECT_EQ(CheckLastBarCommand(window_->Context()), c.message);
     }
     // The bar under the last click, on either stave of the system.
-    const Point pointer = PointerPoint();
+    const Point pointer = PointerPoint(window_->Edit());
     for (const int stave : {3, 4}) {
-        SetPointerPoint({500, score.Stave(stave).sy});
+        SetPointerPoint(window_->Edit(), {500, score.Stave(stave).sy});
         EXPECT_EQ(CheckBarAtPointerCommand(window_->Context()), cases[stave == 3 ? 0 : 1].message);
     }
     session.FocusStave = 3;
@@ -199,7 +199,7 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     // start.
     EXPECT_NE(information.find("Bartime           = 8"), std::string::npos) << information;
     EXPECT_EQ(StaveBytes(window.EditedScore()), before);
-    SetPointerPoint(pointer);
+    SetPointerPoint(window_->Edit(), pointer);
     session.FocusStave = -1;
     session.FocusObject = -1;
 }

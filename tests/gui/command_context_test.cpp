@@ -10,6 +10,7 @@
 #include "window/gui/bar_commands.h"
 #include "window/gui/command_list.h"
 #include "window/gui/score_commands.h"
+#include "window/edit_state.h"
 #include "window/text_entry.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ public:
     bool IsEditable() const override { return true; }
     void SetEditUnlocked(bool unlocked) override { asked.push_back(unlocked ? "unlock" : "lock"); }
     TextEntryView& TextEntry() override { return textEntry; }
+    TEditState& Edit() override { return edit; }
     bool ChooseShape() override { return false; }
     bool HasOptions() const override { return false; }
     bool EditOptions(int) override { return false; }
@@ -69,12 +71,17 @@ public:
     FrameSettings settings;
     // The parent of the dialogs and menus commands open.
     QWidget widget;
+    // The view's own editing state, which its text entry shares.
+    TEditState edit;
 
-    struct : TextEntryView {
+    struct TextView : TextEntryView {
+        explicit TextView(TEditState& state) : state_(state) {}
         void TypedTextChanged() override {}
         void FollowCaret(const Point&) override {}
         Rect TextArea() const override { return {0, 0, 600, 800}; }
-    } textEntry;
+        TEditState& Edit() override { return state_; }
+        TEditState& state_;
+    } textEntry{edit};
 };
 
 std::vector<int> BarlinesOf(const Score& score, int stave)

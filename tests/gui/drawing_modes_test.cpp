@@ -268,7 +268,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
 TEST_F(DrawingModesTest, TheNextCurveIsDottedOnceWhenTheChoiceSaysSo)
 {
     TMDIChild& window = Open();
-    EditState.nextCurveDotted = true;
+    window.Edit().nextCurveDotted = true;
     for (const bool dotted : {true, false}) {
         SCOPED_TRACE(dotted ? "the next curve" : "the one after");
         const int dx = dotted ? 100 : 300;
@@ -283,7 +283,7 @@ TEST_F(DrawingModesTest, TheNextCurveIsDottedOnceWhenTheChoiceSaysSo)
                 ++starts;
             }
         EXPECT_EQ(starts, 1);
-        EXPECT_FALSE(EditState.nextCurveDotted);
+        EXPECT_FALSE(window.Edit().nextCurveDotted);
         window.SetModified(false);
     }
 }
@@ -543,7 +543,7 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
         window.SetModified(false);
         session.FocusStave = 1;
         session.FocusObject = index;
-        EditState.focusSelected = true;
+        window.Edit().focusSelected = true;
 
         ASSERT_TRUE(window.Commands().Run(c.command));
         const TLineData& changed = score.Stave(1).objects[index].line;
@@ -554,7 +554,7 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
         EXPECT_EQ(changed.wend, c.wend);
         EXPECT_EQ(changed.legdir, c.legdir);
         EXPECT_TRUE(window.Modified());
-        EXPECT_EQ(EditState.lineStyle, c.ltyp);
+        EXPECT_EQ(window.Edit().lineStyle, c.ltyp);
 
         int undone = 0;
         bool restored = false;
@@ -564,10 +564,10 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
         StaveRefresh(score, session, 1);
     }
     // Without a selected focus only the tool changes.
-    EditState.focusSelected = false;
+    window.Edit().focusSelected = false;
     const std::string before = Bytes(1);
     ASSERT_TRUE(window.Commands().Run("acDash"));
-    EXPECT_EQ(EditState.lineStyle, 1);
+    EXPECT_EQ(window.Edit().lineStyle, 1);
     EXPECT_TRUE(Bytes(1) == before);
 }
 
@@ -654,7 +654,7 @@ TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
     EXPECT_EQ(session.PendingObject.tempo.tdur, durCrotchet);
     EXPECT_EQ(session.PendingObject.tempo.tdots, 0);
     EXPECT_EQ(session.PendingObject.tempo.tbpm, 120);
-    PlacePendingObject(window.EditedScore(), window.Session(), false);
+    PlacePendingObject(window.EditedScore(), window.Session(), window.Edit(), false);
     EXPECT_EQ(ObjectsOf(1, otTempo).size(), 1u);
     EXPECT_TRUE(window.Modified());
 }

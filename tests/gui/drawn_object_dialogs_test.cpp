@@ -349,7 +349,8 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     session.SelectionCount = 2;
     bool shown = false;
     FrameSettings settings;
-    const bool confirmed = RunKindDialog(score, session, settings, nullptr, otHairpin, false, [&](QDialog& dialog) {
+    TEditState edit;
+    const bool confirmed = RunKindDialog(score, session, edit, settings, nullptr, otHairpin, false, [&](QDialog& dialog) {
         auto* form = qobject_cast<THairattrdlg*>(&dialog);
         shown = form != nullptr;
         if (form)
@@ -367,13 +368,14 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
 
 TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnchanged)
 {
-    EditState.lineThickness = 1;
-    EditState.lineStyle = 0;
-    EditState.lineSegment = 5;
-    EditState.lineGap = 5;
+    TEditState edit;
+    edit.lineThickness = 1;
+    edit.lineStyle = 0;
+    edit.lineSegment = 5;
+    edit.lineGap = 5;
     FrameSettings settings;
     EditSession session;
-    EXPECT_TRUE(EditLineToolAttributes(session, settings, nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(session, edit, settings, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         EXPECT_EQ(form.GetThickness(), 127);
         EXPECT_EQ(form.GetLineType(), 4);
@@ -382,20 +384,19 @@ TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnc
         form.SetSegmentSize(7);
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(EditState.lineThickness, 3);
-    EXPECT_EQ(EditState.lineStyle, 2);
-    EXPECT_EQ(EditState.lineSegment, 7);
-    EXPECT_EQ(EditState.lineGap, 5);
+    EXPECT_EQ(edit.lineThickness, 3);
+    EXPECT_EQ(edit.lineStyle, 2);
+    EXPECT_EQ(edit.lineSegment, 7);
+    EXPECT_EQ(edit.lineGap, 5);
     // The tuplet preset keeps its length as that of tuplet brackets.
-    EXPECT_TRUE(EditLineToolAttributes(session, settings, nullptr, [](QDialog& dialog) {
+    EXPECT_TRUE(EditLineToolAttributes(session, edit, settings, nullptr, [](QDialog& dialog) {
         auto& form = static_cast<TLineDialog&>(dialog);
         form.button("bbTuplet")->click();
         form.SetLegLength(21);
         return int(QDialog::Accepted);
     }));
     EXPECT_EQ(settings.TupletBracketLegLength, 21);
-    EXPECT_EQ(EditState.lineStyle, 3);
-    EXPECT_EQ(EditState.lineGap, 20);
-    EXPECT_FALSE(EditLineToolAttributes(session, settings, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
-    EditState = TEditState{};
+    EXPECT_EQ(edit.lineStyle, 3);
+    EXPECT_EQ(edit.lineGap, 20);
+    EXPECT_FALSE(EditLineToolAttributes(session, edit, settings, nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
 }

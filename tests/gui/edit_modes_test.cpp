@@ -451,7 +451,7 @@ TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
     note.note.d = durSemiquaver;
     session.FocusStave = 1;
     session.FocusObject = 3;
-    EditState.focusSelected = true;
+    window_->Edit().focusSelected = true;
     const int undos = UndoCount;
     SetTremoloFromValue(window_->Context());
     EXPECT_EQ(note.note.tbars, 2);

@@ -98,7 +98,7 @@ TEST_F(HeaderFooterTyping, AFooterTypedIntoItsStripShowsIsSavedAndIsLeftWithEscO
     QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(session.EditMode, emText);
     QTest::keyClicks(&window, " St Mary Choir");
-    EXPECT_EQ(TextEntryState().buffer.size(), std::string("\xA9 St Mary Choir").size());
+    EXPECT_EQ(window.Edit().text.buffer.size(), std::string("\xA9 St Mary Choir").size());
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(session.EditMode, emFooter);
     EXPECT_EQ(Footers(score), std::vector<std::string>{"\xA9 St Mary Choir"});
@@ -150,17 +150,17 @@ TEST_F(HeaderFooterTyping, ATitleEnlargedPastThePagesWidthStaysOnThePage)
     QTest::keyClicks(&window, "Songs of the Rolling Hills");
     Key(Qt::Key_M, Qt::ControlModifier, "\r");   // centred
     const int width = window.PageImageWidth();
-    const auto typedWidth = [] { return ScoreTextWidth(TypedTextFont(), TextEntryState().buffer); };
-    const int size = TypedTextFont().size;
+    const auto typedWidth = [&window] { return ScoreTextWidth(TypedTextFont(window.Edit()), window.Edit().text.buffer); };
+    const int size = TypedTextFont(window.Edit()).size;
     for (int i = 0; i < 80; ++i)
         Key(Qt::Key_BracketRight, Qt::ControlModifier, "\x1d");
-    EXPECT_GT(TypedTextFont().size, size) << "it does grow as far as the page allows";
+    EXPECT_GT(TypedTextFont(window.Edit()).size, size) << "it does grow as far as the page allows";
     EXPECT_LE(typedWidth(), width);
     EXPECT_GT(typedWidth(), width * 4 / 5);
     // Typed on past the width, the line shrinks to stay within it.
     QTest::keyClicks(&window, " and Valleys");
     EXPECT_LE(typedWidth(), width);
-    const TFont shown = TypedTextFont();
+    const TFont shown = TypedTextFont(window.Edit());
     Key(Qt::Key_M, Qt::ControlModifier, "\r");
     QTest::keyClick(&window, Qt::Key_Return);
     ASSERT_EQ(session.EditMode, emHeader);

@@ -1071,10 +1071,10 @@ TEST_F(KeyboardEntryTest, PlacingUpdatesTheMenusAndTheAutomaticSaveRule)
     ASSERT_NE(window.Commands().Action("Undo1"), nullptr);
     Type("c");
     EXPECT_FALSE(window.Commands().IsEnabled("Undo1"));
-    EXPECT_FALSE(EditState.autoSaveReady);
+    EXPECT_FALSE(window.Edit().autoSaveReady);
     Type(" ");
     EXPECT_TRUE(window.Commands().IsEnabled("Undo1"));
-    EXPECT_TRUE(EditState.autoSaveReady);   // modified, nothing pending
+    EXPECT_TRUE(window.Edit().autoSaveReady);   // modified, nothing pending
 }
 
 TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)

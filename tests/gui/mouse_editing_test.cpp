@@ -228,7 +228,7 @@ TEST_F(MouseEditingTest, TheFocusFollowsThePointerAndIsHighlighted)
     Move(head);
     EXPECT_EQ(session.FocusStave, 1);
     EXPECT_EQ(session.FocusObject, note);
-    EXPECT_TRUE(EditState.focusSelected);
+    EXPECT_TRUE(window_->Edit().focusSelected);
     EXPECT_EQ(GrabbedPart, gpObject);
     EXPECT_EQ(session.PendingObject.x, 195);   // the focus object's copy
     EXPECT_GT(EditPixelsNear(head), 0);
@@ -237,7 +237,7 @@ TEST_F(MouseEditingTest, TheFocusFollowsThePointerAndIsHighlighted)
     Move(QPoint(head.x() + 30, score.Stave(1).sy + 60));
     EXPECT_EQ(session.FocusObject, -1);
     EXPECT_EQ(session.FocusStave, -1);
-    EXPECT_FALSE(EditState.focusSelected);
+    EXPECT_FALSE(window_->Edit().focusSelected);
     EXPECT_EQ(EditPixelsNear(head), 0);
 }
 
@@ -309,7 +309,7 @@ TEST_F(MouseEditingTest, TheFirstSpacePlacesTheObjectTakenInHandOverAnotherObjec
         c.take();
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.typ, c.type);
-        EXPECT_FALSE(EditState.focusSelected);
+        EXPECT_FALSE(window_->Edit().focusSelected);
         EXPECT_EQ(EditPixelsNear(clef), 0);
 
         QTest::keyClick(window_.data(), Qt::Key_Space);
@@ -859,13 +859,13 @@ TEST_F(MouseEditingTest, EnterEscOrANewSystemEndTheEditOfTheNoteClicked)
         ASSERT_GT(note, 0);
         const int p = score.Stave(1).objects[note].note.p;
         Click(NoteHandle(1, note));
-        ASSERT_TRUE(EditState.focusSelected);
+        ASSERT_TRUE(window_->Edit().focusSelected);
         ASSERT_EQ(session.FocusObject, note);
         QTest::keyClick(window_.data(), Qt::Key_Down);
         ASSERT_EQ(score.Stave(1).objects[note].note.p, p - 7);
 
         c.end();
-        EXPECT_FALSE(EditState.focusSelected);
+        EXPECT_FALSE(window_->Edit().focusSelected);
         EXPECT_EQ(session.FocusObject, -1);
         EXPECT_EQ(EditPixelsNear(NoteHandle(1, note)), 0);
 
@@ -1231,7 +1231,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     EditSession& session = window_->Session();
     MarkFirstTwoNotes(7);
     ASSERT_EQ(session.EditMode, 15);
-    ASSERT_FALSE(BlockHasFreeObjects());
+    ASSERT_FALSE(BlockHasFreeObjects(window_->Edit()));
     const Point musicTop = session.TargetTopLeft;
     ArrowUpDown(window_->Context(), true, true);
     EXPECT_TRUE(session.TargetTopLeft == musicTop);
@@ -1241,7 +1241,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     small_score::Append(score, 1, otOther, 150).y = score.Stave(1).sy - 20;
     MarkFirstTwoNotes(7);
     ASSERT_EQ(session.EditMode, 15);
-    ASSERT_TRUE(BlockHasFreeObjects());
+    ASSERT_TRUE(BlockHasFreeObjects(window_->Edit()));
     const Point top = session.TargetTopLeft;
     const Point bottom = session.TargetBottomRight;
     ArrowUpDown(window_->Context(), true, true);
@@ -1251,7 +1251,7 @@ TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
     EXPECT_EQ(session.TargetTopLeft.y, top.y - 4);
     EXPECT_EQ(session.TargetTopLeft.x, top.x);
     EXPECT_EQ(session.TargetBottomRight.x, bottom.x);
-    EXPECT_EQ(PointerPoint().y, session.TargetBottomRight.y) << "the pointer holds the target's corner";
+    EXPECT_EQ(PointerPoint(window_->Edit()).y, session.TargetBottomRight.y) << "the pointer holds the target's corner";
     blockreject(window_->Context(), session.EditMode);
 }
 
@@ -1477,7 +1477,7 @@ TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheIns
     FocusNearestToInsertion(window_->Context());
     ASSERT_EQ(session.FocusObject, note);
     ClearObject(score.Stave(1).objects[note + 1]);
-    EditState.focusSelected = true;
+    window_->Edit().focusSelected = true;
     StepFocusObject(window_->Context(), 1);
     EXPECT_EQ(session.FocusObject, note + 2);
     StepFocusObject(window_->Context(), -1);

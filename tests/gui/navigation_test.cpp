@@ -331,7 +331,7 @@ TEST_F(NavigationTest, AWindowNarrowerThanTheFrameDoesNotScroll)
     const QPoint before = window_->Pointer()->ImageOffset();
     window_->resize(window_->width() - 100, window_->height());
     QCoreApplication::processEvents();
-    ASSERT_TRUE(EditState.noAutoScroll);
+    ASSERT_TRUE(window_->Edit().noAutoScroll);
     window_->Pointer()->ScrollToPoint(Point{100, window_->PageImage().PageBitmap().height() - 10});
     EXPECT_EQ(window_->Pointer()->ImageOffset(), before);
     bool atLimit = false;
@@ -450,13 +450,13 @@ TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
     for (const Case& c : cases) {
         GrabbedPart = c.part;
         window_->PointAtObject(1, c.object);
-        EXPECT_EQ(PointerPoint(), c.expected) << c.object << " " << int(c.part);
+        EXPECT_EQ(PointerPoint(window_->Edit()), c.expected) << c.object << " " << int(c.part);
     }
     // Any other part moves nothing.
-    SetPointerPoint(Point{1, 2});
+    SetPointerPoint(window_->Edit(), Point{1, 2});
     GrabbedPart = 3;
     window_->PointAtObject(1, lineIndex);
-    EXPECT_EQ(PointerPoint(), (Point{1, 2}));
+    EXPECT_EQ(PointerPoint(window_->Edit()), (Point{1, 2}));
     GrabbedPart = gpObject;
 }
 

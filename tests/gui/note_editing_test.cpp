@@ -116,7 +116,7 @@ protected:
         EditSession& session = W().Session();
         session.FocusStave = stave;
         session.FocusObject = index;
-        EditState.focusSelected = true;
+        window_->Edit().focusSelected = true;
         session.PendingObject = W().EditedScore().Stave(stave).objects[index];
     }
 
@@ -217,7 +217,7 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
     EditSession& session = window_->Session();
     const TNoteData defaults = NoteDefaults;
     session.InsertX = 250;
-    NoteFromLetter(score, session, 'C', false);
+    NoteFromLetter(score, session, window_->Edit(), 'C', false);
     ASSERT_TRUE(session.ObjectPending);
     CyclePendingDots(W().Context());
     CyclePendingStaccato(W().Context());
@@ -245,8 +245,8 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
     };
     const std::vector<Case> cases = {
         {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.Context()); }},
-        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session(), w.Settings()); }},
-        {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session()); }},
+        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session(), w.Edit(), w.Settings()); }},
+        {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session(), w.Edit()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w.Context(), 1); }},
     };
     for (const Case& c : cases) {
@@ -260,7 +260,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         session.InsertX = 228;
         NoteDefaults.d = durQuaver;
         NoteDefaults.s = stemUp;
-        NoteFromLetter(score, session, 'A', false);
+        NoteFromLetter(score, session, window_->Edit(), 'A', false);
         ToggleBeamKey(W().Context());
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.note.b_lf, partner);
@@ -283,7 +283,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         if (session.ObjectPending)
             AbandonCurrentAction(W().Context());
         session.ObjectPending = false;
-        EditState.placing = false;
+        window_->Edit().placing = false;
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
     const int first = score.Stave(1).nobj;
     const int next = score.Stave(3).nobj;
     const TScoreObject last = score.Stave(3).objects[next];
-    NoteFromLetter(score, session, 'C', false);
+    NoteFromLetter(score, session, window_->Edit(), 'C', false);
     ASSERT_TRUE(session.ObjectPending);
     StepSystem(W().Context(), 1);
     ASSERT_EQ(session.CurStave, 3);
@@ -320,7 +320,7 @@ TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
     session.CurStave = 3;
     session.InsertX = 250;
     const int before = score.Stave(3).nobj;
-    NoteFromLetter(score, session, 'C', false);
+    NoteFromLetter(score, session, window_->Edit(), 'C', false);
     ASSERT_TRUE(session.ObjectPending);
     MoveToStaveBy(W().Context(), 1);
     EXPECT_FALSE(session.ObjectPending);

@@ -289,7 +289,7 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClose
     ASSERT_TRUE(window_->Commands().Run("acToggleEdit"));
     EXPECT_FALSE(window_->IsEditable());
     EXPECT_EQ(session.FocusObject, -1);
-    EXPECT_FALSE(EditState.focusSelected);
+    EXPECT_FALSE(window_->Edit().focusSelected);
     EXPECT_EQ(window_->Commands().Action("acToggleEdit")->toolTip(), "Enable editing");
     QApplication::processEvents();
     RightClick(point);

@@ -482,7 +482,7 @@ TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
             if (pending)
                 session.PendingObject = score.Stave(1).objects[1];
             std::string shown;
-            EXPECT_FALSE(RunKindDialog(window_->EditedScore(), window_->Session(), window_->ChangeSettings(), window_, type, pending, [&](QDialog& d) {
+            EXPECT_FALSE(RunKindDialog(window_->EditedScore(), window_->Session(), window_->Edit(), window_->ChangeSettings(), window_, type, pending, [&](QDialog& d) {
                 shown = d.objectName().toStdString();
                 return int(QDialog::Rejected);
             }));
@@ -547,7 +547,7 @@ TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOf
              Type("\x11 ");   // a clef placed
              session.FocusStave = 1;
              session.FocusObject = 1;
-             EditState.focusSelected = true;
+             window_->Edit().focusSelected = true;
          },
          [&] { Type("?"); }},
         {"Attributes with a clef in hand",

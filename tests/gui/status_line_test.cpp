@@ -270,7 +270,7 @@ TEST_F(StatusLine, BeginnersGetHintsForTheNextStepAndLevelThreeNone)
     EXPECT_EQ(window.Status().NoviceTimer()->interval(), 100);
     window.Status().TimerNoviceTimer();
     EXPECT_EQ(window.Pointer()->ModeHintText(), startAfresh);
-    EXPECT_TRUE(EditState.hintsActive);
+    EXPECT_TRUE(window.Edit().hintsActive);
 
     // Outside music mode and stave edit the tick leaves the hint alone.
     window.SetMode(emBlock);
@@ -289,7 +289,7 @@ TEST_F(StatusLine, BeginnersGetHintsForTheNextStepAndLevelThreeNone)
     Level(frame, 3)->trigger();
     window.Pointer()->SetModeHint(564);
     EXPECT_EQ(window.Pointer()->ModeHintText(), "");
-    EXPECT_FALSE(EditState.hintsActive);
+    EXPECT_FALSE(window.Edit().hintsActive);
     window.Pointer()->ShowModeHint(530);
     EXPECT_EQ(window.Pointer()->ModeHintText(), "");
 }
@@ -360,7 +360,7 @@ TEST_F(StatusLine, ABeginnersHintLeavesTheLineBeingTypedClear)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
         QCoreApplication::sendEvent(&window, &release);
     }
-    const QRect typed = TypedTextRect(window.EditedScore(), session);
+    const QRect typed = TypedTextRect(window.EditedScore(), session, window.Edit());
     ASSERT_FALSE(typed.isEmpty());
     const QRect line(window.Pointer()->MainImage()->mapToGlobal(typed.topLeft()),
                      window.Pointer()->MainImage()->mapToGlobal(typed.bottomRight()));

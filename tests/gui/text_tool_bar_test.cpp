@@ -50,20 +50,20 @@ struct TypedTextRecorder {
     TTypedTextHooks Hooks()
     {
         TTypedTextHooks hooks;
-        hooks.font = [this] { return font; };
+        hooks.font = [this](const CommandContext&) { return font; };
         hooks.setFont = [this](const CommandContext&, const TFont& f) {
             font = f;
             fonts.push_back(f);
         };
-        hooks.flags = [this] { return flags; };
+        hooks.flags = [this](const CommandContext&) { return flags; };
         hooks.setFlags = [this](const CommandContext&, std::uint8_t f) {
             flags = f;
             flagChanges.push_back(f);
         };
-        hooks.role = [this] { return role; };
-        hooks.setRole = [this](std::uint8_t r) { role = r; };
-        hooks.align = [this] { return align; };
-        hooks.setAlign = [this](std::uint8_t a) { align = a; };
+        hooks.role = [this](const CommandContext&) { return role; };
+        hooks.setRole = [this](const CommandContext&, std::uint8_t r) { role = r; };
+        hooks.align = [this](const CommandContext&) { return align; };
+        hooks.setAlign = [this](const CommandContext&, std::uint8_t a) { align = a; };
         return hooks;
     }
 };
@@ -126,7 +126,7 @@ protected:
         EditSession& session = window_->Session();
         session.FocusStave = 1;
         session.FocusObject = object;
-        EditState.focusSelected = true;
+        window_->Edit().focusSelected = true;
         session.SelectionCount = 0;
     }
     void SelectBoth(int a, int b)
@@ -134,7 +134,7 @@ protected:
         EditSession& session = window_->Session();
         session.FocusStave = -1;
         session.FocusObject = -1;
-        EditState.focusSelected = false;
+        window_->Edit().focusSelected = false;
         session.Selection.assign(3, TSelectionEntry{});
         session.Selection[1] = {1, std::uint8_t(a)};
         session.Selection[2] = {1, std::uint8_t(b)};
@@ -458,13 +458,13 @@ TEST_F(TextToolBarTest, TheBarDrivesTheWindowsOwnTextEntry)
     EditSession& session = window_->Session();
     window_->SetMode(emText);
     ASSERT_EQ(session.EditMode, emText);
-    const TFont before = TypedTextHooks().font();
+    const TFont before = TypedTextHooks().font(window_->Context());
     window_->Commands().Action("tbItalic")->trigger();
-    EXPECT_EQ(TypedTextHooks().font().style, std::uint8_t(before.style | fsItalic));
+    EXPECT_EQ(TypedTextHooks().font(window_->Context()).style, std::uint8_t(before.style | fsItalic));
     emit TextFontSizeBox(window_->Context())->textActivated("24");
-    EXPECT_EQ(TypedTextHooks().font().size, 24);
+    EXPECT_EQ(TypedTextHooks().font(window_->Context()).size, 24);
     window_->Commands().Action("tbBoxed")->trigger();
-    EXPECT_EQ(TypedTextHooks().flags() & (1u << tfBoxed), 1u << tfBoxed);
+    EXPECT_EQ(TypedTextHooks().flags(window_->Context()) & (1u << tfBoxed), 1u << tfBoxed);
     // The boxes follow what text entry holds.
     EXPECT_EQ(TextFontSizeBox(window_->Context())->currentText(), "24");
     EXPECT_TRUE(window_->Commands().Action("tbItalic")->isChecked());

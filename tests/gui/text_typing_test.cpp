@@ -103,7 +103,7 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     const EditSession& session = window.Session();
     ASSERT_TRUE(window.Commands().Run("acLyric"));
     ASSERT_EQ(session.EditMode, emText);
-    ASSERT_TRUE(TextEntryState().lyrics);
+    ASSERT_TRUE(window_->Edit().text.lyrics);
     Type("Twin-kle twin-kle lit-tle star");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(session.EditMode, emMusic);
@@ -144,7 +144,7 @@ TEST_F(TextTypingTest, ALockedScoreStillTakesLyrics)
     ASSERT_FALSE(window.IsEditable());
     ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
     ASSERT_EQ(session.EditMode, emText);
-    ASSERT_TRUE(TextEntryState().lyrics);
+    ASSERT_TRUE(window_->Edit().text.lyrics);
     Type("Ah vous");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(TextsOf(window.EditedScore(), 1), (std::vector<std::string>{"Ah", "vous"}));
@@ -181,8 +181,8 @@ TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
         TMDIChild& window = OpenScoreInMemory(built, builtSession, "drift.scv");
         const Score& score = window.EditedScore();
         ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
-        ASSERT_TRUE(TextEntryState().lyrics);
-        const TFont font = TypedTextFont();
+        ASSERT_TRUE(window_->Edit().text.lyrics);
+        const TFont font = TypedTextFont(window_->Edit());
         Type(c.typed);
         Click(Qt::Key_Return, Qt::NoModifier, "\r");
         ASSERT_EQ(window.Session().EditMode, emMusic);
@@ -211,7 +211,7 @@ TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
     Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
     ASSERT_EQ(session.EditMode, emText);
     Type(QString::fromUtf8("Caf\u00e9 \u20ac5 \u0175"));
-    EXPECT_EQ(TextEntryState().buffer, "Caf\xE9 \x80" "5 ");
+    EXPECT_EQ(window_->Edit().text.buffer, "Caf\xE9 \x80" "5 ");
     ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
     EXPECT_NE(boxes_.texts(MessageKind::Error)[0].find("U+0175"), std::string::npos);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
@@ -249,7 +249,7 @@ TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
             EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce)[0], LoadStr(kMsgAbortTextMode));
         }
         EXPECT_EQ(session.EditMode, c.leaves ? emMusic : emText);
-        EXPECT_EQ(TextEntryState().buffer, c.leaves ? "" : c.typed);
+        EXPECT_EQ(window_->Edit().text.buffer, c.leaves ? "" : c.typed);
         EXPECT_EQ(score.Stave(1).nobj, objects);   // nothing stored either way
     }
 }
@@ -273,7 +273,7 @@ TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
 
     // Backspace takes a letter back; Enter stores the word in the page.
     Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
-    EXPECT_EQ(TextEntryState().buffer, "Titl");
+    EXPECT_EQ(window_->Edit().text.buffer, "Titl");
     const int undo = UndoCount;
     const TStave staveBefore = score.Stave(1);
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
@@ -295,13 +295,46 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     ASSERT_TRUE(SaveCommand(window.EditedScore(), window.Session(), files));
     EXPECT_EQ(TextsOf(window.EditedScore(), 1), std::vector<std::string>{"Allegro"});
     // Nothing more is typed, nothing is lost, and text mode goes on.
-    EXPECT_EQ(TextEntryState().buffer, "");
+    EXPECT_EQ(window_->Edit().text.buffer, "");
     EXPECT_EQ(window.Session().EditMode, emText);
     delete window_.data();
     Score saved;
     const EditSession savedSession;
     ASSERT_TRUE(LoadScoreFile(saved, savedSession, FrameSettings{}, file_).ok);
     EXPECT_EQ(TextsOf(saved, 1), std::vector<std::string>{"Allegro"});
+}
+
+// Each score window keeps its own text entry: a second window opening, and
+// text typed there, leave the text half typed in the first as it was, and
+// typing goes on there where it stopped.
+TEST_F(TextTypingTest, EachWindowKeepsTheTextBeingTypedInIt)
+{
+    TMDIChild& first = Open();
+    first.Commands().Run("actextmode");
+    ASSERT_EQ(first.Session().EditMode, emText);
+    Type("Alle");
+
+    QPointer<TMDIChild> second = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    ASSERT_TRUE(WaitFor([&second] { return second.isNull() || second->Loaded(); }));
+    ASSERT_TRUE(second && second->LoadSucceeded());
+    second->SetEditUnlocked(true);
+    second->Commands().Run("actextmode");
+    ASSERT_EQ(second->Session().EditMode, emText);
+    QPointer<TMDIChild> firstWindow = window_;
+    window_ = second;
+    Type("Fine");
+
+    window_ = firstWindow;
+    Type("gro");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(TextsOf(first.EditedScore(), 1), std::vector<std::string>{"Allegro"});
+
+    window_ = second;
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(TextsOf(second->EditedScore(), 1), std::vector<std::string>{"Fine"});
+    second->SetModified(false);
+    delete second.data();
+    window_ = firstWindow;
 }
 
 } // namespace
@@ -349,9 +382,9 @@ TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
         ASSERT_TRUE(window.Commands().Run(c.command));
         Type(c.first);
         Type(" ");
-        ASSERT_TRUE(TextEntryState().buffer.empty());
+        ASSERT_TRUE(window_->Edit().text.buffer.empty());
         const int next = 195;   // the second note of the stave
-        ASSERT_EQ(TextEntryState().attach.x, next);
+        ASSERT_EQ(window_->Edit().text.attach.x, next);
 
         // Where the line crosses the row just outside the stave's lines.
         const int row = c.above ? stave.sy - 2 * StaveGapTable[0] - 3 : stave.sy + 2 * StaveGapTable[0] + 3;
@@ -367,7 +400,7 @@ TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
 
         Type(c.second);
         Click(Qt::Key_Return, Qt::NoModifier, "\r");
-        const TFont font = c.above ? TextEntryState().chordFont : TextEntryState().lyricFont;
+        const TFont font = c.above ? window_->Edit().text.chordFont : window_->Edit().text.lyricFont;
         bool found = false;
         for (int i = 1; i <= stave.nobj; ++i) {
             const TScoreObject& o = stave.objects[i];
@@ -397,7 +430,7 @@ TEST_F(TextTypingTest, TheStatusLineSaysHowAVerseGoesOnAndWhenLyricsEnd)
     Type("Twin-kle twin-kle");
     Click(Qt::Key_Return, Qt::ControlModifier, "\n");
     ASSERT_EQ(session.EditMode, emText);
-    ASSERT_TRUE(TextEntryState().lyrics);
+    ASSERT_TRUE(window_->Edit().text.lyrics);
     EXPECT_TRUE(told.Says("Ctrl+Enter")) << told.Last();
     Type("Up a-bove");
     Click(Qt::Key_Return, Qt::NoModifier, "\r");
@@ -441,7 +474,7 @@ TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
         Click(c.key, c.mods, c.text);
         expected += c.typed;
     }
-    EXPECT_EQ(TextEntryState().buffer, expected);
+    EXPECT_EQ(window_->Edit().text.buffer, expected);
 
     // Tab while the space bar is held is a hard space; alone it flips italic.
     Send(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
@@ -449,18 +482,18 @@ TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
     Send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
     expected += ' ';
     expected += char(30);
-    EXPECT_EQ(TextEntryState().buffer, expected);
-    const std::uint8_t style = TypedTextFont().style;
+    EXPECT_EQ(window_->Edit().text.buffer, expected);
+    const std::uint8_t style = TypedTextFont(window_->Edit()).style;
     Click(Qt::Key_Tab, Qt::NoModifier, "\t");
-    EXPECT_EQ(TypedTextFont().style, style ^ fsItalic);
+    EXPECT_EQ(TypedTextFont(window_->Edit()).style, style ^ fsItalic);
     Click(Qt::Key_B, Qt::ControlModifier, "\x02");
-    EXPECT_EQ(TypedTextFont().style, style ^ fsItalic ^ fsBold);
+    EXPECT_EQ(TypedTextFont(window_->Edit()).style, style ^ fsItalic ^ fsBold);
     Click(Qt::Key_T, Qt::ControlModifier, "\x14");
-    EXPECT_EQ(TypedTextFlags(), 1u << tfTransposable);
-    const int size = TypedTextFont().size;
+    EXPECT_EQ(TypedTextFlags(window_->Edit()), 1u << tfTransposable);
+    const int size = TypedTextFont(window_->Edit()).size;
     Click(Qt::Key_BracketRight, Qt::ControlModifier, "\x1d");
-    EXPECT_EQ(TypedTextFont().size, size + 1);
-    EXPECT_EQ(TextEntryState().buffer, expected);   // none of these typed a character
+    EXPECT_EQ(TypedTextFont(window_->Edit()).size, size + 1);
+    EXPECT_EQ(window_->Edit().text.buffer, expected);   // none of these typed a character
 }
 
 } // namespace

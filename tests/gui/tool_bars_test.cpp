@@ -343,7 +343,7 @@ TEST_F(ToolBarsTest, EnterInTheFontSizeBoxAppliesTheSizeAndKeepsTextMode)
         ASSERT_TRUE(Commands().Run("actextmode"));
         ASSERT_EQ(session.EditMode, emText);
         QTest::keyClicks(window_, "Sym");
-        ASSERT_EQ(TextEntryState().buffer, "Sym");
+        ASSERT_EQ(window_->Edit().text.buffer, "Sym");
         QComboBox* size = TextFontSizeBox(window_->Context());
         ASSERT_NE(size, nullptr);
         ASSERT_TRUE(size->isVisible());
@@ -352,12 +352,12 @@ TEST_F(ToolBarsTest, EnterInTheFontSizeBoxAppliesTheSizeAndKeepsTextMode)
         QTest::keyClicks(size->lineEdit(), "20");
         QTest::keyClick(size->lineEdit(), enter);
         EXPECT_EQ(session.EditMode, emText);
-        EXPECT_EQ(TextEntryState().font.size, 20);
-        EXPECT_EQ(TextEntryState().buffer, "Sym");
+        EXPECT_EQ(window_->Edit().text.font.size, 20);
+        EXPECT_EQ(window_->Edit().text.buffer, "Sym");
         // What is typed next goes on with the text.
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClicks(QApplication::focusWidget(), "phony");
-        EXPECT_EQ(TextEntryState().buffer, "Symphony");
+        EXPECT_EQ(window_->Edit().text.buffer, "Symphony");
         Commands().Run("tbcompletetxt");
         ASSERT_EQ(session.EditMode, emMusic);
     }
@@ -377,7 +377,7 @@ TEST_F(ToolBarsTest, KeysTypedAfterAButtonReachThePage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button ? c.button : "Tab");
         window_->SetMode(emMusic);
-        ASSERT_FALSE(PlacingNow(session));
+        ASSERT_FALSE(PlacingNow(session, window_->Edit()));
         if (c.button) {
             auto* button = Main()->findChild<QToolButton*>(c.button);
             ASSERT_NE(button, nullptr);
@@ -393,10 +393,10 @@ TEST_F(ToolBarsTest, KeysTypedAfterAButtonReachThePage)
         EXPECT_TRUE(focus == window_ || window_->isAncestorOf(focus));
         EXPECT_EQ(qobject_cast<QToolButton*>(focus), nullptr) << focus->objectName().toStdString();
         QTest::keyClick(focus, Qt::Key_C);
-        EXPECT_TRUE(PlacingNow(session));
+        EXPECT_TRUE(PlacingNow(session, window_->Edit()));
         EXPECT_EQ(session.PendingObject.typ, otNote);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(PlacingNow(session));
+        EXPECT_FALSE(PlacingNow(session, window_->Edit()));
     }
 }
 

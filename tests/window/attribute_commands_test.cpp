@@ -6,6 +6,7 @@
 #include "model/score_window.h"
 #include "model/selection.h"
 #include "model/undo_ring.h"
+#include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/stave_bytes.h"
 
@@ -94,6 +95,7 @@ protected:
     }
 
     RepaintRecorder window{session};
+    TEditState edit;
 };
 
 TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByte)
@@ -300,7 +302,7 @@ TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
     AddNote(2, 40);
     Settle();
     ClearObject(session.PendingObject);
-    ASSERT_TRUE(SetPlacing(score, session, true));
+    ASSERT_TRUE(SetPlacing(score, session, edit, true));
     session.PendingObject.typ = otAccidental;
     session.PendingObject.accidental.atyp = 1;
     CopyPendingToSlot(score, session);
@@ -316,7 +318,7 @@ TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
-    SetPlacing(score, session, false);
+    SetPlacing(score, session, edit, false);
     DropReservedSlot(score, session);
 }
 
@@ -327,7 +329,7 @@ TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
     for (int i = 0; i < AddLimit; ++i)
         AddAccidental(1, 10 + i, 1);
     ClearObject(session.PendingObject);
-    ASSERT_TRUE(SetPlacing(score, session, true));
+    ASSERT_TRUE(SetPlacing(score, session, edit, true));
     session.PendingObject.typ = otAccidental;
     CopyPendingToSlot(score, session);
     ASSERT_EQ(score.Stave(1).nobj, MaxObjects);
@@ -338,7 +340,7 @@ TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
     EXPECT_EQ(session.PendingObject.accidental.atyp, 2);
     EXPECT_EQ(score.Stave(1).nobj, MaxObjects);
     EXPECT_EQ(score.Stave(1).objects[MaxObjects].accidental.atyp, 2);
-    SetPlacing(score, session, false);
+    SetPlacing(score, session, edit, false);
     DropReservedSlot(score, session);
 }
 

@@ -99,7 +99,7 @@ protected:
         LastSaveFolder = folder.string();
         SetFileNameChooser(&chooser);
         SetFrame(&frame);
-        ResetEditState(FrameSettings{});
+        ResetEditState(edit, FrameSettings{});
         MakeScore(2);
         window.SetModified(true);
         session.EditMode = emMusic;
@@ -108,7 +108,6 @@ protected:
     {
         SetFileNameChooser(nullptr);
         SetFrame(nullptr);
-        ResetEditState(FrameSettings{});
         score.ScoreFileName.clear();
         LastSaveFolder.clear();
         session.EditMode = emNone;
@@ -162,6 +161,7 @@ protected:
     RecordingFrame frame;
     RecordingWindow window{session};
     FakeCommandWindow commands;
+    TEditState edit;
 };
 
 TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
@@ -578,7 +578,7 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
         {"text mode", [this] { session.EditMode = emText; }},
         {"a focus object", [this] { session.FocusObject = 2; }},
         {"a selection", [this] { session.SelectionCount = 1; }},
-        {"an object in hand", [this] { SetPlacing(score, session, true); }},
+        {"an object in hand", [this] { SetPlacing(score, session, edit, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -590,7 +590,7 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
     // The reserved slot of the object in hand stays out of the copy, and
     // stays in the score.
     EXPECT_EQ(score.Stave(session.CurStave).nobj, count + 1);
-    SetPlacing(score, session, false);
+    SetPlacing(score, session, edit, false);
     DropReservedSlot(score, session);
     session.EditMode = emMusic;
     session.FocusObject = -1;

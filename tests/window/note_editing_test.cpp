@@ -174,6 +174,7 @@ protected:
     RepaintRecorder window{score, session};
     RecordingMessageBoxes boxes;
     FrameSettings settings;
+    TEditState edit;
 };
 
 // ---------------------------------------------------------------------------
@@ -1091,20 +1092,20 @@ TEST_F(NoteEditTest, PendingBeamKey)
 {
     const int earlier = AddNote(1, 200, 0);
     PendNote(0);
-    TEditOutcome out = ToggleBeamKey(score, session);
+    TEditOutcome out = ToggleBeamKey(score, session, edit);
     EXPECT_EQ(session.PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, earlier);
     EXPECT_TRUE(out.changed);
-    EXPECT_NE(EditState.pendingLimits.right, UnboundedRect.right);
+    EXPECT_NE(edit.pendingLimits.right, UnboundedRect.right);
 
-    ToggleBeamKey(score, session);
+    ToggleBeamKey(score, session, edit);
     EXPECT_EQ(session.PendingObject.note.b_lf, 0);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
 
     // Nothing to beam back to.
     NoteOf(1, earlier).d = durCrotchet;
-    out = ToggleBeamKey(score, session);
+    out = ToggleBeamKey(score, session, edit);
     EXPECT_EQ(out.refusal, 917);
 }
 
@@ -1149,15 +1150,15 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
              PendNote(1);
          },
          [this] { return TiePendingNote(score, session, 1); }, true},
-        {"beam back", 1, earlierQuaver, [this] { return ToggleBeamKey(score, session); }, true},
-        {"unbeam", 1, beamedBack(stemUp), [this] { return ToggleBeamKey(score, session); }, true},
+        {"beam back", 1, earlierQuaver, [this] { return ToggleBeamKey(score, session, edit); }, true},
+        {"unbeam", 1, beamedBack(stemUp), [this] { return ToggleBeamKey(score, session, edit); }, true},
         {"chord member lets go", 1, [this] {
              const int earlier = AddNote(1, 200, 0);
              const int member = AddNote(1, session.InsertX, 2);
              Beam(1, earlier, 1, member);
              PendNote(0);
          },
-         [this] { return ToggleBeamKey(score, session); }, true},
+         [this] { return ToggleBeamKey(score, session, edit); }, true},
         {"move across the middle", 1, beamedBack(stemAuto),
          [this, &defaults] { return MovePendingVertically(score, session, true, 1000, defaults); }, true},
         {"tie direction only", 1, tied, [this] { return TiePendingNote(score, session, 1); }, false},
@@ -1210,7 +1211,7 @@ TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
     rlimit none = old;
     none.rlim_cur = 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    EXPECT_THROW(ToggleBeamKey(score, session), std::system_error);
+    EXPECT_THROW(ToggleBeamKey(score, session, edit), std::system_error);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

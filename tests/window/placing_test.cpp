@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        ResetEditState(FrameSettings{});
+        ResetEditState(edit_, FrameSettings{});
         NoteDefaults = TNoteData{};
         session.Window().SetModified(false);
         MakeOneStave(100, 25, 700);
@@ -28,10 +28,11 @@ protected:
     void TearDown() override
     {
         session.Window().SetModified(false);
-        ResetEditState(FrameSettings{});
+        ResetEditState(edit_, FrameSettings{});
         ScoreTest::TearDown();
     }
     RecordingMessageBoxes boxes_;
+    TEditState edit_;
 };
 
 TEST_F(PlacingTest, RepeatedKeysStepThroughTheirCycles)
@@ -85,9 +86,9 @@ TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
     Append(1, otNote, 40);
     NoteDefaults.linc = 3;
     session.PendingObject.typ = otClef;
-    ASSERT_TRUE(SetPlacing(score, session, true));
+    ASSERT_TRUE(SetPlacing(score, session, edit_, true));
     EXPECT_TRUE(session.ObjectPending);
-    EXPECT_TRUE(EditState.placing);
+    EXPECT_TRUE(edit_.placing);
     ASSERT_EQ(score.Stave(1).nobj, 2);
     EXPECT_EQ(PendingSlot(score, session), 2);
     EXPECT_EQ(session.PendingObject.typ, otNothing);
@@ -95,14 +96,14 @@ TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
     EXPECT_EQ(score.Stave(1).objects[2].sy, NoSymbol);
 
     // Switching on again reserves nothing more.
-    ASSERT_TRUE(SetPlacing(score, session, true));
+    ASSERT_TRUE(SetPlacing(score, session, edit_, true));
     EXPECT_EQ(score.Stave(1).nobj, 2);
 
     // The copy follows the buffer; ending keeps the slot for the caller.
     session.PendingObject.typ = otKeysig;
     CopyPendingToSlot(score, session);
     EXPECT_EQ(score.Stave(1).objects[2].typ, otKeysig);
-    SetPlacing(score, session, false);
+    SetPlacing(score, session, edit_, false);
     EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(NoteDefaults.linc, 0);
     EXPECT_EQ(score.Stave(1).nobj, 2);
@@ -131,7 +132,7 @@ TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
         SCOPED_TRACE(c.what);
         ClearObject(session.PendingObject);
         if (c.placing) {
-            ASSERT_TRUE(SetPlacing(score, session, true));
+            ASSERT_TRUE(SetPlacing(score, session, edit_, true));
         }
         session.PendingObject.typ = c.type;
         session.PendingObject.x = 60;
@@ -141,7 +142,7 @@ TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
         EXPECT_EQ(score.Stave(1).objects[last].typ, c.slotAfter);
         EXPECT_EQ(score.Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
         if (c.placing) {
-            SetPlacing(score, session, false);
+            SetPlacing(score, session, edit_, false);
             DropReservedSlot(score, session);
         }
     }
@@ -152,13 +153,13 @@ TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
     for (int i = 0; i < AddLimit; ++i)
         Append(1, otNote, 30 + i);
     // 250 stored objects: the reserved slot is the 251st.
-    ASSERT_TRUE(SetPlacing(score, session, true));
+    ASSERT_TRUE(SetPlacing(score, session, edit_, true));
     EXPECT_EQ(score.Stave(1).nobj, MaxObjects);
-    SetPlacing(score, session, false);
+    SetPlacing(score, session, edit_, false);
 
     // 251 already (a full stave and its slot): refused, nothing changes.
     const TScoreObject before = score.Stave(1).objects[MaxObjects];
-    EXPECT_FALSE(SetPlacing(score, session, true));
+    EXPECT_FALSE(SetPlacing(score, session, edit_, true));
     EXPECT_FALSE(session.ObjectPending);
     EXPECT_EQ(score.Stave(1).nobj, MaxObjects);
     EXPECT_EQ(std::memcmp(&score.Stave(1).objects[MaxObjects], &before, sizeof before), 0);
@@ -169,40 +170,40 @@ TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChangi
 {
     session.EditMode = emMusic;
     session.FocusObject = -1;
-    EXPECT_FALSE(CanAutoSave(session));   // not modified
+    EXPECT_FALSE(CanAutoSave(session, edit_));   // not modified
     session.Window().SetModified(true);
-    EXPECT_TRUE(CanAutoSave(session));
-    EXPECT_TRUE(EditState.autoSaveReady);
+    EXPECT_TRUE(CanAutoSave(session, edit_));
+    EXPECT_TRUE(edit_.autoSaveReady);
 
     // What is in hand or under the pointer does not matter.
     struct Case {
         const char* what;
-        void (*apply)(EditSession& session);
+        void (*apply)(EditSession& session, TEditState& edit);
     };
     const Case states[] = {
-        {"pending", [](EditSession& session) { session.ObjectPending = true; }},
-        {"focus object", [](EditSession& session) { session.FocusObject = 3; }},
-        {"focus selected", [](EditSession&) { EditState.focusSelected = true; }},
-        {"text mode", [](EditSession& session) { session.EditMode = emText; }},
+        {"pending", [](EditSession& session, TEditState&) { session.ObjectPending = true; }},
+        {"focus object", [](EditSession& session, TEditState&) { session.FocusObject = 3; }},
+        {"focus selected", [](EditSession&, TEditState& edit) { edit.focusSelected = true; }},
+        {"text mode", [](EditSession& session, TEditState&) { session.EditMode = emText; }},
     };
     for (const Case& c : states) {
         SCOPED_TRACE(c.what);
-        c.apply(session);
-        EXPECT_TRUE(CanAutoSave(session));
+        c.apply(session, edit_);
+        EXPECT_TRUE(CanAutoSave(session, edit_));
         session.ObjectPending = false;
         session.FocusObject = -1;
-        EditState.focusSelected = false;
+        edit_.focusSelected = false;
         session.EditMode = emMusic;
     }
 
     // A command half way through its change holds it back.
     {
         EditTransaction edit(score, session, UndoScope::None());
-        EXPECT_FALSE(CanAutoSave(session));
-        EXPECT_FALSE(EditState.autoSaveReady);
+        EXPECT_FALSE(CanAutoSave(session, edit_));
+        EXPECT_FALSE(edit_.autoSaveReady);
         edit.Cancel();
     }
-    EXPECT_TRUE(CanAutoSave(session));
+    EXPECT_TRUE(CanAutoSave(session, edit_));
 }
 
 TEST_F(PlacingTest, StaveQueriesOfTheCopies)

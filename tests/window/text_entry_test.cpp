@@ -38,9 +38,12 @@ public:
     void FollowCaret(const Point& caret) override { followed.push_back(caret); }
     void TypedFontChanged() override { ++fontChanges; }
     Rect TextArea() const override { return Rect{0, 0, window_.PageImageWidth(), window_.PageImageHeight()}; }
+    TEditState& Edit() override { return edit; }
     int changes = 0;
     int fontChanges = 0;
     std::vector<Point> followed;
+    // The view's own editing state, the text being typed in it.
+    TEditState edit;
 
 private:
     const ScoreWindow& window_;
@@ -52,7 +55,7 @@ protected:
     {
         ScoreTest::SetUp();
         settings_.DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
-        ResetEditState(settings_);
+        ResetEditState(view_.edit, settings_);
         SetTextMetrics(&metrics_);
         savedFonts_ = score.FontTable;
         UndoDepth = 100;
@@ -70,12 +73,12 @@ protected:
         SetTextMetrics(nullptr);
         score.FontTable = savedFonts_;
         session.Window().SetModified(false);
-        ResetEditState(settings_);
+        ResetEditState(view_.edit, settings_);
         session.EditMode = emMusic;
         ScoreTest::TearDown();
     }
 
-    void Begin(Point caret = {100, 180}, TTextPlace place = TTextPlace::Stave) { BeginTextEntry(caret, place, settings_); }
+    void Begin(Point caret = {100, 180}, TTextPlace place = TTextPlace::Stave) { BeginTextEntry(view_.edit, caret, place, settings_); }
     void Type(const std::string& text)
     {
         for (char c : text)
@@ -132,7 +135,7 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
         score.Stave(1).nobj = 10;
         Begin();
         Type(c.typed);
-        EXPECT_EQ(TextEntryState().caret.x, 100 + 10 * int(c.typed.size()));
+        EXPECT_EQ(view_.edit.text.caret.x, 100 + 10 * int(c.typed.size()));
         ASSERT_TRUE(StoreTypedText(score, session, view_, false));
         const std::vector<const TScoreObject*> texts = Texts(1);
         ASSERT_EQ(texts.size(), c.words.size());
@@ -209,7 +212,7 @@ TEST_F(TextEntryTest, LyricSyllablesGoUnderTheNotesWithHyphensBetween)
     AddNote(400, 200);
     Begin();
     StartLyrics(score, session, view_);
-    const TTextEntry& s = TextEntryState();
+    const TTextEntry& s = view_.edit.text;
     EXPECT_TRUE(s.lyrics);
     // Under the first note, 20 below the lowest note plus a line.
     EXPECT_EQ(s.caret, (Point{100, 230 + 20 + 12 + 12}));
@@ -251,7 +254,7 @@ TEST_F(TextEntryTest, ALoneHyphenIsNeverPairedAndAnExtenderNeedsANoteAfterIt)
     StartLyrics(score, session, view_);
     Type("-");     // a lone "-" stays a syllable of its own
     Type("la_");   // no note after 200: only the "_" typed
-    EXPECT_EQ(TextEntryState().buffer, "la_");
+    EXPECT_EQ(view_.edit.text.buffer, "la_");
     StoreTypedText(score, session, view_, false);
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);
@@ -267,7 +270,7 @@ TEST_F(TextEntryTest, AnUnderscoreDrawsTheExtenderToTheNextNote)
     Begin();
     StartLyrics(score, session, view_);
     Type("la_");
-    const TTextEntry& s = TextEntryState();
+    const TTextEntry& s = view_.edit.text;
     // From 5 left of the note until wider than the gap to the next note.
     EXPECT_GT(10 * int(s.buffer.size()), 200 - 95);
     EXPECT_EQ(s.buffer.substr(0, 3), "la_");
@@ -284,7 +287,7 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     Begin();
     StartLyrics(score, session, view_);
     Type("lo-");
-    const TTextEntry& s = TextEntryState();
+    const TTextEntry& s = view_.edit.text;
     const int caret = s.caret.x;
     TypedBackspace(session, view_);   // nothing typed since the syllable went in
     EXPECT_EQ(s.caret.x, caret);
@@ -305,8 +308,8 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     Begin({100, 100});
     Type("ab");
     TypedBackspace(session, view_);
-    EXPECT_EQ(TextEntryState().caret.x, 110);
-    EXPECT_EQ(TextEntryState().buffer, "a");
+    EXPECT_EQ(view_.edit.text.caret.x, 110);
+    EXPECT_EQ(view_.edit.text.buffer, "a");
 }
 
 TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
@@ -322,7 +325,7 @@ TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
     EXPECT_NE(boxes_.messages()[0].text.find(LoadStr(kMsgStaveTooFullForText)), std::string::npos);
     EXPECT_EQ(score.Stave(1).nobj, 249);
     EXPECT_EQ(std::memcmp(&before, &score.Stave(1), sizeof(TStave)), 0);
-    EXPECT_EQ(TextEntryState().buffer, "one two");
+    EXPECT_EQ(view_.edit.text.buffer, "one two");
     EXPECT_EQ(session.EditMode, emText);
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(session.Window().Modified());
@@ -386,10 +389,10 @@ TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
         const bool typed = TypeUnicodeCharacter(score, session, view_, c.typed);
         EXPECT_EQ(typed, c.byte > 0);
         if (c.byte > 0) {
-            EXPECT_EQ(TextEntryState().buffer, std::string(1, char(c.byte)));
+            EXPECT_EQ(view_.edit.text.buffer, std::string(1, char(c.byte)));
             EXPECT_TRUE(boxes_.messages().empty());
         } else {
-            EXPECT_TRUE(TextEntryState().buffer.empty());
+            EXPECT_TRUE(view_.edit.text.buffer.empty());
             EXPECT_EQ(boxes_.messages().size(), c.byte < 0 ? 1u : 0u);
         }
     }
@@ -423,9 +426,9 @@ TEST_F(TextEntryTest, SpaceIsAWordBreakOrAHardSpaceByTheRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Begin();
-        TextEntryState().lyrics = c.lyrics;
-        TextEntryState().flags = c.boxed ? std::uint8_t(1u << tfBoxed) : 0;
-        EXPECT_EQ(SpaceCharacter(c.ctrl, c.hardSpaceSetting), c.expected);
+        view_.edit.text.lyrics = c.lyrics;
+        view_.edit.text.flags = c.boxed ? std::uint8_t(1u << tfBoxed) : 0;
+        EXPECT_EQ(SpaceCharacter(view_.edit, c.ctrl, c.hardSpaceSetting), c.expected);
     }
 }
 
@@ -436,7 +439,7 @@ TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
     Begin({100, 100});
     Type("abc");
     NewTypedLine(score, session, view_);
-    const TTextEntry& s = TextEntryState();
+    const TTextEntry& s = view_.edit.text;
     EXPECT_EQ(s.caret, (Point{100, 112}));   // back to the line's left end, one line down
     EXPECT_EQ(Texts(1).size(), 1u);
 
@@ -451,12 +454,12 @@ TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
     wide.size = 20;
     SetTypedTextFont(session, view_, wide);
     EXPECT_EQ(s.caret.x - 40, left);   // widths do not depend on size here
-    EXPECT_EQ(TypedTextFont().size, 20);
+    EXPECT_EQ(TypedTextFont(view_.edit).size, 20);
     StepTypedTextSize(session, view_, -1);
-    EXPECT_EQ(TypedTextFont().size, 19);
+    EXPECT_EQ(TypedTextFont(view_.edit).size, 19);
     SetTypedTextSize(session, view_, 3);
     StepTypedTextSize(session, view_, -1);
-    EXPECT_EQ(TypedTextFont().size, 3);   // never 2 or less
+    EXPECT_EQ(TypedTextFont(view_.edit).size, 3);   // never 2 or less
     EXPECT_GT(view_.fontChanges, 0);
 
     // Lyric lines: the next verse starts under the first note again.
@@ -475,9 +478,9 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
     AddNote(200, 190);
     Begin();
     StartChordNames(score, session, view_);
-    const TTextEntry& s = TextEntryState();
+    const TTextEntry& s = view_.edit.text;
     EXPECT_TRUE(s.chords);
-    EXPECT_TRUE(EditState.chordMode);
+    EXPECT_TRUE(view_.edit.chordMode);
     // Over the first note, 20 above the highest note plus a line.
     EXPECT_EQ(s.caret, (Point{100, 180 - 20 - 12 - 12}));
     Type("Am7 G ");
@@ -499,29 +502,29 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     settings_.FavouriteFonts = {};
     settings_.FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
     settings_.FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
-    ResetEditState(settings_);   // a new window
+    ResetEditState(view_.edit, settings_);   // a new window
     // The window chooses them as it is created.
-    EXPECT_EQ(TextEntryState().lyricFont.name, "Liberation Sans");
-    EXPECT_EQ(TextEntryState().chordFont.name, "Liberation Mono");
+    EXPECT_EQ(view_.edit.text.lyricFont.name, "Liberation Sans");
+    EXPECT_EQ(view_.edit.text.chordFont.name, "Liberation Mono");
     AddNote(100);
     Begin();
-    EXPECT_EQ(TypedTextFont().name, "Liberation Serif");   // plain text: the default
+    EXPECT_EQ(TypedTextFont(view_.edit).name, "Liberation Serif");   // plain text: the default
     StartLyrics(score, session, view_);
-    EXPECT_EQ(TypedTextFont().name, "Liberation Sans");
+    EXPECT_EQ(TypedTextFont(view_.edit).name, "Liberation Sans");
     SetTypedTextSize(session, view_, 16);
     Begin();
     StartChordNames(score, session, view_);
-    EXPECT_EQ(TypedTextFont().name, "Liberation Mono");
+    EXPECT_EQ(TypedTextFont(view_.edit).name, "Liberation Mono");
     Begin();
     StartLyrics(score, session, view_);
-    EXPECT_EQ(TypedTextFont().size, 16);   // the change made in lyrics stays with them
+    EXPECT_EQ(TypedTextFont(view_.edit).size, 16);   // the change made in lyrics stays with them
 
     // Without favourites for them both take the default text font.
     settings_.FavouriteFonts = {};
-    ResetEditState(settings_);
+    ResetEditState(view_.edit, settings_);
     Begin();
     StartChordNames(score, session, view_);
-    EXPECT_EQ(TypedTextFont().name, "Liberation Serif");
+    EXPECT_EQ(TypedTextFont(view_.edit).name, "Liberation Serif");
 }
 
 TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
@@ -533,16 +536,16 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
     Type("la ");
     const int y = Texts(1)[0]->y;
     const int undo = UndoCount;
-    const Point caret = TextEntryState().caret;
+    const Point caret = view_.edit.text.caret;
     MoveTypedTextBy(score, session, view_, 5);
-    EXPECT_EQ(TextEntryState().caret, (Point{caret.x, caret.y + 5}));
+    EXPECT_EQ(view_.edit.text.caret, (Point{caret.x, caret.y + 5}));
     EXPECT_EQ(Texts(1)[0]->y, y + 5);
     EXPECT_EQ(UndoCount, undo + 1);
     // The line stays one: the next syllable is still paired with it.
-    EXPECT_EQ(TextEntryState().session.size(), 1u);
+    EXPECT_EQ(view_.edit.text.session.size(), 1u);
 
     MoveTypedTextTo(session, view_, Point{50, 60});
-    EXPECT_EQ(TextEntryState().caret, (Point{50, 60}));
+    EXPECT_EQ(view_.edit.text.caret, (Point{50, 60}));
     EXPECT_EQ(session.InsertX, 50);
 }
 

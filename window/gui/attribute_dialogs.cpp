@@ -87,7 +87,7 @@ private:
 
 namespace {
 
-bool RunClefDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunClefDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Tclefattr form(count, parent);
     form.Preset(ClefPresets(score, session), count);
@@ -97,7 +97,7 @@ bool RunClefDialog(Score& score, EditSession& session, FrameSettings&, QWidget* 
     return true;
 }
 
-bool RunKeyDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunKeyDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TKeysigDialog form(parent);
     form.Preset(KeyPresets(score, session));
@@ -107,7 +107,7 @@ bool RunKeyDialog(Score& score, EditSession& session, FrameSettings&, QWidget* p
     return true;
 }
 
-bool RunTimeDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTimeDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (count == 0)
         return false;
@@ -119,19 +119,19 @@ bool RunTimeDialog(Score& score, EditSession& session, FrameSettings&, QWidget* 
     return true;
 }
 
-bool RunNoteDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunNoteDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     TNoteAttForm form(settings.Terminology, parent);
     form.Preset(NotePresets(score, session));
-    form.SetPage(EditState.notePage);
+    form.SetPage(edit.notePage);
     if (exec(form) != QDialog::Accepted)
         return false;
-    EditState.notePage = form.Page();
+    edit.notePage = form.Page();
     ApplyNoteAnswers(score, session, form.Answers(), target);
     return true;
 }
 
-bool RunAccidentalDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunAccidentalDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Taccidattform form(count, score.ScoreSettings.quartertones, parent);
     form.Preset(AccidentalPresets(score, session));
@@ -141,7 +141,7 @@ bool RunAccidentalDialog(Score& score, EditSession& session, FrameSettings&, QWi
     return true;
 }
 
-bool RunTempoDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int, const DialogExec& exec)
+bool RunTempoDialog(Score& score, EditSession& session, TEditState&, FrameSettings& settings, QWidget* parent, TTarget target, int, const DialogExec& exec)
 {
     Ttempodialog form(settings, parent);
     const TTempoAnswers presets = TempoPresets(score, session);
@@ -153,7 +153,7 @@ bool RunTempoDialog(Score& score, EditSession& session, FrameSettings& settings,
     return true;
 }
 
-bool RunTextDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunTextDialog(Score& score, EditSession& session, TEditState&, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     if (target == TTarget::Pending)
         return false;
@@ -167,7 +167,7 @@ bool RunTextDialog(Score& score, EditSession& session, FrameSettings& settings, 
 
 // The dialog of each kind (TObjectKind::dialog), by TKindDialogId; null for
 // kinds without one.
-using KindDialog = bool (*)(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec);
+using KindDialog = bool (*)(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec);
 
 constexpr KindDialog KindDialogs[] = {
     nullptr,
@@ -187,10 +187,10 @@ static_assert(std::size(KindDialogs) == std::size_t(TKindDialogId::Text) + 1);
 
 } // namespace
 
-bool RunKindDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, int type, bool pending, const DialogExec& exec)
+bool RunKindDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, int type, bool pending, const DialogExec& exec)
 {
     const KindDialog run = KindDialogs[std::size_t(ObjectKind(type).dialog)];
-    return run && run(score, session, settings, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
+    return run && run(score, session, edit, settings, parent, pending ? TTarget::Pending : TTarget::Selection, session.SelectionCount, exec);
 }
 
 bool EditProperties(const CommandContext& context, const DialogExec& exec)
@@ -203,7 +203,7 @@ bool EditProperties(const CommandContext& context, const DialogExec& exec)
         // The ghost goes while the dialog is up: it is erased as it was
         // drawn, and drawn again as the answer leaves the object.
         DrawToolGhost(score, session, false);
-        const bool confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), session.PendingObject.typ, true, exec);
+        const bool confirmed = RunKindDialog(score, session, context.view.Edit(), context.view.ChangeSettings(), context.view.DialogParent(), session.PendingObject.typ, true, exec);
         TakeBackObjectInHand(score, session);
         if (confirmed)
             CopyPendingToSlot(score, session);
@@ -216,7 +216,7 @@ bool EditProperties(const CommandContext& context, const DialogExec& exec)
     session.Selection[1].stave = std::uint16_t(session.FocusStave);
     session.Selection[1].object = std::uint8_t(session.FocusObject);
     session.SelectionCount = 1;
-    const bool confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
+    const bool confirmed = RunKindDialog(score, session, context.view.Edit(), context.view.ChangeSettings(), context.view.DialogParent(), score.Stave(session.FocusStave).objects[session.FocusObject].typ, false, exec);
     session.SelectionCount = 0;
     session.Selection.assign(1, TSelectionEntry{});
     return confirmed;
@@ -262,7 +262,7 @@ bool AlterSelectedAttributes(const CommandContext& context, const DialogExec& ex
     KeepOnlyKind(score, session, kind);
     bool confirmed = false;
     if (kind != otNothing && session.SelectionCount > 0)
-        confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), kind, false, exec);
+        confirmed = RunKindDialog(score, session, context.view.Edit(), context.view.ChangeSettings(), context.view.DialogParent(), kind, false, exec);
     if (session.EditMode == emMultiSelect)
         context.view.SetMode(emMusic);
     return confirmed;
@@ -289,7 +289,7 @@ namespace {
 // A new tempo mark in hand at the insertion point, above the stave: a
 // crotchet at 120. Tempo marks are played from the top stave of a system
 // only: elsewhere the user is warned and nothing is added.
-bool PendInHandTempoMark(Score& score, EditSession& session)
+bool PendInHandTempoMark(Score& score, EditSession& session, TEditState& edit)
 {
     if (!StaveExists(score, session.CurStave))
         return false;
@@ -302,7 +302,7 @@ bool PendInHandTempoMark(Score& score, EditSession& session)
     } else if (score.Stave(session.CurStave).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
-    } else if (!SetPlacing(score, session, true)) {
+    } else if (!SetPlacing(score, session, edit, true)) {
         return false;
     }
     TScoreObject mark;
@@ -328,9 +328,9 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
     if (session.PendingObject.typ != type && RefusedWhilePending(session))
         return false;
     if (type == otClef) {
-        StartClef(score, session, context.settings);
+        StartClef(score, session, context.view.Edit(), context.settings);
     } else if (type == otKeysig) {
-        StartKeySignature(score, session, context.settings, 1);
+        StartKeySignature(score, session, context.view.Edit(), context.settings, 1);
     } else if (type == otTimesig) {
         if (!StaveExists(score, session.CurStave))
             return false;
@@ -338,7 +338,7 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
             ShowWarningOnce(1019, WarnBeginnerAndStandard, false);
             return false;
         }
-        if (!session.ObjectPending && !SetPlacing(score, session, true))
+        if (!session.ObjectPending && !SetPlacing(score, session, context.view.Edit(), true))
             return false;
         DrawToolGhost(score, session, false);
         TScoreObject time;
@@ -350,7 +350,7 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
         session.PendingObject = time;
         CopyPendingToSlot(score, session);
     } else if (type == otTempo) {
-        if (!PendInHandTempoMark(score, session))
+        if (!PendInHandTempoMark(score, session, context.view.Edit()))
             return false;
     } else {
         return false;
@@ -360,7 +360,7 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
     // The ghost of the first proposal goes before the dialog can change
     // the object it was drawn from.
     DrawToolGhost(score, session, false);
-    const bool confirmed = RunKindDialog(score, session, context.view.ChangeSettings(), context.view.DialogParent(), type, true, exec);
+    const bool confirmed = RunKindDialog(score, session, context.view.Edit(), context.view.ChangeSettings(), context.view.DialogParent(), type, true, exec);
     TakeBackObjectInHand(score, session);
     if (!confirmed)
         ClearObject(session.PendingObject);

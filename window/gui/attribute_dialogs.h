@@ -20,13 +20,14 @@ struct CommandContext;
 struct EditSession;
 struct FrameSettings;
 struct Score;
+struct TEditState;
 
 // The attribute dialog of kind `type` (its kind's TObjectKind::dialog) over
 // the selection, or over the object in hand when pending; true when the
 // dialog was confirmed. Kinds without a dialog answer false. A dialog that
 // remembers answers for the next time (the line's leg length) keeps them in
 // the settings.
-bool RunKindDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, int type, bool pending, const DialogExec& exec);
+bool RunKindDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, int type, bool pending, const DialogExec& exec);
 
 // The commands; each answers whether a dialog was confirmed.
 bool EditProperties(const CommandContext& context, const DialogExec& exec);

@@ -194,7 +194,7 @@ std::string CheckLastBarCommand(const CommandContext& context)
 std::string CheckBarAtPointerCommand(const CommandContext& context)
 {
     Score& score = context.score;
-    const Point p = PointerPoint();
+    const Point p = PointerPoint(context.view.Edit());
     const int stave = NearestStaveToPoint(score, context.session.CurrentPage(), p.x, p.y);
     if (stave < 1 || stave > score.NStaves)
         return {};

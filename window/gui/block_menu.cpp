@@ -26,7 +26,7 @@ void AlignBlock(const CommandContext& context, int direction)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    AlignSelection(score, session, direction, EditState.firstSelectedStave, EditState.firstSelectedObject);
+    AlignSelection(score, session, direction, context.view.Edit().firstSelectedStave, context.view.Edit().firstSelectedObject);
     session.SelectionCount = 0;
     context.view.SetMode(emMusic);
 }

@@ -25,6 +25,7 @@ class TextEntryView;
 class DrawSurface;
 struct Point;
 struct EditSession;
+struct TEditState;
 struct Score;
 struct WorkingAreaLimits;
 
@@ -129,6 +130,9 @@ public:
     virtual void SetEditUnlocked(bool unlocked) = 0;
     // The view text entry draws the typed text on.
     virtual TextEntryView& TextEntry() = 0;
+    // The view's own editing state: its modes, pointer, keyboard, pending
+    // object and the text being typed in it.
+    virtual TEditState& Edit() = 0;
     // The shapes window's choice of a shape for shape mode; false when none
     // was chosen (or there is no shapes window).
     virtual bool ChooseShape() = 0;

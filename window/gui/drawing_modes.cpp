@@ -95,10 +95,10 @@ Point Clamped(const CommandContext& context, Point p)
 }
 
 // With Shift a line keeps to the nearer axis through its start.
-Point Snapped(Point p, unsigned shift)
+Point Snapped(const TEditState& edit, Point p, unsigned shift)
 {
     if (shift & ssShift)
-        SnapPointToAxis(p.x, p.y, EditState.lineStart, true);
+        SnapPointToAxis(p.x, p.y, edit.lineStart, true);
     return p;
 }
 
@@ -108,42 +108,42 @@ void ToggleAttachLine(const EditSession& session, Point p)
 }
 
 // The attach line follows the pointer while nothing is being drawn.
-void FollowWithAttachLine(const EditSession& session, Point p)
+void FollowWithAttachLine(const EditSession& session, TEditState& edit, Point p)
 {
-    if (!EditState.attachFlag)
-        ToggleAttachLine(session, EditState.lastPoint);
+    if (!edit.attachFlag)
+        ToggleAttachLine(session, edit.lastPoint);
     ToggleAttachLine(session, p);
-    EditState.attachFlag = false;
-    EditState.lastPoint = p;
+    edit.attachFlag = false;
+    edit.lastPoint = p;
 }
 
-void TakeAttachLineOff(const EditSession& session)
+void TakeAttachLineOff(const EditSession& session, TEditState& edit)
 {
-    if (!EditState.attachFlag)
-        ToggleAttachLine(session, EditState.lastPoint);
-    EditState.attachFlag = true;
+    if (!edit.attachFlag)
+        ToggleAttachLine(session, edit.lastPoint);
+    edit.attachFlag = true;
 }
 
-TLineTool LineTool()
+TLineTool LineTool(const TEditState& edit)
 {
-    return TLineTool{EditState.lineStyle, EditState.lineSegment, EditState.lineGap, EditState.lineThickness};
+    return TLineTool{edit.lineStyle, edit.lineSegment, edit.lineGap, edit.lineThickness};
 }
 
 // The line being dragged, drawn as it will be stored; drawn twice it goes.
-void ToggleRubberLine(const DrawSurface& surface, Point end)
+void ToggleRubberLine(const DrawSurface& surface, const TEditState& edit, Point end)
 {
-    const Point s = EditState.lineStart;
+    const Point s = edit.lineStart;
     if (s == end)
         return;
-    const TLineTool tool = LineTool();
+    const TLineTool tool = LineTool(edit);
     DrawLineObject(surface, s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
                    std::uint8_t(std::clamp(tool.thickness, 0, 5)), surface.Settings().LineColour, true);
 }
 
-void ToggleHairpinJaws(const DrawSurface& surface, Point end)
+void ToggleHairpinJaws(const DrawSurface& surface, const TEditState& edit, Point end)
 {
     const FrameSettings& settings = surface.Settings();
-    const Point s = EditState.lineStart;
+    const Point s = edit.lineStart;
     if (s == end)
         return;
     DrawLine(surface, s.x, s.y, end.x, end.y, 1, settings.LineColour, true);
@@ -152,10 +152,10 @@ void ToggleHairpinJaws(const DrawSurface& surface, Point end)
 
 // The curve drawn so far: its centre line through the points, and the
 // anchor of each; drawn twice it goes.
-void ToggleCurve(const DrawSurface& surface)
+void ToggleCurve(const DrawSurface& surface, const TEditState& edit)
 {
     const FrameSettings& settings = surface.Settings();
-    const std::vector<Point>& points = EditState.curve.Points();
+    const std::vector<Point>& points = edit.curve.Points();
     for (const Point& p : points)
         DrawAnchor(surface, p.x, p.y, settings.AnchorColour, true);
     if (points.size() < 2)
@@ -165,7 +165,7 @@ void ToggleCurve(const DrawSurface& surface)
         spline.push_back(TCurvePoint{std::int16_t(p.x), p.y});
     int bottom = 0;
     int top = 0;
-    const std::uint8_t style = EditState.curveStyle;
+    const std::uint8_t style = edit.curveStyle;
     DrawSplineCurve(surface, spline, 1, true, 90, 90, bottom, top, (style & CurveFlat) != 0, false, (style & CurveDotted) != 0, true,
                     settings.LineColour);
 }
@@ -174,22 +174,22 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
+    if (!context.view.Edit().curve.Points().empty() && context.view.Edit().curve.Points().back() == p)
         return;
-    ToggleCurve(context.view.Pages()->PageSurface());
-    if (!EditState.curve.Add(score, session.CurStave, p)) {
-        ToggleCurve(context.view.Pages()->PageSurface());
+    ToggleCurve(context.view.Pages()->PageSurface(), context.view.Edit());
+    if (!context.view.Edit().curve.Add(score, session.CurStave, p)) {
+        ToggleCurve(context.view.Pages()->PageSurface(), context.view.Edit());
         Show(context);
         return;
     }
-    if (!EditState.curveStarted) {
-        TakeAttachLineOff(session);
-        EditState.curveStarted = true;
+    if (!context.view.Edit().curveStarted) {
+        TakeAttachLineOff(session, context.view.Edit());
+        context.view.Edit().curveStarted = true;
     }
     if (ctrl)
-        EditState.curveStyle ^= CurveFlat;
-    ToggleCurve(context.view.Pages()->PageSurface());
-    EditState.lastPoint = p;
+        context.view.Edit().curveStyle ^= CurveFlat;
+    ToggleCurve(context.view.Pages()->PageSurface(), context.view.Edit());
+    context.view.Edit().lastPoint = p;
     Show(context);
 }
 
@@ -197,17 +197,17 @@ void CompleteDrawnLine(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
-    EditState.drawing = false;
-    const Point start = EditState.lineStart;
-    if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool())) {
-        EditState.lineBandTop = std::min({EditState.lineBandTop, start.y, end.y});
-        EditState.lineBandBottom = std::max({EditState.lineBandBottom, start.y, end.y});
+    ToggleRubberLine(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
+    context.view.Edit().drawing = false;
+    const Point start = context.view.Edit().lineStart;
+    if (!(start == end) && CompleteLine(score, session, session.CurStave, start, end, LineTool(context.view.Edit()))) {
+        context.view.Edit().lineBandTop = std::min({context.view.Edit().lineBandTop, start.y, end.y});
+        context.view.Edit().lineBandBottom = std::max({context.view.Edit().lineBandBottom, start.y, end.y});
     }
     // The next line may start where this one ended.
-    EditState.lineStart = end;
-    EditState.attachFlag = true;
-    FollowWithAttachLine(session, end);
+    context.view.Edit().lineStart = end;
+    context.view.Edit().attachFlag = true;
+    FollowWithAttachLine(session, context.view.Edit(), end);
     Show(context);
 }
 
@@ -215,34 +215,34 @@ void CompleteDrawnHairpin(const CommandContext& context, Point end)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
-    EditState.drawing = false;
-    CompleteHairpin(score, session, session.CurStave, EditState.lineStart, end, EditState.lineThickness);
+    ToggleHairpinJaws(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
+    context.view.Edit().drawing = false;
+    CompleteHairpin(score, session, session.CurStave, context.view.Edit().lineStart, end, context.view.Edit().lineThickness);
     context.view.SetMode(emMusic);
     Show(context);
 }
 
 // The symbol's ghost at a point: on the stave's line with Shift or for the
 // multi-bar rest.
-void MoveSymbolGhost(const Score& score, const EditSession& session, Point p, unsigned shift)
+void MoveSymbolGhost(const Score& score, const EditSession& session, TEditState& edit, Point p, unsigned shift)
 {
-    if (EditState.symbolGhostShown)
-        DrawToolObject(EditState.symbol, false, false);
-    if ((shift & ssShift) || EditState.symbol.sy == SymMultiBarRest)
+    if (edit.symbolGhostShown)
+        DrawToolObject(edit.symbol, false, false);
+    if ((shift & ssShift) || edit.symbol.sy == SymMultiBarRest)
         p.y = score.Stave(session.CurStave).sy;
-    EditState.symbol.x = std::int16_t(std::clamp(p.x, -32768, 32767));
-    EditState.symbol.y = p.y;
-    DrawToolObject(EditState.symbol, true, false);
-    EditState.symbolGhostShown = true;
-    EditState.lastPoint = p;
+    edit.symbol.x = std::int16_t(std::clamp(p.x, -32768, 32767));
+    edit.symbol.y = p.y;
+    DrawToolObject(edit.symbol, true, false);
+    edit.symbolGhostShown = true;
+    edit.lastPoint = p;
 }
 
 // The outline of the shape being drawn; drawn twice it goes.
-void ToggleShapeOutline(const DrawSurface& surface)
+void ToggleShapeOutline(const DrawSurface& surface, TEditState& edit)
 {
-    const TScoreObject& shape = EditState.shape;
+    const TScoreObject& shape = edit.shape;
     DrawShape(surface, shape.draw, shape.x, shape.y, surface.Settings().LineColour, true, false, false);
-    EditState.shapeOutlineShown = !EditState.shapeOutlineShown;
+    edit.shapeOutlineShown = !edit.shapeOutlineShown;
 }
 
 // The first click puts the shape's first corner (or centre) down; the
@@ -251,35 +251,35 @@ void ShapeClick(const CommandContext& context, Point p)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!EditState.drawing) {
+    if (!context.view.Edit().drawing) {
         TakeStaveAtPoint(context, p);
-        TakeAttachLineOff(session);
-        TScoreObject& shape = EditState.shape;
+        TakeAttachLineOff(session, context.view.Edit());
+        TScoreObject& shape = context.view.Edit().shape;
         ClearObject(shape);
         shape.typ = otDrawobject;
         shape.sy = NoSymbol;
         shape.x = std::int16_t(std::clamp(p.x, -32768, 32767));
         shape.y = p.y;
-        shape.draw = EditState.shapeData;
+        shape.draw = context.view.Edit().shapeData;
         shape.draw.p1x = 0;
         shape.draw.p1y = 0;
-        EditState.lineStart = p;
-        EditState.drawing = true;
-        ToggleShapeOutline(context.view.Pages()->PageSurface());
+        context.view.Edit().lineStart = p;
+        context.view.Edit().drawing = true;
+        ToggleShapeOutline(context.view.Pages()->PageSurface(), context.view.Edit());
         return;
     }
-    ToggleShapeOutline(context.view.Pages()->PageSurface());
-    SizeShape(EditState.shape, EditState.shapeCode, p);
-    EditState.drawing = false;
-    CompleteShape(score, session, session.CurStave, EditState.shape);
+    ToggleShapeOutline(context.view.Pages()->PageSurface(), context.view.Edit());
+    SizeShape(context.view.Edit().shape, context.view.Edit().shapeCode, p);
+    context.view.Edit().drawing = false;
+    CompleteShape(score, session, session.CurStave, context.view.Edit().shape);
     context.view.SetMode(emMusic);
 }
 
-void ResizeShape(const DrawSurface& surface, Point p)
+void ResizeShape(const DrawSurface& surface, TEditState& edit, Point p)
 {
-    ToggleShapeOutline(surface);
-    SizeShape(EditState.shape, EditState.shapeCode, p);
-    ToggleShapeOutline(surface);
+    ToggleShapeOutline(surface, edit);
+    SizeShape(edit.shape, edit.shapeCode, p);
+    ToggleShapeOutline(surface, edit);
 }
 
 } // namespace drawing_detail
@@ -300,22 +300,22 @@ void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shif
         } else if (button == Qt::LeftButton) {
             p = Clamped(context, p);
             TakeStaveAtPoint(context, p);
-            TakeAttachLineOff(session);
-            EditState.lineStart = p;
-            EditState.lastPoint = p;
-            EditState.drawing = true;
+            TakeAttachLineOff(session, context.view.Edit());
+            context.view.Edit().lineStart = p;
+            context.view.Edit().lastPoint = p;
+            context.view.Edit().drawing = true;
         }
         break;
     case emHairpin:
         if (button == Qt::RightButton) {
             AbandonHairpin(context);
-        } else if (button == Qt::LeftButton && !EditState.drawing) {
+        } else if (button == Qt::LeftButton && !context.view.Edit().drawing) {
             p = Clamped(context, p);
             TakeStaveAtPoint(context, p);
-            TakeAttachLineOff(session);
-            EditState.lineStart = p;
-            EditState.lastPoint = p;
-            EditState.drawing = true;
+            TakeAttachLineOff(session, context.view.Edit());
+            context.view.Edit().lineStart = p;
+            context.view.Edit().lastPoint = p;
+            context.view.Edit().drawing = true;
         }
         break;
     default:
@@ -334,43 +334,43 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     p = Clamped(context, p);
     switch (session.EditMode) {
     case emLine:
-        if (EditState.drawing && leftHeld) {
-            p = Snapped(p, shift);
+        if (context.view.Edit().drawing && leftHeld) {
+            p = Snapped(context.view.Edit(), p, shift);
             context.view.Pointer()->ScrollToPoint(p);
-            ToggleRubberLine(context.view.Pages()->PageSurface(), EditState.lastPoint);
-            ToggleRubberLine(context.view.Pages()->PageSurface(), p);
-            EditState.lastPoint = p;
-        } else if (!EditState.drawing) {
-            FollowWithAttachLine(session, p);
+            ToggleRubberLine(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
+            ToggleRubberLine(context.view.Pages()->PageSurface(), context.view.Edit(), p);
+            context.view.Edit().lastPoint = p;
+        } else if (!context.view.Edit().drawing) {
+            FollowWithAttachLine(session, context.view.Edit(), p);
         }
         break;
     case emHairpin:
-        if (EditState.drawing && leftHeld) {
+        if (context.view.Edit().drawing && leftHeld) {
             context.view.Pointer()->ScrollToPoint(p);
-            ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
-            ToggleHairpinJaws(context.view.Pages()->PageSurface(), p);
-            EditState.lastPoint = p;
-        } else if (!EditState.drawing) {
-            FollowWithAttachLine(session, p);
+            ToggleHairpinJaws(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
+            ToggleHairpinJaws(context.view.Pages()->PageSurface(), context.view.Edit(), p);
+            context.view.Edit().lastPoint = p;
+        } else if (!context.view.Edit().drawing) {
+            FollowWithAttachLine(session, context.view.Edit(), p);
         }
         break;
     case emCurve:
         context.view.Pointer()->ScrollToPoint(p);
-        if (!EditState.curveStarted)
-            FollowWithAttachLine(session, p);
+        if (!context.view.Edit().curveStarted)
+            FollowWithAttachLine(session, context.view.Edit(), p);
         else
-            EditState.lastPoint = p;
+            context.view.Edit().lastPoint = p;
         break;
     case emSymbol:
         context.view.Pointer()->ScrollToPoint(p);
-        MoveSymbolGhost(score, session, p, shift);
+        MoveSymbolGhost(score, session, context.view.Edit(), p, shift);
         break;
     case emShape:
         context.view.Pointer()->ScrollToPoint(p);
-        if (EditState.drawing)
-            ResizeShape(context.view.Pages()->PageSurface(), p);
+        if (context.view.Edit().drawing)
+            ResizeShape(context.view.Pages()->PageSurface(), context.view.Edit(), p);
         else
-            FollowWithAttachLine(session, p);
+            FollowWithAttachLine(session, context.view.Edit(), p);
         break;
     default:
         return;
@@ -389,19 +389,19 @@ void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, P
     p = Clamped(context, p);
     switch (session.EditMode) {
     case emLine:
-        if (left && EditState.drawing)
-            CompleteDrawnLine(context, Snapped(p, shift));
+        if (left && context.view.Edit().drawing)
+            CompleteDrawnLine(context, Snapped(context.view.Edit(), p, shift));
         break;
     case emHairpin:
         // A click without a drag keeps the first point: the next click
         // opens the hairpin there.
-        if (left && EditState.drawing && !(p == EditState.lineStart))
+        if (left && context.view.Edit().drawing && !(p == context.view.Edit().lineStart))
             CompleteDrawnHairpin(context, p);
         break;
     case emCurve:
         if (left) {
             // The curve is the stave's that its first point is drawn against.
-            if (!EditState.curveStarted)
+            if (!context.view.Edit().curveStarted)
                 TakeStaveAtPoint(context, p);
             AddCurvePoint(context, p, (shift & ssCtrl) != 0);
         }
@@ -411,7 +411,7 @@ void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, P
     case emSymbol:
         if (left) {
             TakeStaveAtPoint(context, p);
-            if ((shift & ssShift) || EditState.symbol.sy == SymMultiBarRest)
+            if ((shift & ssShift) || context.view.Edit().symbol.sy == SymMultiBarRest)
                 p.y = score.Stave(session.CurStave).sy;
             PlaceSymbol(context, p);
         } else if (right) {
@@ -435,22 +435,22 @@ void DrawingKeyPress(const CommandContext& context, unsigned char key, unsigned 
     const EditSession& session = context.session;
     switch (session.EditMode) {
     case emSymbol:
-        if ((key == ' ' || key == 8) && Repeatable(EditState.symbol.sy)) {
-            if (EditState.symbolGhostShown)
-                DrawToolObject(EditState.symbol, false, false);
-            TSymbolRowData& row = EditState.symbol.row;
+        if ((key == ' ' || key == 8) && Repeatable(context.view.Edit().symbol.sy)) {
+            if (context.view.Edit().symbolGhostShown)
+                DrawToolObject(context.view.Edit().symbol, false, false);
+            TSymbolRowData& row = context.view.Edit().symbol.row;
             row.rep = std::uint8_t(std::clamp(row.rep + (key == ' ' ? 1 : -1), 0, 255));
-            DrawToolObject(EditState.symbol, true, false);
-            EditState.symbolGhostShown = true;
+            DrawToolObject(context.view.Edit().symbol, true, false);
+            context.view.Edit().symbolGhostShown = true;
         } else if (key == 13) {
-            PlaceSymbol(context, Point{EditState.symbol.x, EditState.symbol.y});
+            PlaceSymbol(context, Point{context.view.Edit().symbol.x, context.view.Edit().symbol.y});
         } else if (key == 27) {
             EndSymbolTool(context, true);
         }
         break;
     case emCurve:
         if (key == 13)
-            AddCurvePoint(context, Clamped(context, EditState.lastPoint), (shift & ssCtrl) != 0);
+            AddCurvePoint(context, Clamped(context, context.view.Edit().lastPoint), (shift & ssCtrl) != 0);
         else if (key == 27)
             EndCurve(context);
         break;
@@ -464,26 +464,26 @@ void DrawingKeyPress(const CommandContext& context, unsigned char key, unsigned 
     Show(context);
 }
 
-void AbandonLineDrawing(const DrawSurface& surface)
+void AbandonLineDrawing(const DrawSurface& surface, TEditState& edit)
 {
-    if (EditState.drawing)
-        ToggleRubberLine(surface, EditState.lastPoint);
-    EditState.drawing = false;
+    if (edit.drawing)
+        ToggleRubberLine(surface, edit, edit.lastPoint);
+    edit.drawing = false;
 }
 
 void endlinemode(const CommandContext& context)
 {
     const EditSession& session = context.session;
-    AbandonLineDrawing(context.view.Pages()->PageSurface());
+    AbandonLineDrawing(context.view.Pages()->PageSurface(), context.view.Edit());
     context.view.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
     Show(context);
 }
 
 void AbandonHairpin(const CommandContext& context)
 {
-    if (EditState.drawing)
-        ToggleHairpinJaws(context.view.Pages()->PageSurface(), EditState.lastPoint);
-    EditState.drawing = false;
+    if (context.view.Edit().drawing)
+        ToggleHairpinJaws(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
+    context.view.Edit().drawing = false;
     context.view.SetMode(emMusic);
 }
 
@@ -491,15 +491,15 @@ void EndCurve(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!EditState.curve.Empty()) {
-        ToggleCurve(context.view.Pages()->PageSurface());
-        TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
+    if (!context.view.Edit().curve.Empty()) {
+        ToggleCurve(context.view.Pages()->PageSurface(), context.view.Edit());
+        TCurveTool tool{context.view.Edit().curveStyle, context.view.Edit().curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
-        if (EditState.nextCurveDotted)
+        if (context.view.Edit().nextCurveDotted)
             tool.style = std::uint8_t(tool.style | 1u);
-        if (FinishCurve(score, session, session.CurStave, EditState.curve.Points(), tool))
-            EditState.nextCurveDotted = false;
-        EditState.curve.Clear();
+        if (FinishCurve(score, session, session.CurStave, context.view.Edit().curve.Points(), tool))
+            context.view.Edit().nextCurveDotted = false;
+        context.view.Edit().curve.Clear();
     }
     context.view.SetMode(emMusic);
 }
@@ -524,14 +524,14 @@ bool StartSymbolTool(const CommandContext& context)
     const std::optional<TSymbolChoice> choice = g_symbolChooser(context.view);
     if (!choice)
         return false;
-    EditState.symbolRepeat = choice->repeat;
-    EditState.symbolGhostShown = false;
-    ClearObject(EditState.symbol);
-    EditState.symbol.typ = otSymbolRow;
-    EditState.symbol.x = -32768;
-    EditState.symbol.y = -32768;
-    EditState.symbol.sy = choice->glyph;
-    EditState.symbol.row.repx = std::int16_t(SymbolWidth(choice->glyph));
+    context.view.Edit().symbolRepeat = choice->repeat;
+    context.view.Edit().symbolGhostShown = false;
+    ClearObject(context.view.Edit().symbol);
+    context.view.Edit().symbol.typ = otSymbolRow;
+    context.view.Edit().symbol.x = -32768;
+    context.view.Edit().symbol.y = -32768;
+    context.view.Edit().symbol.sy = choice->glyph;
+    context.view.Edit().symbol.row.repx = std::int16_t(SymbolWidth(choice->glyph));
     if (context.settings.UserLevel < 3) {
         if (InRanges(NoteGlyphRanges, choice->glyph))
             WarningBoxRes2(NoteSymbolWarning, NoteSymbolWarning + 1);
@@ -546,21 +546,21 @@ void PlaceSymbol(const CommandContext& context, Point p)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (EditState.symbolGhostShown)
-        DrawToolObject(EditState.symbol, false, false);
-    EditState.symbolGhostShown = false;
+    if (context.view.Edit().symbolGhostShown)
+        DrawToolObject(context.view.Edit().symbol, false, false);
+    context.view.Edit().symbolGhostShown = false;
     // A multi-bar rest asks its length (0 when refused) before it is placed,
     // and the bars are numbered again after it.
-    const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
+    const bool multiRest = context.view.Edit().symbol.sy == SymMultiBarRest;
     if (multiRest && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).nobj < AddLimit)
-        EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1, context.settings.Terminology));
-    const bool placed = CompleteSymbol(score, session, session.CurStave, EditState.symbol, p);
+        context.view.Edit().symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1, context.settings.Terminology));
+    const bool placed = CompleteSymbol(score, session, session.CurStave, context.view.Edit().symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(score, session, UndoScope::None());
         RenumberAllBars(score, session, PerformanceTiming());
         renumbering.ChangedPage();
     }
-    if (!placed || !EditState.symbolRepeat) {
+    if (!placed || !context.view.Edit().symbolRepeat) {
         EndSymbolTool(context, false);
         return;
     }
@@ -569,10 +569,10 @@ void PlaceSymbol(const CommandContext& context, Point p)
 
 void EndSymbolTool(const CommandContext& context, bool redraw)
 {
-    if (redraw && EditState.symbolGhostShown)
-        DrawToolObject(EditState.symbol, false, false);
-    EditState.symbolGhostShown = false;
-    ClearObject(EditState.symbol);
+    if (redraw && context.view.Edit().symbolGhostShown)
+        DrawToolObject(context.view.Edit().symbol, false, false);
+    context.view.Edit().symbolGhostShown = false;
+    ClearObject(context.view.Edit().symbol);
     context.view.Pointer()->SetHintsActive(false);
     context.view.SetMode(emMusic);
 }
@@ -595,15 +595,15 @@ bool ChooseShapeTool(const CommandContext& context)
     const std::optional<TShapeChoice> choice = g_shapeChooser(context.view);
     if (!choice)
         return false;
-    EditState.shapeCode = choice->code;
-    EditState.shapeData = choice->record;
+    context.view.Edit().shapeCode = choice->code;
+    context.view.Edit().shapeData = choice->record;
     return true;
 }
 
 void AbandonShape(const CommandContext& context)
 {
     // Leaving the mode takes the outline off.
-    EditState.drawing = false;
+    context.view.Edit().drawing = false;
     context.view.SetMode(emMusic);
 }
 
@@ -630,29 +630,29 @@ void ChangeToolStave(const CommandContext& context, int target)
     const bool strings = session.EditMode != emShape;
     const bool attachShown = (session.EditMode == emLine || session.EditMode == emCurve || session.EditMode == emHairpin ||
                               session.EditMode == emShape) &&
-                             !EditState.attachFlag;
+                             !context.view.Edit().attachFlag;
     if (attachShown)
-        ToggleAttachLine(session, EditState.lastPoint);
+        ToggleAttachLine(session, context.view.Edit().lastPoint);
     if (strings)
         DrawStaveLines(context.view.Pages()->PageSurface(), score.Stave(session.CurStave), context.settings.InkColour);
     context.view.SetCurrentStave(target, true);
     if (strings)
         DrawStaveLines(context.view.Pages()->PageSurface(), score.Stave(session.CurStave), context.settings.StringsColour);
     if (attachShown)
-        ToggleAttachLine(session, EditState.lastPoint);
+        ToggleAttachLine(session, context.view.Edit().lastPoint);
     // A lyric or chord-name line goes on on the new stave as a run of its
     // own. The provisional text's attach line is laid over the page when it
     // is painted: the part it covered and the part it covers now are
     // painted.
     if (session.EditMode == emText) {
-        BeginTypedRunHere();
+        BeginTypedRunHere(context.view.Edit());
         context.view.TextEntry().TypedTextChanged();
     }
 }
 
-void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface)
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface, TEditState& edit)
 {
-    if (EditState.shapeOutlineShown)
-        ToggleShapeOutline(surface);
-    TakeAttachLineOff(session);
+    if (edit.shapeOutlineShown)
+        ToggleShapeOutline(surface, edit);
+    TakeAttachLineOff(session, edit);
 }

@@ -17,6 +17,7 @@
 
 class DrawSurface;
 struct EditSession;
+struct TEditState;
 class ScoreView;
 struct CommandContext;
 
@@ -31,7 +32,7 @@ void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, P
 void DrawingKeyPress(const CommandContext& context, unsigned char key, unsigned shift);
 
 // The rubber line of a line being drawn goes (right button or Esc).
-void AbandonLineDrawing(const DrawSurface& surface);
+void AbandonLineDrawing(const DrawSurface& surface, TEditState& edit);
 // Right button or Esc in line mode.
 void endlinemode(const CommandContext& context);
 // Esc or the right button in hairpin mode: the jaws go, back to music.
@@ -89,4 +90,4 @@ void ChangeToolStave(const CommandContext& context, int target);
 
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.
-void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface);
+void ClearDrawingGhosts(const EditSession& session, const DrawSurface& surface, TEditState& edit);

@@ -20,7 +20,7 @@
 
 using namespace attrcmd;
 
-bool RunLineDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunLineDialog(Score& score, EditSession& session, TEditState&, FrameSettings& settings, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     const TLinePresets presets = LinePresets(score, session);
     if (presets.count == 0)
@@ -36,7 +36,7 @@ bool RunLineDialog(Score& score, EditSession& session, FrameSettings& settings, 
     return true;
 }
 
-bool RunCurveDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunCurveDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     TCurvattDlg form(count, parent);
     form.Preset(CurvePresets(score, session));
@@ -46,7 +46,7 @@ bool RunCurveDialog(Score& score, EditSession& session, FrameSettings&, QWidget*
     return true;
 }
 
-bool RunArpeggioDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunArpeggioDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     Twigdlg form(count, parent);
     form.Preset(ArpeggioPresets(score, session));
@@ -56,7 +56,7 @@ bool RunArpeggioDialog(Score& score, EditSession& session, FrameSettings&, QWidg
     return true;
 }
 
-bool RunHairpinDialog(Score& score, EditSession& session, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
+bool RunHairpinDialog(Score& score, EditSession& session, TEditState&, FrameSettings&, QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
     THairattrdlg form(count, parent);
     form.Preset(HairpinPresets(score, session));
@@ -100,19 +100,19 @@ bool ChooseNewLineDefaults(EditSession& session, FrameSettings& settings, QWidge
     return true;
 }
 
-bool EditLineToolAttributes(EditSession& session, FrameSettings& settings, QWidget* parent, const DialogExec& exec)
+bool EditLineToolAttributes(EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, const DialogExec& exec)
 {
     TLineAnswers chosen;
     if (!ChooseNewLineDefaults(session, settings, parent, exec, chosen))
         return false;
     if (chosen.thickness >= 0 && chosen.thickness <= 5)
-        EditState.lineThickness = chosen.thickness;
+        edit.lineThickness = chosen.thickness;
     if (chosen.lineType >= 0 && chosen.lineType <= 3)
-        EditState.lineStyle = std::uint8_t(chosen.lineType);
+        edit.lineStyle = std::uint8_t(chosen.lineType);
     if (chosen.segment > 0)
-        EditState.lineSegment = std::uint8_t(std::min(chosen.segment, 255));
+        edit.lineSegment = std::uint8_t(std::min(chosen.segment, 255));
     if (chosen.gap > 0)
-        EditState.lineGap = std::uint8_t(std::min(chosen.gap, 255));
+        edit.lineGap = std::uint8_t(std::min(chosen.gap, 255));
     return true;
 }
 
@@ -154,7 +154,7 @@ void InstallDrawnAttributeCommands(ScoreCommands& commands)
                                   [](CommandContext& context) { EditLineLegs(context, ExecModal); },
                                   "The legs or arrow heads at the ends of the line"));
     commands.Add(MakeScoreCommand("tblinechgattr", "Alter attributes of selected objects(s)", "", "",
-                                  [](CommandContext& context) { EditLineToolAttributes(context.session, context.view.ChangeSettings(), context.view.DialogParent(), ExecModal); },
+                                  [](CommandContext& context) { EditLineToolAttributes(context.session, context.view.Edit(), context.view.ChangeSettings(), context.view.DialogParent(), ExecModal); },
                                   "The thickness, type, dashes and gaps of the next lines"));
     commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "Bloc&k",
                                   [](CommandContext& context) { BeamTremoloCommand(context, ExecModal); },

@@ -15,14 +15,15 @@ class ScoreCommands;
 struct CommandContext;
 struct EditSession;
 struct FrameSettings;
+struct TEditState;
 
 // The attribute dialogs of lines, curves, arpeggios and hairpins over the
 // `count` selected objects or the object in hand; false when the dialog was
 // cancelled or there is nothing to show it for.
-bool RunLineDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
-bool RunCurveDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
-bool RunArpeggioDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
-bool RunHairpinDialog(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunLineDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunCurveDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunArpeggioDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunHairpinDialog(Score& score, EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
 
 // "Legs and Arrows" of the focus line.
 bool EditLineLegs(const CommandContext& context, const DialogExec& exec);
@@ -32,7 +33,7 @@ bool ChooseNewLineDefaults(EditSession& session, FrameSettings& settings, QWidge
 // The line tool's attributes button: the dialog's thickness, type, segment
 // and gap become those of the next lines; "no change" answers keep the
 // tool's own.
-bool EditLineToolAttributes(EditSession& session, FrameSettings& settings, QWidget* parent, const DialogExec& exec);
+bool EditLineToolAttributes(EditSession& session, TEditState& edit, FrameSettings& settings, QWidget* parent, const DialogExec& exec);
 // "Tremulo beaming" of the two selected notes.
 bool BeamTremoloCommand(const CommandContext& context, const DialogExec& exec);
 // "Uniform Hairpins".

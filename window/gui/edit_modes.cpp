@@ -106,7 +106,7 @@ void InstallModes(ScoreCommands& commands)
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(Needing(HasPages, MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](CommandContext& context) {
-        if (context.session.EditMode == emMusic && !PlacingNow(context.session)) {
+        if (context.session.EditMode == emMusic && !PlacingNow(context.session, context.view.Edit())) {
             FrameSettings& settings = context.view.ChangeSettings();
             settings.ScreenInfoFlags = settings.ScreenInfoFlags ? 0 : 255;
             context.view.Pages()->drawall(context.session.CurrentPage());
@@ -156,7 +156,7 @@ void SetTremoloFromValue(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (EditState.focusSelected && FocusExists(score, session)) {
+    if (context.view.Edit().focusSelected && FocusExists(score, session)) {
         TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
@@ -174,7 +174,7 @@ void SetTremoloFromValue(const CommandContext& context)
         DrawFocusHighlight(context.settings.EditColour, false);
         return;
     }
-    if (FocusExists(score, session) || !PlacingNow(context.session))
+    if (FocusExists(score, session) || !PlacingNow(context.session, context.view.Edit()))
         return;
     SetPendingTremoloFromValue(context);
 }
@@ -184,7 +184,7 @@ void SetPendingTremoloFromValue(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     TScoreObject& pending = session.PendingObject;
-    if (!PlacingNow(context.session) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
+    if (!PlacingNow(context.session, context.view.Edit()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
     DrawToolGhost(score, session, false);
     pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
@@ -201,7 +201,7 @@ bool FocusExists(const Score& score, const EditSession& session)
 
 void AbandonTextEntry(const CommandContext& context)
 {
-    if (context.settings.UserLevel <= 2 && EditState.typedCount >= 7
+    if (context.settings.UserLevel <= 2 && context.view.Edit().typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     const std::uint8_t previous = context.session.PrevEditMode;
@@ -220,8 +220,8 @@ void AbandonCurrentAction(const CommandContext& context)
     switch (session.EditMode) {
     case emMusic:
         // Esc drops what is in hand, or ends the edit of the focus object.
-        AbandonPendingObject(score, session);
-        LetGoOfFocus(session);
+        AbandonPendingObject(score, session, context.view.Edit());
+        LetGoOfFocus(session, context.view.Edit());
         break;
     case emBlock:
         session.Window().SetMode(emMusic);
@@ -261,7 +261,7 @@ void UserUndo(const CommandContext& context)
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    AbandonPendingObject(score, session);
+    AbandonPendingObject(score, session, context.view.Edit());
     int stave = 0;
     bool restored = false;
     const int current = session.CurStave;

@@ -155,7 +155,7 @@ void InstallFileCommands(ScoreCommands& commands)
                   [](CommandContext& context) {
                       Score& score = context.score;
                       EditSession& session = context.session;
-                      if (session.EditMode == emMusic && !PlacingNow(session))
+                      if (session.EditMode == emMusic && !PlacingNow(session, context.view.Edit()))
                           MergeFileAtEndCommand(score, session, context.view.Files()->FileCommands());
                   },
                   HasFiles, false, "Append the staves of another score"});

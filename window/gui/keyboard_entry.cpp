@@ -62,9 +62,9 @@ namespace keyboard_detail {
 
 constexpr unsigned ModifierKeys = ssShift | ssAlt | ssCtrl;
 
-bool FocusSelected()
+bool FocusSelected(const CommandContext& context)
 {
-    return EditState.focusSelected;
+    return context.view.Edit().focusSelected;
 }
 
 // The focus object, when one is selected and exists.
@@ -128,7 +128,7 @@ void ToggleSizeKey(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (FocusSelected() && FocusRecord(score, session) && ObjectKind(FocusRecord(score, session)->typ).toggleSize) {
+    if (FocusSelected(context) && FocusRecord(score, session) && ObjectKind(FocusRecord(score, session)->typ).toggleSize) {
         ToggleFocusSize(context);
         return;
     }
@@ -187,8 +187,8 @@ void TabStep(const CommandContext& context, int direction)
     if (session.EditMode != emMusic)
         return;
     if (session.ObjectPending)
-        PlacePendingObject(score, session, false);
-    if (FocusSelected()) {
+        PlacePendingObject(score, session, context.view.Edit(), false);
+    if (FocusSelected(context)) {
         if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
             StepToObjectX(context, direction, focus->x, true);
     } else {
@@ -202,7 +202,7 @@ void SpaceKey(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     if (session.ObjectPending) {
-        PlacePendingObject(score, session, true);
+        PlacePendingObject(score, session, context.view.Edit(), true);
         return;
     }
     if (!StaveExists(score, session.CurStave))
@@ -221,7 +221,7 @@ void MusicKeyPress(const CommandContext& context, char key)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    const bool focus = FocusSelected();
+    const bool focus = FocusSelected(context);
     if (key >= '1' && key <= '8') {
         if (focus)
             SetFocusNoteValue(context, key - '0');
@@ -237,13 +237,13 @@ void MusicKeyPress(const CommandContext& context, char key)
     case 13:
     case 10:
         if (session.ObjectPending)
-            PlacePendingObject(score, session, false);
+            PlacePendingObject(score, session, context.view.Edit(), false);
         // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text;
         // a plain Enter finishes the edit of the focus object.
-        if ((key == 10 || (EditState.keyShift & ssCtrl)) && FocusIsText(score, session))
+        if ((key == 10 || (context.view.Edit().keyShift & ssCtrl)) && FocusIsText(score, session, context.view.Edit()))
             CentreFocusText(context);
         else if (focus)
-            LetGoOfFocus(session);
+            LetGoOfFocus(session, context.view.Edit());
         return;
     case 8:
         if (focus)
@@ -256,7 +256,7 @@ void MusicKeyPress(const CommandContext& context, char key)
         if (focus)
             CycleFocusAccidental(context);
         else
-            StartSharp(score, session);
+            StartSharp(score, session, context.view.Edit());
         return;
     case '%':
         focus ? ToggleFocusAcciaccatura(context) : ToggleAcciaccatura(context);
@@ -283,7 +283,7 @@ void MusicKeyPress(const CommandContext& context, char key)
     case '/':
     case '\\':
     case '|':
-        focus ? CycleFocusBarline(context) : StartBarline(score, session);
+        focus ? CycleFocusBarline(context) : StartBarline(score, session, context.view.Edit());
         return;
     case '<':
         notecmd::NudgeFocusCurveAngle(score, session, false);
@@ -301,7 +301,7 @@ void MusicKeyPress(const CommandContext& context, char key)
         ToggleBrace(context);
         return;
     case '~':
-        focus ? StepFocusOrnament(context, 1) : StartOrnament(score, session, 1);
+        focus ? StepFocusOrnament(context, 1) : StartOrnament(score, session, context.view.Edit(), 1);
         return;
     case '_':
         focus ? ToggleFocusFlatTie(context) : TogglePendingFlatTie(context);
@@ -332,19 +332,19 @@ void MusicKeyPress(const CommandContext& context, char key)
         focus ? SetFocusStem(context, stemDown) : SetDefaultStem(context, stemDown);
         return;
     case 'N':
-        focus ? SetFocusAccidental(context, 0) : StartAccidental(score, session, 0);
+        focus ? SetFocusAccidental(context, 0) : StartAccidental(score, session, context.view.Edit(), 0);
         return;
     case 'S':
-        focus ? SetFocusAccidental(context, 1) : StartAccidental(score, session, 1);
+        focus ? SetFocusAccidental(context, 1) : StartAccidental(score, session, context.view.Edit(), 1);
         return;
     case 'X':
-        focus ? SetFocusAccidental(context, 2) : StartAccidental(score, session, 2);
+        focus ? SetFocusAccidental(context, 2) : StartAccidental(score, session, context.view.Edit(), 2);
         return;
     case 'V':
-        focus ? SetFocusAccidental(context, -1) : StartAccidental(score, session, -1);
+        focus ? SetFocusAccidental(context, -1) : StartAccidental(score, session, context.view.Edit(), -1);
         return;
     case 'W':
-        focus ? SetFocusAccidental(context, -2) : StartAccidental(score, session, -2);
+        focus ? SetFocusAccidental(context, -2) : StartAccidental(score, session, context.view.Edit(), -2);
         return;
     case 'T':
         if (!focus) {
@@ -370,10 +370,10 @@ void QuarterToneKey(const CommandContext& context, int direction)
     Score& score = context.score;
     if (!score.ScoreSettings.quartertones)
         ShowWarningOnce(kMsgQuarterTonesOff, WarnAllButLevel4, false);
-    else if (FocusSelected())
+    else if (FocusSelected(context))
         CycleFocusQuarterTone(context, direction);
     else
-        StartQuarterToneAccidental(score, context.session, direction);
+        StartQuarterToneAccidental(score, context.session, context.view.Edit(), direction);
 }
 
 // Enter in the insertion-point pick (mode 14): the current stave is
@@ -383,7 +383,7 @@ void PickEnter(const CommandContext& context)
     EditSession& session = context.session;
     if (JustifyCurrent(context.score, session, session.InsertX, true))
         context.view.ShowStaveCursor(true);
-    EditState.hintsActive = false;
+    context.view.Edit().hintsActive = false;
     context.view.SetMode(emMusic);
 }
 
@@ -392,14 +392,14 @@ void KeyUpNoModifier(const CommandContext& context, int key)
     Score& score = context.score;
     EditSession& session = context.session;
     const bool music = session.EditMode == emMusic;
-    const bool focus = FocusSelected();
+    const bool focus = FocusSelected(context);
     if (key >= 'A' && key <= 'H') {
         if (!music)
             return;
         if (focus)
             FocusNoteFromLetter(context, char(key));
         else
-            NoteFromLetter(score, session, char(key), false);
+            NoteFromLetter(score, session, context.view.Edit(), char(key), false);
         return;
     }
     switch (key) {
@@ -407,7 +407,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         if (!music)
             return;
         if (PendingIs(session, otOther))
-            StartOrnament(score, session, -1);
+            StartOrnament(score, session, context.view.Edit(), -1);
         else if (session.ObjectPending || focus) {
             // A focus ornament already lost its wave with the typed
             // Backspace character.
@@ -459,7 +459,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
     case 'K':
         if (!music)
             return;
-        focus ? StepFocusKeySignature(context, -1) : StartKeySignature(score, session, context.settings, -1);
+        focus ? StepFocusKeySignature(context, -1) : StartKeySignature(score, session, context.view.Edit(), context.settings, -1);
         return;
     case 'Q':
         if (music)
@@ -475,7 +475,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         return;
     case 'Z':
         if (music)
-            StartRest(score, session, true);
+            StartRest(score, session, context.view.Edit(), true);
         return;
     default:
         return;
@@ -522,7 +522,7 @@ void PageKeyCtrl(const CommandContext& context, int key)
 void StaveAttributesKey(const CommandContext& context, int key)
 {
     const EditSession& session = context.session;
-    if (session.EditMode == emMusic && !session.ObjectPending && !FocusSelected()) {
+    if (session.EditMode == emMusic && !session.ObjectPending && !FocusSelected(context)) {
         StaveAttributesDialog(context, ExecModal);
         return;
     }
@@ -538,7 +538,7 @@ using enum KeyTime;
 void LongerNoteKey(const CommandContext& context, int key)
 {
     if (Music(context.session))
-        NoteFromLetter(context.score, context.session, char(key), true);
+        NoteFromLetter(context.score, context.session, context.view.Edit(), char(key), true);
 }
 
 const WindowKey WindowKeys[] = {
@@ -555,7 +555,7 @@ const WindowKey WindowKeys[] = {
     {Shift, VK_DOWN, Up, [](const CommandContext& c, int) { ArrowUpDown(c, false, true); }},
     {Shift, 'K', Up, [](const CommandContext& c, int) {
          if (Music(c.session))
-             FocusSelected() ? StepFocusKeySignature(c, 1) : StartKeySignature(c.score, c.session, c.settings, 1);
+             FocusSelected(c) ? StepFocusKeySignature(c, 1) : StartKeySignature(c.score, c.session, c.view.Edit(), c.settings, 1);
      }},
     {Shift, 'Q', Up, [](const CommandContext& c, int) {
          if (Music(c.session))
@@ -563,7 +563,7 @@ const WindowKey WindowKeys[] = {
      }},
     {Shift, 'Z', Up, [](const CommandContext& c, int) {
          if (Music(c.session))
-             StartRest(c.score, c.session, false);
+             StartRest(c.score, c.session, c.view.Edit(), false);
      }},
     {Shift, VK_F2, Up, [](const CommandContext& c, int) {
          if (Music(c.session))
@@ -571,11 +571,11 @@ const WindowKey WindowKeys[] = {
      }},
     {Shift, VK_F10, Up, [](const CommandContext& c, int) { Run(c, "acBlockMode"); }},
     {Alt, VK_LEFT, Up, [](const CommandContext& c, int) {
-         if (Music(c.session) && FocusSelected())
+         if (Music(c.session) && FocusSelected(c))
              StepFocusObject(c, -1);
      }},
     {Alt, VK_RIGHT, Up, [](const CommandContext& c, int) {
-         if (Music(c.session) && FocusSelected())
+         if (Music(c.session) && FocusSelected(c))
              StepFocusObject(c, 1);
      }},
     {Alt, VK_PRIOR, Up, [](const CommandContext& c, int) {
@@ -589,7 +589,7 @@ const WindowKey WindowKeys[] = {
     {Alt, VK_F12, Up, [](const CommandContext& c, int) { RotateMainToolBar(c); }},
     {Ctrl, 'Q', Down, [](const CommandContext& c, int) {
          if (Music(c.session))
-             StartClef(c.score, c.session, c.settings);
+             StartClef(c.score, c.session, c.view.Edit(), c.settings);
      }},
     {Ctrl, VK_BACK, Up, [](const CommandContext& c, int) {
          if (Music(c.session))
@@ -676,11 +676,11 @@ void KeyUpMaintenance(const CommandContext& context, int key)
 
 namespace keyboard_detail {
 
-void NotePressed(const QKeyEvent& event)
+void NotePressed(TEditState& edit, const QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
-        EditState.pressedKey = {key, ShiftStateOf(event) & ModifierKeys, std::uint32_t(event.modifiers().toInt())};
+        edit.pressedKey = {key, ShiftStateOf(event) & ModifierKeys, std::uint32_t(event.modifiers().toInt())};
 }
 
 } // namespace keyboard_detail
@@ -713,16 +713,16 @@ bool StartsStripText(const EditSession& session, const QKeyEvent& event)
 
 } // namespace keyboard_detail
 
-void ScoreShortcutKeyDown(QKeyEvent& event)
+void ScoreShortcutKeyDown(TEditState& edit, QKeyEvent& event)
 {
-    keyboard_detail::NotePressed(event);
+    keyboard_detail::NotePressed(edit, event);
 }
 
 bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
-    keyboard_detail::NotePressed(event);
+    keyboard_detail::NotePressed(context.view.Edit(), event);
     RunAtCommandBoundary(context.score, context.session, [&] {
         FormKeyDown(context, key, shift);
         // What is typed into the header or footer strip starts a text there.
@@ -764,13 +764,13 @@ bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     unsigned shift = ShiftStateOf(event);
     QKeyCombination keys = event.keyCombination();
-    if (key == EditState.pressedKey.key) {
-        shift = (shift & ~keyboard_detail::ModifierKeys) | EditState.pressedKey.shift;
-        keys = QKeyCombination(Qt::KeyboardModifiers::fromInt(int(EditState.pressedKey.modifiers)), Qt::Key(event.key()));
-        EditState.pressedKey = {};
+    if (key == context.view.Edit().pressedKey.key) {
+        shift = (shift & ~keyboard_detail::ModifierKeys) | context.view.Edit().pressedKey.shift;
+        keys = QKeyCombination(Qt::KeyboardModifiers::fromInt(int(context.view.Edit().pressedKey.modifiers)), Qt::Key(event.key()));
+        context.view.Edit().pressedKey = {};
     }
     if (keyboard_detail::TakenByShortcut(context, keys)) {
-        EditState.keyShift = 0;
+        context.view.Edit().keyShift = 0;
         return true;
     }
     RunAtCommandBoundary(context.score, context.session, [&] { FormKeyUp(context, key, shift); });
@@ -796,11 +796,11 @@ void FormKeyDown(const CommandContext& context, int key, unsigned shift)
                 over->setVisible(true);
         }
     } else if (key == VK_CONTROL && !session.ObjectPending && session.EditMode == emMusic) {
-        if ((shift & ssCtrl) != (EditState.keyShift & ssCtrl)) {
+        if ((shift & ssCtrl) != (context.view.Edit().keyShift & ssCtrl)) {
             int cursor = 16;
             // A selected focus object stays the focus: Ctrl+M and
             // Ctrl+Enter act on it.
-            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(context))
+            if (!keyboard_detail::FocusSelected(context) && FindStaveAtPointer(context))
                 cursor = 19;
             if (const TScoreObject* focus = keyboard_detail::FocusRecord(context.score, session))
                 cursor = focus->typ == otBarline ? 17 : cursor;
@@ -808,7 +808,7 @@ void FormKeyDown(const CommandContext& context, int key, unsigned shift)
                 pointer->SetCursorShape(cursor);
         }
     }
-    EditState.keyShift = shift;
+    context.view.Edit().keyShift = shift;
 }
 
 void FormKeyPress(const CommandContext& context, char key)
@@ -829,10 +829,10 @@ void FormKeyPress(const CommandContext& context, char key)
         return;
     case emSymbol:
     case emCurve:
-        DrawingKeyPress(context, c, EditState.keyShift);
+        DrawingKeyPress(context, c, context.view.Edit().keyShift);
         return;
     case emShape:
-        DrawingKeyPress(context, c, EditState.keyShift);
+        DrawingKeyPress(context, c, context.view.Edit().keyShift);
         return;
     case emDragObject:
     case emDragStaves:
@@ -875,7 +875,7 @@ void FormKeyUp(const CommandContext& context, int key, unsigned shift)
         if (!altOnly)
             return;
     }
-    EditState.keyShift = shift;
+    context.view.Edit().keyShift = shift;
     UpdatePointerCursor(context, shift);
     if (key == VK_SHIFT && context.session.EditMode == emMultiSelect) {
         if (QAction* slur = context.view.Commands().Action("tbslur"))
@@ -903,7 +903,7 @@ void FormKeyUp(const CommandContext& context, int key, unsigned shift)
     default:
         break;   // a mouse button is held, or another combination
     }
-    EditState.keyShift = 0;
+    context.view.Edit().keyShift = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -917,13 +917,13 @@ void ArrowUpDown(const CommandContext& context, bool up, bool ctrl)
     case emMusic:
         if (session.ObjectPending)
             MovePendingVertically(context, up);
-        else if (keyboard_detail::FocusSelected())
+        else if (keyboard_detail::FocusSelected(context))
             MoveFocusVertically(context, up, ctrl);
         else
             MoveToStaveBy(context, up ? -1 : 1);
         return;
     case emSymbol: {
-        const Point p = PointerPoint();
+        const Point p = PointerPoint(context.view.Edit());
         MovePointerTo(context, p.x, p.y + dy);
         return;
     }

@@ -18,6 +18,7 @@
 struct CommandContext;
 class DrawSurface;
 struct Score;
+struct TEditState;
 class QKeyEvent;
 
 // A key went down (also auto-repeats); true when the window used it.
@@ -26,7 +27,7 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event);
 bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event);
 // A key about to be taken by a shortcut (Ctrl+Z): the window sees only its
 // key-up, which must not act as the bare key, also when Ctrl is let go first.
-void ScoreShortcutKeyDown(QKeyEvent& event);
+void ScoreShortcutKeyDown(TEditState& edit, QKeyEvent& event);
 
 // The window itself acts on this key with Shift, Alt or Ctrl, when no
 // command's shortcut takes it first.

@@ -61,8 +61,8 @@ void StepFocusObject(const CommandContext& context, int direction)
         session.FocusObject = index;
     const TScoreObject& o = s.objects[session.FocusObject];
     session.PendingObject = o;
-    EditState.hoverStave = session.FocusStave;
-    EditState.hoverObject = session.FocusObject;
+    context.view.Edit().hoverStave = session.FocusStave;
+    context.view.Edit().hoverObject = session.FocusObject;
     ScrollIntoView(context, o.x, o.y);
     DrawFocusHighlight(context.settings.EditColour, false);
     context.view.UpdateMenus();
@@ -79,18 +79,18 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
     const bool alt = (shift & ssAlt) != 0;
     switch (session.EditMode) {
     case emMusic:
-        if (PlacingNow(context.session)) {
+        if (PlacingNow(context.session, context.view.Edit())) {
             context.view.ShowStaveCursor(false);
             DrawToolGhost(score, session, false);
             session.InsertX += dx;
             if (!IsBandedPending(session))
-                EditState.pendingLimits = UnboundedRect;
+                context.view.Edit().pendingLimits = UnboundedRect;
             std::int32_t y = session.PendingObject.y;
-            ClampPointToRect(EditState.pendingLimits, session.InsertX, y);
+            ClampPointToRect(context.view.Edit().pendingLimits, session.InsertX, y);
             session.PendingObject.x = std::int16_t(session.InsertX);
             CopyPendingToSlot(context.score, context.session);
             DrawToolGhost(score, session, true);
-        } else if (EditState.focusSelected) {
+        } else if (context.view.Edit().focusSelected) {
             if (!alt)
                 MoveFocusBy(context, dx, 0);
         } else {
@@ -112,7 +112,7 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
         break;
     }
     case emSymbol: {
-        const Point p = PointerPoint();
+        const Point p = PointerPoint(context.view.Edit());
         MovePointerTo(context, p.x + dx, p.y);
         break;
     }
@@ -152,7 +152,7 @@ void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
     }
     case emBlockCopy:
     case emBlockMove: {
-        if (!BlockHasFreeObjects())
+        if (!BlockHasFreeObjects(context.view.Edit()))
             return;
         // The target follows the pointer, as it does the mouse.
         const Point corner{session.TargetBottomRight.x, session.TargetBottomRight.y + dy};
@@ -214,14 +214,14 @@ void StepSystem(const CommandContext& context, int direction)
     } while (n != 1 && score.Stave(n - 1).join);
     // The object in hand goes along with its reserved slot: a stave with no
     // room for the slot is not stepped to.
-    const bool placing = PlacingNow(context.session) && session.ObjectPending && n != session.CurStave;
+    const bool placing = PlacingNow(context.session, context.view.Edit()) && session.ObjectPending && n != session.CurStave;
     if (placing && score.Stave(n).nobj >= MaxObjects) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
-    if (PlacingNow(context.session))
+    if (PlacingNow(context.session, context.view.Edit()))
         UnbeamPendingNote(score, session);
-    LetGoOfFocus(session);
+    LetGoOfFocus(session, context.view.Edit());
     context.view.ShowStaveCursor(false);
     if (placing) {
         DrawToolGhost(score, session, false);

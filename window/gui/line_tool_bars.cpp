@@ -71,7 +71,7 @@ void RestyleFocusLine(const CommandContext& context, int style)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!EditState.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1
+    if (!context.view.Edit().focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1
         || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return;
     TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
@@ -98,16 +98,16 @@ using namespace line_tools_detail;
 
 void SetLineStyle(const CommandContext& context, int style)
 {
-    EditState.lineStyle = std::uint8_t(std::clamp(style, 0, 3));
+    context.view.Edit().lineStyle = std::uint8_t(std::clamp(style, 0, 3));
     RefreshLineToolBars(context);
-    RestyleFocusLine(context, EditState.lineStyle);
+    RestyleFocusLine(context, context.view.Edit().lineStyle);
 }
 
 void SetDotSpacing(const CommandContext& context, int spacing)
 {
     const std::uint8_t value = std::uint8_t(std::clamp(spacing, 3, 50));
-    EditState.lineSegment = value;
-    EditState.lineGap = value;
+    context.view.Edit().lineSegment = value;
+    context.view.Edit().lineGap = value;
     if (QSpinBox* box = DotSpacingBox(context); box && box->value() != value)
         box->setValue(value);
 }
@@ -119,7 +119,7 @@ void InstallLineToolCommands(ScoreCommands& commands)
             n == 0 ? std::string("Set line thickness 0 (smallest possible)") : "Set line thickness " + std::to_string(n);
         AddTool(commands, Numbered("acLine", n), std::to_string(n).c_str(), lineHint.c_str(),
                 [n](CommandContext& context) {
-                    EditState.lineThickness = n;
+                    context.view.Edit().lineThickness = n;
                     RefreshLineToolBars(context);
                 },
                 true);
@@ -127,7 +127,7 @@ void InstallLineToolCommands(ScoreCommands& commands)
             n == 0 ? std::string("Set line thickness 0 (smallest)") : "Set curve thickness " + std::to_string(n);
         AddTool(commands, Numbered("acCurve", n), std::to_string(n).c_str(), curveHint.c_str(),
                 [n](CommandContext& context) {
-                    EditState.curveThickness = n;
+                    context.view.Edit().curveThickness = n;
                     RefreshLineToolBars(context);
                 },
                 true);
@@ -141,19 +141,19 @@ void InstallLineToolCommands(ScoreCommands& commands)
 
     AddTool(commands, "acSolidCurve", "Solid", "Solid curve",
             [](CommandContext& context) {
-                EditState.curveStyle &= std::uint8_t(~CurveDotted);
+                context.view.Edit().curveStyle &= std::uint8_t(~CurveDotted);
                 RefreshLineToolBars(context);
             },
             true);
     AddTool(commands, "acDotCurve", "Dotted", "Dotted curve",
             [](CommandContext& context) {
-                EditState.curveStyle |= CurveDotted;
+                context.view.Edit().curveStyle |= CurveDotted;
                 RefreshLineToolBars(context);
             },
             true);
     AddTool(commands, "tbvertcurve", "Editorial", "Editorial curve",
             [](CommandContext& context) {
-                EditState.curveStyle ^= CurveTick;
+                context.view.Edit().curveStyle ^= CurveTick;
                 RefreshLineToolBars(context);
             },
             true);
@@ -226,16 +226,16 @@ void RefreshLineToolBars(const CommandContext& context)
 {
     ScoreCommands& commands = context.view.Commands();
     for (int n = 0; n <= MaxThickness; ++n) {
-        commands.SetChecked(Numbered("acLine", n), EditState.lineThickness == n);
-        commands.SetChecked(Numbered("acCurve", n), EditState.curveThickness == n);
+        commands.SetChecked(Numbered("acLine", n), context.view.Edit().lineThickness == n);
+        commands.SetChecked(Numbered("acCurve", n), context.view.Edit().curveThickness == n);
     }
     for (int style = 0; style < 4; ++style)
-        commands.SetChecked(StyleCommands[style], EditState.lineStyle == style);
-    commands.SetChecked("acSolidCurve", (EditState.curveStyle & CurveDotted) == 0);
-    commands.SetChecked("acDotCurve", (EditState.curveStyle & CurveDotted) != 0);
-    commands.SetChecked("tbvertcurve", (EditState.curveStyle & CurveTick) != 0);
+        commands.SetChecked(StyleCommands[style], context.view.Edit().lineStyle == style);
+    commands.SetChecked("acSolidCurve", (context.view.Edit().curveStyle & CurveDotted) == 0);
+    commands.SetChecked("acDotCurve", (context.view.Edit().curveStyle & CurveDotted) != 0);
+    commands.SetChecked("tbvertcurve", (context.view.Edit().curveStyle & CurveTick) != 0);
     // Dashes and waves have a spacing; a solid line has none.
-    const bool spaced = EditState.lineStyle > 0;
+    const bool spaced = context.view.Edit().lineStyle > 0;
     if (QToolBar* bar = context.view.ToolBars() ? context.view.ToolBars()->FilledToolBar("ToolBarLine") : nullptr) {
         if (QWidget* box = bar->findChild<QSpinBox*>("sesize"))
             box->setEnabled(spaced);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tool bars of line, hairpin and curve mode: thickness and style of the
-// next line, hairpin or curve (EditState's lineThickness, lineStyle,
+// next line, hairpin or curve (the window's TEditState: lineThickness, lineStyle,
 // lineSegment, lineGap, curveThickness, curveStyle), and the buttons that
 // end the mode. The line styles also serve the line's own menu: with the
 // focus line selected, choosing a style changes that line in one edit.

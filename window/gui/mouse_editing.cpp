@@ -119,10 +119,10 @@ void EndMode(const CommandContext& context)
     context.view.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
 }
 
-Point ClampedToPendingBand(const EditSession& session, Point p)
+Point ClampedToPendingBand(const EditSession& session, const TEditState& edit, Point p)
 {
     if (IsBandedPending(session))
-        ClampPointToRect(EditState.pendingLimits, p.x, p.y);
+        ClampPointToRect(edit.pendingLimits, p.x, p.y);
     return p;
 }
 
@@ -137,8 +137,8 @@ void GroupDrag(const CommandContext& context, const Point& p)
     EditSession& session = context.session;
     const std::vector<TSelectionEntry>& selection = session.Selection;
     TScoreObject& focus = score.Stave(session.FocusStave).objects[session.FocusObject];
-    const int dx = p.x - EditState.lastPoint.x;
-    const int dy = p.y - EditState.lastPoint.y;
+    const int dx = p.x - context.view.Edit().lastPoint.x;
+    const int dy = p.y - context.view.Edit().lastPoint.y;
     if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
         SelectStaveObjects(score, session, session.FocusStave, TypeBit(focus.typ), focus.y);
         DrawSelection(context.settings.PaperColour, false);
@@ -175,7 +175,7 @@ void GroupDrag(const CommandContext& context, const Point& p)
         DrawStaveLinesRange(score, context.view.Pages()->PageSurface(), system.first, system.last, context.settings.InkColour);
         DrawSelection(context.settings.EditColour, false);
     }
-    EditState.lastPoint = p;
+    context.view.Edit().lastPoint = p;
     Refresh(context);
 }
 
@@ -191,7 +191,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
         GroupDrag(context, p);
         return;
     }
-    ClampPointToRect(EditState.dragLimits, p.x, p.y);
+    ClampPointToRect(context.view.Edit().dragLimits, p.x, p.y);
     const bool noteOrCurve = o.typ == otNote || o.typ == otCurve;
     if (noteOrCurve) {
         DrawFocusHighlight(context.settings.PaperColour, true);
@@ -205,8 +205,8 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
     if (!ValidObject(score, session.FocusStave, session.FocusObject))
         return;   // the focus lay on another page
     // The kind moves or reshapes the object by the handle held.
-    const TPointerDrag drag{p.x - EditState.lastPoint.x, p.y - EditState.lastPoint.y,
-                            Point{p.x - EditState.mouse.pressPoint.x, p.y - EditState.mouse.pressPoint.y}, EditState.mouse.dragStartObject, GrabbedPart,
+    const TPointerDrag drag{p.x - context.view.Edit().lastPoint.x, p.y - context.view.Edit().lastPoint.y,
+                            Point{p.x - context.view.Edit().mouse.pressPoint.x, p.y - context.view.Edit().mouse.pressPoint.y}, context.view.Edit().mouse.dragStartObject, GrabbedPart,
                             (shift & ssShift) != 0};
     if (const auto pointerDrag = ObjectKind(o.typ).pointerDrag) {
         pointerDrag(o, drag);
@@ -228,7 +228,7 @@ void MoveDraggedObject(const CommandContext& context, Point p, unsigned shift)
         DrawFocusHighlight(context.settings.EditColour, false);
     else
         DrawFocusObject(context.settings.EditColour, false, false);
-    EditState.lastPoint = p;
+    context.view.Edit().lastPoint = p;
     Refresh(context);
 }
 
@@ -247,9 +247,9 @@ StaveRange DraggedStaves(const Score& score, int stave)
 // drop changes the score.
 void DragFocusObject(const CommandContext& context, Point p, unsigned shift)
 {
-    if (EditState.mouse.dragged.Empty())
+    if (context.view.Edit().mouse.dragged.Empty())
         return;
-    StaveCopies::Standing dragged(EditState.mouse.dragged);
+    StaveCopies::Standing dragged(context.view.Edit().mouse.dragged);
     MoveDraggedObject(context, p, shift);
 }
 
@@ -264,9 +264,9 @@ EditDamage DragDamage(const StaveCopies& dragged)
 // ---------------------------------------------------------------------------
 // Rubber bands and stave drags
 
-void ToggleBlockBand(const DrawSurface& surface)
+void ToggleBlockBand(const DrawSurface& surface, const TEditState& edit)
 {
-    DrawRubberBand(surface, EditState.blockStart, EditState.blockEnd, 1);
+    DrawRubberBand(surface, edit.blockStart, edit.blockEnd, 1);
 }
 void ToggleTarget(const EditSession& session, const DrawSurface& surface)
 {
@@ -293,8 +293,8 @@ void ShowBlockTargetMode(const CommandContext& context, int result)
     session.TargetTopLeft = session.BlockTopLeft;
     session.TargetBottomRight = session.BlockBottomRight;
     ToggleTarget(session, context.view.Pages()->PageSurface());
-    EditState.mouse.targetMoved = false;
-    EditState.mouse.copyOnce = result == bmrCopyOnce;
+    context.view.Edit().mouse.targetMoved = false;
+    context.view.Edit().mouse.copyOnce = result == bmrCopyOnce;
     context.view.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
     RenumberAllBars(score, session, PerformanceTiming());
     Refresh(context);
@@ -403,8 +403,8 @@ void RespaceDraggedBar(const CommandContext& context, EditTransaction& edit, int
     // The bar line goes back to where the drag took it from; the re-spacing
     // carries it, and the music of its two bars, to where it was dropped.
     BarlinePositions before = now;
-    before[std::size_t(dragged)] = EditState.mouse.dragStartObject.x;
-    score.Stave(stave).objects[object].x = Short(EditState.mouse.dragStartObject.x);
+    before[std::size_t(dragged)] = context.view.Edit().mouse.dragStartObject.x;
+    score.Stave(stave).objects[object].x = Short(context.view.Edit().mouse.dragStartObject.x);
     if (system.last > system.first)
         edit.Save(UndoScope::System(score, stave));
     const int after = dragged < count ? dragged + 1 : dragged;
@@ -458,8 +458,8 @@ void MainImageDblClick(const CommandContext& context, QMouseEvent& /*event*/)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (session.EditMode == emMusic && PlacingNow(session))
-        PlacePendingObject(score, session, false);
+    if (session.EditMode == emMusic && PlacingNow(session, context.view.Edit()))
+        PlacePendingObject(score, session, context.view.Edit(), false);
 }
 
 void MouseDownAt(const CommandContext& context, int button, unsigned shift, int x, int y)
@@ -467,7 +467,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
     Score& score = context.score;
     EditSession& session = context.session;
     const Point p{x, y};
-    SetPointerPoint(p);
+    SetPointerPoint(context.view.Edit(), p);
     if (session.EditMode == emNone)
         context.view.SetMode(emMusic);
     const bool left = button == Qt::LeftButton;
@@ -480,9 +480,9 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
     case emHeader:
     case emFooter:
         if (right) {
-            if (!PlacingNow(session) && ShowBadBarMenu(context, x, y, QCursor::pos()))
+            if (!PlacingNow(session, context.view.Edit()) && ShowBadBarMenu(context, x, y, QCursor::pos()))
                 break;
-            if (PlacingNow(session))
+            if (PlacingNow(session, context.view.Edit()))
                 break;
             if (FindObjectAtPointer(context))
                 ShowObjectPopup(context, QCursor::pos(), session.FocusStave, session.FocusObject);
@@ -494,36 +494,36 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         }
         if (middle || (left && withShift && ctrl)) {
             context.view.SetMode(emTransient);
-            EditState.lastPoint = p;
+            context.view.Edit().lastPoint = p;
             break;
         }
         if (!left)
             break;
         if (withShift) {
-            EditState.lastPoint = p;
+            context.view.Edit().lastPoint = p;
             break;
         }
         context.view.ShowStaveCursor(false);
-        if (PlacingNow(session)) {
-            const Point q = ClampedToPendingBand(session, p);
+        if (PlacingNow(session, context.view.Edit())) {
+            const Point q = ClampedToPendingBand(session, context.view.Edit(), p);
             DrawToolGhost(score, session, false);
             session.InsertX = q.x;
             session.PendingObject.x = Short(session.InsertX);
             CopyPendingToSlot(score, session);
             DrawToolGhost(score, session, true);
-            EditState.lastPoint = q;
+            context.view.Edit().lastPoint = q;
             Refresh(context);
             break;
         }
         if (FindObjectAtPointer(context)) {
             const TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
-            EditState.mouse.pressPoint = p;
-            EditState.mouse.dragStartObject = o;
-            EditState.lastPoint = p;
-            EditState.dragStart = p;
-            EditState.draggedOrigin = Point{o.x, o.y};
+            context.view.Edit().mouse.pressPoint = p;
+            context.view.Edit().mouse.dragStartObject = o;
+            context.view.Edit().lastPoint = p;
+            context.view.Edit().dragStart = p;
+            context.view.Edit().draggedOrigin = Point{o.x, o.y};
             const StaveRange staves = DraggedStaves(score, session.FocusStave);
-            EditState.mouse.dragged = StaveCopies(score, staves.first, staves.last);
+            context.view.Edit().mouse.dragged = StaveCopies(score, staves.first, staves.last);
             const std::int32_t hint = ObjectKind(o.typ).moveHint;
             context.view.SetMode(emDragObject);
             // What moving it changes beyond its place, beside the pointer.
@@ -538,9 +538,9 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
                 context.view.SetImageCursor(CursorMoveStave);
                 const int sy = score.Stave(stave).sy;
                 ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), stave, sy);
-                EditState.mouse.staveDragStartY = sy;
+                context.view.Edit().mouse.staveDragStartY = sy;
                 MovePointerTo(context, x, sy);
-                EditState.lastPoint = Point{x, sy};
+                context.view.Edit().lastPoint = Point{x, sy};
                 context.view.SetMode(emDragStaves);
                 Refresh(context);
                 break;
@@ -549,7 +549,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         }
         session.InsertX = x;
         context.view.SetCurrentStave(NearestStaveToPoint(score, context.session.CurrentPage(), x, y), true);
-        EditState.lastPoint = p;
+        context.view.Edit().lastPoint = p;
         break;
     case emMultiSelect:
         if (right)
@@ -557,9 +557,9 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         break;
     case emBlock:
         if (left) {
-            EditState.blockStart = p;
-            EditState.blockEnd = p;
-            EditState.blockAnchor = p;
+            context.view.Edit().blockStart = p;
+            context.view.Edit().blockEnd = p;
+            context.view.Edit().blockAnchor = p;
             context.view.SetMode(emBlockDrag);
         } else if (right) {
             context.view.SetMode(emMusic);
@@ -599,7 +599,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     if (session.EditMode == emPreview)
         return;
     Point p{x, y};
-    SetPointerPoint(p);
+    SetPointerPoint(context.view.Edit(), p);
     // The rulers mark where the pointer is.
     if (ViewRulers* rulers = context.view.Rulers())
         rulers->TrackRulers(x, y);
@@ -615,9 +615,9 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     case emMusic:
         if (shift == ssLeft) {
             context.view.Pointer()->ScrollToPoint(p);
-            if (PlacingNow(session)) {
+            if (PlacingNow(session, context.view.Edit())) {
                 DrawToolGhost(score, session, false);
-                const Point q = ClampedToPendingBand(session, p);
+                const Point q = ClampedToPendingBand(session, context.view.Edit(), p);
                 SetObjectPosition(session.PendingObject, q.x, q.y);
                 session.InsertX = session.PendingObject.x;
                 CopyPendingToSlot(score, session);
@@ -628,20 +628,20 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emBlockDrag:
         context.view.Pointer()->ScrollToPoint(p);
-        ToggleBlockBand(context.view.Pages()->PageSurface());
-        EditState.blockEnd = p;
-        EditState.lastPoint = p;
-        ToggleBlockBand(context.view.Pages()->PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface(), context.view.Edit());
+        context.view.Edit().blockEnd = p;
+        context.view.Edit().lastPoint = p;
+        ToggleBlockBand(context.view.Pages()->PageSurface(), context.view.Edit());
         Refresh(context);
         break;
     case emDragObject:
         DragFocusObject(context, p, shift);
         break;
     case emDragStaves:
-        if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, EditState.lastPoint.y);
+        if (leftHeld && !(p == context.view.Edit().lastPoint)) {
+            ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, context.view.Edit().lastPoint.y);
             ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, y);
-            EditState.lastPoint = p;
+            context.view.Edit().lastPoint = p;
             context.view.SetImageCursor(CursorMoveStave);
             Refresh(context);
         }
@@ -649,14 +649,14 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
     case emBlockCopy:
     case emBlockMove:
         context.view.Pointer()->ScrollToPoint(p);
-        if (!leftHeld && !EditState.mouse.targetMoved) {
-            if ((shift & ssShift) || !EditState.mouse.blockHasFree) {
+        if (!leftHeld && !context.view.Edit().mouse.targetMoved) {
+            if ((shift & ssShift) || !context.view.Edit().mouse.blockHasFree) {
                 // Music stays on its staves: the target moves along its
                 // stave row (free objects may leave it with Shift).
                 Point ref = session.BlockBottomRight;
                 if (ValidStave(score, session.TargetFirstStave) && ValidStave(score, session.BlockFirstStave))
                     ref.y += score.Stave(session.TargetFirstStave).sy - score.Stave(session.BlockFirstStave).sy;
-                SnapPointToAxis(p.x, p.y, ref, EditState.mouse.blockHasFree);
+                SnapPointToAxis(p.x, p.y, ref, context.view.Edit().mouse.blockHasFree);
             }
             context.view.Pointer()->SetWorkingAreaLimits(session.TargetFirstStave, session.TargetLastStave);
             p.y = context.view.Pointer()->WorkingArea().Clamp(p.y);
@@ -700,13 +700,13 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
         break;
     case emTransient: {
         bool atLimit = false;
-        context.view.Pointer()->imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
+        context.view.Pointer()->imagescroll(x - context.view.Edit().lastPoint.x, y - context.view.Edit().lastPoint.y, atLimit);
         break;
     }
     default:
         break;
     }
-    EditState.mouse.targetMoved = false;
+    context.view.Edit().mouse.targetMoved = false;
 }
 
 void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x, int y)
@@ -714,7 +714,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
     Score& score = context.score;
     EditSession& session = context.session;
     const Point p{x, y};
-    SetPointerPoint(p);
+    SetPointerPoint(context.view.Edit(), p);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;
@@ -741,7 +741,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             }
             break;
         }
-        if (!PlacingNow(session))
+        if (!PlacingNow(session, context.view.Edit()))
             session.InsertX = x;
         context.view.ShowStaveCursor(true);
         Refresh(context);
@@ -751,8 +751,8 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
             break;
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
-        ToggleBlockBand(context.view.Pages()->PageSurface());
-        const RectSelection found = SelectObjectsInRect(score, session, context.settings, EditState.blockStart, EditState.blockEnd);
+        ToggleBlockBand(context.view.Pages()->PageSurface(), context.view.Edit());
+        const RectSelection found = SelectObjectsInRect(score, session, context.settings, context.view.Edit().blockStart, context.view.Edit().blockEnd);
         if (!found.found || session.SelectionCount == 0) {
             session.InsertX = x;
             if (context.settings.UserLevel < 3)
@@ -763,17 +763,17 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
         }
         session.BlockFirstStave = std::uint16_t(found.firstStave);
         session.BlockLastStave = std::uint16_t(found.lastStave);
-        Rect r{EditState.blockStart.x, EditState.blockStart.y, EditState.blockEnd.x, EditState.blockEnd.y};
+        Rect r{context.view.Edit().blockStart.x, context.view.Edit().blockStart.y, context.view.Edit().blockEnd.x, context.view.Edit().blockEnd.y};
         NormaliseRect(r);
         session.BlockTopLeft = Point{r.left, r.top};
         session.BlockBottomRight = Point{r.right, r.bottom};
-        EditState.mouse.blockHasFree = MaskHasFreeTypes(found.typeMask);
+        context.view.Edit().mouse.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
-        ToggleBlockBand(context.view.Pages()->PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface(), context.view.Edit());
         Refresh(context);
-        const int result = g_chooser ? g_chooser(EditState.mouse.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
+        const int result = g_chooser ? g_chooser(context.view.Edit().mouse.blockHasFree) : RunBlockModeAction(context.view.DialogParent(), context.view.ChangeSettings());
         MovePointerToPoint(context, session.BlockBottomRight);
-        ToggleBlockBand(context.view.Pages()->PageSurface());
+        ToggleBlockBand(context.view.Pages()->PageSurface(), context.view.Edit());
         RunBlockAction(context, result);
         break;
     }
@@ -810,7 +810,7 @@ void MouseUpAt(const CommandContext& context, int button, unsigned shift, int x,
     case emDragStaves: {
         context.view.SetImageCursor(0);
         const int stave = session.CurStave;
-        const int dy = y - EditState.mouse.staveDragStartY;
+        const int dy = y - context.view.Edit().mouse.staveDragStartY;
         {
             EditTransaction edit(score, session,
                                  ValidStave(score, stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
@@ -934,7 +934,7 @@ void UpdatePointerCursor(const CommandContext& context, unsigned shift)
         if (!(shift & ssCtrl))
             cursor = focus ? CursorOverObject : ModeCursorNumber(session.EditMode);
         else if (!focus)
-            cursor = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
+            cursor = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint(context.view.Edit())) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
         else
             cursor = score.Stave(session.FocusStave).objects[session.FocusObject].typ == otBarline ? CursorCtrlBarline
                                                                                                      : CursorOverObject;
@@ -949,8 +949,8 @@ void UpdatePointerCursor(const CommandContext& context, unsigned shift)
 
 void LetGoOfHoverHighlight(const CommandContext& context)
 {
-    const int hs = std::exchange(EditState.hoverStave, -1);
-    const int ho = std::exchange(EditState.hoverObject, -1);
+    const int hs = std::exchange(context.view.Edit().hoverStave, -1);
+    const int ho = std::exchange(context.view.Edit().hoverObject, -1);
     if (!ValidObject(context.score, hs, ho))
         return;
     DrawObjectWithChord(context.score, context.session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho),
@@ -965,21 +965,21 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
     const Score& score = context.score;
     EditSession& session = context.session;
     // The object lit so far (finding the focus lets go of its highlight).
-    const int hs = EditState.hoverStave;
-    const int ho = EditState.hoverObject;
+    const int hs = context.view.Edit().hoverStave;
+    const int ho = context.view.Edit().hoverObject;
     FindObjectAtPointer(context);
     if (!context.view.IsEditable())
         return;
     if (session.FocusStave == hs && session.FocusObject == ho)
         return;
     const bool found = ValidObject(score, session.FocusStave, session.FocusObject);
-    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(session))
+    if ((shift & ssLeft) == 0 && session.EditMode == emMusic && !PlacingNow(session, context.view.Edit()))
         context.view.ShowStaveCursor(!found);
     const bool hoverValid = ValidObject(score, hs, ho);
     if (!found) {
         session.FocusStave = -1;
         session.FocusObject = -1;
-        SetFocusSelected(session, false);
+        SetFocusSelected(session, context.view.Edit(), false);
         LetGoOfHoverHighlight(context);
         Refresh(context);
         return;
@@ -990,8 +990,8 @@ void TrackFocusUnderPointer(const CommandContext& context, unsigned shift)
                    context.settings.EditColour, 0, 0);
     if (hoverValid && (hs == 0 || score.Stave(hs).pagen == context.session.CurrentPage()))
         DrawObjectWithChord(score, session, context.view.Pages()->PageSurface(), std::uint16_t(hs), std::uint8_t(ho), context.settings.InkColour, 0);
-    EditState.hoverStave = session.FocusStave;
-    EditState.hoverObject = session.FocusObject;
+    context.view.Edit().hoverStave = session.FocusStave;
+    context.view.Edit().hoverObject = session.FocusObject;
     if (!shape) {
         const bool selected =
             session.EditMode == emMultiSelect && SelectionContains(session, session.FocusStave, session.FocusObject);
@@ -1006,7 +1006,7 @@ void DropFocusObject(const CommandContext& context, int stave, int object, bool 
     EditSession& session = context.session;
     // The drop is the edit: the staves as they were are saved for undo,
     // then the dragged copies take their place.
-    StaveCopies dragged = std::exchange(EditState.mouse.dragged, StaveCopies());
+    StaveCopies dragged = std::exchange(context.view.Edit().mouse.dragged, StaveCopies());
     if (dragged.Empty() || !ValidObject(score, stave, object))
         return;
     std::optional<EditTransaction> edit;
@@ -1045,7 +1045,7 @@ void CancelDrag(const CommandContext& context)
     const Score& score = context.score;
     EditSession& session = context.session;
     if (session.EditMode == emDragObject) {
-        const StaveCopies dragged = std::exchange(EditState.mouse.dragged, StaveCopies());
+        const StaveCopies dragged = std::exchange(context.view.Edit().mouse.dragged, StaveCopies());
         session.SelectionCount = 0;
         context.view.SetMode(session.PrevEditMode);
         // The feedback goes: the staves are drawn as the score has them.
@@ -1053,7 +1053,7 @@ void CancelDrag(const CommandContext& context)
             context.view.Repaint(DragDamage(dragged));
         context.view.ShowStaveCursor(true);
     } else if (session.EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, EditState.lastPoint.y);
+        ToggleDraggedStaveLines(score, context.view.Pages()->PageSurface(), session.CurStave, context.view.Edit().lastPoint.y);
         context.view.SetImageCursor(0);
         context.view.SetMode(emMusic);
     } else {
@@ -1077,7 +1077,7 @@ void EndStaveEdit(const CommandContext& context)
 
 void SetBlockActionChooser(BlockActionChooser chooser) { g_chooser = chooser; }
 
-bool BlockHasFreeObjects() { return EditState.mouse.blockHasFree; }
+bool BlockHasFreeObjects(const TEditState& edit) { return edit.mouse.blockHasFree; }
 
 void RunBlockAction(const CommandContext& context, int result)
 {
@@ -1154,7 +1154,7 @@ void blockaccept(const CommandContext& context, int mode, bool /*fromMouse*/)
     Score& score = context.score;
     EditSession& session = context.session;
     const bool move = mode == ModeMoveTarget;
-    const bool copyMany = mode == ModeCopyTarget && !EditState.mouse.copyOnce;
+    const bool copyMany = mode == ModeCopyTarget && !context.view.Edit().mouse.copyOnce;
     ToggleTarget(session, context.view.Pages()->PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
@@ -1210,7 +1210,7 @@ void MoveBlockToOtherPage(const CommandContext& context, int direction)
             return;
         }
     }
-    EditState.mouse.targetMoved = true;
+    context.view.Edit().mouse.targetMoved = true;
     ToggleTarget(session, context.view.Pages()->PageSurface());
     const int oldFirst = session.TargetFirstStave;
     const int oldLast = session.TargetLastStave;

@@ -15,6 +15,7 @@ class DrawSurface;
 class QMouseEvent;
 struct CommandContext;
 struct EditSession;
+struct TEditState;
 
 // Positions are page-image pixels (the event's position on the image).
 void MainImageMouseDown(const CommandContext& context, QMouseEvent& event);
@@ -37,7 +38,7 @@ void FormMouseUp(const CommandContext& context, int button);
 // it is gone.
 void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind);
 
-// The pending object keeps to its stave's band (EditState.pendingLimits):
+// The pending object keeps to its stave's band (TEditState::pendingLimits):
 // a note or a multi-bar rest.
 bool IsBandedPending(const EditSession& session);
 
@@ -82,7 +83,7 @@ void RedrawSelection(const CommandContext& context);
 // objects.
 using BlockActionChooser = int (*)(bool hasFreeObjects);
 // Whether the block being placed holds freely placed objects.
-bool BlockHasFreeObjects();
+bool BlockHasFreeObjects(const TEditState& edit);
 void SetBlockActionChooser(BlockActionChooser chooser);
 // Carries out a Block Mode Action result (6, 7, 940, 999, 910, 920, 930, 900,
 // 901, 2) on the block just marked.

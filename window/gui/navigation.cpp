@@ -122,7 +122,7 @@ void InstallNavigation(ScoreCommands& commands)
                              context.view.Rulers()->ShowRulers(false, false);
                          })));
     commands.Add(Needing(HasRulers, MakeScoreCommand("miChangeUnits", "Change Units", "", "", [](CommandContext& context) {
-                             EditState.rulerInches = !EditState.rulerInches;
+                             context.view.Edit().rulerInches = !context.view.Edit().rulerInches;
                              context.view.Rulers()->ShowRulers(false, false);
                              context.view.Rulers()->ShowRulers(true, true);
                          })));

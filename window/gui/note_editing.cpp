@@ -183,7 +183,7 @@ void SetNoteValue(const CommandContext& context, int value)
     const Score& score = context.score;
     const EditSession& session = context.session;
     // A focus selected for key editing takes the value instead.
-    if (EditState.focusSelected && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
+    if (context.view.Edit().focusSelected && ObjectPtr(score, session.FocusStave, session.FocusObject)) {
         SetFocusNoteValue(context, value + 1);
         return;
     }
@@ -247,7 +247,7 @@ void ToggleBeamKey(const CommandContext& context)
         ToggleBeam(context);
         return;
     }
-    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::ToggleBeamKey(score, session); });
+    RunPendingEdit(context.score, context.session, [&context](Score& score, EditSession& session) { return noteedit::ToggleBeamKey(score, session, context.view.Edit()); });
 }
 
 // ---------------------------------------------------------------------------
@@ -264,15 +264,15 @@ void MoveToStaveBy(const CommandContext& context, int d)
         // the status line says so, so that nothing goes in unseen.
         const TScoreObject& inHand = session.PendingObject;
         const char* what = inHand.typ != otNote ? "object" : inHand.note.rest ? "rest" : "note";
-        PlacePendingObject(score, session, false);
-        ShowGuidance(std::string(d > 0 ? "Page Down" : "Page Up") + " placed the " + what
+        PlacePendingObject(score, session, context.view.Edit(), false);
+        ShowGuidance(context.view.Edit(), std::string(d > 0 ? "Page Down" : "Page Up") + " placed the " + what
                      + " that was in hand; Esc drops what is in hand instead.");
     }
     const int target = noteedit::StaveStepTarget(score, session, d);
     if (!target)
         return;
     UndoSaveStave(score, session, session.CurStave, ukMarker);
-    LetGoOfFocus(session);
+    LetGoOfFocus(session, context.view.Edit());
     // The caret, the working-area limits, the stave display, the menus and
     // the action states follow the current stave.
     context.view.SetCurrentStave(target, true);

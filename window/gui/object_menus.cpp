@@ -22,7 +22,7 @@ void AfterChange(const CommandContext& context)
 {
     const EditSession& session = context.session;
     if (session.FocusObject < 1) {
-        SetFocusSelected(session, false);
+        SetFocusSelected(session, context.view.Edit(), false);
         Frame().ShowStaveInfo();
         context.view.ShowStaveCursor(true);
     }
@@ -92,7 +92,7 @@ QMenu* ObjectPopupMenu(const CommandContext& context, int stave, int object)
 {
     if (!objmenu::TakeObjectForMenu(context.score, context.session, stave, object))
         return nullptr;
-    SetFocusSelected(context.session, true);
+    SetFocusSelected(context.session, context.view.Edit(), true);
     return BuildPopup(context, objmenu::FocusObjectMenu(context.score, context.session));
 }
 
@@ -136,7 +136,7 @@ void ToggleEditLock(const CommandContext& context)
         session.FocusStave = -1;
         session.FocusObject = -1;
     }
-    SetFocusSelected(session, FindObjectAtPointer(context) && unlocked);
+    SetFocusSelected(session, context.view.Edit(), FindObjectAtPointer(context) && unlocked);
     context.view.UpdateActionStates();
     if (QWidget* image = PageWidget(context.view))
         image->update();

@@ -29,16 +29,16 @@ bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
         return false;
     const bool header = ask.IsHeader();
     const std::uint8_t mode = header ? emHeader : emFooter;
-    EditState.headFootStave = session.CurStave;
-    EditState.headFootPage = context.session.CurrentPage();
-    EditState.headFootInsertX = session.InsertX;
+    context.view.Edit().headFootStave = session.CurStave;
+    context.view.Edit().headFootPage = context.session.CurrentPage();
+    context.view.Edit().headFootInsertX = session.InsertX;
     session.CurStave = 0;
     context.session.SetCurrentPage(0);
     context.view.SetMode(mode);
     if (session.EditMode != mode) {
         // The strip could not be made: back where the user was.
-        session.CurStave = std::uint16_t(EditState.headFootStave);
-        context.session.SetCurrentPage(std::uint16_t(EditState.headFootPage));
+        session.CurStave = std::uint16_t(context.view.Edit().headFootStave);
+        context.session.SetCurrentPage(std::uint16_t(context.view.Edit().headFootPage));
         return false;
     }
     context.view.Pages()->DrawHeaderFooterStave(header);
@@ -49,9 +49,9 @@ bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
 void LeaveHeaderFooter(const CommandContext& context)
 {
     EditSession& session = context.session;
-    session.InsertX = EditState.headFootInsertX;
-    session.CurStave = std::uint16_t(EditState.headFootStave);
-    context.session.SetCurrentPage(std::uint16_t(EditState.headFootPage));
+    session.InsertX = context.view.Edit().headFootInsertX;
+    session.CurStave = std::uint16_t(context.view.Edit().headFootStave);
+    context.session.SetCurrentPage(std::uint16_t(context.view.Edit().headFootPage));
     context.view.SetMode(emMusic);
     context.view.ShowStaveCursor(true);
     Frame().ShowStaveInfo();

@@ -119,16 +119,16 @@ std::string AccidentalWord(const TAccidentalData& accidental)
     return name;
 }
 
-void TellAccidentalInHand(const EditSession& session)
+void TellAccidentalInHand(const EditSession& session, TEditState& state)
 {
-    ShowGuidance("The " + AccidentalWord(session.PendingObject.accidental)
+    ShowGuidance(state, "The " + AccidentalWord(session.PendingObject.accidental)
                  + " is in hand: Space places it and takes its note in hand, and Space again places the note "
                    "(Esc drops what is in hand).");
 }
 
-void TellNoteAfterAccidental(const TAccidentalData& placed)
+void TellNoteAfterAccidental(TEditState& state, const TAccidentalData& placed)
 {
-    ShowGuidance("The " + AccidentalWord(placed)
+    ShowGuidance(state, "The " + AccidentalWord(placed)
                  + " is placed and its note is in hand (grey): Space again places the note, Esc drops it.");
 }
 
@@ -168,18 +168,18 @@ int TypingEnd(const Score& score, const EditSession& session, int head)
     return end;
 }
 
-bool RefusedAtStaveEnd(const Score& score, const EditSession& session)
+bool RefusedAtStaveEnd(const Score& score, const EditSession& session, TEditState& state)
 {
     if (session.ObjectPending)
         return false;
     const int head = HeadWidth(NoteDefaults, Current(score, session).size != 0);
     if (session.InsertX + head <= TypingEnd(score, session, head)) {
-        if (std::exchange(EditState.staveEndTold, 0) != 0)
+        if (std::exchange(state.staveEndTold, 0) != 0)
             Frame().ShowStatusMessage(std::string());
         return false;
     }
-    if (EditState.staveEndTold != session.CurStave) {
-        EditState.staveEndTold = session.CurStave;
+    if (state.staveEndTold != session.CurStave) {
+        state.staveEndTold = session.CurStave;
         Frame().ShowStatusMessage(StaveEndText(score, session));
         platform::Beep();
     }
@@ -188,15 +188,15 @@ bool RefusedAtStaveEnd(const Score& score, const EditSession& session)
 
 // The first half of every change: the ghost goes, or placing starts (at
 // the stave's right end only for a bar line).
-bool BeginChange(Score& score, EditSession& session, bool barLine = false)
+bool BeginChange(Score& score, EditSession& session, TEditState& state, bool barLine = false)
 {
     if (session.ObjectPending) {
         Ghost(score, session, false);
         return true;
     }
-    if (!barLine && RefusedAtStaveEnd(score, session))
+    if (!barLine && RefusedAtStaveEnd(score, session, state))
         return false;
-    return SetPlacing(score, session, true);
+    return SetPlacing(score, session, state, true);
 }
 
 // The second half: the slot takes the pending object (unless the kind keeps
@@ -266,15 +266,15 @@ std::int32_t PositionY(const Score& score, const EditSession& session, int p)
 
 // A fresh accidental at the insertion point; the accidental keys refuse at
 // 250 stored objects.
-bool StartNewAccidental(Score& score, EditSession& session, int kind)
+bool StartNewAccidental(Score& score, EditSession& session, TEditState& state, int kind)
 {
-    if (RefusedAtStaveEnd(score, session))
+    if (RefusedAtStaveEnd(score, session, state))
         return false;
     if (Current(score, session).nobj >= AddLimit) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
-    if (!SetPlacing(score, session, true))
+    if (!SetPlacing(score, session, state, true))
         return false;
     // It starts where the last note went in, so that the letter typed next
     // takes the octave nearest the music as a letter without an accidental does.
@@ -432,12 +432,12 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
 
 // After a completion that moved on from an accidental: a note becomes
 // pending at the accidental's x and pitch.
-void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
+void PendNoteAfterAccidental(Score& score, EditSession& session, TEditState& state, int position)
 {
     TStave& stave = Current(score, session);
     if (!AppendObject(stave)) {
         ErrorBox(LoadStr(kMsgStaveTooComplex));
-        SetPlacing(score, session, false);
+        SetPlacing(score, session, state, false);
         return;
     }
     ClearObject(session.PendingObject);
@@ -456,7 +456,7 @@ void PendNoteAfterAccidental(Score& score, EditSession& session, int position)
         session.PendingObject.note.d = std::uint8_t(value);
     SetNoteGlyphAndY(score, session);
     session.ObjectPending = true;
-    EditState.placing = true;
+    state.placing = true;
     CopyPendingToSlot(score, session);
     Ghost(score, session, true);
     Marker(session, true);
@@ -480,26 +480,26 @@ int BarlineBeside(const Score& score, int stave, int x, int within)
 
 // Placing ends: with moveOn the caret passes the object placed (an
 // accidental leaves a note in hand at its pitch instead).
-void EndPlacing(Score& score, EditSession& session, bool moveOn)
+void EndPlacing(Score& score, EditSession& session, TEditState& state, bool moveOn)
 {
     // What the status line said of the object in hand is over.
-    TakeBackGuidance();
+    TakeBackGuidance(state);
     if (moveOn) {
         Marker(session, false);
         if (session.PendingObject.typ == otAccidental) {
             const TAccidentalData placed = session.PendingObject.accidental;
-            PendNoteAfterAccidental(score, session, placed.ap);
+            PendNoteAfterAccidental(score, session, state, placed.ap);
             if (session.ObjectPending)
-                TellNoteAfterAccidental(placed);
+                TellNoteAfterAccidental(state, placed);
         } else {
             const TScoreSettings& header = score.ScoreSettings;
             const int step = ObjectDrawWidth(session.PendingObject, header.pulse, header.spacing);
             session.InsertX = std::min<int>(session.InsertX + step, Current(score, session).maxx);
             Marker(session, true);
-            SetPlacing(score, session, false);
+            SetPlacing(score, session, state, false);
         }
     } else {
-        SetPlacing(score, session, false);
+        SetPlacing(score, session, state, false);
     }
 }
 
@@ -509,7 +509,7 @@ void EndPlacing(Score& score, EditSession& session, bool moveOn)
 // ---------------------------------------------------------------------------
 // Completion
 
-void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
+void PlacePendingObject(Score& score, EditSession& session, TEditState& state, bool moveOn)
 {
     if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return;
@@ -527,7 +527,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
             DropReservedSlot(score, session);
             session.PendingObject.x = score.Stave(top).objects[there].x;
             session.InsertX = session.PendingObject.x;
-            pending_detail::EndPlacing(score, session, moveOn);
+            pending_detail::EndPlacing(score, session, state, moveOn);
             return;
         }
     }
@@ -602,7 +602,7 @@ void PlacePendingObject(Score& score, EditSession& session, bool moveOn)
     if (stored && IsBarlineLike(session.PendingObject))
         RenumberAllBars(score, session, PerformanceTiming());
 
-    pending_detail::EndPlacing(score, session, moveOn);
+    pending_detail::EndPlacing(score, session, state, moveOn);
 }
 
 // ---------------------------------------------------------------------------
@@ -616,13 +616,13 @@ bool RefusedWhilePending(const EditSession& session)
     return true;
 }
 
-void AbandonPendingObject(Score& score, EditSession& session)
+void AbandonPendingObject(Score& score, EditSession& session, TEditState& state)
 {
     if (!session.ObjectPending || !StaveExists(score, session.CurStave))
         return;
     pending_detail::DropPendingFromStave(score, session);
-    SetPlacing(score, session, false);
-    TakeBackGuidance();
+    SetPlacing(score, session, state, false);
+    TakeBackGuidance(state);
 }
 
 void UnbeamPendingNote(Score& score, EditSession& session)
@@ -637,12 +637,12 @@ void UnbeamPendingNote(Score& score, EditSession& session)
 // ---------------------------------------------------------------------------
 // Starters
 
-void StartClef(Score& score, EditSession& session, const FrameSettings& settings)
+void StartClef(Score& score, EditSession& session, TEditState& state, const FrameSettings& settings)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
     const bool again = pending_detail::PendingIs(session, otClef);
-    if (!pending_detail::BeginChange(score, session))
+    if (!pending_detail::BeginChange(score, session, state))
         return;
     if (again) {
         session.PendingObject.clef.clef = NextClefKind(session.PendingObject.clef.clef, settings.AllClefs);
@@ -657,12 +657,12 @@ void StartClef(Score& score, EditSession& session, const FrameSettings& settings
     pending_detail::EndChange(score, session, true);
 }
 
-void StartKeySignature(Score& score, EditSession& session, const FrameSettings& settings, int step)
+void StartKeySignature(Score& score, EditSession& session, TEditState& state, const FrameSettings& settings, int step)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1019))
         return;
     const bool again = pending_detail::PendingIs(session, otKeysig);
-    if (!pending_detail::BeginChange(score, session))
+    if (!pending_detail::BeginChange(score, session, state))
         return;
     if (again) {
         session.PendingObject.keysig.ks = WrapStep7(session.PendingObject.keysig.ks, step);
@@ -677,12 +677,12 @@ void StartKeySignature(Score& score, EditSession& session, const FrameSettings& 
     pending_detail::EndChange(score, session, true);
 }
 
-void StartBarline(Score& score, EditSession& session)
+void StartBarline(Score& score, EditSession& session, TEditState& state)
 {
     if (!StaveExists(score, session.CurStave))
         return;
     const bool again = pending_detail::PendingIs(session, otBarline);
-    if (!pending_detail::BeginChange(score, session, true))
+    if (!pending_detail::BeginChange(score, session, state, true))
         return;
     if (again) {
         CycleByteMod6(session.PendingObject.barline.btyp);
@@ -700,21 +700,21 @@ void StartBarline(Score& score, EditSession& session)
     pending_detail::EndChange(score, session, false);
 }
 
-void StartOrnament(Score& score, EditSession& session, int step)
+void StartOrnament(Score& score, EditSession& session, TEditState& state, int step)
 {
     if (!StaveExists(score, session.CurStave))
         return;
     const bool again = pending_detail::PendingIs(session, otOther);
     if (!again && step < 0)
         return;
-    if (!pending_detail::BeginChange(score, session))
+    if (!pending_detail::BeginChange(score, session, state))
         return;
     if (again) {
         session.PendingObject.arpeggio.ntw = std::int8_t(std::clamp(session.PendingObject.arpeggio.ntw + step, 0, 127));
         if (session.PendingObject.arpeggio.ntw == 0) {
             // No wave left: the ornament goes.
             DropReservedSlot(score, session);
-            SetPlacing(score, session, false);
+            SetPlacing(score, session, state, false);
             return;
         }
     } else {
@@ -728,12 +728,12 @@ void StartOrnament(Score& score, EditSession& session, int step)
     pending_detail::EndChange(score, session, false);
 }
 
-void StartSharp(Score& score, EditSession& session)
+void StartSharp(Score& score, EditSession& session, TEditState& state)
 {
     if (!StaveExists(score, session.CurStave))
         return;
     if (!session.ObjectPending) {
-        if (!pending_detail::StartNewAccidental(score, session, 1))
+        if (!pending_detail::StartNewAccidental(score, session, state, 1))
             return;
     } else if (pending_detail::PendingIs(session, otAccidental)) {
         pending_detail::Ghost(score, session, false);
@@ -747,15 +747,15 @@ void StartSharp(Score& score, EditSession& session)
     }
     pending_detail::SetAccidentalGlyph(session);
     pending_detail::EndChange(score, session, true);
-    pending_detail::TellAccidentalInHand(session);
+    pending_detail::TellAccidentalInHand(session, state);
 }
 
-void StartAccidental(Score& score, EditSession& session, int kind)
+void StartAccidental(Score& score, EditSession& session, TEditState& state, int kind)
 {
     if (!StaveExists(score, session.CurStave))
         return;
     if (!session.ObjectPending) {
-        if (!pending_detail::StartNewAccidental(score, session, kind))
+        if (!pending_detail::StartNewAccidental(score, session, state, kind))
             return;
     } else if (pending_detail::PendingIs(session, otAccidental) || pending_detail::PendingIs(session, otNote)) {
         if (pending_detail::Current(score, session).lines == 1)
@@ -770,16 +770,16 @@ void StartAccidental(Score& score, EditSession& session, int kind)
     }
     pending_detail::SetAccidentalGlyph(session);
     pending_detail::EndChange(score, session, true);
-    pending_detail::TellAccidentalInHand(session);
+    pending_detail::TellAccidentalInHand(session, state);
 }
 
-void StartQuarterToneAccidental(Score& score, EditSession& session, int direction)
+void StartQuarterToneAccidental(Score& score, EditSession& session, TEditState& state, int direction)
 {
     if (!StaveExists(score, session.CurStave))
         return;
     const int first = direction < 0 ? -3 : 3;
     if (!session.ObjectPending) {
-        if (!pending_detail::StartNewAccidental(score, session, first))
+        if (!pending_detail::StartNewAccidental(score, session, state, first))
             return;
     } else if (pending_detail::PendingIs(session, otAccidental)) {
         pending_detail::Ghost(score, session, false);
@@ -792,7 +792,7 @@ void StartQuarterToneAccidental(Score& score, EditSession& session, int directio
     }
     pending_detail::SetAccidentalGlyph(session);
     pending_detail::EndChange(score, session, true);
-    pending_detail::TellAccidentalInHand(session);
+    pending_detail::TellAccidentalInHand(session, state);
 }
 
 void TogglePendingParenthesis(Score& score, EditSession& session)
@@ -806,12 +806,12 @@ void TogglePendingParenthesis(Score& score, EditSession& session)
     pending_detail::EndChange(score, session, true);
 }
 
-void StartRest(Score& score, EditSession& session, bool shorter)
+void StartRest(Score& score, EditSession& session, TEditState& state, bool shorter)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
     const bool again = pending_detail::PendingRest(session);
-    if (!pending_detail::BeginChange(score, session))
+    if (!pending_detail::BeginChange(score, session, state))
         return;
     TNoteData& n = session.PendingObject.note;
     if (again) {
@@ -829,7 +829,7 @@ void StartRest(Score& score, EditSession& session, bool shorter)
     pending_detail::EndChange(score, session, true);
 }
 
-void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
+void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char letter, bool shift)
 {
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
@@ -839,7 +839,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
     // A bar line in hand goes in first, as Space puts it in, and the note
     // follows it: a letter never throws a typed bar line away.
     if (pending_detail::PendingIs(session, otBarline))
-        PlacePendingObject(score, session, true);
+        PlacePendingObject(score, session, state, true);
     TStave& stave = pending_detail::Current(score, session);
     const int clef = pending_detail::ClefAtInsertion(score, session);
 
@@ -851,7 +851,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
         stave.lastNote = a.ap;
         pending_detail::EndChange(score, session, true);
     } else {
-        if (!pending_detail::BeginChange(score, session))
+        if (!pending_detail::BeginChange(score, session, state))
             return;
         pending_detail::Marker(session, false);
         TNoteData& n = session.PendingObject.note;
@@ -920,7 +920,7 @@ void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift)
     }
     const int slot = PendingSlot(score, session);
     const Point at{session.PendingObject.x, session.PendingObject.y};
-    EditState.pendingLimits = ObjectBandRect(score, session, session.CurStave, slot, at);
+    state.pendingLimits = ObjectBandRect(score, session, session.CurStave, slot, at);
     pending_detail::Marker(session, true);
 }
 

@@ -19,13 +19,14 @@ struct CommandContext;
 struct EditSession;
 struct FrameSettings;
 struct Score;
+struct TEditState;
 
 // Completes the pending object: Space passes moveOn (the insertion point
 // moves on past it), Enter, the double-click and stave changes do not. The
 // stave is saved for undo first (without the reserved slot); a full stave
 // refuses (978, or 1060 and 1061 for a bar line whose system's top stave is
 // full) and keeps nothing of the object. Nothing when nothing is pending.
-void PlacePendingObject(Score& score, EditSession& session, bool moveOn);
+void PlacePendingObject(Score& score, EditSession& session, TEditState& state, bool moveOn);
 
 // A command that would drop or replace the pending object asks first:
 // while an object is in hand, warning 924 says to finish or abandon it,
@@ -36,7 +37,7 @@ bool RefusedWhilePending(const EditSession& session);
 // Drops the pending object, if there is one, without storing it: what Esc
 // does in music mode, and what Undo does first, since the stave it takes
 // back has no reserved slot.
-void AbandonPendingObject(Score& score, EditSession& session);
+void AbandonPendingObject(Score& score, EditSession& session, TEditState& state);
 
 // Takes a pending quaver-or-shorter note out of the beam to the earlier note
 // it is beamed back to (the earlier note loses its forward link).
@@ -52,29 +53,29 @@ void DrawToolGhost(Score& score, EditSession& session, bool show);
 
 // Ctrl+Q: a clef; again: the next clef kind (all the kinds with the
 // settings' AllClefs, else G and F).
-void StartClef(Score& score, EditSession& session, const FrameSettings& settings);
+void StartClef(Score& score, EditSession& session, TEditState& state, const FrameSettings& settings);
 // K (-1) and Shift+K (+1): one flat or sharp; again: one more. A new one
 // shows naturals as the settings' NaturalsInKeyChange says.
-void StartKeySignature(Score& score, EditSession& session, const FrameSettings& settings, int step);
+void StartKeySignature(Score& score, EditSession& session, TEditState& state, const FrameSettings& settings, int step);
 // / \ |: a bar line (stored on its system's top stave); again: next style.
-void StartBarline(Score& score, EditSession& session);
+void StartBarline(Score& score, EditSession& session, TEditState& state);
 // ~ (+1), and Backspace (-1) on a pending ornament: its wave count; at 0
 // the ornament is dropped.
-void StartOrnament(Score& score, EditSession& session, int step);
+void StartOrnament(Score& score, EditSession& session, TEditState& state, int step);
 // #: a sharp; again: the accidental cycle. A pending note becomes an
 // accidental at its pitch.
-void StartSharp(Score& score, EditSession& session);
+void StartSharp(Score& score, EditSession& session, TEditState& state);
 // N 0, S 1, X 2, V -1, W -2.
-void StartAccidental(Score& score, EditSession& session, int kind);
+void StartAccidental(Score& score, EditSession& session, TEditState& state, int kind);
 // Q (-1) and Shift+Q (+1): quarter-tone accidentals.
-void StartQuarterToneAccidental(Score& score, EditSession& session, int direction);
+void StartQuarterToneAccidental(Score& score, EditSession& session, TEditState& state, int direction);
 // Z (shorter, true) and Shift+Z (longer, false): a rest of the palette value
 // (Shift: one longer); again: the next shorter or longer value.
-void StartRest(Score& score, EditSession& session, bool shorter);
+void StartRest(Score& score, EditSession& session, TEditState& state, bool shorter);
 // A-G, H (= B): a note at the letter's pitch nearest the last one entered;
 // the same letter again steps the value (shorter, with Shift longer); a
 // pending accidental moves to the letter instead.
-void NoteFromLetter(Score& score, EditSession& session, char letter, bool shift);
+void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char letter, bool shift);
 // "(" on a pending accidental: its parentheses, moving it 5 pixels.
 void TogglePendingParenthesis(Score& score, EditSession& session);
 

@@ -38,9 +38,9 @@ void ClearPendingCopy(EditSession& session)
 // The object the pointer last lit in the focus colour goes back to ink once
 // the focus has moved elsewhere, so that no highlight outlives its focus;
 // nothing is lit afterwards.
-void LetGoOfHighlight(const Score& score, EditSession& session, const FrameSettings& settings)
+void LetGoOfHighlight(const Score& score, EditSession& session, TEditState& edit, const FrameSettings& settings)
 {
-    const int stave = EditState.hoverStave, object = EditState.hoverObject;
+    const int stave = edit.hoverStave, object = edit.hoverObject;
     if ((stave == session.FocusStave && object == session.FocusObject) || !ObjectPtr(score, stave, object))
         return;
     const int focusStave = session.FocusStave, focusObject = session.FocusObject;
@@ -49,26 +49,26 @@ void LetGoOfHighlight(const Score& score, EditSession& session, const FrameSetti
     DrawFocusHighlight(settings.InkColour, false);
     session.FocusStave = focusStave;
     session.FocusObject = focusObject;
-    EditState.hoverStave = -1;
-    EditState.hoverObject = -1;
+    edit.hoverStave = -1;
+    edit.hoverObject = -1;
 }
 
 } // namespace pointer_focus_detail
 
-Point PointerPoint() { return EditState.pointer; }
-void SetPointerPoint(const Point& point) { EditState.pointer = point; }
+Point PointerPoint(const TEditState& edit) { return edit.pointer; }
+void SetPointerPoint(TEditState& edit, const Point& point) { edit.pointer = point; }
 
-void SetFocusSelected(const EditSession& session, bool selected)
+void SetFocusSelected(const EditSession& session, TEditState& edit, bool selected)
 {
-    EditState.focusSelected = selected;
+    edit.focusSelected = selected;
     if (!selected)
-        CanAutoSave(session);
+        CanAutoSave(session, edit);
 }
 
 bool FindStaveAtPointer(const CommandContext& context)
 {
     EditSession& session = context.session;
-    session.FocusStave = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint());
+    session.FocusStave = StaveAtPoint(context.score, context.session.CurrentPage(), PointerPoint(context.view.Edit()));
     session.FocusObject = -1;
     return session.FocusStave >= 0;
 }
@@ -83,18 +83,18 @@ bool FindObjectAtPointer(const CommandContext& context)
         // Small staves are not edited: nothing stays selected for keys.
         session.FocusStave = -1;
         session.FocusObject = -1;
-        SetFocusSelected(session, false);
-        pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
+        SetFocusSelected(session, context.view.Edit(), false);
+        pointer_focus_detail::LetGoOfHighlight(score, session, context.view.Edit(), context.settings);
         return false;
     }
     session.FocusStave = -1;
     session.FocusObject = -1;
-    SetFocusSelected(session, false);
+    SetFocusSelected(session, context.view.Edit(), false);
     bool found = false;
     const bool searchMode =
         session.EditMode == emMusic || session.EditMode == emMultiSelect || IsHeaderFooterMode(session.EditMode);
-    if (context.view.IsEditable() && searchMode && !PlacingNow(context.session)) {
-        const ObjectHit hit = ObjectAtPoint(context.score, context.session.CurrentPage(), PointerPoint(), session.EditMode);
+    if (context.view.IsEditable() && searchMode && !PlacingNow(context.session, context.view.Edit())) {
+        const ObjectHit hit = ObjectAtPoint(context.score, context.session.CurrentPage(), PointerPoint(context.view.Edit()), session.EditMode);
         if (hit.found) {
             found = true;
             GrabbedPart = hit.part;
@@ -104,16 +104,16 @@ bool FindObjectAtPointer(const CommandContext& context)
         }
     }
     // In multi-selection the focus is found but not selected for key editing.
-    SetFocusSelected(session, found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
-    if (!found && !PlacingNow(context.session))
+    SetFocusSelected(session, context.view.Edit(), found && (session.EditMode == emMusic || IsHeaderFooterMode(session.EditMode)));
+    if (!found && !PlacingNow(context.session, context.view.Edit()))
         pointer_focus_detail::ClearPendingCopy(session);
-    pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
+    pointer_focus_detail::LetGoOfHighlight(score, session, context.view.Edit(), context.settings);
     return found;
 }
 
 void MovePointerTo(const CommandContext& context, int x, int y)
 {
-    SetPointerPoint(Point{x, y});
+    SetPointerPoint(context.view.Edit(), Point{x, y});
     if (QWidget* image = PageWidget(context.view))
         QCursor::setPos(image->mapToGlobal(QPoint(x, y)));
 }
@@ -144,7 +144,7 @@ void FocusNearestToInsertion(const CommandContext& context)
         return;
     session.FocusStave = session.CurStave;
     session.FocusObject = best;
-    pointer_focus_detail::LetGoOfHighlight(score, session, context.settings);
+    pointer_focus_detail::LetGoOfHighlight(score, session, context.view.Edit(), context.settings);
     session.PendingObject = s.objects[best];
     context.view.SetEditUnlocked(true);
     context.view.PointAtObject(session.FocusStave, session.FocusObject);
@@ -156,7 +156,7 @@ void PointerToNearestObject(const CommandContext& context)
     const EditSession& session = context.session;
     if (session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
-    const int index = NearestObjectToX(score, PointerPoint().x, session.CurStave);
+    const int index = NearestObjectToX(score, PointerPoint(context.view.Edit()).x, session.CurStave);
     if (index < 1)
         return;
     const TScoreObject& o = score.Stave(session.CurStave).objects[index];

@@ -17,17 +17,18 @@
 
 class QMouseEvent;
 struct CommandContext;
+struct TEditState;
 
 // The pointer's point on the page image: the position of the last mouse
 // event on it, or where MovePointerTo last put the pointer. This is "the
 // pointer position in page-image coordinates" that the hit tests and the
-// modes read.
-Point PointerPoint();
-void SetPointerPoint(const Point& point);
+// modes read. It is kept in the window's editing state.
+Point PointerPoint(const TEditState& edit);
+void SetPointerPoint(TEditState& edit, const Point& point);
 
 // Stores the window's focus-selected byte; clearing it re-evaluates whether
 // automatic save may run.
-void SetFocusSelected(const EditSession& session, bool selected);
+void SetFocusSelected(const EditSession& session, TEditState& edit, bool selected);
 
 // FocusStave := the first stave of the page shown under the pointer (-1 for
 // none), FocusObject := -1; whether one was found.

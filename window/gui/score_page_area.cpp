@@ -55,13 +55,14 @@ protected:
     {
         QPainter painter(this);
         painter.drawImage(0, 0, image_);
-        if (!pageOf_)
+        if (!pageOf_ || !area_)
             return;
         const Score& score = pageOf_->EditedScore();
         const EditSession& session = pageOf_->Session();
         const FrameSettings& settings = pageOf_->Settings();
-        PaintOver(painter, TypedTextRect(score, session) & image_.rect() & event->rect(),
-                  [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, settings, patch, origin); });
+        const TEditState& edit = area_->Edit();
+        PaintOver(painter, TypedTextRect(score, session, edit) & image_.rect() & event->rect(),
+                  [&](QImage& patch, QPoint origin) { DrawTypedTextOn(score, session, edit, settings, patch, origin); });
         const std::optional<QPoint> caret = area_->ShownCaret();
         if (!caret)
             return;
@@ -305,7 +306,7 @@ int ScorePageArea::MoveImageBy(int delta, bool horizontal)
 
 void ScorePageArea::imagescroll(int dx, int dy, bool& atLimit)
 {
-    if (EditState.noAutoScroll) {
+    if (view_.Edit().noAutoScroll) {
         atLimit = true;
         return;
     }
@@ -331,7 +332,7 @@ void ScorePageArea::imagescroll(int dx, int dy, bool& atLimit)
 void ScorePageArea::ScrollToPoint(const Point& point)
 {
     const EditSession& session = pages_.Session();
-    if (EditState.noAutoScroll || scrollSuspended_ || point == lastInView_)
+    if (view_.Edit().noAutoScroll || scrollSuspended_ || point == lastInView_)
         return;
     const bool preview = session.EditMode == emPreview;
     if (!preview)
@@ -415,7 +416,7 @@ void ScorePageArea::SetHintsActive(bool active)
     // Level 3 users are spared the page hints.
     if (pages_.Settings().UserLevel == 3)
         active = false;
-    EditState.hintsActive = active;
+    view_.Edit().hintsActive = active;
     if (!active) {
         scrollBox_->setToolTip(QString());
         if (hintWindow_)
@@ -429,13 +430,13 @@ void ScorePageArea::SetModeHint(int id)
 {
     const QString text = QString::fromStdString(LoadStr(id) + LoadStr(id + 1));
     scrollBox_->setToolTip(text);
-    EditState.modeHintId = id;
-    if (!EditState.hintsActive)
+    view_.Edit().modeHintId = id;
+    if (!view_.Edit().hintsActive)
         SetHintsActive(true);
     // A hint already beside the pointer changes at once, laid out afresh
     // for its new text.
     if (hintWindow_ && hintWindow_->isVisible()) {
-        if (!EditState.hintsActive || text.isEmpty())
+        if (!view_.Edit().hintsActive || text.isEmpty())
             hintWindow_->hide();
         else
             ShowPageHint(QCursor::pos());
@@ -460,7 +461,7 @@ QWidget* ScorePageArea::HintWindow() const { return hintWindow_; }
 int ScorePageArea::HintYClearOfTypedLine(int y, int height) const
 {
     const EditSession& session = pages_.Session();
-    const QRect typed = session.EditMode == emText ? TypedTextRect(pages_.EditedScore(), session) : QRect();
+    const QRect typed = session.EditMode == emText ? TypedTextRect(pages_.EditedScore(), session, view_.Edit()) : QRect();
     if (typed.isEmpty())
         return y;
     const int top = mainImage_->mapToGlobal(typed.topLeft()).y();
@@ -475,7 +476,7 @@ int ScorePageArea::HintYClearOfTypedLine(int y, int height) const
 void ScorePageArea::ShowPageHint(const QPoint& global)
 {
     const QString text = ModeHintText();
-    if (!EditState.hintsActive || text.isEmpty()) {
+    if (!view_.Edit().hintsActive || text.isEmpty()) {
         hintWindow_->hide();
         return;
     }

@@ -92,6 +92,9 @@ public:
     bool StaveCursorShown() const override;
     // Where the caret stands over the page image; nothing while it is hidden.
     std::optional<QPoint> ShownCaret() const;
+    // The editing state of the window the area shows, whose typed text is
+    // laid over the page image.
+    const TEditState& Edit() const { return view_.Edit(); }
     void SetCaret(std::optional<QPoint> at) { caretAt_ = at; }
     // The page image as the window shows it: with the stave caret over it
     // while the caret is shown.

@@ -71,7 +71,7 @@ void ScoreRulers::ShowRulers(bool show, bool draw)
     if (left.size() != leftSize)
         left = QImage(leftSize, QImage::Format_RGB32);
     if (draw) {
-        const double unit = RulerPixelsPerUnit(score_.StaveSize, EditState.rulerInches);
+        const double unit = RulerPixelsPerUnit(score_.StaveSize, view_.Edit().rulerInches);
         DrawRulerScale(top, true, unit);
         DrawRulerScale(left, false, unit);
     }

@@ -268,7 +268,7 @@ void TMDIChild::FormCreate()
     setFocusPolicy(Qt::StrongFocus);
     pageArea_.ScrollBox()->setFocusPolicy(Qt::NoFocus);
 
-    ResetEditState(settings_);
+    ResetEditState(edit_, settings_);
     blockView_ = std::make_unique<BlockPageView>(*this);
     SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this, *this, EditedScore(), Session());
@@ -299,7 +299,7 @@ void TMDIChild::FormCreate()
 
     score.ScoreSettings.startpage = 1;
     score.ScoreSettings.pnpos = 4;
-    EditState.noAutoScroll = true;
+    edit_.noAutoScroll = true;
     pageImage_.CaretShown = false;
 
     templateIndex_ = -1;
@@ -324,7 +324,7 @@ void TMDIChild::FormCreate()
     status_.PrepareHints();
     if (settings_.ObjectsUnlocked)
         SetEditUnlocked(true);
-    EditState.rulerInches = settings_.MeasureUnits == 0;
+    edit_.rulerInches = settings_.MeasureUnits == 0;
 
     SetModified(false);
     score.ScoreSettings.textFormat = true;
@@ -365,7 +365,7 @@ void TMDIChild::SetModified(bool modified)
     ScoreWindow::SetModified(modified);
     UpdateCaption();
     // The automatic save waits for a modified score.
-    CanAutoSave(Session());
+    CanAutoSave(Session(), edit_);
 }
 
 void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
@@ -648,8 +648,8 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == pageArea_.Content() && event->type() == QEvent::MouseMove && session.FocusStave >= 0 && session.FocusObject > 0) {
         DrawFocusHighlight(settings_.InkColour, false);
-        EditState.hoverStave = -1;
-        EditState.hoverObject = -1;
+        edit_.hoverStave = -1;
+        edit_.hoverObject = -1;
         pageArea_.MainImage()->update();
     }
     if (rulers_.RulerContextMenu(watched, event))
@@ -709,7 +709,7 @@ void TMDIChild::keyReleaseEvent(QKeyEvent* event)
 bool TMDIChild::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride)
-        ScoreShortcutKeyDown(static_cast<QKeyEvent&>(*event));
+        ScoreShortcutKeyDown(edit_, static_cast<QKeyEvent&>(*event));
     return QWidget::event(event);
 }
 

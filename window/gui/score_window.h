@@ -22,6 +22,7 @@
 #include "window/gui/score_rulers.h"
 #include "window/gui/score_tool_bars.h"
 #include "window/gui/score_status.h"
+#include "window/edit_state.h"
 #include "window/working_area.h"
 
 #include <QPoint>
@@ -180,6 +181,7 @@ public:
     ScoreToolBars* ToolBars() override { return &toolBars_; }
     // Text entry's view of this window (text_typing.h).
     TextEntryView& TextEntry() override;
+    TEditState& Edit() override { return edit_; }
     bool ChooseShape() override;
     bool HasOptions() const override;
     bool EditOptions(int page) override;
@@ -304,6 +306,8 @@ private:
     ScoreStatus status_;
     QWidget* followed_ = nullptr;
     std::unique_ptr<WindowTextView> textEntryView_;
+    // The window's own editing state.
+    TEditState edit_;
 };
 
 // A click on the strip beside the header or footer working area (the

@@ -187,7 +187,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (mode == emMusic || mode == emTransient || mode == emPreview)
         pageArea_.SetCursorShape(cursor);
 
-    if (!EnterMode(mode, PointerPoint()))
+    if (!EnterMode(mode, PointerPoint(edit_)))
         return;
     if (session.EditMode != mode) {
         // The mode fell back to music (a cancelled symbol form).
@@ -195,8 +195,8 @@ void TMDIChild::SetMode(std::uint8_t mode)
         SetModeActionStates(mode);
     }
 
-    EditState.dragLimits = mode == emDragObject && FocusExists(score, session)
-                               ? ObjectBandRect(score, session, session.FocusStave, session.FocusObject, EditState.dragStart)
+    edit_.dragLimits = mode == emDragObject && FocusExists(score, session)
+                               ? ObjectBandRect(score, session, session.FocusStave, session.FocusObject, edit_.dragStart)
                                : UnboundedRect;
     const bool rulers = Settings().RulersOn;
     if (rulers)
@@ -205,7 +205,7 @@ void TMDIChild::SetMode(std::uint8_t mode)
     if (rulers)
         rulers_.ShowRulers(true, true);
     UpdateMenus();
-    CanAutoSave(session);
+    CanAutoSave(session, edit_);
     Frame().ShowModeText();
 }
 
@@ -244,28 +244,28 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emMusic:
         pageArea_.SetHintsActive(false);
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().InkColour);
-        EditState.blockEnd = EditState.blockStart;
-        if (PlacingNow(Session()))
-            SetPlacing(EditedScore(), Session(), false);
+        edit_.blockEnd = edit_.blockStart;
+        if (PlacingNow(Session(), edit_))
+            SetPlacing(EditedScore(), Session(), edit_, false);
         ClearObject(session.PendingObject);
         LeaveMode(session.PrevEditMode);
         if (StaveExists(score, session.CurStave))
             StaveRefresh(score, session, session.CurStave);
-        EditState.chordMode = false;
+        edit_.chordMode = false;
         break;
     case emBlock:
         toolBars_.ShowEmptyToolBar(true, BlockHelpText);
         break;
     case emBlockDrag:
-        EditState.blockStart = pointer;
-        EditState.blockEnd = pointer;
-        EditState.blockAnchor = pointer;
+        edit_.blockStart = pointer;
+        edit_.blockEnd = pointer;
+        edit_.blockAnchor = pointer;
         pageArea_.SetHintsActive(false);
         break;
     case emMultiSelect: {
         session.SelectionCount = 0;
-        EditState.firstSelectedStave = std::uint16_t(session.FocusStave < 0 ? 0 : session.FocusStave);
-        EditState.firstSelectedObject = std::uint8_t(session.FocusObject < 0 ? 0 : session.FocusObject);
+        edit_.firstSelectedStave = std::uint16_t(session.FocusStave < 0 ? 0 : session.FocusStave);
+        edit_.firstSelectedObject = std::uint8_t(session.FocusObject < 0 ? 0 : session.FocusObject);
         if (FocusExists(score, session)) {
             SelectionAdd(score, session, session.FocusStave, session.FocusObject);
             DrawFocusHighlight(Settings().SelectingColour, false);
@@ -286,9 +286,9 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         // (DropFocusObject).
         if (FocusExists(score, session)) {
             const TScoreObject& focus = score.Stave(session.FocusStave).objects[session.FocusObject];
-            EditState.draggedOrigin = Point{focus.x, focus.y};
+            edit_.draggedOrigin = Point{focus.x, focus.y};
         }
-        EditState.dragStart = pointer;
+        edit_.dragStart = pointer;
         break;
     case emStaveEdit:
         if (StaveExists(score, session.CurStave)) {
@@ -308,10 +308,10 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             at = PointerOverPageImage(Context()) ? pointer : Point{0, pageImage_.PageBitmap().height()};
         else if (StaveExists(score, session.CurStave))
             at = Point{session.InsertX, score.Stave(session.CurStave).sy - 2 * StaveGapTable[0]};
-        EditState.typedCount = 0;
+        edit_.typedCount = 0;
         ShowStaveCursor(false);
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
-        EditState.caretPoint = at;
+        edit_.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
         TextModeEntered(Context(), at,
@@ -321,14 +321,14 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, QString());
         MovePointerTo(at.x, at.y);
-        EditState.lastPoint = at;
+        edit_.lastPoint = at;
         // The text tool bar shows the font of the text being typed.
         RefreshTextToolBar(Context());
         pageArea_.ShowModeHint(TextModeHint);
         break;
     }
     case emSymbol:
-        EditState.lastPoint = pointer;
+        edit_.lastPoint = pointer;
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(Context())) {
             // Cancelled: the rest runs as for music mode.
@@ -337,51 +337,51 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         }
         break;
     case emLine:
-        EditState.lastPoint = pointer;
-        EditState.attachFlag = false;
-        EditState.drawing = false;
-        EditState.lineBandTop = INT_MAX;
-        EditState.lineBandBottom = INT_MIN;
+        edit_.lastPoint = pointer;
+        edit_.attachFlag = false;
+        edit_.drawing = false;
+        edit_.lineBandTop = INT_MAX;
+        edit_.lineBandBottom = INT_MIN;
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
-        EditState.lineStyle = 0;
-        EditState.lineThickness = Settings().DefaultLineWidth;
+        edit_.lineStyle = 0;
+        edit_.lineThickness = Settings().DefaultLineWidth;
         RefreshLineToolBars(Context());
         pageArea_.ShowModeHint(LineModeHint);
         break;
     case emCurve:
-        EditState.lastPoint = pointer;
+        edit_.lastPoint = pointer;
         ShowStaveCursor(false);
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
-        EditState.curveStyle = 0;
-        EditState.curveThickness = Settings().DefaultCurveDepth;
-        EditState.curveStarted = false;
-        EditState.curve.Clear();
+        edit_.curveStyle = 0;
+        edit_.curveThickness = Settings().DefaultCurveDepth;
+        edit_.curveStarted = false;
+        edit_.curve.Clear();
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
         pageArea_.ShowModeHint(CurveModeHint);
         break;
     case emHairpin:
-        EditState.lastPoint = pointer;
+        edit_.lastPoint = pointer;
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().StringsColour);
-        EditState.attachFlag = false;
-        EditState.drawing = false;
-        EditState.lineStyle = 0;
-        EditState.lineThickness = Settings().DefaultLineWidth;
+        edit_.attachFlag = false;
+        edit_.drawing = false;
+        edit_.lineStyle = 0;
+        edit_.lineThickness = Settings().DefaultLineWidth;
         ShowStaveCursor(false);
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         RefreshLineToolBars(Context());
         pageArea_.ShowModeHint(HairpinModeHint);
         break;
     case emShape:
-        EditState.lastPoint = pointer;
-        EditState.attachFlag = false;
-        EditState.drawing = false;
+        edit_.lastPoint = pointer;
+        edit_.attachFlag = false;
+        edit_.drawing = false;
         DrawAttachLineToPoint(session.CurStave, pointerPoint);
         ShowStaveCursor(false);
         // The shape's hint shows at every level that has hints.
-        pageArea_.SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
+        pageArea_.SetModeHint(ShapeHintBase + 2 * (edit_.shapeCode / 2));
         break;
     case emPickStave:
         ShowStaveCursor(false);
@@ -474,13 +474,13 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
-        ClearDrawingGhosts(Session(), pageImage_.PageSurface());
-        RedrawPageBand(Session().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
+        ClearDrawingGhosts(Session(), pageImage_.PageSurface(), edit_);
+        RedrawPageBand(Session().CurrentPage(), edit_.lineBandTop, edit_.lineBandBottom);
         break;
     case emCurve:
-        if (!EditState.curveStarted)
-            DrawAttachLineToPoint(session.CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
-        EditState.curveStarted = false;
+        if (!edit_.curveStarted)
+            DrawAttachLineToPoint(session.CurStave, QPoint(edit_.lastPoint.x, edit_.lastPoint.y));
+        edit_.curveStarted = false;
         ShowStaveCursor(true);
         break;
     case emHairpin:
@@ -489,14 +489,14 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         } else {
             if (staveShown)
                 pageImage_.DrawStaveAndGroup(session.CurStave, Settings().InkColour);
-            if (!EditState.attachFlag)
-                DrawAttachLineToPoint(session.CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
+            if (!edit_.attachFlag)
+                DrawAttachLineToPoint(session.CurStave, QPoint(edit_.lastPoint.x, edit_.lastPoint.y));
             ShowStaveCursor(true);
         }
-        EditState.attachFlag = false;
+        edit_.attachFlag = false;
         break;
     case emShape:
-        ClearDrawingGhosts(Session(), pageImage_.PageSurface());
+        ClearDrawingGhosts(Session(), pageImage_.PageSurface(), edit_);
         pageArea_.SetHintsActive(false);
         ShowStaveCursor(true);
         break;
@@ -570,7 +570,7 @@ void TMDIChild::UpdateMenus()
     UpdateActionStates();
     ScoreCommands& commands = *commands_;
     const std::uint8_t mode = Session().EditMode;
-    const bool free = !PlacingNow(Session());
+    const bool free = !PlacingNow(Session(), edit_);
     const bool level = settings_.UserLevel > 1;
     const bool music = mode == emMusic;
     for (const char* name : PrintAndSaveItems)

@@ -52,10 +52,10 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
     // out of sight: keys act on the new stave's caret, not on it.
     const Score& score = EditedScore();
     if (session.FocusStave >= 1 && StaveExists(score, session.FocusStave) && StaveExists(score, stave)
-        && score.Stave(session.FocusStave).pagen != score.Stave(stave).pagen && ForgetFocus(session)) {
-        EditState.hoverStave = -1;
-        EditState.hoverObject = -1;
-        CanAutoSave(session);
+        && score.Stave(session.FocusStave).pagen != score.Stave(stave).pagen && ForgetFocus(session, edit_)) {
+        edit_.hoverStave = -1;
+        edit_.hoverObject = -1;
+        CanAutoSave(session, edit_);
     }
     // The caret comes off the stave it is on before the stave changes.
     const bool shown = pageImage_.CaretShown;
@@ -75,7 +75,7 @@ void TMDIChild::GotoStave(int stave, bool redraw)
     if (!redraw || !StaveExists(score, stave))
         return;
     // The keys go with the insertion point to the stave gone to.
-    LetGoOfFocus(Session());
+    LetGoOfFocus(Session(), edit_);
     const std::uint16_t page = score.Stave(stave).pagen;
     const bool samePage = page == Session().CurrentPage();
     Session().SetCurrentPage(page);
@@ -132,7 +132,7 @@ void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(Context()); }
 void TMDIChild::FormResize()
 {
     // Automatic scrolling works only while the window fills the frame.
-    EditState.noAutoScroll = followed_ && followed_->width() > width();
+    edit_.noAutoScroll = followed_ && followed_->width() > width();
 }
 
 // ---------------------------------------------------------------------------
@@ -156,7 +156,7 @@ void TMDIChild::GotoPage(int page, bool draw)
             MoveTargetByPages(Context(), pages > 0 ? 1 : -1);
         return;
     }
-    LetGoOfFocus(Session());
+    LetGoOfFocus(Session(), edit_);
     Session().SetCurrentPage(std::uint16_t(page));
     SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
     if (draw)

@@ -168,7 +168,7 @@ void NewSystem(const CommandContext& context)
         return;
     // What is in hand is dropped, as Esc drops it: its reserved slot goes
     // with it, so nothing of it stays in the score unseen.
-    AbandonPendingObject(score, session);
+    AbandonPendingObject(score, session, context.view.Edit());
     const AddedSystem added = AddSystem(score, session, PerformanceTiming());
     if (added.first > 0) {
         context.view.GotoStave(added.first, true);

@@ -41,18 +41,18 @@ TTypedTextHooks g_typed;
 TTypedTextHooks WindowTypedText()
 {
     TTypedTextHooks hooks;
-    hooks.font = [] { return TypedTextFont(); };
+    hooks.font = [](const CommandContext& context) { return TypedTextFont(context.view.Edit()); };
     hooks.setFont = [](const CommandContext& context, const TFont& font) {
         SetTypedTextFont(context.session, context.view.TextEntry(), font);
     };
-    hooks.flags = [] { return TypedTextFlags(); };
+    hooks.flags = [](const CommandContext& context) { return TypedTextFlags(context.view.Edit()); };
     hooks.setFlags = [](const CommandContext& context, std::uint8_t flags) {
         SetTypedTextFlags(context.view.TextEntry(), flags);
     };
-    hooks.role = [] { return TypedTextRole(); };
-    hooks.setRole = [](std::uint8_t role) { SetTypedTextRole(role); };
-    hooks.align = [] { return TypedTextAlignment(); };
-    hooks.setAlign = [](std::uint8_t align) { SetTypedTextAlignment(align); };
+    hooks.role = [](const CommandContext& context) { return TypedTextRole(context.view.Edit()); };
+    hooks.setRole = [](const CommandContext& context, std::uint8_t role) { SetTypedTextRole(context.view.Edit(), role); };
+    hooks.align = [](const CommandContext& context) { return TypedTextAlignment(context.view.Edit()); };
+    hooks.setAlign = [](const CommandContext& context, std::uint8_t align) { SetTypedTextAlignment(context.view.Edit(), align); };
     return hooks;
 }
 
@@ -135,10 +135,12 @@ void SetTypedFont(const CommandContext& context, const TFont& font)
 }
 
 // The font of what the commands act on; false when there is nothing.
-bool TargetFont(Score& score, const EditSession& session, TFont& font)
+bool TargetFont(const CommandContext& context, TFont& font)
 {
+    Score& score = context.score;
+    const EditSession& session = context.session;
     if (Typing(session)) {
-        font = Typed().font();
+        font = Typed().font(context);
         return true;
     }
     const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand(score, session);
@@ -201,7 +203,7 @@ void ChangeFont(const CommandContext& context)
     Score& score = context.score;
     EditSession& session = context.session;
     TFont start;
-    if (!TargetFont(score, session, start))
+    if (!TargetFont(context, start))
         return;
     TFont chosen = start;
     if (!AskFont(context, chosen))
@@ -226,10 +228,9 @@ void EditFavourites(const CommandContext& context)
 // The name or size box chose a font part.
 void ApplyFontName(const CommandContext& context, const QString& name)
 {
-    Score& score = context.score;
     EditSession& session = context.session;
     TFont font;
-    if (name.isEmpty() || !TargetFont(score, session, font))
+    if (name.isEmpty() || !TargetFont(context, font))
         return;
     font.name = name.toStdString();
     if (Typing(session))
@@ -240,10 +241,9 @@ void ApplyFontName(const CommandContext& context, const QString& name)
 
 void ApplyFontSize(const CommandContext& context, int size)
 {
-    Score& score = context.score;
     EditSession& session = context.session;
     TFont font;
-    if (size <= 0 || !TargetFont(score, session, font))
+    if (size <= 0 || !TargetFont(context, font))
         return;
     font.size = size;
     if (Typing(session))
@@ -256,7 +256,7 @@ void SetEntryFlag(const CommandContext& context, int bit, bool down)
 {
     if (!Typed().flags || !Typed().setFlags)
         return;
-    std::uint8_t flags = Typed().flags();
+    std::uint8_t flags = Typed().flags(context);
     flags = down ? std::uint8_t(flags | (1u << bit)) : std::uint8_t(flags & ~(1u << bit));
     Typed().setFlags(context, flags);
 }
@@ -324,9 +324,9 @@ void SetTypedTextHooks(TTypedTextHooks hooks) { g_typed = std::move(hooks); }
 const TTypedTextHooks& TypedTextHooks() { return Typed(); }
 void SetTextDialogs(TTextDialogs dialogs) { g_dialogs = std::move(dialogs); }
 
-bool FocusIsText(const Score& score, const EditSession& session)
+bool FocusIsText(const Score& score, const EditSession& session, const TEditState& edit)
 {
-    if (!EditState.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1 || session.FocusObject > score.Stave(session.FocusStave).nobj)
+    if (!edit.focusSelected || !StaveExists(score, session.FocusStave) || session.FocusObject < 1 || session.FocusObject > score.Stave(session.FocusStave).nobj)
         return false;
     return IsTextPieceType(score.Stave(session.FocusStave).objects[session.FocusObject].typ);
 }
@@ -334,7 +334,7 @@ bool FocusIsText(const Score& score, const EditSession& session)
 void InstallTextObjectCommands(ScoreCommands& commands)
 {
     const auto fontTarget = [](const CommandContext& context) { return FontTarget(context.score, context.session); };
-    const auto focusText = [](const CommandContext& context) { return FocusIsText(context.score, context.session); };
+    const auto focusText = [](const CommandContext& context) { return FocusIsText(context.score, context.session, context.view.Edit()); };
     const auto textsInHand = [](const CommandContext& context) { return !Typing(context.session) && TextsInHand(context.score, context.session); };
 
     for (const FlagButton& b : FlagButtons) {
@@ -457,12 +457,12 @@ void BuildTextToolBar(const CommandContext& context)
     });
     QObject::connect(roles, &QComboBox::activated, context.view.DialogParent(), [context, roles](int index) {
         if (context.session.EditMode == emText && Typed().setRole)
-            Typed().setRole(std::uint8_t(roles->itemData(index).toInt()));
+            Typed().setRole(context, std::uint8_t(roles->itemData(index).toInt()));
         context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(aligns, &QComboBox::activated, context.view.DialogParent(), [context, aligns](int index) {
         if (context.session.EditMode == emText && Typed().setAlign)
-            Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
+            Typed().setAlign(context, std::uint8_t(aligns->itemData(index).toInt()));
         context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
     });
     const auto chooseSize = [context, sizes](const QString& text) {
@@ -514,13 +514,12 @@ QLabel* TextModeLabel(const CommandContext& context)
 
 void RefreshTextToolBar(const CommandContext& context)
 {
-    Score& score = context.score;
     EditSession& session = context.session;
     // Each command's own test decides whether it can act now.
     for (const char* name : TextCommandNames)
         context.view.Commands().SetEnabled(name, true);
     TFont font;
-    if (!TargetFont(score, session, font))
+    if (!TargetFont(context, font))
         return;
     if (QComboBox* names = TextFontNameBox(context)) {
         const QSignalBlocker block(names);
@@ -536,15 +535,15 @@ void RefreshTextToolBar(const CommandContext& context)
     for (const StyleButton& b : StyleButtons)
         context.view.Commands().SetChecked(b.toolName, (font.style >> b.bit) & 1);
     if (Typing(session) && Typed().flags) {
-        const std::uint8_t flags = Typed().flags();
+        const std::uint8_t flags = Typed().flags(context);
         for (const FlagButton& b : FlagButtons)
             context.view.Commands().SetChecked(b.name, (flags >> b.bit) & 1);
     }
-    const auto show = [](QComboBox* box, const std::function<std::uint8_t()>& value) {
+    const auto show = [&context](QComboBox* box, const std::function<std::uint8_t(const CommandContext&)>& value) {
         if (!box || !value)
             return;
         const QSignalBlocker block(box);
-        box->setCurrentIndex(box->findData(int(value())));
+        box->setCurrentIndex(box->findData(int(value(context))));
     };
     if (Typing(session)) {
         show(TextRoleBox(context), Typed().role);
@@ -557,7 +556,7 @@ void ApplyTextStyle(const CommandContext& context, int bit, bool down)
     Score& score = context.score;
     EditSession& session = context.session;
     if (Typing(session)) {
-        TFont font = Typed().font();
+        TFont font = Typed().font(context);
         const std::uint8_t mask = std::uint8_t(1u << bit);
         font.style = down ? std::uint8_t(font.style | mask) : std::uint8_t(font.style & ~mask);
         SetTypedFont(context, font);
@@ -572,7 +571,7 @@ void CentreFocusText(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!FocusIsText(score, session) || !textcmd::CentreFocusText(score, session, context.view.PageImageWidth()))
+    if (!FocusIsText(score, session, context.view.Edit()) || !textcmd::CentreFocusText(score, session, context.view.PageImageWidth()))
         return;
     context.view.PointAtObject(session.FocusStave, session.FocusObject);
 }
@@ -596,7 +595,7 @@ void EditTextAttributes(const CommandContext& context)
     // Chains were rebuilt and packed: the object numbers held are stale.
     session.FocusStave = -1;
     session.FocusObject = -1;
-    SetFocusSelected(session, false);
+    SetFocusSelected(session, context.view.Edit(), false);
     session.SelectionCount = 0;
     if (session.EditMode == emMultiSelect)
         context.view.SetMode(emMusic);
@@ -606,7 +605,7 @@ void ShowTextInformation(const CommandContext& context)
 {
     Score& score = context.score;
     const EditSession& session = context.session;
-    if (!FocusIsText(score, session))
+    if (!FocusIsText(score, session, context.view.Edit()))
         return;
     const textcmd::TTextFacts facts = textcmd::TextFacts(score, session.FocusStave, session.FocusObject, context.settings.Terminology);
     TTextinfo dialog(context.view.DialogParent());
@@ -626,7 +625,7 @@ void ShowTextInformation(const CommandContext& context)
 void ShowTextModeButton(const CommandContext& context, unsigned shift)
 {
     const EditSession& session = context.session;
-    if (session.EditMode != emMusic || PlacingNow(session))
+    if (session.EditMode != emMusic || PlacingNow(session, context.view.Edit()))
         return;
     QToolBar* main = ToolBarOf(context.view, "ToolBar1");
     if (!main)
@@ -660,7 +659,7 @@ QMenu* TextPopupMenu(const CommandContext& context)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!FocusIsText(score, session))
+    if (!FocusIsText(score, session, context.view.Edit()))
         return nullptr;
     SelectFocusAlone(session);
     auto* menu = new QMenu(context.view.DialogParent());

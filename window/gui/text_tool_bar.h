@@ -26,6 +26,7 @@ class QMenu;
 class QPoint;
 class ScoreCommands;
 struct CommandContext;
+struct TEditState;
 class TTextAttDialog;
 class TTextinfo;
 
@@ -36,17 +37,17 @@ struct TTypedTextHooks {
     // The font of the text being typed, and its change: the provisional
     // text is erased, takes the font (its left edge stays where it was) and
     // is drawn again.
-    std::function<TFont()> font;
+    std::function<TFont(const CommandContext& context)> font;
     std::function<void(const CommandContext& context, const TFont& font)> setFont;
     // The entry flags (TTextFlag bits), and their change (a change of Boxed
     // redraws the text with or without its frame).
-    std::function<std::uint8_t()> flags;
+    std::function<std::uint8_t(const CommandContext& context)> flags;
     std::function<void(const CommandContext& context, std::uint8_t flags)> setFlags;
     // The role and alignment the stored texts take.
-    std::function<std::uint8_t()> role;
-    std::function<void(std::uint8_t role)> setRole;
-    std::function<std::uint8_t()> align;
-    std::function<void(std::uint8_t align)> setAlign;
+    std::function<std::uint8_t(const CommandContext& context)> role;
+    std::function<void(const CommandContext& context, std::uint8_t role)> setRole;
+    std::function<std::uint8_t(const CommandContext& context)> align;
+    std::function<void(const CommandContext& context, std::uint8_t align)> setAlign;
 };
 void SetTypedTextHooks(TTypedTextHooks hooks);
 const TTypedTextHooks& TypedTextHooks();
@@ -86,7 +87,7 @@ void ApplyTextStyle(const CommandContext& context, int bit, bool down);
 // Ctrl+Enter and Ctrl+M on a focus text).
 void CentreFocusText(const CommandContext& context);
 // The focus text is a text object, selected for key editing.
-bool FocusIsText(const Score& score, const EditSession& session);
+bool FocusIsText(const Score& score, const EditSession& session, const TEditState& edit);
 // The attributes dialog of the texts in hand, then their change.
 void EditTextAttributes(const CommandContext& context);
 // The information window of the focus text.

@@ -65,7 +65,7 @@ void WindowTextView::TypedTextChanged()
     if (!image)
         return;
     // Where it was as well as where it is.
-    const QRect now = TypedTextRect(context_.score, context_.session);
+    const QRect now = TypedTextRect(context_.score, context_.session, context_.view.Edit());
     image->update(shown_.united(now));
     shown_ = now;
 }
@@ -98,13 +98,13 @@ void StoreTypedTextBeforeSave(const CommandContext& context)
     if (session.EditMode != emText)
         return;
     TextEntryView& view = context.view.TextEntry();
-    TTextEntry& s = TextEntryState();
+    TTextEntry& s = context.view.Edit().text;
     if (!StoreTypedText(score, session, view, false))
         return;
     s.buffer.clear();
     s.runWidth = 0;
     s.attach = s.caret;
-    EditState.typedCount = 0;
+    context.view.Edit().typedCount = 0;
     view.TypedTextChanged();
 }
 
@@ -164,11 +164,11 @@ bool TextKeyDown(const CommandContext& context, const QKeyEvent& event)
         TypedBackspace(context.session, view);
         return true;
     case Qt::Key_Space:
-        TextEntryState().spaceHeld = true;
-        TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(SpaceCharacter(ctrl, context.settings.HardSpaceOn)));
+        context.view.Edit().text.spaceHeld = true;
+        TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(SpaceCharacter(context.view.Edit(), ctrl, context.settings.HardSpaceOn)));
         return true;
     case Qt::Key_Tab:
-        if (TextEntryState().spaceHeld)
+        if (context.view.Edit().text.spaceHeld)
             TypeTextCharacter(context.score, context.session, view, static_cast<unsigned char>(TextSpace));
         else
             ToggleTypedTextStyle(context.session, view, fsItalic);
@@ -210,7 +210,7 @@ bool TextKeyUp(const CommandContext& context, int key, unsigned shift)
 {
     const EditSession& session = context.session;
     if (key == VK_SPACE)
-        TextEntryState().spaceHeld = false;
+        context.view.Edit().text.spaceHeld = false;
     if (session.EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
         return false;
     TextEntryView& view = context.view.TextEntry();
@@ -224,7 +224,7 @@ void TextMousePress(const CommandContext& context, const Point& point)
     MoveTypedTextTo(context.session, view, point);
     // Text typed against another stave is that stave's: a lyric line
     // hangs from the stave above it, chord names stand on the stave below.
-    const TTextEntry& typed = TextEntryState();
+    const TTextEntry& typed = context.view.Edit().text;
     if (typed.place == TTextPlace::Stave)
         TakeStaveAtPoint(context, point, typed.lyrics ? -1 : typed.chords ? 1 : 0);
 }
@@ -237,15 +237,15 @@ void TextArrow(const CommandContext& context, int dy)
 
 void TextModeEntered(const CommandContext& context, const Point& caret, TTextPlace place)
 {
-    BeginTextEntry(caret, place, context.settings);
+    BeginTextEntry(context.view.Edit(), caret, place, context.settings);
     context.view.TextEntry().TypedTextChanged();
 }
 
 void TextModeLeft(const CommandContext& context)
 {
     // What the status line said of the keys of lyrics or chord names is over.
-    TakeBackGuidance();
-    EndTextEntry();
+    TakeBackGuidance(context.view.Edit());
+    EndTextEntry(context.view.Edit());
     TextEntryView& view = context.view.TextEntry();
     view.TypedTextChanged();
     view.TypedFontChanged();

@@ -34,6 +34,7 @@ public:
     void TypedFontChanged() override;
     // The page image: the page, or the header or footer strip.
     Rect TextArea() const override;
+    TEditState& Edit() override { return context_.view.Edit(); }
 
 private:
     CommandContext context_;

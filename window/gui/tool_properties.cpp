@@ -27,7 +27,7 @@ bool ToolPropertiesExecute(const CommandContext& context, const DialogExec& exec
     if (!ChoiceInHand(session))
         return false;
     TScoreObject chosen = session.PendingObject;
-    TSingleDialog dialog(chosen, EditState.nextCurveDotted, context.settings, context.view.DialogParent());
+    TSingleDialog dialog(chosen, context.view.Edit().nextCurveDotted, context.settings, context.view.DialogParent());
     if (exec(dialog) != QDialog::Accepted)
         return false;
     DrawToolGhost(score, session, false);

@@ -11,11 +11,12 @@
 struct EditSession;
 struct FrameSettings;
 struct Score;
+struct TEditState;
 
 // The page area the provisional text, its frame and the attach line cover
 // (empty outside text mode), and their drawing onto a copy of that part of
 // the page image whose pixel (0, 0) is the page point origin, in the
 // settings' colours.
-QRect TypedTextRect(const Score& score, const EditSession& session);
-void DrawTypedTextOn(const Score& score, const EditSession& session, const FrameSettings& settings, QImage& patch,
-                     QPoint origin);
+QRect TypedTextRect(const Score& score, const EditSession& session, const TEditState& edit);
+void DrawTypedTextOn(const Score& score, const EditSession& session, const TEditState& edit, const FrameSettings& settings,
+                     QImage& patch, QPoint origin);
