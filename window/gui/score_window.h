@@ -105,7 +105,6 @@ public:
     // The window recovers a score (an automatic copy, or a score built for
     // it): the score stays marked modified after loading.
     void SetRecovering(bool recovering) { recovering_ = recovering; }
-    bool Recovering() const { return recovering_; }
     // The window takes up an automatic copy that a program which has gone
     // left: the score is read from the copy, goes under the name the copy
     // records, and stays marked modified; the copy is this window's own from
