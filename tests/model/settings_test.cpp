@@ -50,7 +50,14 @@ protected:
         OpenSettings(ProductKey, 0);
     }
 
-    void TearDown() override { CloseSettings(); }
+    // Nothing a test wrote is left for the tests after it (the debug ini
+    // file among them, which the program reads its debug options from).
+    void TearDown() override
+    {
+        CloseSettings();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
 
     static void Reopen()
     {
