@@ -129,12 +129,8 @@ public:
     bool Loaded() const { return loaded_; }
     bool LoadSucceeded() const { return loadSucceeded_; }
     int TemplateIndex() const { return templateIndex_; }
-    void SetTemplateIndex(int index) { templateIndex_ = index; }
     // The load timer is still waiting.
     bool LoadPending() const;
-
-    // A scratch stave record that lives as long as the window.
-    TStave& SpareStave() { return *spareStave_; }
 
     // "Lock/unlock for editing": objects may be edited while unlocked.
     bool IsEditable() const override { return editable_; }
@@ -199,8 +195,6 @@ public:
     void SetUndoEnabled(bool enabled) override;
     // The beam key on the focus note (note_editing.cpp).
     void ToggleBeam() override;
-    // Leaves text entry (Esc and the commands that end text mode).
-    void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
     QRect& TypedTextShown() { return typedTextShown_; }
     // Highlights the object of the current stave at the insertion point.

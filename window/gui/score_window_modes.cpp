@@ -611,6 +611,4 @@ void TMDIChild::HighlightAtInsertion()
     UpdateActionStates();
 }
 
-void TMDIChild::AbandonTextEntry() { ::AbandonTextEntry(Context()); }
-
 void TMDIChild::acUndoExecute() { UserUndo(Context()); }
