@@ -602,7 +602,8 @@ void TMDIChild::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     pageArea_.PlaceImages(false);
-    FormResize();
+    // Automatic scrolling works only while the window fills the frame.
+    edit_.noAutoScroll = followed_ && followed_->width() > width();
 }
 
 void TMDIChild::FillArea(QWidget* area)
@@ -781,12 +782,6 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    FormClose();
-    event->accept();
-}
-
-void TMDIChild::FormClose()
-{
     Score& score = EditedScore();
     EditSession& session = Session();
     closed_ = true;
@@ -805,12 +800,7 @@ void TMDIChild::FormClose()
         line.clear();
     settings_.ScoreWindowExists = false;
     emit scoreWindowClosed();
-}
-
-TMDIChild::~TMDIChild()
-{
-    FormDestroy();
-    pageImage_.SetScreen(nullptr);
+    event->accept();
 }
 
 TextEntryView& TMDIChild::TextEntry()
@@ -835,7 +825,7 @@ bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options);
 
 bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(Context(), page); }
 
-void TMDIChild::FormDestroy()
+TMDIChild::~TMDIChild()
 {
     Score& score = EditedScore();
     EditSession& session = Session();
@@ -865,6 +855,7 @@ void TMDIChild::FormDestroy()
         files_.AutomaticCopy().Release();
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
+    pageImage_.SetScreen(nullptr);
 }
 
 // ---------------------------------------------------------------------------
