@@ -97,7 +97,6 @@ const char* const UnnamedStavesText =
 const char* const FontRatioQuestion =
     "This score was saved on a screen whose fonts are scaled differently from this one.\n\n"
     "Shall I change the sizes of its fonts to suit this screen?";
-const char* const ModifiedMark = " (modified)";
 
 constexpr int LoadDelayMs = 200;
 constexpr int CloseSave = 1;
@@ -162,8 +161,8 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
       files_(*this, pageImage_, [this] { return Context(); },
              [this](const std::string& name) {
                  // The name the window's dialogs give the score follows it too.
-                 SetFileName(name);
-                 SetCaption(name);
+                 files_.SetFileName(name);
+                 files_.SetCaption(name);
              }),
       menus_(*this), rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); }),
       status_(*this, pageImage_, pageArea_)
@@ -336,25 +335,7 @@ void TMDIChild::FormCreate()
 bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
 
 // ---------------------------------------------------------------------------
-// Caption and modified mark
-
-void TMDIChild::SetCaption(const std::string& caption)
-{
-    caption_ = caption;
-    UpdateCaption();
-}
-
-std::string TMDIChild::Caption() const { return windowTitle().toStdString(); }
-
-void TMDIChild::UpdateCaption()
-{
-    // The mark follows the flag alone, so a name that itself ends with ")"
-    // is marked and unmarked like any other.
-    std::string shown = caption_;
-    if (!shown.empty() && Modified())
-        shown += childwin_detail::ModifiedMark;
-    setWindowTitle(QString::fromStdString(shown));
-}
+// The modified mark
 
 void TMDIChild::SetModified(bool modified)
 {
@@ -363,7 +344,7 @@ void TMDIChild::SetModified(bool modified)
     if (modified)
         discarded_ = false;
     ScoreWindow::SetModified(modified);
-    UpdateCaption();
+    files_.UpdateCaption();
     // The automatic save waits for a modified score.
     CanAutoSave(Session(), edit_);
 }
@@ -757,7 +738,7 @@ bool TMDIChild::QueryClose()
     // The answer stands: a close that follows does not ask again.
     if (discarded_) {
         ScoreWindow::SetModified(false);
-        UpdateCaption();
+        files_.UpdateCaption();
     }
     return true;
 }
@@ -879,7 +860,7 @@ TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::s
     window->EditedScore().ScoreFileName = fileName;
     window->setObjectName("MDIChild");
     window->SetFileName(fileName);
-    window->SetCaption(caption);
+    window->Files()->SetCaption(caption);
     window->SetRecovering(start.recovered);
     window->SetModified(start.recovered);
     if (area)

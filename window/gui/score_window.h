@@ -98,10 +98,6 @@ public:
 
     // The file the load reads (the frame's open dialog's name).
     void SetFileName(const std::string& fileName) { files_.SetFileName(fileName); }
-    // The name the caption shows; the modified mark is added to it while
-    // the score is modified.
-    void SetCaption(const std::string& caption);
-    std::string Caption() const;
     // The window recovers a score (an automatic copy, or a score built for
     // it): the score stays marked modified after loading.
     void SetRecovering(bool recovering) { recovering_ = recovering; }
@@ -248,7 +244,6 @@ private:
     // The first system of a new score: stave 1 alone, or the staves that
     // the construction wizard prepared.
     bool AddFirstSystem(bool fromWizard);
-    void UpdateCaption();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
     void LeaveMode(std::uint8_t mode);
@@ -257,7 +252,6 @@ private:
     // The page image, on the window's score and session, shown by the page
     // area.
     TPageImage pageImage_;
-    std::string caption_;
     bool recovering_ = false;
     bool loaded_ = false;
     bool loadSucceeded_ = false;
