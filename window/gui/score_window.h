@@ -146,7 +146,6 @@ public:
 
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() override { return *commands_; }
-    const ScoreCommands& Commands() const { return *commands_; }
     // The score this window edits and the editing session on it (what the
     // window's commands and handlers work on): they live as long as the
     // window.
@@ -156,7 +155,6 @@ public:
     const EditSession& Session() const { return ownedSession_; }
     // The page image the window shows.
     TPageImage& PageImage() { return pageImage_; }
-    const TPageImage& PageImage() const { return pageImage_; }
     // What a command run in this window works on: its score, its session
     // and the window as their view.
     CommandContext Context() { return {ownedScore_, ownedSession_, *this, settings_}; }
