@@ -369,17 +369,23 @@ void TMDIChild::activatetimerTimer()
     close();
 }
 
-bool TMDIChild::AddFirstSystem(bool fromWizard)
+namespace {
+namespace childwin_detail {
+
+// The first system of a new score: stave 1 alone, or the staves that the
+// construction wizard prepared.
+bool AddFirstSystem(TMDIChild& window, bool fromWizard)
 {
-    Score& score = EditedScore();
-    score.PageLayout = settings_.DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits, settings_.UserLevel, settings_.Terminology);
-    InitScoreSettingDefaults(score.ScoreSettings, settings_.Spacing);
+    Score& score = window.EditedScore();
+    const FrameSettings& settings = window.Settings();
+    score.PageLayout = settings.DefaultPageRecord;
+    score.StaveSize = AskStaveSize(settings.DefaultStaveSize, settings.MeasureUnits, settings.UserLevel, settings.Terminology);
+    InitScoreSettingDefaults(score.ScoreSettings, settings.Spacing);
     score.ScoreSettings.fileversion = 601;
-    if (!AllocatePageImage())
+    if (!window.AllocatePageImage())
         return false;
-    UpdatePageExtent();
-    const int right = PageImageWidth() - 5;
+    window.UpdatePageExtent();
+    const int right = window.PageImageWidth() - 5;
     if (fromWizard) {
         for (int s = 1; s <= score.NStaves; ++s) {
             if (!score.Staves[s])
@@ -395,19 +401,22 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     }
     if (score.NStaves < 1 || !score.Staves[1])
         return false;
-    SetCurrentStave(1, true);
+    window.SetCurrentStave(1, true);
     RecalcStaveExtents(score, score.Stave(1));
     try {
-        UndoOpen(&Session().Window());
+        UndoOpen(&window.Session().Window());
     } catch (const std::system_error&) {
         // Without a scratch file the score has no undo.
     }
     platform::FlushKeyMessages();
     Frame().ShowStaveInfo();
-    UpdateMenus();
+    window.UpdateMenus();
     score.ScoreSettings.savedText = true;
     return true;
 }
+
+} // namespace childwin_detail
+} // namespace
 
 bool TMDIChild::LoadScore(FirstPage firstPage)
 {
@@ -445,13 +454,13 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         score.ScoreSettings.barNumberFont = settings_.BarNumberFont;
     };
     if (newScore) {
-        if (!AddFirstSystem(false))
+        if (!childwin_detail::AddFirstSystem(*this, false))
             return false;
         startFreshScore(false);
     } else if (wizard) {
         wizard = false;
         startFreshScore(true);
-        if (!AddFirstSystem(true))
+        if (!childwin_detail::AddFirstSystem(*this, true))
             return false;
     } else {
         fromTemplate = templateIndex_ >= 0;
@@ -475,7 +484,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
             UpdateMenus();
         } else if (fromTemplate) {
             ErrorBox(childwin_detail::TemplateErrorText);
-            if (!AddFirstSystem(false))
+            if (!childwin_detail::AddFirstSystem(*this, false))
                 return false;
             UpdateMenus();
         } else {

@@ -239,9 +239,6 @@ private:
     void FormCreate();
     void activatetimerTimer();
     bool FormCloseQuery();
-    // The first system of a new score: stave 1 alone, or the staves that
-    // the construction wizard prepared.
-    bool AddFirstSystem(bool fromWizard);
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
     void LeaveMode(std::uint8_t mode);
