@@ -229,7 +229,19 @@ void TMDIChild::FormCreate()
     // To the millisecond: a coarse timer may fire a twentieth late.
     activatetimer_->setTimerType(Qt::PreciseTimer);
     activatetimer_->setInterval(childwin_detail::LoadDelayMs);
-    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
+    connect(activatetimer_, &QTimer::timeout, this, [this] {
+        activatetimer_->stop();
+        if (!newScoreCancelled_ && LoadScore()) {
+            // The score takes the keys at once, without a click on the page.
+            setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // A score that never loaded, or that the user took back in the
+        // template chooser, has nothing to save.
+        skipCloseQuestion_ = true;
+        ScoreWindow::SetModified(false);
+        close();
+    });
     activatetimer_->start();
     // Halfway through the wait, the window on screen, what the load's first
     // drawing in the run would make whatever the score is made beforehand.
@@ -353,21 +365,6 @@ void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
 
 // ---------------------------------------------------------------------------
 // Loading
-
-void TMDIChild::activatetimerTimer()
-{
-    activatetimer_->stop();
-    if (!newScoreCancelled_ && LoadScore()) {
-        // The score takes the keys at once, without a click on the page.
-        setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // A score that never loaded, or that the user took back in the
-    // template chooser, has nothing to save.
-    skipCloseQuestion_ = true;
-    ScoreWindow::SetModified(false);
-    close();
-}
 
 namespace {
 namespace childwin_detail {

@@ -237,7 +237,6 @@ protected:
 
 private:
     void FormCreate();
-    void activatetimerTimer();
     bool FormCloseQuery();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
