@@ -140,7 +140,7 @@ TEST_F(FileCommandsWindow, TheFileMenuSavesAndMerges)
     window->SetModified(true);
     ASSERT_TRUE(commands.Run("FileSaveItem"));
     EXPECT_FALSE(window->Modified());
-    EXPECT_EQ(window->Caption(), file);
+    EXPECT_EQ(window->Files()->Caption(), file);
 
     // Merge at the end through the open dialog.
     std::string askedFolder = "none";

@@ -71,7 +71,7 @@ TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
     EXPECT_EQ(score.NStaves, 4);
     EXPECT_EQ(window->Session().EditMode, emMusic);
     EXPECT_FALSE(window->Modified());
-    EXPECT_EQ(window->Caption(), file);
+    EXPECT_EQ(window->Files()->Caption(), file);
     // The unnamed staves got names by their place in the system.
     EXPECT_EQ(score.Stave(1).sname.str(), "Stave 1");
     EXPECT_EQ(score.Stave(2).sname.str(), "Stave 2");
@@ -170,28 +170,28 @@ TEST_F(ScoreWindowTest, TheCaptionMarkFollowsTheModifiedFlag)
     ASSERT_TRUE(WaitLoaded());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        window->SetCaption(c.caption);
-        EXPECT_EQ(window->Caption(), c.caption);
+        window->Files()->SetCaption(c.caption);
+        EXPECT_EQ(window->Files()->Caption(), c.caption);
         for (int round = 0; round < 3; ++round) {
             window->SetModified(true);
             window->SetModified(true);
-            EXPECT_EQ(window->Caption(), c.marked);
+            EXPECT_EQ(window->Files()->Caption(), c.marked);
             EXPECT_TRUE(window->Modified());
             window->SetModified(false);
-            EXPECT_EQ(window->Caption(), c.caption);
+            EXPECT_EQ(window->Files()->Caption(), c.caption);
         }
     }
     // Without a caption nothing is shown, but the score still counts as
     // modified (closing must still ask).
-    window->SetCaption("");
+    window->Files()->SetCaption("");
     window->SetModified(true);
-    EXPECT_EQ(window->Caption(), "");
+    EXPECT_EQ(window->Files()->Caption(), "");
     EXPECT_TRUE(window->Modified());
     // Edits of the model mark the window through the ScoreWindow interface.
-    window->SetCaption("song");
+    window->Files()->SetCaption("song");
     window->Session().Window().SetModified(false);
     window->Session().Window().SetModified(true);
-    EXPECT_EQ(window->Caption(), "song (modified)");
+    EXPECT_EQ(window->Files()->Caption(), "song (modified)");
 }
 
 TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
@@ -267,10 +267,10 @@ TEST_F(ScoreWindowTest, ARecoveredScoreStaysMarkedAndItsFileGoesOnceSettled)
         copy.Written();
         TMDIChild* window = Open(RecoveredScoreName(copy), c.caption, {.recovered = true});
         window->RecoverFrom(std::move(copy));
-        EXPECT_EQ(window->Caption(), c.caption + " (modified)");
+        EXPECT_EQ(window->Files()->Caption(), c.caption + " (modified)");
         ASSERT_TRUE(WaitLoaded());
         EXPECT_TRUE(window->LoadSucceeded());
-        EXPECT_EQ(window->Caption(), c.caption + " (modified)");
+        EXPECT_EQ(window->Files()->Caption(), c.caption + " (modified)");
         EXPECT_TRUE(window->Modified());
         EXPECT_EQ(window->EditedScore().ScoreFileName, c.caption);
         EXPECT_EQ(window->EditedScore().ScoreFileSeen.name, c.scoreName);
@@ -372,7 +372,7 @@ TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
     EXPECT_EQ(window->Session().EditMode, emMusic);
     EXPECT_EQ(window->Session().InsertX, 45);
     EXPECT_FALSE(window->Modified());
-    EXPECT_EQ(window->Caption(), "NoName1");
+    EXPECT_EQ(window->Files()->Caption(), "NoName1");
     // No file question of any kind was asked.
     EXPECT_TRUE(boxes_.messages().empty());
 }

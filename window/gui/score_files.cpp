@@ -16,6 +16,24 @@ ScoreFiles::ScoreFiles(QWidget& window, TPageImage& pages, std::function<Command
 
 ScoreFiles::~ScoreFiles() = default;
 
+void ScoreFiles::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    UpdateCaption();
+}
+
+std::string ScoreFiles::Caption() const { return window_.windowTitle().toStdString(); }
+
+void ScoreFiles::UpdateCaption()
+{
+    // The mark follows the flag alone, so a name that itself ends with ")"
+    // is marked and unmarked like any other.
+    std::string shown = caption_;
+    if (!shown.empty() && context_().view.Modified())
+        shown += " (modified)";
+    window_.setWindowTitle(QString::fromStdString(shown));
+}
+
 FileCommandWindow& ScoreFiles::FileCommands()
 {
     if (!fileCommands_)

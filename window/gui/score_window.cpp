@@ -97,7 +97,6 @@ const char* const UnnamedStavesText =
 const char* const FontRatioQuestion =
     "This score was saved on a screen whose fonts are scaled differently from this one.\n\n"
     "Shall I change the sizes of its fonts to suit this screen?";
-const char* const ModifiedMark = " (modified)";
 
 constexpr int LoadDelayMs = 200;
 constexpr int CloseSave = 1;
@@ -162,8 +161,8 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
       files_(*this, pageImage_, [this] { return Context(); },
              [this](const std::string& name) {
                  // The name the window's dialogs give the score follows it too.
-                 SetFileName(name);
-                 SetCaption(name);
+                 files_.SetFileName(name);
+                 files_.SetCaption(name);
              }),
       menus_(*this), rulers_(*this, ownedScore_, [this] { return pageArea_.ImageOffset(); }), toolBars_(*this, [this] { return Context(); }),
       status_(*this, pageImage_, pageArea_)
@@ -230,7 +229,19 @@ void TMDIChild::FormCreate()
     // To the millisecond: a coarse timer may fire a twentieth late.
     activatetimer_->setTimerType(Qt::PreciseTimer);
     activatetimer_->setInterval(childwin_detail::LoadDelayMs);
-    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
+    connect(activatetimer_, &QTimer::timeout, this, [this] {
+        activatetimer_->stop();
+        if (!newScoreCancelled_ && LoadScore()) {
+            // The score takes the keys at once, without a click on the page.
+            setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // A score that never loaded, or that the user took back in the
+        // template chooser, has nothing to save.
+        skipCloseQuestion_ = true;
+        ScoreWindow::SetModified(false);
+        close();
+    });
     activatetimer_->start();
     // Halfway through the wait, the window on screen, what the load's first
     // drawing in the run would make whatever the score is made beforehand.
@@ -336,25 +347,7 @@ void TMDIChild::FormCreate()
 bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
 
 // ---------------------------------------------------------------------------
-// Caption and modified mark
-
-void TMDIChild::SetCaption(const std::string& caption)
-{
-    caption_ = caption;
-    UpdateCaption();
-}
-
-std::string TMDIChild::Caption() const { return windowTitle().toStdString(); }
-
-void TMDIChild::UpdateCaption()
-{
-    // The mark follows the flag alone, so a name that itself ends with ")"
-    // is marked and unmarked like any other.
-    std::string shown = caption_;
-    if (!shown.empty() && Modified())
-        shown += childwin_detail::ModifiedMark;
-    setWindowTitle(QString::fromStdString(shown));
-}
+// The modified mark
 
 void TMDIChild::SetModified(bool modified)
 {
@@ -363,7 +356,7 @@ void TMDIChild::SetModified(bool modified)
     if (modified)
         discarded_ = false;
     ScoreWindow::SetModified(modified);
-    UpdateCaption();
+    files_.UpdateCaption();
     // The automatic save waits for a modified score.
     CanAutoSave(Session(), edit_);
 }
@@ -373,32 +366,23 @@ void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
 // ---------------------------------------------------------------------------
 // Loading
 
-void TMDIChild::activatetimerTimer()
-{
-    activatetimer_->stop();
-    if (!newScoreCancelled_ && LoadScore()) {
-        // The score takes the keys at once, without a click on the page.
-        setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // A score that never loaded, or that the user took back in the
-    // template chooser, has nothing to save.
-    skipCloseQuestion_ = true;
-    ScoreWindow::SetModified(false);
-    close();
-}
+namespace {
+namespace childwin_detail {
 
-bool TMDIChild::AddFirstSystem(bool fromWizard)
+// The first system of a new score: stave 1 alone, or the staves that the
+// construction wizard prepared.
+bool AddFirstSystem(TMDIChild& window, bool fromWizard)
 {
-    Score& score = EditedScore();
-    score.PageLayout = settings_.DefaultPageRecord;
-    score.StaveSize = AskStaveSize(settings_.DefaultStaveSize, settings_.MeasureUnits, settings_.UserLevel, settings_.Terminology);
-    InitScoreSettingDefaults(score.ScoreSettings, settings_.Spacing);
+    Score& score = window.EditedScore();
+    const FrameSettings& settings = window.Settings();
+    score.PageLayout = settings.DefaultPageRecord;
+    score.StaveSize = AskStaveSize(settings.DefaultStaveSize, settings.MeasureUnits, settings.UserLevel, settings.Terminology);
+    InitScoreSettingDefaults(score.ScoreSettings, settings.Spacing);
     score.ScoreSettings.fileversion = 601;
-    if (!AllocatePageImage())
+    if (!window.AllocatePageImage())
         return false;
-    UpdatePageExtent();
-    const int right = PageImageWidth() - 5;
+    window.UpdatePageExtent();
+    const int right = window.PageImageWidth() - 5;
     if (fromWizard) {
         for (int s = 1; s <= score.NStaves; ++s) {
             if (!score.Staves[s])
@@ -414,19 +398,22 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     }
     if (score.NStaves < 1 || !score.Staves[1])
         return false;
-    SetCurrentStave(1, true);
+    window.SetCurrentStave(1, true);
     RecalcStaveExtents(score, score.Stave(1));
     try {
-        UndoOpen(&Session().Window());
+        UndoOpen(&window.Session().Window());
     } catch (const std::system_error&) {
         // Without a scratch file the score has no undo.
     }
     platform::FlushKeyMessages();
     Frame().ShowStaveInfo();
-    UpdateMenus();
+    window.UpdateMenus();
     score.ScoreSettings.savedText = true;
     return true;
 }
+
+} // namespace childwin_detail
+} // namespace
 
 bool TMDIChild::LoadScore(FirstPage firstPage)
 {
@@ -464,13 +451,13 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         score.ScoreSettings.barNumberFont = settings_.BarNumberFont;
     };
     if (newScore) {
-        if (!AddFirstSystem(false))
+        if (!childwin_detail::AddFirstSystem(*this, false))
             return false;
         startFreshScore(false);
     } else if (wizard) {
         wizard = false;
         startFreshScore(true);
-        if (!AddFirstSystem(true))
+        if (!childwin_detail::AddFirstSystem(*this, true))
             return false;
     } else {
         fromTemplate = templateIndex_ >= 0;
@@ -494,7 +481,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
             UpdateMenus();
         } else if (fromTemplate) {
             ErrorBox(childwin_detail::TemplateErrorText);
-            if (!AddFirstSystem(false))
+            if (!childwin_detail::AddFirstSystem(*this, false))
                 return false;
             UpdateMenus();
         } else {
@@ -602,7 +589,8 @@ void TMDIChild::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     pageArea_.PlaceImages(false);
-    FormResize();
+    // Automatic scrolling works only while the window fills the frame.
+    edit_.noAutoScroll = followed_ && followed_->width() > width();
 }
 
 void TMDIChild::FillArea(QWidget* area)
@@ -756,7 +744,7 @@ bool TMDIChild::QueryClose()
     // The answer stands: a close that follows does not ask again.
     if (discarded_) {
         ScoreWindow::SetModified(false);
-        UpdateCaption();
+        files_.UpdateCaption();
     }
     return true;
 }
@@ -781,12 +769,6 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    FormClose();
-    event->accept();
-}
-
-void TMDIChild::FormClose()
-{
     Score& score = EditedScore();
     EditSession& session = Session();
     closed_ = true;
@@ -805,12 +787,7 @@ void TMDIChild::FormClose()
         line.clear();
     settings_.ScoreWindowExists = false;
     emit scoreWindowClosed();
-}
-
-TMDIChild::~TMDIChild()
-{
-    FormDestroy();
-    pageImage_.SetScreen(nullptr);
+    event->accept();
 }
 
 TextEntryView& TMDIChild::TextEntry()
@@ -835,7 +812,7 @@ bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options);
 
 bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(Context(), page); }
 
-void TMDIChild::FormDestroy()
+TMDIChild::~TMDIChild()
 {
     Score& score = EditedScore();
     EditSession& session = Session();
@@ -865,6 +842,7 @@ void TMDIChild::FormDestroy()
         files_.AutomaticCopy().Release();
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
+    pageImage_.SetScreen(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -888,7 +866,7 @@ TMDIChild* OpenScoreWindow(QWidget* frame, FrameSettings& settings, const std::s
     window->EditedScore().ScoreFileName = fileName;
     window->setObjectName("MDIChild");
     window->SetFileName(fileName);
-    window->SetCaption(caption);
+    window->Files()->SetCaption(caption);
     window->SetRecovering(start.recovered);
     window->SetModified(start.recovered);
     if (area)

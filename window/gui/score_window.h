@@ -98,10 +98,6 @@ public:
 
     // The file the load reads (the frame's open dialog's name).
     void SetFileName(const std::string& fileName) { files_.SetFileName(fileName); }
-    // The name the caption shows; the modified mark is added to it while
-    // the score is modified.
-    void SetCaption(const std::string& caption);
-    std::string Caption() const;
     // The window recovers a score (an automatic copy, or a score built for
     // it): the score stays marked modified after loading.
     void SetRecovering(bool recovering) { recovering_ = recovering; }
@@ -129,12 +125,8 @@ public:
     bool Loaded() const { return loaded_; }
     bool LoadSucceeded() const { return loadSucceeded_; }
     int TemplateIndex() const { return templateIndex_; }
-    void SetTemplateIndex(int index) { templateIndex_ = index; }
     // The load timer is still waiting.
     bool LoadPending() const;
-
-    // A scratch stave record that lives as long as the window.
-    TStave& SpareStave() { return *spareStave_; }
 
     // "Lock/unlock for editing": objects may be edited while unlocked.
     bool IsEditable() const override { return editable_; }
@@ -154,7 +146,6 @@ public:
 
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() override { return *commands_; }
-    const ScoreCommands& Commands() const { return *commands_; }
     // The score this window edits and the editing session on it (what the
     // window's commands and handlers work on): they live as long as the
     // window.
@@ -164,7 +155,6 @@ public:
     const EditSession& Session() const { return ownedSession_; }
     // The page image the window shows.
     TPageImage& PageImage() { return pageImage_; }
-    const TPageImage& PageImage() const { return pageImage_; }
     // What a command run in this window works on: its score, its session
     // and the window as their view.
     CommandContext Context() { return {ownedScore_, ownedSession_, *this, settings_}; }
@@ -199,12 +189,8 @@ public:
     void SetUndoEnabled(bool enabled) override;
     // The beam key on the focus note (note_editing.cpp).
     void ToggleBeam() override;
-    // Leaves text entry (Esc and the commands that end text mode).
-    void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
     QRect& TypedTextShown() { return typedTextShown_; }
-    // Highlights the object of the current stave at the insertion point.
-    void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
     void acUndoExecute();
     // The pointer's shape over the page image (a cursor number of the mode
@@ -251,15 +237,7 @@ protected:
 
 private:
     void FormCreate();
-    void activatetimerTimer();
     bool FormCloseQuery();
-    void FormClose();
-    void FormDestroy();
-    // The first system of a new score: stave 1 alone, or the staves that
-    // the construction wizard prepared.
-    bool AddFirstSystem(bool fromWizard);
-    void UpdateCaption();
-    void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
     void LeaveMode(std::uint8_t mode);
@@ -268,7 +246,6 @@ private:
     // The page image, on the window's score and session, shown by the page
     // area.
     TPageImage pageImage_;
-    std::string caption_;
     bool recovering_ = false;
     bool loaded_ = false;
     bool loadSucceeded_ = false;

@@ -299,7 +299,10 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             RedrawCurveAnchors(session.CurStave);
             SaveCurrentStaveToTemp(score, session);
         }
-        HighlightAtInsertion();
+        // The object of the current stave at the insertion point.
+        if (StaveExists(score, session.CurStave))
+            HighlightObjectAt(score, session, Settings(), session.InsertX, score.Stave(session.CurStave).sy, false);
+        UpdateActionStates();
         SetShortcut(*commands_, "DeleteStaveitem", QString());
         break;
     case emText: {
@@ -601,16 +604,5 @@ void TMDIChild::SetUndoEnabled(bool enabled)
 }
 
 void TMDIChild::SetImageCursor(int cursor) { pageArea_.MainImage()->setCursor(CursorShapeFor(cursor)); }
-
-void TMDIChild::HighlightAtInsertion()
-{
-    const Score& score = EditedScore();
-    EditSession& session = Session();
-    if (StaveExists(score, session.CurStave))
-        HighlightObjectAt(score, session, Settings(), session.InsertX, score.Stave(session.CurStave).sy, false);
-    UpdateActionStates();
-}
-
-void TMDIChild::AbandonTextEntry() { ::AbandonTextEntry(Context()); }
 
 void TMDIChild::acUndoExecute() { UserUndo(Context()); }
