@@ -229,19 +229,7 @@ void TMDIChild::FormCreate()
     // To the millisecond: a coarse timer may fire a twentieth late.
     activatetimer_->setTimerType(Qt::PreciseTimer);
     activatetimer_->setInterval(childwin_detail::LoadDelayMs);
-    connect(activatetimer_, &QTimer::timeout, this, [this] {
-        activatetimer_->stop();
-        if (!newScoreCancelled_ && LoadScore()) {
-            // The score takes the keys at once, without a click on the page.
-            setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        // A score that never loaded, or that the user took back in the
-        // template chooser, has nothing to save.
-        skipCloseQuestion_ = true;
-        ScoreWindow::SetModified(false);
-        close();
-    });
+    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
     activatetimer_->start();
     // Halfway through the wait, the window on screen, what the load's first
     // drawing in the run would make whatever the score is made beforehand.
@@ -365,6 +353,21 @@ void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
 
 // ---------------------------------------------------------------------------
 // Loading
+
+void TMDIChild::activatetimerTimer()
+{
+    activatetimer_->stop();
+    if (!newScoreCancelled_ && LoadScore()) {
+        // The score takes the keys at once, without a click on the page.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A score that never loaded, or that the user took back in the
+    // template chooser, has nothing to save.
+    skipCloseQuestion_ = true;
+    ScoreWindow::SetModified(false);
+    close();
+}
 
 namespace {
 namespace childwin_detail {
@@ -589,8 +592,7 @@ void TMDIChild::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     pageArea_.PlaceImages(false);
-    // Automatic scrolling works only while the window fills the frame.
-    edit_.noAutoScroll = followed_ && followed_->width() > width();
+    FormResize();
 }
 
 void TMDIChild::FillArea(QWidget* area)
@@ -769,6 +771,12 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    FormClose();
+    event->accept();
+}
+
+void TMDIChild::FormClose()
+{
     Score& score = EditedScore();
     EditSession& session = Session();
     closed_ = true;
@@ -787,7 +795,12 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         line.clear();
     settings_.ScoreWindowExists = false;
     emit scoreWindowClosed();
-    event->accept();
+}
+
+TMDIChild::~TMDIChild()
+{
+    FormDestroy();
+    pageImage_.SetScreen(nullptr);
 }
 
 TextEntryView& TMDIChild::TextEntry()
@@ -812,7 +825,7 @@ bool TMDIChild::HasOptions() const { return bool(GetScoreWindowHooks().options);
 
 bool TMDIChild::EditOptions(int page) { return GetScoreWindowHooks().options(Context(), page); }
 
-TMDIChild::~TMDIChild()
+void TMDIChild::FormDestroy()
 {
     Score& score = EditedScore();
     EditSession& session = Session();
@@ -842,7 +855,6 @@ TMDIChild::~TMDIChild()
         files_.AutomaticCopy().Release();
 
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
-    pageImage_.SetScreen(nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -191,6 +191,8 @@ public:
     void ToggleBeam() override;
     // The page area the text being typed covered when it was last shown.
     QRect& TypedTextShown() { return typedTextShown_; }
+    // Highlights the object of the current stave at the insertion point.
+    void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
     void acUndoExecute();
     // The pointer's shape over the page image (a cursor number of the mode
@@ -237,7 +239,11 @@ protected:
 
 private:
     void FormCreate();
+    void activatetimerTimer();
     bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
     bool EnterMode(std::uint8_t mode, const Point& pointer);
     void LeaveMode(std::uint8_t mode);

@@ -299,10 +299,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             RedrawCurveAnchors(session.CurStave);
             SaveCurrentStaveToTemp(score, session);
         }
-        // The object of the current stave at the insertion point.
-        if (StaveExists(score, session.CurStave))
-            HighlightObjectAt(score, session, Settings(), session.InsertX, score.Stave(session.CurStave).sy, false);
-        UpdateActionStates();
+        HighlightAtInsertion();
         SetShortcut(*commands_, "DeleteStaveitem", QString());
         break;
     case emText: {
@@ -604,5 +601,14 @@ void TMDIChild::SetUndoEnabled(bool enabled)
 }
 
 void TMDIChild::SetImageCursor(int cursor) { pageArea_.MainImage()->setCursor(CursorShapeFor(cursor)); }
+
+void TMDIChild::HighlightAtInsertion()
+{
+    const Score& score = EditedScore();
+    EditSession& session = Session();
+    if (StaveExists(score, session.CurStave))
+        HighlightObjectAt(score, session, Settings(), session.InsertX, score.Stave(session.CurStave).sy, false);
+    UpdateActionStates();
+}
 
 void TMDIChild::acUndoExecute() { UserUndo(Context()); }

@@ -129,6 +129,12 @@ void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(Context(), x, y); 
 
 void TMDIChild::FocusLetGo() { LetGoOfHoverHighlight(Context()); }
 
+void TMDIChild::FormResize()
+{
+    // Automatic scrolling works only while the window fills the frame.
+    edit_.noAutoScroll = followed_ && followed_->width() > width();
+}
+
 // ---------------------------------------------------------------------------
 // Pages
 
