@@ -98,5 +98,5 @@ void TMainForm::acImportABCExecute()
         return;
     for (const std::string& command : AbcImportOpeningCommands(imported))
         settings_.MacroCommandList.push_back(command);
-    CreateMDIChild(imported.fileName, {});
+    CreateMDIChild(imported.fileName, {.abcHeaderTexts = imported.headerTexts});
 }

@@ -759,8 +759,6 @@ void WriteScore(const Conversion& c, const std::string& fileName, const TPageRec
 
 using namespace abc_import_detail;
 
-std::array<std::string, 10> AbcHeaderTextFields;
-
 AbcImportMessages& StandardAbcImportMessages()
 {
     static StandardMessages messages;
@@ -840,6 +838,6 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
         return result;
     }
     result.fileName = fileName;
-    AbcHeaderTextFields = c.header.textFields;
+    result.headerTexts = c.header.textFields;
     return result;
 }

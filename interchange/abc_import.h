@@ -21,11 +21,6 @@
 
 struct FrameSettings;
 
-// The text fields of the last imported tune (T, C, G, Z, A, O, R, D, B and
-// F, in that order), which an ABC export of the score writes back. An
-// import that writes its score sets all ten from its tune.
-extern std::array<std::string, 10> AbcHeaderTextFields;
-
 struct AbcImportOptions {
     // 15 units of room per note (high) or 22 (low).
     bool highDensity = true;
@@ -107,6 +102,11 @@ struct AbcImportResult {
     // pipes' style to the opened score.
     bool bagpipeMode = false;
     int staveCount = 0;
+    // The tune's text fields (T, C, G, Z, A, O, R, D, B and F, in that
+    // order), which the score file does not hold: the caller gives them to
+    // the opened score (TScoreSettings::ABCHeaderTextFields), whose ABC
+    // export writes them back.
+    std::array<std::string, 10> headerTexts;
 };
 
 // The commands the score window runs on the imported score when it opens

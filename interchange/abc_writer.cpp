@@ -1083,7 +1083,7 @@ AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame)
         source.systemTops.push_back(top != indexOf.end() ? top->second : indexOf[n]);
     }
     source.fullBarRest = score.ScoreSettings.fullbarrest;
-    source.headerTexts = AbcHeaderTextFields;
+    source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;
     source.metrics = GetTextMetrics();
     source.bagpipe = score.ScoreSettings.bagpipe;

@@ -11,7 +11,9 @@
 
 #include "model/program_settings.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 struct EditSession;
 
@@ -50,6 +52,9 @@ struct ScoreWindowStart {
     // The file is a recovered one (the automatic-save file, or a score
     // built for the window): the score starts modified.
     bool recovered = false;
+    // The text fields of the ABC tune the file was imported from
+    // (TScoreSettings::ABCHeaderTextFields), which the file does not hold.
+    std::array<std::string, 10> abcHeaderTexts{};
 };
 
 class ScoreWindow {

@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "dialogs/abc_choose_dialog.h"
 #include "dialogs/abc_show_dialog.h"
+#include "dialogs/export_abc_dialog.h"
 #include "files/load_score.h"
 #include "files/save_score.h"
 #include "interchange/abc_export.h"
@@ -28,6 +29,7 @@
 #include "support/midi_notes.h"
 #include "support/run_program.h"
 #include "window/file_commands.h"
+#include "window/gui/export_abc_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "gui/left_auto_save_copies.h"
@@ -44,6 +46,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -644,6 +647,63 @@ TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The tune's text fields belong to the score made of it: its export writes
+// them back, and the export of any score opened or made after it does not.
+TEST_F(AbcImportCommand, TheTunesTextFieldsAreExportedWithItsScoreOnly)
+{
+    std::ofstream(book_, std::ios::binary | std::ios::trunc)
+        << "X:1\nT:Kitchen Reel\nZ:A. Transcriber\nO:Ireland\nR:reel\nM:4/4\nL:1/8\nK:D\ndefg abag|fedc d4|]\n";
+    TMainForm& frame = StartFrame();
+    // The stored text fields the window's export writes of its score.
+    const auto exportedTextFields = [this] {
+        Lines fields;
+        ExportAsAbc(ScoreWindow()->Context(), [&fields](QDialog& dialog) {
+            for (const std::string& line : static_cast<TfrmExportABC&>(dialog).TuneLines())
+                if (line.size() >= 2 && line[1] == ':' && std::string("GZAORDBF").find(line[0]) != std::string::npos)
+                    fields.push_back(line);
+            return int(QDialog::Rejected);
+        });
+        return fields;
+    };
+    const auto closeWindow = [this] {
+        ScoreWindow()->SetModified(false);
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    Answer(0, -1);
+    frame.FrameAction("miImportABC")->trigger();
+    ASSERT_TRUE(WaitLoaded());
+    const std::string imported = ScoreWindow()->Files()->FileName();
+    EXPECT_EQ(exportedTextFields(), (Lines{"Z:A. Transcriber", "O:Ireland", "R:reel"}));
+    closeWindow();
+
+    const std::string other = (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "notation.scv").string();
+    const struct {
+        const char* what;
+        std::function<bool()> open;
+    } cases[] = {
+        {"another score", [&] { return frame.OpenScore(other); }},
+        {"a new score",
+         [&] {
+             // No template is chosen: the empty score.
+             ScoreWindowHooks hooks;
+             hooks.chooseTemplate = [](const CommandContext&) { return -1; };
+             SetScoreWindowHooks(hooks);
+             frame.acNewfileExecute();
+             return true;
+         }},
+        // The score file does not keep them.
+        {"the imported score's file opened again", [&] { return frame.OpenScore(imported); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.open());
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(exportedTextFields(), Lines{});
+        closeWindow();
     }
 }
 

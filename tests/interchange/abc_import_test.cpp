@@ -71,7 +71,6 @@ class AbcImport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedFields_ = AbcHeaderTextFields;
         settings.DefaultPageRecord = TPageRecord{};
         settings.DefaultPageRecord.width = 8.5;
         settings.DefaultPageRecord.height = 11;
@@ -87,7 +86,6 @@ protected:
     }
     void TearDown() override
     {
-        AbcHeaderTextFields = savedFields_;
         fs::remove_all(folder_);
     }
 
@@ -109,9 +107,6 @@ protected:
     // What the tests read the imported files into.
     Score score;
     EditSession session;
-
-private:
-    std::array<std::string, 10> savedFields_;
 };
 
 const std::vector<std::string> TwoLines = {"X:1", "T:Morning Dew", "M:4/4", "L:1/8", "Q:1/4=100", "K:D",
@@ -175,7 +170,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
             notes += score.Stave(s).objects[i].typ == otNote;
     EXPECT_EQ(notes, 16);
     EXPECT_EQ(score.Stave(1).objects[2].keysig.ks, 2);
-    EXPECT_EQ(AbcHeaderTextFields[0], "Morning Dew");
+    EXPECT_EQ(result.headerTexts[0], "Morning Dew");
 
     // Saved in the program's own format and read again, the title is still
     // a text of the first stave.
@@ -198,6 +193,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    // The file does not hold them: the opened score takes them from the import.
+    score.ScoreSettings.ABCHeaderTextFields = result.headerTexts;
     const AbcScoreSource source = AbcSourceOfScore(score, settings);
     AbcTuneFields fields;
     fields.number = 1;

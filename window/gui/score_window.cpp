@@ -171,6 +171,7 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
     wizard = start.wizard;
     pageImage_.SetScreen(&pageArea_);
     FormCreate();
+    ownedScore_.ScoreSettings.ABCHeaderTextFields = start.abcHeaderTexts;
 }
 
 // The block operations' highlights, guide line, cursor and scroll bars on
@@ -470,10 +471,13 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_)
                                  : fromCopy   ? files_.AutomaticCopy().FileName()
                                               : files_.FileName();
+        // What the window's start gave the score that no file holds.
+        const std::array<std::string, 10> abcHeaderTexts = score.ScoreSettings.ABCHeaderTextFields;
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
+            score.ScoreSettings.ABCHeaderTextFields = abcHeaderTexts;
             if (fromCopy)
                 TakeUpRecoveredScore(score, files_.AutomaticCopy());
             importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
