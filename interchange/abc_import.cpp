@@ -463,17 +463,8 @@ public:
     {
         if (openStart_)
             openStart_->barline.btyp = openStart_->barline.btyp == blRepeatBoth ? blRepeatEnd : blNormal;
-        openStart_ = nullptr;
-        back_ = nullptr;
-        atBack_.clear();
-        noteSinceBack_ = false;
-        endingFromBack_ = false;
-        openEnding_ = nullptr;
-        firstInEnding_ = nullptr;
-        noteInEnding_ = false;
-        startSeen_ = false;
+        *this = RepeatStartSupply{};
         atBeginning_ = false;
-        voiceStart_ = nullptr;
         if (before.nobj >= 1 && before.objects[before.nobj].typ == otBarline)
             SectionBeginsAt(before.objects[before.nobj]);
         else
