@@ -243,16 +243,6 @@ std::string* AbcHeaderState::TextField(char letter)
     return nullptr;
 }
 
-void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field)
-{
-    for (const std::string& word : KeyFieldWords(field)) {
-        int accidental = 0;
-        char letter = 0;
-        if (KeyAccidentalWord(word, accidental, letter))
-            state.keyAccidentals[std::size_t(letter - 'A')] = accidental;
-    }
-}
-
 int AbcClefPositionShift(const AbcClef& clef)
 {
     switch (clef.kind) {
@@ -266,7 +256,6 @@ int AbcClefPositionShift(const AbcClef& clef)
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
 {
     state.keyAccidentals.fill(std::nullopt);
-    ApplyAbcKeyAccidentals(state, field);
     state.bagpipeMode = false;
     state.fieldClef.reset();
     key = 0;
@@ -277,8 +266,10 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     for (const std::string& word : KeyFieldWords(field)) {
         int accidental = 0;
         char letter = 0;
-        if (KeyAccidentalWord(word, accidental, letter))
+        if (KeyAccidentalWord(word, accidental, letter)) {
+            state.keyAccidentals[std::size_t(letter - 'A')] = accidental;
             continue;
+        }
         if (const std::optional<AbcClef> clef = ClefWord(word.starts_with("clef=") ? word.substr(5) : word)) {
             state.fieldClef = clef;
             continue;

@@ -141,8 +141,6 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);
 AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choose);
 // The clef the music is read in: the chosen voice's, else the K: fields'.
 AbcClef AbcVoiceClef(const AbcHeaderState& state);
-// The explicit accidentals of a K: field into the state.
-void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field);
 // M: the meter; inHeader: before the first music line, where it also sets
 // the unit note length (unless L: did) and the beat.
 int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter);
