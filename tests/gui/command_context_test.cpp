@@ -27,7 +27,7 @@ namespace {
 
 class RecordingView : public ScoreView {
 public:
-    explicit RecordingView(EditSession& session) : ScoreWindow(session) {}
+    explicit RecordingView(EditSession& session) : ScoreView(session) {}
     std::vector<std::string> asked;
     ScoreCommands* commands = nullptr;
 

@@ -93,8 +93,10 @@ struct MainBarState {
 // The view builds on the engine's face of the window (ScoreWindow): its
 // repaints, paging, current stave, pointer, modes and menus are that face's,
 // and the view is the window of the session it shows.
-class ScoreView : public virtual ScoreWindow {
+class ScoreView : public ScoreWindow {
 public:
+    // The view is the window of `session`, which outlives it.
+    explicit ScoreView(EditSession& session) : ScoreWindow(session) {}
     ~ScoreView() override = default;
 
     // The pointer's shape over the page (a cursor number of the mode table).

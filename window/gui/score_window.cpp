@@ -155,7 +155,7 @@ const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreW
 // Creation
 
 TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart start)
-    : OwnedScore(settings), ScoreWindow(ownedSession_), QWidget(parent),
+    : OwnedScore(settings), QWidget(parent), ScoreView(ownedSession_),
       pageImage_(ownedScore_, ownedSession_, settings_, *this),
       pageArea_(*this, pageImage_, *this, rulers_, toolBars_, [this] { return status_.NoviceTimer(); }),
       files_(*this, pageImage_, [this] { return Context(); },
