@@ -1,6 +1,5 @@
 #include "dialogs/check_bars_dialog.h"
 
-#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/score.h"
 #include "playback/bar_check.h"

@@ -1,7 +1,6 @@
 #include "dialogs/page_numbering_dialog.h"
 
 #include "layout/page_fields.h"
-#include "model/program_settings.h"
 #include "model/score.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"

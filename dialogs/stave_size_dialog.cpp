@@ -2,7 +2,6 @@
 
 #include "widgets/dialog_look.h"
 #include "model/messages.h"
-#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/stave_size.h"
 #include "widgets/popup_help.h"

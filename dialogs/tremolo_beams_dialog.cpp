@@ -1,6 +1,5 @@
 #include "dialogs/tremolo_beams_dialog.h"
 
-#include "model/program_settings.h"
 #include "model/score.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"

@@ -4,7 +4,6 @@
 #include "model/groups.h"
 #include "model/object_access.h"
 #include "model/packing.h"
-#include "model/program_settings.h"
 #include "model/records.h"
 #include "model/selection.h"
 

@@ -1,4 +1,3 @@
-#include "model/program_settings.h"
 #include "model/symbols.h"
 
 #include "model/score.h"

@@ -1,7 +1,6 @@
 #include "model/tempo.h"
 
 #include "model/chord_layout.h"
-#include "model/program_settings.h"
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/musical_state.h"

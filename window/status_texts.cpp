@@ -2,7 +2,6 @@
 
 #include "layout/vertical_queries.h"
 #include "model/object_access.h"
-#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "model/frame.h"

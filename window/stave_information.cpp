@@ -2,7 +2,6 @@
 
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
-#include "model/program_settings.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/tempo.h"

@@ -6,7 +6,6 @@
 #include "model/messages.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
-#include "model/program_settings.h"
 #include "model/selection.h"
 #include "model/services.h"
 #include "model/strings.h"
