@@ -1,6 +1,5 @@
 #include "dialogs/page_numbering_dialog.h"
 
-#include "model/program_settings.h"
 #include "model/score.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "dialogs/report_form.h"
 
-#include "model/program_settings.h"
 #include "model/report_window.h"
 
 #include <gtest/gtest.h>

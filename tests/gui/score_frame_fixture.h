@@ -7,7 +7,6 @@
 #include "gui/small_score.h"
 
 #include "model/frame.h"
-#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"

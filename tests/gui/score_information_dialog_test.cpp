@@ -2,7 +2,6 @@
 #include "dialogs/score_information_dialog.h"
 
 #include "model/object_kinds.h"
-#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/score_window.h"

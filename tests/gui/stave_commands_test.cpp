@@ -4,7 +4,6 @@
 
 #include "dialogs/system_wizard_dialog.h"
 #include "model/groups.h"
-#include "model/program_settings.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "window/gui/score_commands.h"

@@ -10,7 +10,6 @@
 #include "model/block_view.h"
 #include "model/frame.h"
 #include "model/messages.h"
-#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/selection.h"
 #include "model/services.h"

@@ -1,4 +1,3 @@
-#include "model/program_settings.h"
 #include "model/score_fixture.h"
 
 #include "model/stave_names.h"

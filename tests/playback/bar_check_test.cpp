@@ -7,7 +7,6 @@
 #include "model/curve_chains.h"
 #include "model/groups.h"
 #include "model/packing.h"
-#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
 #include "model/undo_ring.h"

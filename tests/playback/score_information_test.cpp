@@ -1,6 +1,5 @@
 #include "playback/score_information.h"
 
-#include "model/program_settings.h"
 #include "model/score_fixture.h"
 #include "model/score_window.h"
 #include "model/object_kinds.h"

@@ -4,7 +4,6 @@
 #include "layout/x_to_time.h"
 #include "model/notes_fixture.h"
 #include "model/primitives.h"
-#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
 #include "model/stave_bytes.h"

@@ -3,7 +3,6 @@
 
 #include "model/block_state.h"
 #include "model/primitives.h"
-#include "model/program_settings.h"
 #include "model/score_fixture.h"
 
 #include <gtest/gtest.h>

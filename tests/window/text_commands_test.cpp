@@ -2,7 +2,6 @@
 
 #include "model/font_text.h"
 #include "model/object_kinds.h"
-#include "model/program_settings.h"
 #include "model/selection.h"
 #include "model/object_queries.h"
 #include "model/packing.h"

@@ -7,7 +7,6 @@
 #include "model/notes_fixture.h"
 #include "model/object_kinds.h"
 #include "model/primitives.h"
-#include "model/program_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
 #include "model/stave_bytes.h"
