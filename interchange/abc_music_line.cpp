@@ -98,8 +98,13 @@ private:
             StartEvent(c);
             state_.annotation.clear();
             lengthDigits_ = true;
+            octaveMarks_ = IsNoteLetter(c);
             return;
         }
+        // Octave marks follow their note's letter straight away; one
+        // anywhere else (a slur's direction written after "(") moves no note.
+        const bool octaveMark = octaveMarks_ && (c == '\'' || c == ',');
+        octaveMarks_ = octaveMark;
         if (IsDigit(c)) {
             ReadLengthDigit(c);
             return;
@@ -107,8 +112,14 @@ private:
         const bool lengthGoesOn = c == '/' || c == '\'' || c == ',';
         lengthDigits_ = lengthGoesOn && lengthDigits_;
         switch (c) {
-        case '\'': Current().octave += 1; break;
-        case ',': Current().octave -= 1; break;
+        case '\'':
+            if (octaveMark)
+                Current().octave += 1;
+            break;
+        case ',':
+            if (octaveMark)
+                Current().octave -= 1;
+            break;
         case '/':
             // "{/" marks an acciaccatura, "^/" and "_/" a quarter-tone sharp
             // and flat: no length of the note before.
@@ -594,6 +605,7 @@ private:
     bool grace_ = false;
     bool staccato_ = false;
     bool inQuotes_ = false;
+    bool octaveMarks_ = false;   // an octave mark here belongs to the note just read
     bool roll_ = false;
     bool beam_ = false;
     bool slash_ = false;

@@ -103,6 +103,31 @@ TEST(AbcMusicLine, LettersOctavesAndAccidentals)
     EXPECT_EQ(keyed.events[4].accidental, std::nullopt);
 }
 
+
+// Octave marks belong to the note they follow straight after its letter.
+// Elsewhere (the slur-direction marks some books write after "(", a mark
+// after a tie or a length) they move no note: an earlier note keeps its
+// pitch.
+TEST(AbcMusicLine, AnOctaveMarkAwayFromItsNoteMovesNoNote)
+{
+    const struct {
+        const char* line;
+        std::vector<int> octaves;
+    } cases[] = {
+        {"(FG) (,FG)", {4, 4, 4, 4}},
+        {"('FG) c", {4, 4, 5}},
+        {"c/B/ {(,G}[CA)]3", {5, 4, 4, 4, 4}},
+        {"[C-,G-,c]3", {4, 4, 5}},
+        {"C2, D", {4, 4}},
+        {"C,, D'' e,'", {2, 6, 5}},
+    };
+    for (const auto& c : cases) {
+        const AbcMusicLine line = Read(c.line);
+        ASSERT_EQ(line.Count(), int(c.octaves.size())) << c.line;
+        for (int k = 1; k <= line.Count(); ++k)
+            EXPECT_EQ(line.events[std::size_t(k)].octave, c.octaves[std::size_t(k) - 1]) << c.line << " " << k;
+    }
+}
 TEST(AbcMusicLine, TupletsTakeTheirNotesAndNoMore)
 {
     struct Case {
