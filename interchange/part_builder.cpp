@@ -454,11 +454,18 @@ std::vector<PartSystem> FindPartSystems(const Score& score, const std::string& n
 
 // Where the next system of a part goes: below the last stave built, by the
 // separation and the reach of the reference stave below its middle line.
+// The first goes where the score's first stave stands, lower only when what
+// stands above the reference stave (chord names over a lower stave) reaches
+// higher than the score's first system does: it then begins where that
+// system begins instead of above the top of the page.
 std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<TStave>>& built, int reference,
                          int separation)
 {
-    if (built.empty())
-        return score.Stave(1).sy;
+    if (built.empty()) {
+        const TStave& first = score.Stave(1);
+        const TStave& lead = score.Stave(reference);
+        return std::max(first.sy, first.miny + (lead.sy - lead.miny));
+    }
     return separation + built.back()->maxy + (score.Stave(reference).maxy - score.Stave(reference).sy);
 }
 

@@ -325,6 +325,43 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     EXPECT_EQ(TextsOf(score, 5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
 }
 
+// A chord name standing high over the piano, above the violin's reach,
+// keeps its distance to its stave in the piano part; the part's first stave
+// comes down so that the name still stands where the score's first system
+// begins, on the page, instead of above its top edge.
+TEST_F(PartScoreTest, WhatStandsHighAboveALowerStaveStaysOnThePartsPage)
+{
+    TScoreObject& chord = FullText(3, "Gm7", false);
+    chord.y = score.Stave(3).sy - 170;
+    RecalcStaveExtents(score, score.Stave(3));
+    const int top = score.Stave(1).miny;
+    ASSERT_LT(chord.y - score.Stave(3).sy, top - score.Stave(1).sy);
+
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    const TStave& upper = score.Stave(1);
+    int found = 0;
+    for (int i = 1; i <= upper.nobj; ++i) {
+        const TScoreObject& o = upper.objects[i];
+        if (o.typ == otFulltext && o.fulltext.fstr.str() == "Gm7") {
+            ++found;
+            EXPECT_EQ(o.y - upper.sy, -170);
+            EXPECT_GE(int(o.y), top);
+        }
+        if (o.typ == otFulltext) {
+            EXPECT_GE(int(o.y), top) << o.fulltext.fstr.str();
+        }
+    }
+    EXPECT_EQ(found, 1);
+    // The flute part, whose stave heads the score, stands where it did.
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    EXPECT_EQ(score.Stave(1).sy, 100);
+}
+
 // The stave standing in for the flute in system 3 carries what system 3's
 // top stave holds for every part, though none of it is Global: its tempo
 // mark, its second-time bar and number and its rehearsal letter; the
