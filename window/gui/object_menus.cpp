@@ -105,6 +105,8 @@ QMenu* StavePopupMenu(const CommandContext& context, int stave, int x)
 {
     context.view.ShowStaveCursor(false);
     context.view.SetCurrentStave(stave, false);
+    context.session.InsertX = x;
+    context.view.UpdateActionStates();
     return BuildPopup(context, objmenu::StaveMenu(context.score, context.view.PageImageWidth(), context.session.CurrentPage(), stave, x));
 }
 
