@@ -22,6 +22,7 @@
 #include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 #include "window/edit_state.h"
+#include "window/mode_hints.h"
 #include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/file_commands.h"
@@ -732,6 +733,70 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     UndoStep(score, session, stave, restored, false, {});
     EXPECT_TRUE(ScoreBytes(score) == before);
     EXPECT_FALSE(UndoAvailable());
+}
+
+// What the status line is told last.
+class StatusLineShown : public FrameServices {
+public:
+    StatusLineShown() { SetFrame(this); }
+    ~StatusLineShown() override { SetFrame(nullptr); }
+    void ShowStatusMessage(const std::string& text) override { shown = text; }
+    std::string shown;
+};
+
+// Compress mode is worked with the mouse alone. As it is entered, the hint
+// (at levels 1 and 2) and the status line (at every level) say how, and
+// that Esc leaves it; Esc does, before a press and while the button is held
+// with the guide line shown, and the score stays as it was.
+TEST_F(MouseEditingTest, CompressModeSaysHowItWorksAndEscLeavesIt)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const std::string hint = LoadStr(CompressModeHint) + LoadStr(CompressModeHint + 1);
+    ASSERT_NE(LoadStr(CompressModeHint), "");
+    const int sy = score.Stave(1).sy;
+    const QImage& page = window_->PageImage().PageBitmap();
+    auto guideShown = [&] {
+        for (int y = sy - 30; y <= score.Stave(2).sy + 30; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (PixelColour(page, x, y) == Colour(255))
+                    return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::uint8_t level;
+        bool dragging;
+    };
+    const Case cases[] = {{"a beginner, Esc at once", 1, false}, {"an advanced user, Esc while dragging", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_.UserLevel = c.level;
+        StatusLineShown status;
+        const auto before = ScoreBytes(score);
+        window_->SetModified(false);
+        ASSERT_TRUE(window_->Commands().Run("pushleft"));
+        ASSERT_EQ(session.EditMode, emCompress);
+        EXPECT_EQ(window_->Pointer()->ModeHintText().toStdString(), c.level < 3 ? hint : "");
+        EXPECT_NE(status.shown.find("Esc leaves compress mode."), std::string::npos) << status.shown;
+        if (c.dragging) {
+            Press(QPoint(300, sy + 20));
+            Move(QPoint(307, sy + 20), Qt::LeftButton);
+            ASSERT_EQ(session.CompressDirection, cdRight);
+            ASSERT_TRUE(guideShown());
+        }
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        QApplication::sendEvent(window_.data(), &esc);
+        EXPECT_EQ(session.EditMode, emMusic);
+        EXPECT_EQ(window_->Pointer()->ModeHintText(), "");
+        EXPECT_EQ(status.shown, "");
+        EXPECT_FALSE(guideShown());
+        if (c.dragging)
+            Release(QPoint(312, sy + 20));
+        EXPECT_EQ(session.EditMode, emMusic);
+        EXPECT_TRUE(ScoreBytes(score) == before);
+        EXPECT_FALSE(window_->Modified());
+    }
 }
 
 TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)

@@ -35,6 +35,7 @@
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
+#include "window/status_texts.h"
 #include "model/undo_ring.h"
 
 #include <QAction>
@@ -386,6 +387,16 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emPickStave:
         ShowStaveCursor(false);
         break;
+    case emCompress:
+        // Worked with the mouse alone: the hint and the status line say how,
+        // and how to leave, at every level.
+        pageArea_.ShowModeHint(CompressModeHint);
+        {
+            std::string line = LoadStr(CompressModeHint) + LoadStr(CompressModeHint + 1);
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            ShowGuidance(edit_, line);
+        }
+        break;
     case emBlockCopy:
         // The target of a block move, and (below) of a block copy.
         pageArea_.ShowModeHint(BlockMoveTargetHint);
@@ -501,7 +512,11 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ShowStaveCursor(true);
         break;
     case emPickStave:
+        ShowStaveCursor(true);
+        break;
     case emCompress:
+        pageArea_.SetHintsActive(false);
+        TakeBackGuidance(edit_);
         ShowStaveCursor(true);
         break;
     case emBlockCopy:
