@@ -818,6 +818,33 @@ TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
     EXPECT_EQ(session.EditMode, emMusic);
 }
 
+// A command on the selection that the selection does not allow yet says in
+// its tip what to select: Make triplets until the notes add up to three
+// equal parts, Merge to multi-bar rest without its two whole-bar rests.
+// Once the notes are there, Make triplets is offered and its tip is its own
+// again.
+TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
+{
+    ScoreCommands& commands = window_->Commands();
+    Click(NoteHandle(1, Find(1, otNote, 130)), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(window_->Session().EditMode, emMultiSelect);
+    // As the Bar menu brings its items up to date when it opens.
+    window_->UpdateMenus();
+    for (const char* name : {"tbtriplets", "acmultbarcompress"}) {
+        QAction* action = commands.Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+        EXPECT_TRUE(action->toolTip().startsWith("Shift+click the ")) << name << ": " << action->toolTip().toStdString();
+        EXPECT_EQ(action->statusTip(), action->toolTip()) << name;
+    }
+    Click(NoteHandle(1, Find(1, otNote, 195)), Qt::LeftButton, Qt::ShiftModifier);
+    Click(NoteHandle(1, Find(1, otNote, 260)), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(window_->Session().SelectionCount, 3);
+    QAction* triplets = commands.Action("tbtriplets");
+    EXPECT_TRUE(triplets->isEnabled()) << "three crotchets";
+    EXPECT_FALSE(triplets->toolTip().contains("Shift+click")) << triplets->toolTip().toStdString();
+}
+
 TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
 {
     EditSession& session = window_->Session();

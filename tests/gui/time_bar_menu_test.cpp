@@ -113,4 +113,30 @@ TEST_F(TimeBarMenuTest, TheFirstTimeBarCoversTheBarRightClickedWhereverTheCaretS
     }
 }
 
+// A bar that takes no first-time bar: the item is greyed in the stave's
+// menu and in the Bar menu, and its tip says where a first-time bar goes.
+// The second-time bar, which the same bar takes (no repeat end before it,
+// no bar line at all), is offered without a word.
+TEST_F(TimeBarMenuTest, AGreyedTimeBarSaysWhichBarItNeeds)
+{
+    TMDIChild& window = NewScore();
+    Type("4c d e f / g a b c / ");
+    const std::vector<int> bars = BarlineXs(1);
+    ASSERT_EQ(bars.size(), 2u);
+    page_pointer::Click(Image(), FreePointOnStave(MusicStartXOf(window.EditedScore(), 1), bars[0]), Qt::RightButton);
+    QMenu* menu = window.findChild<QMenu*>("pumstave");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->toolTipsVisible());
+    QAction* first = menu->findChild<QAction*>("miMake1sttimebar");
+    QAction* second = menu->findChild<QAction*>("miMake2ndtimebar");
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->isEnabled());
+    const QString why = first->toolTip();
+    EXPECT_TRUE(why.contains("repeat end bar line")) << why.toStdString();
+    EXPECT_EQ(window.Commands().Action("miMake1sttimebar")->toolTip(), why) << "the Bar menu's item says the same";
+    EXPECT_TRUE(second->isEnabled());
+    EXPECT_FALSE(window.Commands().Action("miMake2ndtimebar")->toolTip().contains("repeat")) << "offered, nothing to mend";
+    menu->close();
+}
+
 } // namespace

@@ -64,6 +64,11 @@ constexpr int SmallStaveMessageId = 1015;
 // The shape hints: rectangle, circle, ellipse and square in turn.
 constexpr int ShapeHintBase = 564;
 constexpr const char* BlockHelpText = "Drag a box around the objects to be selected.";
+// Why an item is greyed: another mode than music, an object in hand, a
+// user level below 2.
+constexpr const char* MusicModeFirst = "Only in music mode: press Esc (or F7) to return to it";
+constexpr int FinishObjectFirst = 924;
+constexpr const char* LevelTwoFirst = "Offered from user level 2: choose it in the User menu";
 
 // Actions enabled only in music mode, and those enabled while text can be
 // typed (music, header, footer).
@@ -216,7 +221,7 @@ void TMDIChild::SetModeActionStates(std::uint8_t mode)
     ScoreCommands& commands = *commands_;
     const bool music = mode == emMusic;
     for (const char* name : MusicOnlyActions)
-        commands.SetEnabled(name, music);
+        commands.SetEnabled(name, music, MusicModeFirst);
     commands.SetEnabled("acSave", music || mode == emText || IsHeaderFooterMode(mode));
     for (const char* name : TextCapableActions)
         commands.SetEnabled(name, IsTextCapableMode(mode));
@@ -573,10 +578,10 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acMoveLastDown", music && current && system.last < staves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
     // Its own test asks for the two rests, selected in multi-select mode.
-    commands.SetEnabled("acmultbarcompress", music || session.EditMode == emMultiSelect);
+    commands.SetEnabled("acmultbarcompress", music || session.EditMode == emMultiSelect, MusicModeFirst);
     // Their own tests read the bar lines around the insertion point.
-    commands.SetEnabled("miMake1sttimebar", music && current);
-    commands.SetEnabled("miMake2ndtimebar", music && current);
+    commands.SetEnabled("miMake1sttimebar", music && current, MusicModeFirst);
+    commands.SetEnabled("miMake2ndtimebar", music && current, MusicModeFirst);
 }
 
 void TMDIChild::UpdateMenus()
@@ -588,20 +593,27 @@ void TMDIChild::UpdateMenus()
     const bool free = !PlacingNow(Session(), edit_);
     const bool level = settings_.UserLevel > 1;
     const bool music = mode == emMusic;
+    // What stands in the way, first things first.
+    auto why = [&](bool modeAllows) -> std::string {
+        if (!modeAllows)
+            return MusicModeFirst;
+        return free ? std::string() : LoadStr(FinishObjectFirst);
+    };
     for (const char* name : PrintAndSaveItems)
-        commands.SetEnabled(name, (music || mode == emPreview) && free);
+        commands.SetEnabled(name, (music || mode == emPreview) && free, why(music || mode == emPreview));
     // Save also stores a text being typed, and the header and footer
     // texts defined (in text mode Ctrl+S is the sharp: the menu saves).
-    commands.SetEnabled("FileSaveItem", (music || mode == emPreview || mode == emText || IsHeaderFooterMode(mode)) && free);
+    const bool saves = music || mode == emPreview || mode == emText || IsHeaderFooterMode(mode);
+    commands.SetEnabled("FileSaveItem", saves && free, why(saves));
     for (const char* name : AdvancedFileItems)
-        commands.SetEnabled(name, music && free && level);
+        commands.SetEnabled(name, music && free && level, level ? why(music) : LevelTwoFirst);
     commands.SetEnabled("FileExitItem", true);
-    commands.SetEnabled("pageRedraw", IsTextCapableMode(mode) && free);
+    commands.SetEnabled("pageRedraw", IsTextCapableMode(mode) && free, why(IsTextCapableMode(mode)));
     for (const char* name : FreeMusicItems)
-        commands.SetEnabled(name, music && free);
+        commands.SetEnabled(name, music && free, why(music));
     for (const char* name : MusicItems)
-        commands.SetEnabled(name, music);
-    commands.SetEnabled("Sortstaveitem", music && level);
+        commands.SetEnabled(name, music, MusicModeFirst);
+    commands.SetEnabled("Sortstaveitem", music && level, level ? MusicModeFirst : LevelTwoFirst);
     // Its own test asks for an object in hand that offers a choice.
     commands.SetEnabled("miTimesigProp", music);
     if (QAction* exportAbc = commands.Action("acExportABC"))

@@ -86,7 +86,8 @@ void InstallSystemLayoutCommands(ScoreCommands& commands)
         timeBar.caption = QString::fromStdString(std::string(kind == 1 ? "Make 1st time " : "Make 2nd time ")
                                                  + BarWord(false, commands.Settings().Terminology));
         timeBar.enabled = [kind](const CommandContext& context) {
-            return TimeBarAllowed(context.score, context.session.CurStave, context.session.InsertX, kind);
+            const std::string why = TimeBarUnavailable(context.score, context.session.CurStave, context.session.InsertX, kind);
+            return CommandState(why.empty(), why);
         };
         commands.Add(timeBar);
     }
