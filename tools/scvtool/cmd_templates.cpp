@@ -42,12 +42,12 @@ struct ShippedTemplate {
 };
 
 // A line of chord names over a melody that reaches two ledger lines above
-// the stave: the notes' height over the stave's own reach, the 20 pixels
-// chord names keep above the highest note and a line of their text. The
-// first system of a lead sheet comes down by it, so that a title above its
-// chord names has the room a title has above the first stave of the other
-// templates.
-constexpr int ChordNameLineRoom = 60;
+// the stave stands some 80 pixels higher than the stave's own reach (the
+// notes over the stave, the 20 pixels chord names keep above the highest
+// note and a line of their text). The first system of a lead sheet comes
+// down by that, so that a title above its chord names has the room a title
+// has above the first stave of the other templates.
+constexpr int ChordNameLineRoom = 80;
 
 void Stave(SystemWizard& w, int i, const char* name, std::uint8_t clef, int patch, bool octave = false)
 {
