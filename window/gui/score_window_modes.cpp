@@ -68,6 +68,9 @@ constexpr const char* BlockHelpText = "Drag a box around the objects to be selec
 // user level below 2.
 constexpr const char* MusicModeFirst = "Only in music mode: press Esc (or F7) to return to it";
 constexpr int FinishObjectFirst = 924;
+// Compress mode's hint, short enough for the status line.
+constexpr const char* CompressGuidance = "Compress: press where the music needs room and drag right or left; the "
+                                         "nearest object goes where you let go. Esc leaves compress mode.";
 constexpr const char* LevelTwoFirst = "Offered from user level 2: choose it in the User menu";
 
 // Actions enabled only in music mode, and those enabled while text can be
@@ -396,11 +399,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         // Worked with the mouse alone: the hint and the status line say how,
         // and how to leave, at every level.
         pageArea_.ShowModeHint(CompressModeHint);
-        {
-            std::string line = LoadStr(CompressModeHint) + LoadStr(CompressModeHint + 1);
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            ShowGuidance(edit_, line);
-        }
+        ShowGuidance(edit_, CompressGuidance);
         break;
     case emBlockCopy:
         // The target of a block move, and (below) of a block copy.
