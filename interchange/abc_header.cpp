@@ -293,8 +293,12 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     if (AsciiLower(text) == "none")
         return AbcFieldRead;
     std::size_t tonicLength = text.size() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
-    const std::string tonic = text.substr(0, tonicLength);
+    std::string tonic = text.substr(0, tonicLength);
     const std::string written = text.size() > tonicLength || words.size() < 2 ? text.substr(tonicLength) : words[1];
+    // Tune books write the tonic's letter in either case ("K:bm", "K:f#m");
+    // only the pipes' keys tell "HP" from "Hp" by case.
+    if (tonic[0] >= 'a' && tonic[0] <= 'g')
+        tonic[0] = AsciiUpper(tonic[0]);
     if (tonic == "H") {
         // The highland pipes: "HP" in the pipes' own key, "Hp" two sharps.
         if (!written.empty() && written[0] == 'P') {
