@@ -840,7 +840,9 @@ TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
         {"a line wider than a stave", {tiedBars + "B8|]"}, 12 * 8 + 1 - 12, -1},
         {"lone \"!\"", {"GABc dedB-|! B2AG E4-|! E8|]"}, 13 - 2, 2},
         {"a chord at a lone \"!\"", {"[GBd]4 [GB]4-|! [GB]8|]"}, 7 - 2, 2},
-        {"the end of a line of the tune", {"GABc dedB-|", "B8|]"}, 9, 0},
+        {"the end of a line of the tune", {"GABc dedB-|", "B8|]"}, 8, 1},
+        {"the end of a line, a field line between", {"GABc dedB-|", "K:D", "B8|]"}, 8, 1},
+        {"the end of a line, a chord", {"GABc [dB]4-|", "[dB]8|]"}, 6, 2},
         {"a tie to no note of its pitch", {"GABc dedB-|! c8|]"}, 9, 0},
     };
     options.staveSize = 0.3;
