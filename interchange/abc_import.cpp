@@ -411,18 +411,20 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
         std::erase(line, '\\');
         if (line.empty() || line[0] == '%')
             continue;
-        if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':') {
-            if (IsFieldLine(line))
-                ReadFieldLine(c, line, firstLine);
-            continue;
-        }
-        // Past the lowest stave a file holds only the fields are read.
-        if (c.linesLeftOut)
+        if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':' && !IsFieldLine(line))
             continue;
         // A lone "!" ends a printed line of the book as a line end does;
         // the music goes on over either, and a tie at the end of one holds
-        // its note into the next line of the same voice.
+        // its note into the next line of the same voice. A field between
+        // two lone "!"s (or before one) is a field line of its own.
         for (const std::string& printed : AbcPrintedLines(line)) {
+            if (IsFieldLine(printed)) {
+                ReadFieldLine(c, printed, firstLine);
+                continue;
+            }
+            // Past the lowest stave a file holds only the fields are read.
+            if (c.linesLeftOut)
+                continue;
             AbcReaderOptions reader;
             reader.chordChar = options.chordChar;
             reader.tildeIsRoll = options.tildeIsRoll;

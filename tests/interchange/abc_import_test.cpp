@@ -683,6 +683,11 @@ TEST_F(AbcImport, ATimeSignatureOnlyWhereTheTuneGivesAMeter)
         {"M:none", {"M:none", "L:1/8", "K:G", "GABc|", "dBAG|"}, {"", ""}},
         {"M:3/4", {"M:3/4", "L:1/8", "K:G", "GABcde|", "dBAGAB|"}, {"3/4", ""}},
         {"no M: field, then an inline meter", {"L:1/8", "K:G", "GABc|[M:3/4]GAB|", "dBA|"}, {"3/4", ""}},
+        // Books that end their printed lines with a lone "!" end field lines
+        // with one too, and set fields between two of them.
+        {"M: ending in a lone \"!\"", {"M:4/4", "L:1/8", "K:G", "GABc dBAG|!", "M:6/8!", "GAB cBA|"},
+         {"4/4", "6/8"}},
+        {"M: between lone \"!\"", {"M:4/4", "L:1/8", "K:G", "GABc dBAG|!M:6/8!GAB cBA|"}, {"4/4", "6/8"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Meters"};
