@@ -363,11 +363,19 @@ private:
             OpenChord();
     }
 
+    // Tune books often leave out the repeat end that closes a first ending
+    // ("|1 ... |2"); a player repeats there all the same, so the bar line
+    // that opens the next ending is that repeat end.
     void OpenEnding(AbcNoteEvent& e, int number)
     {
         e.ending = std::uint8_t(number);
         state_.lastEnding = number;
+        if (number > 1 && state_.firstEndingOpen && !IsRepeatEnd(e.barType))
+            e.barType = e.barType == abStartRepeat ? abEndStartRepeat : abEndRepeat;
+        state_.firstEndingOpen = number == 1;
     }
+
+    static bool IsRepeatEnd(std::uint8_t type) { return type == abEndRepeat || type == abEndStartRepeat; }
 
     // The quoted name of an ending: one that begins with its number ("2.",
     // "1.2") is that ending; one named in words ("Final", "last time") is
@@ -522,6 +530,8 @@ private:
         AbcNoteEvent& e = Current();
         e.barType = JoinedBar(e.barType, type);
         e.ending = 0;
+        if (IsRepeatEnd(e.barType))
+            state_.firstEndingOpen = false;
         if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
             OpenEnding(e, At(i_ + 1) - '0');
             ++i_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -329,6 +330,90 @@ TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
         std::string expected = c.played;
         std::erase(expected, ' ');
         EXPECT_EQ(played, expected) << c.name;
+    }
+}
+
+// The notes a score file plays, as ABC writes them: the letter (lower case
+// from the c above middle C), "#" for a sharp, the length in crotchets when
+// not one ("2", "/" for a quaver, "3/2"), and a silence before a note as a
+// rest of its length ("z4"). Our performance plays each note for 95% of its
+// value.
+std::string PlayedAsAbc(const MidiNotes& played)
+{
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const auto length = [](int quavers) {
+        if (quavers == 2)
+            return std::string();
+        if (quavers % 2 == 0)
+            return std::to_string(quavers / 2);
+        return quavers == 1 ? std::string("/") : std::to_string(quavers) + "/2";
+    };
+    std::string text;
+    double end = 0;
+    for (const MidiNote& n : played.notes) {
+        const int gap = int(std::lround((n.onset - end) * 2));
+        if (!text.empty())
+            text += ' ';
+        if (gap > 0)
+            text += "z" + (gap == 2 ? std::string("1") : length(gap)) + ' ';
+        std::string name = names[n.key % 12];
+        if (n.key >= 72)
+            name[0] = char(name[0] - 'A' + 'a');
+        const int quavers = int(std::lround(n.length / 0.95 * 2));
+        text += name + length(quavers);
+        end = n.onset + quavers / 2.0;
+    }
+    return text;
+}
+
+// Tunes typed as people type them, played as their writers meant them: a tie
+// at the end of a line holds the note into the next line (but never into
+// another voice), a field between lone "!" breaks is a field, endings with no
+// repeat end between them still repeat, and a key named in lower case is
+// that key.
+TEST_F(AbcRepeats, TunesPlayAsTheirWritersTypedThem)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        std::vector<std::string> music;
+        const char* played;
+    };
+    const std::vector<Case> cases = {
+        {"a tie at the end of a line", "C", {"C D E F-|", "F G A B|]"}, "C D E F2 G A B"},
+        {"a tie at the end of a line, a field line between", "C", {"C D E F-|", "L:1/8", "F2 G2 A2 B2|]"},
+         "C D E F2 G A B"},
+        {"a chord tied at the end of a line", "C", {"C D E [FA]-|", "[FA] G A B|]"}, "C D E F2 A2 G A B"},
+        {"a tie at the end of a voice's line", "C", {"V:1", "C D E F-|", "V:2", "F G A B|]"},
+         "C D E F F G A B"},
+        {"a key field between lone \"!\"", "C", {"C D E F|!K:D!F G A B|]"}, "C D E F F# G A B"},
+        {"a key field with blanks between lone \"!\"", "C", {"C D E F|!K: D major!F G A B|]"},
+         "C D E F F# G A B"},
+        {"a unit length field line ending in a lone \"!\"", "C", {"C D E F|!", "L:1/8!", "C D E F G A B c|]"},
+         "C D E F C/ D/ E/ F/ G/ A/ B/ c/"},
+        {"endings with no repeat end between them", "C", {"|:C D E F|1 G A B c|2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"bracketed endings with no repeat end between them", "C", {"|:C D E F|[1 G A B c|[2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"endings parted by a double bar", "C", {"|:C D E F|1 G A B c||2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"endings with no repeat end, twice", "C", {"|:C D E F|1 G4|2 A4||", "|:c d e f|1 g4|2 a4|]"},
+         "C D E F G4 C D E F A4 c d e f g4 c d e f a4"},
+        {"endings with no repeat end, on lines of their own", "C", {"|:C D E F|1 G A B c|", "[2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"a key in lower case", "bm", {"F C G B|]"}, "F# C# G B"},
+        {"an inline key in lower case", "C", {"F C G B|[K:f#m]F C G B|]"}, "F C G B F# C# G# B"},
+    };
+    for (const Case& c : cases) {
+        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", std::string("K:") + c.key}};
+        tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
+        const bool voices = std::any_of(c.music.begin(), c.music.end(),
+                                        [](const std::string& line) { return line.starts_with("V:"); });
+        fs::path score;
+        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << c.name;
+        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
+        EXPECT_EQ(notes.error, "") << c.name;
+        EXPECT_EQ(PlayedAsAbc(notes), c.played) << c.name;
     }
 }
 
