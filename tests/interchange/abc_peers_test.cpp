@@ -502,8 +502,8 @@ const ListedTune kPlayingDifferently[] = {
     {"sample2.abc", 8, kVoices},
     {"sample2.abc", 10, kVoices},
     {"sample3.abc", 1,
-     "abcm2ps's own endings (\"1.2\" and \"last time\"), which the import does not read: the first ending is left "
-     "without a second, which the performance refuses"},
+     "abcm2ps's own endings (\"1.2\" and \"last time\"), which the import reads as a first and a second ending, "
+     "and a meter of two meters"},
     {"sample3.abc", 3, kVoices},
     {"sample3.abc", 4, "a voice overlay (&), which the import reads as one voice"},
     {"sample3.abc", 7, kVoices},
