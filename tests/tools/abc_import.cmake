@@ -49,6 +49,12 @@ if(NOT again MATCHES "\n\"Bb6\"B2 dB \"Ebmaj7\"G2 BG \\| \"Cm7\"c2 ec \"F7\"A2 c
   message(FATAL_ERROR "the chord names left their notes:\n${again}")
 endif()
 
+# A whole-bar rest before the notes of an overfull bar stays before them
+# once the score is opened and neatened: they play after it, as written.
+file(WRITE "${OUT}/overfull.abc" "X:1\nT:Overfull\nM:4/4\nL:1/8\nK:C\nCDEF GABc|z8 DE|FGAB c4|]\n")
+run(0 "overfull.scv: 1 staves" abc-import "${OUT}/overfull.abc" 1 "${OUT}/overfull.scv")
+run(0 "bn 1;\n  [0-9]+ note: [^\n]*rest=Y;[^\n]*\n(    [^\n]*\n)*  [0-9]+ note: [^\n]*; p -5;" dump "${OUT}/overfull.scv")
+
 run(1 "has no tune 9" abc-import "${BOOK}" 9 "${OUT}/none.scv")
 run(1 "nothing to import" abc-import "${BOOK}" 4 "${OUT}/none.scv")
 run(1 "greater than 0" abc-import "${BOOK}" 1 "${OUT}/none.scv" --stave-size 0)
