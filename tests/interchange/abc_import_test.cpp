@@ -828,8 +828,8 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
 // A tie over a break that the import makes in a line of the tune (where
 // the line is wider than a stave, or at a lone "!") ties the last note of
 // the one stave to the first of the next as the score ties notes across
-// systems: one note, struck once. A tie at the end of a line of the tune
-// stays within its stave, as ties, slurs and beams do.
+// systems: one note, struck once. So does a tie at the end of a line of the
+// tune.
 TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
 {
     struct Case {

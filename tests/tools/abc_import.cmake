@@ -55,6 +55,12 @@ file(WRITE "${OUT}/overfull.abc" "X:1\nT:Overfull\nM:4/4\nL:1/8\nK:C\nCDEF GABc|
 run(0 "overfull.scv: 1 staves" abc-import "${OUT}/overfull.abc" 1 "${OUT}/overfull.scv")
 run(0 "bn 1;\n  [0-9]+ note: [^\n]*rest=Y;[^\n]*\n(    [^\n]*\n)*  [0-9]+ note: [^\n]*; p -5;" dump "${OUT}/overfull.scv")
 
+# A line of sixteen bars is imported at a stave size that can be read, in
+# staves that fit the page, not as one stave at a size too small to print.
+string(REPEAT "CDEF GABc|" 16 sixteen)
+file(WRITE "${OUT}/long.abc" "X:1\nT:Long\nM:4/4\nL:1/8\nK:C\n${sixteen}]\n")
+run(0 "long.scv: [2-9] staves" abc-import "${OUT}/long.abc" 1 "${OUT}/long.scv")
+
 run(1 "has no tune 9" abc-import "${BOOK}" 9 "${OUT}/none.scv")
 run(1 "nothing to import" abc-import "${BOOK}" 4 "${OUT}/none.scv")
 run(1 "greater than 0" abc-import "${BOOK}" 1 "${OUT}/none.scv" --stave-size 0)
