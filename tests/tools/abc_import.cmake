@@ -86,10 +86,12 @@ expect_score("${OUT}/all/The Kesh (2).SCV" 1)
 # A book whose tunes all carry the number 1, as tune sites export them:
 # each is a tune of its own.
 set(SAME "${OUT}/same.abc")
-file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n")
+# A title's apostrophes and commas stay in its file name.
+file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n\n"
+                     "X:1\nT:O'Carolan's Farewell, Slow Air\nK:Em\nEFGA|\n")
 file(MAKE_DIRECTORY "${OUT}/same")
 run(0 "" abc-import "${SAME}" --all "${OUT}/same")
-foreach(name "First.SCV" "Second.SCV" "Third.SCV")
+foreach(name "First.SCV" "Second.SCV" "Third.SCV" "O'Carolan's Farewell, Slow Air.SCV")
   expect_score("${OUT}/same/${name}" 1)
 endforeach()
 
