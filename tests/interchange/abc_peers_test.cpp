@@ -260,7 +260,25 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
 // (crotchets, L:1/4). A repeat end without a repeat start of its own goes
 // back to where the last section ended: after the last repeat end, or
 // after the second ending that opens there.
-class AbcRepeats : public testing::Test, protected AbcPeersFolder {};
+class AbcRepeats : public testing::Test, protected AbcPeersFolder {
+protected:
+    // The notes of the tune of those music lines (crotchets, L:1/4, in the
+    // key), imported as the import command does and played as Save MIDI
+    // plays it. Voices are warned of; the score plays them one after
+    // another.
+    MidiNotes Played(const char* name, const char* key, const std::vector<std::string>& music)
+    {
+        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + name, "M:4/4", "L:1/4", std::string("K:") + key}};
+        tune.lines.insert(tune.lines.end(), music.begin(), music.end());
+        const bool voices =
+            std::any_of(music.begin(), music.end(), [](const std::string& line) { return line.starts_with("V:"); });
+        fs::path score;
+        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << name;
+        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
+        EXPECT_EQ(notes.error, "") << name;
+        return notes;
+    }
+};
 
 TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
 {
@@ -315,17 +333,8 @@ TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
          "CDEF CDEF GABc cdef cdef"},
     };
     for (const Case& c : cases) {
-        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", "K:C"}};
-        tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
-        // Voices are warned of; the score plays them one after another.
-        const bool voices = std::any_of(c.music.begin(), c.music.end(),
-                                        [](const std::string& line) { return line.starts_with("V:"); });
-        fs::path score;
-        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << c.name;
-        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
-        EXPECT_EQ(notes.error, "") << c.name;
         std::string played;
-        for (const MidiNote& n : notes.notes)
+        for (const MidiNote& n : Played(c.name, "C", c.music).notes)
             played += "C?D?EF?G?A?B"[n.key % 12] + (n.key >= 72 ? 'a' - 'A' : 0);
         std::string expected = c.played;
         std::erase(expected, ' ');
@@ -404,17 +413,8 @@ TEST_F(AbcRepeats, TunesPlayAsTheirWritersTypedThem)
         {"a key in lower case", "bm", {"F C G B|]"}, "F# C# G B"},
         {"an inline key in lower case", "C", {"F C G B|[K:f#m]F C G B|]"}, "F C G B F# C# G# B"},
     };
-    for (const Case& c : cases) {
-        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", std::string("K:") + c.key}};
-        tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
-        const bool voices = std::any_of(c.music.begin(), c.music.end(),
-                                        [](const std::string& line) { return line.starts_with("V:"); });
-        fs::path score;
-        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << c.name;
-        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
-        EXPECT_EQ(notes.error, "") << c.name;
-        EXPECT_EQ(PlayedAsAbc(notes), c.played) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayedAsAbc(Played(c.name, c.key, c.music)), c.played) << c.name;
 }
 
 // A small book of tunes typed as the online session collections hold them
