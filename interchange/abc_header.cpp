@@ -114,7 +114,14 @@ std::vector<std::string> KeyFieldWords(const std::string& field)
     std::vector<std::string> words;
     for (std::string& word : Words(FieldValue(field))) {
         const std::size_t mark = word.find_first_of("^_=");
-        if (word[0] < 'A' || word[0] > 'H' || mark == std::string::npos) {
+        // The key name's letter may be small ("K:am^g"); a word of small
+        // letters before "=" is a setting ("clef=bass").
+        const std::size_t equals = word.find('=');
+        const bool setting = equals != std::string::npos
+                             && std::all_of(word.begin(), word.begin() + std::ptrdiff_t(equals),
+                                            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        const char first = words.empty() && !setting ? AsciiUpper(word[0]) : word[0];
+        if (first < 'A' || first > 'H' || mark == std::string::npos) {
             words.push_back(std::move(word));
             continue;
         }

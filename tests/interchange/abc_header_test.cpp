@@ -36,6 +36,7 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         // Tune books write the tonic in either case.
         {"K:bm", 2, 0},          {"K:f#m", 3, 0},            {"K:emin", 1, 0},      {"K:dmix", 1, 0},
         {"K:bb", -2, 0},         {"K:g", 1, 0},              {"K:a dorian", 1, 0},  {"K:ebm", -6, 0},
+        {"K:am^g", 0, 0},        {"K:dmix_b", 1, 0},         {"K:clef=bass", 0, 5},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -135,6 +136,7 @@ TEST(AbcKey, AccidentalsStandingFreeOrAfterTheKeyNameAreKeyAccidentals)
         {"K:G", {}},
         {"K:C^f^c^a", {1, Acc{}, 1, Acc{}, Acc{}, 1, Acc{}}},
         {"K:Dmix_b=c ^g", {Acc{}, -1, 0, Acc{}, Acc{}, Acc{}, 1}},
+        {"K:dmix_b=c", {Acc{}, -1, 0, Acc{}, Acc{}, Acc{}, Acc{}}},
         {"K:Am^gx", {}},
     };
     for (const Case& c : cases) {
