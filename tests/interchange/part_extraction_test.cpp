@@ -325,6 +325,37 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     EXPECT_EQ(TextsOf(score, 5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
 }
 
+// A page break after a system of the score is a page break after that
+// system in every part, whichever stave of the system keeps it (the last).
+TEST_F(PartScoreTest, APageBreakAfterASystemGoesIntoEveryPart)
+{
+    score.Stave(4).pagebreak = 1;   // after system 1, kept by its lowest stave
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.SetTwoFileChoice(2, 1);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    struct Case {
+        const char* file;
+        std::vector<int> breaks;   // the part's page-break flag, stave by stave
+    };
+    const Case cases[] = {
+        {"Score (Flute).SCV", {1, 0, 0}},
+        {"Score (Vln 1-2 1).SCV", {1, 0, 0}},
+        {"Score (Vln 1-2 2).SCV", {1, 0, 0}},
+        {"Score (Piano).SCV", {0, 1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LoadPart(score, session, PartPath(c.file));
+        std::vector<int> breaks;
+        for (int s = 1; s <= score.NStaves; ++s)
+            breaks.push_back(score.Stave(s).pagebreak);
+        EXPECT_EQ(breaks, c.breaks);
+    }
+}
+
 // A chord name standing high over the piano, above the violin's reach,
 // keeps its distance to its stave in the piano part; the part's first stave
 // comes down so that the name still stands where the score's first system
