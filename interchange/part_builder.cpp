@@ -574,6 +574,9 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
             if (m == count) {
                 EndPartSystem(score, p, stave);
             } else {
+                // The part's staves of one system stay one system, also
+                // where the score's system ended after this one.
+                stave.join = 1;
                 stave.brackdown = stave.bracket = stave.pagebreak = 0;
                 if (!present && lead > 0 && lead + m - 1 <= score.NStaves) {
                     stave.brace = score.Stave(lead + m - 1).brace;

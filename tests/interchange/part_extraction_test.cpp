@@ -356,6 +356,24 @@ TEST_F(PartScoreTest, APageBreakAfterASystemGoesIntoEveryPart)
     }
 }
 
+// The staves of one part stay one system in every system of the part, also
+// where the score has the upper one alone and the lower is filled in: else
+// the filler would print and play as a system of its own after it.
+TEST_F(PartScoreTest, APartsStavesStayOneSystemWhereOneIsFilledIn)
+{
+    score.Stave(7).join = 0;   // system 2 ends with the upper piano stave; the lower one stands alone
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    std::vector<int> joins;
+    for (int s = 1; s <= score.NStaves; ++s)
+        joins.push_back(score.Stave(s).join);
+    EXPECT_EQ(joins, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
+}
+
 // A chord name standing high over the piano, above the violin's reach,
 // keeps its distance to its stave in the piano part; the part's first stave
 // comes down so that the name still stands where the score's first system
