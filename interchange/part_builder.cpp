@@ -337,7 +337,8 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
         }
         TScoreObject& rest = *made;
         rest.typ = otNote;
-        rest.note.d = durSemibreve;
+        // The score's whole-bar rest, which lasts the bar whatever its value.
+        rest.note.d = score.ScoreSettings.fullbarrest;
         rest.note.rest = 1;
         rest.x = std::int16_t((previous + x) / 2);
         rest.y = st.sy;

@@ -4,6 +4,7 @@
 
 #include "files/load_score.h"
 #include "layout/system_tidy.h"
+#include "model/blocks.h"
 #include "model/measures.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -439,6 +440,28 @@ TEST_F(PartScoreTest, AFillerStaveCarriesWhatEveryPartNeedsFromItsSystem)
     std::vector<std::string> texts = TextsOf(score, 3);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"2", "A"}));
+}
+
+// The rests of a filler stave are the score's whole-bar rests, whatever
+// value the score gives them (here a minim rest): each lasts its bar, as
+// the silent bars of the score do, and no longer than it.
+TEST_F(PartScoreTest, AFillerStavesRestsAreTheScoresWholeBarRests)
+{
+    score.ScoreSettings.fullbarrest = durMinim;
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    ASSERT_EQ(score.NStaves, 3);
+    int rests = 0;
+    for (int i = 1; i <= score.Stave(3).nobj; ++i)
+        if (const TScoreObject& o = score.Stave(3).objects[i]; o.typ == otNote) {
+            EXPECT_TRUE(IsFullBarRest(score, o.note)) << "x " << o.x;
+            ++rests;
+        }
+    EXPECT_EQ(rests, 3);
 }
 
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
