@@ -4,8 +4,10 @@
 
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
+#include "playback/bar_timing.h"
 #include "support/midi_notes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +153,35 @@ TEST_F(BarRestsTest, WholeBarRestsAtASystemsStartBeginWithTheBarsFirstNote)
         expected.insert(expected.end(), 2, t);
     expected.insert(expected.end(), 4, 8.0);
     EXPECT_EQ(onsets, expected);
+}
+
+// The bar timing engine (the bar-length check's, part extraction's) times
+// those rests the same way: the bar starts with its first note, and the
+// system lasts as long as its notes say.
+TEST_F(BarRestsTest, TheBarTimingEngineStartsWholeBarRestsWithTheBarsFirstNote)
+{
+    MakeSystems({4});
+    for (int s = 1; s <= 4; ++s) {
+        if (s <= 2) {
+            Add(s, {.x = 99, .d = durSemibreve});
+            Run(s, {151, 177, 203, 229});
+        } else {
+            Add(s, {.x = 96, .d = durSemibreve, .rest = true});
+            Add(s, {.x = 196, .d = durSemibreve, .rest = true});
+        }
+    }
+    AddBar(1, 138);
+    AddBar(1, 255);
+    EXPECT_EQ(BarFirstOnsetX(score, 96, 1, 4), 99);
+
+    BarTimeline timeline;
+    CollectStaveRangeTimes(score, session, timeline, 1, 4, AllNoteHeads, false);
+    BuildXToTimeMap(timeline, 1, 4);
+    double end = 0;
+    for (int k = 1; k <= timeline.RecordCount(); ++k)
+        if (timeline.records[std::size_t(k)].kind == tkNote)
+            end = std::max(end, timeline.records[std::size_t(k)].time + timeline.records[std::size_t(k)].length);
+    EXPECT_DOUBLE_EQ(end, 8.0);
 }
 
 } // namespace
