@@ -201,8 +201,12 @@ Sounding Sound(Score& score, EditSession& session, const fs::path& midiFile, Pla
         return sound;
     }
     if (playing == Playing::SystemBySystem)
-        for (int r = 1; r <= PlayXtoTCount(); ++r)
-            sound.systemStarts.emplace(PlayXtoTMap[std::size_t(r)].key / SystemKeyStep, PlayXtoTMap[std::size_t(r)].time);
+        for (int r = 1; r <= PlayXtoTCount(); ++r) {
+            const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+            sound.systemStarts.emplace(row.key / SystemKeyStep, row.time);
+            double& end = sound.systemEnds[row.key / SystemKeyStep];
+            end = std::max(end, row.time + row.longest);
+        }
     sound.midi = ReadMidiNotesFile(midiFile.string(), &sound.tempi);
     return sound;
 }
@@ -304,8 +308,8 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
         ++number;
         const auto start = sound.systemStarts.find(number);
         const auto next = sound.systemStarts.upper_bound(number);
-        if (start == sound.systemStarts.end() || next == sound.systemStarts.end())
-            continue;   // a system without music, or the last
+        if (start == sound.systemStarts.end())
+            continue;   // a system without music
         const StaveRange range = GetStaveGroup(score, top);
         WorkingStaves copies(score);
         copies.Cover(range.first, range.last);
@@ -324,7 +328,8 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
         SystemTime t;
         t.system = number;
         t.shown = first < 0 ? 0 : end - first;
-        t.played = next->second - start->second;
+        // Up to the next system; the last up to the end of its longest note.
+        t.played = (next != sound.systemStarts.end() ? next->second : sound.systemEnds.at(number)) - start->second;
         t.reported = reported.count(number) > 0;
         systems.push_back(t);
     }

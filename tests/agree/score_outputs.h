@@ -61,6 +61,7 @@ struct Sounding {
     MidiNotes midi;
     std::vector<MidiTempo> tempi;
     std::map<int, double> systemStarts;   // by system number (1..), SystemBySystem only
+    std::map<int, double> systemEnds;     // where the longest note of each system ends
 };
 Sounding Sound(Score& score, EditSession& session, const fs::path& midiFile, Playing playing = Playing::AsSaved);
 
@@ -87,10 +88,10 @@ std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFi
 struct SystemTime {
     int system = 0;        // numbered from 1
     double shown = 0;      // crotchets its notes and rests take
-    double played = 0;     // crotchets from its start to the next system's
+    double played = 0;     // crotchets from its start to the next system's (the last: to its end)
     bool reported = false; // the bar-length check lists a bar of it
 };
-// Every system but the last of the piece.
+// Every system with music.
 std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs::path& midiFile);
 
 // A part that part extraction writes: its file and the score's staves it
