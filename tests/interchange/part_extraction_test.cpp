@@ -331,11 +331,7 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 TEST_F(PartScoreTest, APageBreakAfterASystemGoesIntoEveryPart)
 {
     score.Stave(4).pagebreak = 1;   // after system 1, kept by its lowest stave
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.SetTwoFileChoice(2, 1);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+    ExtractEveryPart(true);
 
     struct Case {
         const char* file;
@@ -363,10 +359,7 @@ TEST_F(PartScoreTest, APageBreakAfterASystemGoesIntoEveryPart)
 TEST_F(PartScoreTest, APartsStavesStayOneSystemWhereOneIsFilledIn)
 {
     score.Stave(7).join = 0;   // system 2 ends with the upper piano stave; the lower one stands alone
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+    ExtractEveryPart(false);
 
     LoadPart(score, session, PartPath("Score (Piano).SCV"));
     std::vector<int> joins;
@@ -448,10 +441,7 @@ TEST_F(PartScoreTest, AFillerStaveCarriesWhatEveryPartNeedsFromItsSystem)
 TEST_F(PartScoreTest, AFillerStavesRestsAreTheScoresWholeBarRests)
 {
     score.ScoreSettings.fullbarrest = durMinim;
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+    ExtractEveryPart(false);
 
     LoadPart(score, session, PartPath("Score (Flute).SCV"));
     ASSERT_EQ(score.NStaves, 3);
