@@ -11,6 +11,7 @@
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/musical_state.h"
+#include "model/packing.h"
 #include "model/strings.h"
 #include "model/text_utils.h"
 #include "model/systems.h"
@@ -310,24 +311,35 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
         const auto next = sound.systemStarts.upper_bound(number);
         if (start == sound.systemStarts.end())
             continue;   // a system without music
+        // Each stave timed on its own, with its system's bar lines, as the
+        // bar-length check times it: the system holds as much as its
+        // longest stave.
         const StaveRange range = GetStaveGroup(score, top);
-        WorkingStaves copies(score);
-        copies.Cover(range.first, range.last);
-        BarTimeline timeline;
-        CollectStaveRangeTimes(score, session, timeline, range.first, range.last, AllNoteHeads, false);
-        BuildXToTimeMap(timeline, range.first, range.last);
-        copies.Restore();
-        double first = -1, end = 0;
-        for (int k = 1; k <= timeline.RecordCount(); ++k) {
-            const TTimedRecord& r = timeline.records[std::size_t(k)];
-            if (r.kind != tkNote)
-                continue;
-            first = first < 0 ? r.time : std::min(first, r.time);
-            end = std::max(end, r.time + r.length);
+        double shown = 0;
+        for (int stave = range.first; stave <= range.last; ++stave) {
+            WorkingStaves copies(score);
+            copies.Cover(range.first, range.last);
+            if (stave != top) {
+                CopyBarlinesBetween(score, top, stave, false);
+                PackStave(score, session, stave, false);
+            }
+            BarTimeline timeline;
+            CollectStaveRangeTimes(score, session, timeline, stave, stave, AllNoteHeads, false);
+            BuildXToTimeMap(timeline, stave, stave);
+            copies.Restore();
+            double first = -1, end = 0;
+            for (int k = 1; k <= timeline.RecordCount(); ++k) {
+                const TTimedRecord& r = timeline.records[std::size_t(k)];
+                if (r.kind != tkNote)
+                    continue;
+                first = first < 0 ? r.time : std::min(first, r.time);
+                end = std::max(end, r.time + r.length);
+            }
+            shown = std::max(shown, first < 0 ? 0 : end - first);
         }
         SystemTime t;
         t.system = number;
-        t.shown = first < 0 ? 0 : end - first;
+        t.shown = shown;
         // Up to the next system; the last up to the end of its longest note.
         t.played = (next != sound.systemStarts.end() ? next->second : sound.systemEnds.at(number)) - start->second;
         t.reported = reported.count(number) > 0;

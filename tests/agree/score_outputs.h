@@ -83,8 +83,9 @@ struct Bar {
 std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFile);
 
 // One system as the pages show it, timed by the bar timing engine from its
-// notes' values (as the bar-length check times it), and as the score plays
-// it: from its start to the next system's.
+// notes' values, each stave on its own as the bar-length check times it
+// (the longest stave's length), and as the score plays it: from its start
+// to the next system's.
 struct SystemTime {
     int system = 0;        // numbered from 1
     double shown = 0;      // crotchets its notes and rests take
