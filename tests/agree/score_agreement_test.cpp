@@ -101,7 +101,8 @@ const std::vector<NamedDifference> kNamedDifferences = {
      [](Score& score, EditSession&) { EveryNote(score, [](TNoteData& n) { n.head = nhNormal; }); }},
     {"the pipes' tuning",
      {Output::Export, Output::Abc2midi},
-     "a bagpipe score plays in the bagpipe temperament; the tune carries no temperament and plays in equal tuning",
+     "a bagpipe score plays in the bagpipe temperament (and any score in the temperament it chose); the tune "
+     "carries no temperament and plays in equal tuning",
      [](const Score& score) { return score.ScoreSettings.bagpipe || score.ScoreSettings.temperament != 0; },
      [](Score& score, EditSession&) { score.ScoreSettings.temperament = 0; }},
     {"grace notes are not played by default",
