@@ -21,6 +21,7 @@
 #include "render/gui/text_metrics.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
+#include "window/working_area.h"
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/pending_object.h"
@@ -381,6 +382,36 @@ TEST_F(DrawingModesTest, AHairpinOrAnOctaveLineIntoTheNextSystemIsDrawnInTwoPiec
             EXPECT_EQ(shifts[std::size_t(i)], under ? 12 : 0) << "stave " << stave << " x " << o.x;
         }
     }
+}
+
+// Below user level 3 the pointer is kept in the band around the current
+// stave; while a line or hairpin is being drawn the band reaches into the
+// next system, down to the stave in the current one's place there, so that
+// the drawing can go on across the break, and it is the stave's own again
+// once the drawing is stored.
+TEST_F(DrawingModesTest, BelowLevelThreeTheWorkingAreaReachesTheNextSystemWhileDrawing)
+{
+    TMDIChild& window = Open(2);
+    window.ChangeSettings().UserLevel = 2;
+    Score& score = window.EditedScore();
+    const auto at1 = [&score](int x, int dy) { return QPoint(x, score.Stave(1).sy + dy); };
+    const auto at3 = [&score](int x, int dy) { return QPoint(x, score.Stave(3).sy + dy); };
+    for (const char* command : {"acHairpin", "acLinemode"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(window.Commands().Run(command));
+        Move(at1(500, 40));
+        Send(QEvent::MouseButtonPress, at1(500, 40), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(window.Pointer()->WorkingArea().Contains(at3(300, 48).y()));
+        EXPECT_FALSE(window.Pointer()->WorkingArea().Contains(score.Stave(4).sy + 20));
+        Move(at3(300, 48), Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at3(300, 48), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(window.Pointer()->WorkingArea().Contains(at3(300, 48).y()));
+        if (window.Session().EditMode == emLine)
+            Click(at3(320, 48), Qt::RightButton);
+        EXPECT_EQ(window.Session().EditMode, emMusic);
+    }
+    EXPECT_EQ(ObjectsOf(3, otHairpin).size(), 1u);
+    EXPECT_EQ(ObjectsOf(3, otLine).size(), 1u);
 }
 
 TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStringsColourAlong)

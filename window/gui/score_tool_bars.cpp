@@ -139,7 +139,12 @@ private:
 // made only to be filled, does not count.)
 class ToolArea : public QWidget {
 public:
-    ToolArea(bool across, QWidget* parent) : QWidget(parent), across_(across) {}
+    ToolArea(bool across, QWidget* parent) : QWidget(parent), across_(across)
+    {
+        // Where a shallower bar leaves room, the area shows as the bar does.
+        setAutoFillBackground(true);
+        setPalette(ReadableToolBarPalette());
+    }
 
     QSize sizeHint() const override { return Deepest(QWidget::sizeHint()); }
     QSize minimumSizeHint() const override { return Deepest(QWidget::minimumSizeHint()); }
