@@ -50,9 +50,8 @@ void AbandonSelecting(const CommandContext& context)
 // Make Triplet reaches the note under the pointer only by the keys: a menu
 // opened with the mouse takes the pointer off it.
 constexpr const char* MakeTripletHint =
-    "Make Triplet works on the note in hand, or on the note under the pointer: point at the note, open the Notes "
-    "menu with Alt+N and choose Make Triplet with the arrow keys and Enter. For a group with its 3, Shift+click its "
-    "notes and press Make triplets.";
+    "Point at the note and press Alt+N to reach Make Triplet, or use it on the note in hand. For a group with its 3, "
+    "Shift+click its notes and press Make triplets.";
 
 void MakeTriplet(const CommandContext& context)
 {
