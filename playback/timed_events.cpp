@@ -324,9 +324,11 @@ private:
             voiceTime_[1] -= previousLength_;
         }
         if (!moved && voice != previousVoice_ && previousVoice_ <= 1) {
+            // The previous note's stem has its length to go, this note's
+            // stem this note's.
             twoVoices_ = true;
             voiceTime_[std::size_t(previousVoice_)] = previousLength_;
-            voiceTime_[std::size_t(other)] = len;
+            voiceTime_[std::size_t(voice)] = len;
         } else if (moved && BothVoicesAt(st_, i, true)) {
             twoVoices_ = true;
             voiceTime_[std::size_t(voice)] = len;
