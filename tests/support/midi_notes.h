@@ -3,7 +3,8 @@
 // The notes of a standard MIDI file, for comparing what two programs play:
 // every track and channel merged into one list of (onset, key, length),
 // onsets and lengths in quarter notes from the header's ticks per quarter,
-// so that tempo, velocity, programs and controllers do not count; with the
+// so that velocity, programs and controllers do not count, and the tempo
+// only through its own list of changes; with the
 // pitch bend of the note's channel when it began, in semitones of the
 // standard range of two, so that a quarter tone may be told apart. Reads
 // files of any writer: running status, note-ons of velocity 0 as note-offs,
@@ -28,9 +29,27 @@ struct MidiNote {
     double Pitch() const { return key + bend; }
 };
 
+// A tempo change: from `onset` (quarter notes) on, crotchets per minute.
+struct MidiTempo {
+    double onset = 0;
+    double perMinute = 0;
+};
+
 struct MidiNotes {
     std::string error;   // empty when the file was read to its end
     std::vector<MidiNote> notes;   // by onset, then key, then length
+    std::vector<MidiTempo> tempi;  // by onset
+
+    // The tempo in force at the onset: the last change at or before it (a
+    // hundredth of a quarter early counts), 120 before any, as players take it.
+    double TempoAt(double onset) const
+    {
+        double tempo = 120;
+        for (const MidiTempo& t : tempi)
+            if (t.onset <= onset + 0.01)
+                tempo = t.perMinute;
+        return tempo;
+    }
 };
 
 namespace midi_notes_detail {
@@ -89,7 +108,8 @@ private:
 
 // Reads one track's events from the cursor; note-ons wait in `open` (by
 // channel and key, first on first off) until their note-off.
-inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<MidiNote>& notes)
+inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<MidiNote>& notes,
+                             std::vector<MidiTempo>& tempi)
 {
     std::map<std::pair<int, int>, std::vector<std::size_t>> open;
     double bend[16] = {};
@@ -108,8 +128,17 @@ inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<Midi
             if (first == 0xFF && !c.Byte(type))
                 return "a meta event without its type";
             std::uint32_t length = 0;
-            if (!c.Variable(length) || !c.Skip(length))
+            if (!c.Variable(length))
                 return "an event runs past the track";
+            std::uint32_t microseconds = 0;
+            if (first == 0xFF && type == 0x51 && length == 3) {
+                if (!c.Number(3, microseconds))
+                    return "an event runs past the track";
+                if (microseconds > 0)
+                    tempi.push_back({double(tick) / ticksPerQuarter, 60e6 / microseconds});
+            } else if (!c.Skip(length)) {
+                return "an event runs past the track";
+            }
             if (first == 0xFF && type == 0x2F)
                 break;
             continue;
@@ -178,7 +207,7 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
             continue;
         ++t;
         Cursor track(bytes, chunk.Position(), at);
-        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes);
+        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes, result.tempi);
         if (!error.empty()) {
             result.error = "track " + std::to_string(t) + ": " + error;
             return result;
@@ -187,6 +216,8 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
     std::stable_sort(result.notes.begin(), result.notes.end(), [](const MidiNote& a, const MidiNote& b) {
         return std::tie(a.onset, a.key, a.length) < std::tie(b.onset, b.key, b.length);
     });
+    std::stable_sort(result.tempi.begin(), result.tempi.end(),
+                     [](const MidiTempo& a, const MidiTempo& b) { return a.onset < b.onset; });
     return result;
 }
 
