@@ -40,7 +40,7 @@ std::string Text(const MidiNotes& m)
         return "error: " + m.error;
     std::string text;
     for (const MidiTempo& t : m.tempi)
-        text += "q=" + std::to_string(t.perMinute).substr(0, 5) + "@" + std::to_string(t.onset).substr(0, 5) + " ";
+        text += "q=" + std::to_string(t.bpm).substr(0, 5) + "@" + std::to_string(t.onset).substr(0, 5) + " ";
     for (const MidiNote& n : m.notes)
         text += std::to_string(n.key) + "@" + std::to_string(n.onset).substr(0, 5) + "/"
                 + std::to_string(n.length).substr(0, 5) + " ";

@@ -3,8 +3,7 @@
 // The notes of a standard MIDI file, for comparing what two programs play:
 // every track and channel merged into one list of (onset, key, length),
 // onsets and lengths in quarter notes from the header's ticks per quarter,
-// so that velocity, programs and controllers do not count, and the tempo
-// only through its own list of changes; with the
+// so that tempo, velocity, programs and controllers do not count; with the
 // pitch bend of the note's channel when it began, in semitones of the
 // standard range of two, so that a quarter tone may be told apart. Reads
 // files of any writer: running status, note-ons of velocity 0 as note-offs,
@@ -29,10 +28,12 @@ struct MidiNote {
     double Pitch() const { return key + bend; }
 };
 
-// A tempo change: from `onset` (quarter notes) on, crotchets per minute.
+// A tempo the file sets, from its onset on.
 struct MidiTempo {
-    double onset = 0;
-    double perMinute = 0;
+    double onset = 0;   // quarter notes from the start
+    double bpm = 0;     // quarter notes a minute
+
+    bool operator==(const MidiTempo&) const = default;
 };
 
 struct MidiNotes {
@@ -47,7 +48,7 @@ struct MidiNotes {
         double tempo = 120;
         for (const MidiTempo& t : tempi)
             if (t.onset <= onset + 0.01)
-                tempo = t.perMinute;
+                tempo = t.bpm;
         return tempo;
     }
 };
@@ -109,7 +110,7 @@ private:
 // Reads one track's events from the cursor; note-ons wait in `open` (by
 // channel and key, first on first off) until their note-off.
 inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<MidiNote>& notes,
-                             std::vector<MidiTempo>& tempi)
+                             std::vector<MidiTempo>* tempi = nullptr)
 {
     std::map<std::pair<int, int>, std::vector<std::size_t>> open;
     double bend[16] = {};
@@ -131,11 +132,9 @@ inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<Midi
             if (!c.Variable(length))
                 return "an event runs past the track";
             std::uint32_t microseconds = 0;
-            if (first == 0xFF && type == 0x51 && length == 3) {
-                if (!c.Number(3, microseconds))
-                    return "an event runs past the track";
-                if (microseconds > 0)
-                    tempi.push_back({double(tick) / ticksPerQuarter, 60e6 / microseconds});
+            if (first == 0xFF && type == 0x51 && length == 3 && c.Number(3, microseconds)) {
+                if (tempi && microseconds > 0)
+                    tempi->push_back({double(tick) / ticksPerQuarter, 60e6 / microseconds});
             } else if (!c.Skip(length)) {
                 return "an event runs past the track";
             }
@@ -179,7 +178,9 @@ inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<Midi
 
 } // namespace midi_notes_detail
 
-inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
+// With `tempi`, the tempi the file sets go there too, by onset (a later one
+// at the same onset wins).
+inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes, std::vector<MidiTempo>* tempi = nullptr)
 {
     using midi_notes_detail::Cursor;
     MidiNotes result;
@@ -207,7 +208,7 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
             continue;
         ++t;
         Cursor track(bytes, chunk.Position(), at);
-        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes, result.tempi);
+        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes, &result.tempi);
         if (!error.empty()) {
             result.error = "track " + std::to_string(t) + ": " + error;
             return result;
@@ -218,10 +219,12 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
     });
     std::stable_sort(result.tempi.begin(), result.tempi.end(),
                      [](const MidiTempo& a, const MidiTempo& b) { return a.onset < b.onset; });
+    if (tempi)
+        *tempi = result.tempi;
     return result;
 }
 
-inline MidiNotes ReadMidiNotesFile(const std::string& path)
+inline MidiNotes ReadMidiNotesFile(const std::string& path, std::vector<MidiTempo>* tempi = nullptr)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -230,5 +233,5 @@ inline MidiNotes ReadMidiNotesFile(const std::string& path)
         return result;
     }
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return ReadMidiNotes(bytes);
+    return ReadMidiNotes(bytes, tempi);
 }
