@@ -94,7 +94,8 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     AbcHeaderState& h = c.header;
     const char letter = AsciiUpper(line[0]);
     switch (letter) {
-    case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'O': case 'R': case 'T': case 'Z': {
+    case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'N': case 'O': case 'R': case 'S': case 'T':
+    case 'Z': {
         const std::string field = std::string(1, letter) + line.substr(1);
         StoreAbcTextField(h, field);
         if (letter == 'T')

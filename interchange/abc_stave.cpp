@@ -130,6 +130,8 @@ private:
     {
         InitStave(st_);
         st_.nobj = 0;
+        // The stave sounds where its voice (or the tune) is transposed to.
+        st_.xpose = std::int8_t(AbcVoiceTranspose(header_));
         st_.minx = StaveLeftEnd;
         st_.sy = b_.runningY + StaveDistance;
         b_.runningY = st_.sy;

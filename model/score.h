@@ -76,11 +76,12 @@ struct TScoreSettings {
     std::uint8_t spin = 0;
     std::uint8_t neaten1 = 0;
     std::uint8_t xtst = 0;
-    // The texts of the T, C, G, Z, A, O, R, D, B and F fields of the ABC
-    // tune the score was imported from, in that order, which its ABC export
-    // writes back. No score file keeps them: a score read from a file or
-    // made new has none.
-    std::array<std::string, 10> ABCHeaderTextFields;
+    // The texts of the T, C, G, Z, A, O, R, D, B, F, N and S fields of the
+    // ABC tune the score was imported from, in that order, which its ABC
+    // export writes back (N: and S: may be several lines, each ending at a
+    // line feed). No score file keeps them: a score read from a file or made
+    // new has none.
+    std::array<std::string, ABCHeaderTextCount> ABCHeaderTextFields;
 
     bool operator==(const TScoreSettings&) const = default;
 };

@@ -167,23 +167,19 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
     }
 }
 
-// The tempo a build starts with: a fixed tempo, else the mark in force where
-// the range begins (carried from the systems before it), else the first
-// mark or tempo word of the system the range's music opens with (past a
-// title system), else 120. The marks of that system follow at their times.
+// The tempo a build starts with: a fixed tempo, else the one the marks give
+// where the range begins (model/tempo.h). The marks of that system follow
+// at their times.
 int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
-    int tempo = TempoAt(score, o.firstStave, 0);
-    if (tempo == 0) {
-        // Reading a tempo word classifies the texts of the stave.
-        const int music = OpeningMusicSystem(score, o.firstStave);
-        const int opening = music != 0 ? music : std::max<int>(o.firstStave, 1);
-        working.Cover(opening, opening);
-        tempo = TempoOfStave(score, opening);
-    }
-    return tempo != 0 ? tempo : 120;
+    // Reading a tempo word classifies the texts of the stave the music
+    // opens with.
+    const int music = OpeningMusicSystem(score, o.firstStave);
+    const int opening = music != 0 ? music : std::max<int>(o.firstStave, 1);
+    working.Cover(opening, opening);
+    return MarkedStartingTempo(score, o.firstStave);
 }
 
 // An accidental of a quarter tone lies on staves first..last.

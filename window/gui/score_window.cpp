@@ -472,7 +472,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
                                  : fromCopy   ? files_.AutomaticCopy().FileName()
                                               : files_.FileName();
         // What the window's start gave the score that no file holds.
-        const std::array<std::string, 10> abcHeaderTexts = score.ScoreSettings.ABCHeaderTextFields;
+        const std::array<std::string, ABCHeaderTextCount> abcHeaderTexts = score.ScoreSettings.ABCHeaderTextFields;
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
