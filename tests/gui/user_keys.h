@@ -24,13 +24,14 @@ inline QWidget* KeyboardHolder()
     return QApplication::focusWidget();
 }
 
-// One key pressed and let go, both where the press went.
+// One key pressed and let go, each going to what holds the keyboard then: a
+// list that the press closes leaves the release to the control under it.
 inline void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {
-    QWidget* target = KeyboardHolder();
-    if (!target)
-        return;
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QWidget* target = KeyboardHolder();
+        if (!target)
+            return;
         QKeyEvent event(type, key, mods, text);
         QApplication::sendEvent(target, &event);
     }

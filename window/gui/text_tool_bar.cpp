@@ -290,6 +290,7 @@ protected:
         const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         if (event->type() == QEvent::KeyPress) {
             typing_ = !leaves;
+            leaving_ = leaves;
             if (leaves && key != Qt::Key_Escape && enter_)
                 enter_();
             return leaves;
@@ -297,7 +298,10 @@ protected:
         typing_ = false;
         if (!leaves)
             return false;
-        window_->setFocus(Qt::OtherFocusReason);
+        // The release of the Esc that closed the box's list stays here too:
+        // the keys stay in the box.
+        if (std::exchange(leaving_, false))
+            window_->setFocus(Qt::OtherFocusReason);
         return true;
     }
 
@@ -305,6 +309,7 @@ private:
     QWidget* window_;
     std::function<void()> enter_;
     bool typing_ = false;
+    bool leaving_ = false;
 };
 
 // Keeps the size box's number from when it took the focus, and puts it back
