@@ -293,13 +293,20 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         window_->Edit().placing = false;
     }
 
-    const int partner = beamedInHand();
-    ASSERT_EQ(session.PendingObject.note.b_lf, partner);
-    const int slot = PendingSlot(score, session);
+    const int beamedTo = beamedInHand();
+    ASSERT_EQ(session.PendingObject.note.b_lf, beamedTo);
+    const int x = session.PendingObject.x;
     StartClef(score, session, window_->Edit(), W().Settings());
-    ASSERT_EQ(score.Stave(1).objects[slot].typ, otNote) << "the note is placed";
-    EXPECT_EQ(score.Stave(1).objects[partner].note.b_rt, slot);
-    EXPECT_EQ(score.Stave(1).objects[slot].note.b_lf, partner);
+    // Placed, the stave packed: the note stands at its x, beamed back.
+    const TStave& stave = score.Stave(1);
+    int placed = 0;
+    for (int i = 1; i <= stave.nobj; ++i)
+        if (stave.objects[i].typ == otNote && stave.objects[i].x == x)
+            placed = i;
+    ASSERT_NE(placed, 0) << "the note is placed";
+    const int partner = NoteFrom(1, 195);
+    EXPECT_EQ(stave.objects[placed].note.b_lf, partner);
+    EXPECT_EQ(stave.objects[partner].note.b_rt, placed);
     EXPECT_TRUE(session.ObjectPending);
     EXPECT_EQ(session.PendingObject.typ, otClef);
     AbandonCurrentAction(W().Context());
