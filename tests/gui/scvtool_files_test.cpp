@@ -51,7 +51,9 @@ protected:
 // is a link that another user left in a folder open to everyone (as /tmp),
 // or passes through a folder link he left there: the file the link leads to
 // is neither replaced nor made, whatever the machine's own rule for such
-// links. A folder link of the user's own there is followed.
+// links. A folder link of the user's own there is followed. A file that
+// another user left there under the name, open to everyone, is neither
+// written into nor replaced (a replacement would keep him its owner).
 TEST_F(ScvtoolFilesTest, NoWriterFollowsALinkAnotherUserPlantedInASharedFolder)
 {
     if (::geteuid() != 0)
@@ -78,17 +80,40 @@ TEST_F(ScvtoolFilesTest, NoWriterFollowsALinkAnotherUserPlantedInASharedFolder)
         // The import says only that it could not make the file.
         {"tune.scv", {"abc-import", book, "1", "OUT"}, false},
     };
-    enum class Link { ToAFile, Dangling, OthersFolder, OwnFolder };
+    enum class Link { ToAFile, Dangling, OthersFolder, OwnFolder, OthersFile };
     const std::pair<Link, const char*> links[] = {
         {Link::ToAFile, "a link to a file"},
         {Link::Dangling, "a dangling link"},
         {Link::OthersFolder, "another user's folder link"},
         {Link::OwnFolder, "the user's own folder link"},
+        {Link::OthersFile, "another user's file open to everyone"},
     };
     for (const Case& c : cases) {
         for (const auto& [kind, what] : links) {
             SCOPED_TRACE(c.args[0] + ", " + what);
             fs::create_directories(victim);
+            if (kind == Link::OthersFile) {
+                const fs::path out = shared / c.name;
+                std::ofstream(out) << "the other user's notes";
+                ASSERT_EQ(::chown(out.c_str(), Other, Other), 0);
+                ASSERT_EQ(::chmod(out.c_str(), 0666), 0);
+                std::vector<std::string> argv = {SCVTOOL_PATH};
+                for (const std::string& a : c.args)
+                    argv.push_back(a == "OUT" ? out.string() : a == "DIR" ? shared.string() : a);
+                const ProgramRun run = RunProgram(argv);
+                EXPECT_NE(run.exitCode, 0) << run.output;
+                if (c.named) {
+                    EXPECT_NE(run.output.find(out.string()), std::string::npos) << run.output;
+                }
+                EXPECT_EQ(Read(out), "the other user's notes");
+                struct stat info {};
+                ASSERT_EQ(::stat(out.c_str(), &info), 0);
+                EXPECT_EQ(info.st_uid, Other);
+                EXPECT_EQ(info.st_mode & 07777, 0666u);
+                for (const auto& entry : fs::directory_iterator(shared))
+                    fs::remove_all(entry.path());
+                continue;
+            }
             const bool folder = kind == Link::OthersFolder || kind == Link::OwnFolder;
             // The link, and where the command would write through it.
             const fs::path link = shared / (folder ? "dir" : c.name);
