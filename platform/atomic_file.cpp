@@ -531,8 +531,9 @@ std::string ForeignFileProblem(const std::string& path, const std::string& folde
     const std::string owner = UserName(file.st_uid);
     if (planted)
         return "Cannot write " + path + ": the file belongs to another user (" + owner
-               + ") in a folder open to everyone (" + folder
-               + "), who could change what is written into it, so it was left as it is; save under another name";
+               + ") and lies in a folder open to everyone (" + folder
+               + "); written into, it would stay that user's to change, so it was left as it is; save under another "
+                 "name";
     return "Cannot write " + path + ": the file belongs to another user (" + owner + "), and in its folder (" + folder
            + ") only a file's owner may replace it, so it was left as it is; save under another name";
 }
