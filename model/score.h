@@ -266,6 +266,13 @@ void InitStave(TStave& stave);
 // touched.
 std::unique_ptr<TStave> NewUnclearedStave();
 
+// A copy of what a stave uses: its fields and its object slots 0 to its
+// count. The slots above are left as the allocation gave them, as in
+// NewUnclearedStave (whose rule the copy then follows), so that a copy of a
+// stave of few objects touches a page or two, not its whole record.
+std::unique_ptr<TStave> CopyOfUsedSlots(const TStave& stave);
+void CopyUsedSlots(const TStave& from, TStave& to);
+
 // Allocates (or re-initialises) the stave in slot n of the score.
 TStave& AllocateStave(Score& score, int n);
 

@@ -251,7 +251,16 @@ bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEv
     return true;
 }
 
-bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working)
+// The MIDI file a build makes, written once the user's staves are back.
+struct PendingFile {
+    bool ready = false;
+    std::vector<TMidiEvent> events;
+    PlayTrackTable tracks;
+    MidiFileSettings settings;
+};
+
+bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working,
+           PendingFile& pending)
 {
     const int first = o.firstStave;
     const int last = std::min<int>(o.lastStave, score.NStaves);
@@ -405,17 +414,19 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     conversion.flatAccents = o.flatAccents;
     conversion.tempoScale = tempoScale;
     conversion.temperament = temperament;
-    const std::vector<TMidiEvent> events = ConvertPlayEvents(score, conversion, tracks);
-    if (events.empty())
+    pending.events = ConvertPlayEvents(score, conversion, tracks);
+    if (pending.events.empty())
         return false;
 
-    MidiFileSettings file;
+    pending.tracks = tracks;
+    MidiFileSettings& file = pending.settings;
     file.startingTempo = *startingTempo;
     file.tempoScale = tempoScale;
     file.fixedTempo = o.tempo > 0;
     file.temperament = temperament;
     file.startOffset = startOffset;
-    return WritePerformanceFile(o.fileName, events, tracks, file);
+    pending.ready = true;
+    return true;
 }
 
 } // namespace
@@ -430,8 +441,14 @@ bool BuildPerformance(Score& score, const EditSession& session, const Performanc
     if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;
     WorkingStaves working(score);
-    const bool built = Build(score, session, options, working);
+    PendingFile file;
+    const bool built = Build(score, session, options, working, file);
     if (session.Window().Options().DebugOption('4'))
         working.Keep();
-    return built;
+    // The copies go before the file is made: a large score's copies and
+    // its file's bytes are never held at once.
+    working.Restore();
+    if (!built || !file.ready)
+        return built;
+    return WritePerformanceFile(options.fileName, file.events, file.tracks, file.settings);
 }

@@ -199,7 +199,7 @@ private:
         const bool silent = !copy.rest && !InPlaySet(settings_.heads, copy.head);
 
         TPlayEvent e = Event(i, pkNote);
-        e.note = copy;
+        e.note = TPlayNote::Of(copy);
         e.writtenLength = NoteLength(copy);
         e.noteLength = e.writtenLength;
         int fromStave = s_, from = i;
@@ -354,7 +354,9 @@ private:
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);
             filler.positionKey = SystemKeyStep * systemNo_ + (o.x + lastBarX_) / 2;
-            std::memcpy(&filler.note, o.data, sizeof(TNoteData));
+            TNoteData data;
+            std::memcpy(&data, o.data, sizeof data);
+            filler.note = TPlayNote::Of(data);
             filler.noteLength = barLength_;
             filler.writtenLength = barLength_;
             filler.soundingLength = barLength_;
