@@ -507,7 +507,9 @@ public:
             case otNote:
                 if (!Ours(i))
                     break;
-                if (o.note.rest) {
+                if (o.note.rest && InAColumnWritten(i)) {
+                    used_.set(std::size_t(i));
+                } else if (o.note.rest) {
                     Flush();
                     WriteRest(i);
                 } else {
@@ -553,6 +555,21 @@ private:
     {
         const TScoreObject& o = stave_->objects[i];
         return o.typ != otNote || lowerNotes_.test(std::size_t(i)) == (part_ == VoicePart::Lower);
+    }
+
+    // The rest at object i stands at the x of a note this part writes, or
+    // of a rest before it: the notes and rests at one x are one event, as
+    // playback times them, so the rest is written with the others, as
+    // nothing (ABC has no rest in a chord).
+    bool InAColumnWritten(int i) const
+    {
+        const TScoreObject& r = stave_->objects[i];
+        for (int j = 1; j <= stave_->nobj; ++j) {
+            const TScoreObject& o = stave_->objects[j];
+            if (j != i && o.typ == otNote && o.x == r.x && Ours(j) && o.note.nsize == 0 && (!o.note.rest || j < i))
+                return true;
+        }
+        return false;
     }
 
     // The notes and rests of normal size the symbols of the stave stand

@@ -479,6 +479,23 @@ TEST(AbcWriter, RestsThatFillTheirBarsAreWholeBarsOfRest)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
 }
 
+// A rest beside a note at its x (a voice resting while the other plays, in
+// one rhythm) sounds nothing while the note plays: the note is the event.
+TEST(AbcWriter, ARestAtTheXOfANoteOrRestIsPartOfItsEvent)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"time:2/4 -1/2 &r/2 |", "A4 |"},
+        {"time:2/4 r/3 &-1/3 -1/3 |", "A2 A2 |"},
+        {"time:2/4 r/3 &r/3 -1/3 |", "z2 A2 |"},
+        {"time:2/4 -1/3 &1/3 &r/3 r/3 |", "[A2c2] z2 |"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
 TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
 {
     // Two systems of two staves in 3/4; bar lines stand on the top staves
