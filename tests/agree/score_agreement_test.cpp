@@ -27,6 +27,7 @@
 #include "model/records.h"
 #include "model/score.h"
 #include "model/systems.h"
+#include "model/tempo.h"
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,30 @@ const std::vector<NamedDifference> kNamedDifferences = {
          for (int s = 1; s <= score.NStaves; ++s)
              score.Stave(s).join = 0;
      }},
+    {"a tempo change is not read back",
+     {Output::Export},
+     "the export writes the tempo the music opens at as the Q: field of the header and each change of tempo where "
+     "it stands, as an inline Q: field, which abc2midi plays; the import reads inline key, length and meter fields "
+     "only, so the tune read back plays at its opening tempo throughout",
+     [](const Score& score) {
+         for (int s = 1; s <= score.NStaves; ++s)
+             for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
+                 if (score.Stave(s).objects[i].typ == otTempo)
+                     return true;
+         return false;
+     },
+     [](Score& score, EditSession&) {
+         // Every mark says the opening tempo.
+         const int opening = MarkedStartingTempo(score, 1, false);
+         for (int s = 1; s <= score.NStaves; ++s)
+             for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
+                 if (TScoreObject& o = score.Stave(s).objects[i]; o.typ == otTempo) {
+                     o.tempo.trel = false;
+                     o.tempo.tdur = durCrotchet;
+                     o.tempo.tdots = 0;
+                     o.tempo.tbpm = opening;
+                 }
+     }},
     {"a double flat flattened or a double sharp sharpened keeps its type",
      {Output::Transposition},
      "a semitone step that would flatten a double flat or sharpen a double sharp is refused: the accidental keeps "
@@ -187,11 +212,8 @@ const std::vector<Listed> kAwaited = {
     {"data/systems.scv", Output::Abc2midi, kExportVoices},
     {"data/regression/beams.scv", Output::Export, kExportVoices},
     {"data/regression/beams.scv", Output::Abc2midi, kExportVoices},
-    {"data/regression/rests_in_voices.scv", Output::Export, "the export writes two voices on a stave as one"},
-    {"data/regression/rests_in_voices.scv", Output::Abc2midi, "the export writes two voices on a stave as one"},
     {"data/engraving.scv", Output::Export, kExportVoices},
     {"data/engraving.scv", Output::Abc2midi, kExportVoices},
-    {"data/regression/score_texts.scv", Output::Export, "the export writes only the first tempo"},
 };
 
 // TEMPORARY: disagreements this check found that no branch of this round
