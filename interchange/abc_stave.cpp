@@ -350,6 +350,17 @@ private:
         return k;
     }
 
+    // The last event of the column of notes before event k (the key, meter
+    // and clef changes between them pass: a tie reaches over them); 0 when
+    // none.
+    int ColumnBefore(int k) const
+    {
+        int last = k - 1;
+        while (last >= 1 && IsAbcSignatureChange(line_.events[std::size_t(last)]))
+            --last;
+        return last;
+    }
+
     // Whether a "-" follows a note of the column from..to: then each of its
     // notes is tied to the note of the same letter and octave after it.
     bool ColumnTied(int from, int to) const
@@ -373,7 +384,7 @@ private:
         if (e.letter == 'Z')
             return 0;
         // The previous column: the events before this one's chord.
-        const int last = ColumnStart(k) - 1;
+        const int last = ColumnBefore(ColumnStart(k));
         if (last < 1)
             return 0;
         const int start = ColumnStart(last);
@@ -390,7 +401,7 @@ private:
     // The notes of the line's last column that its tie leaves open.
     void KeepOpenTies()
     {
-        const int last = line_.Count();
+        const int last = ColumnBefore(line_.Count() + 1);
         if (last < 1)
             return;
         const int start = ColumnStart(last);
@@ -409,7 +420,7 @@ private:
     void TieFromStaveBefore(int k, int index)
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        if (!goesOnFrom_ || index == 0 || ColumnStart(k) != 1 || e.letter == 'Z')
+        if (!goesOnFrom_ || index == 0 || ColumnBefore(ColumnStart(k)) != 0 || e.letter == 'Z')
             return;
         for (const AbcStaveBuilder::OpenTie& tie : tiesIn_) {
             if (tie.letter != e.letter || tie.octave != e.octave)

@@ -232,8 +232,6 @@ const std::vector<Listed> kNotYetMended = {
     {"sample4.abc X:2", Output::Export, "triplets read back at other onsets"},
     {"temperament.abc X:1", Output::Transposition,
      "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
-    {"sample.abc X:8", Output::Export,
-     "a note tied at the end of a line, into the next system, is struck again once read back"},
     {"data/abc_export/anthem.scv", Output::Export,
      "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
      "after the other"},

@@ -884,6 +884,8 @@ TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
         {"the end of a line of the tune", {"GABc dedB-|", "B8|]"}, 8, 1},
         {"the end of a line, a field line between", {"GABc dedB-|", "K:D", "B8|]"}, 8, 1},
         {"the end of a line, a chord", {"GABc [dB]4-|", "[dB]8|]"}, 6, 2},
+        {"the end of a line, the next opening with inline fields", {"GABc dedB-|", "[K:D] [M:3/4] | B6|]"}, 8, 1},
+        {"an inline key field between the notes", {"GABc dedB- [K:D] | B8|]"}, 8, 0},
         {"a tie to no note of its pitch", {"GABc dedB-|! c8|]"}, 9, 0},
     };
     options.staveSize = 0.3;
