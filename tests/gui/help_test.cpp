@@ -803,7 +803,7 @@ TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)
         EXPECT_TRUE(tips.contains(simplified(tip))) << tip;
     // The mode hints with their second parts, and the beginner's hints.
     const QString hints = pageText("6300.html");
-    const int modeHints[] = {504, 530, 540, 550, 552, 554, 556, 558, 562, 564, 566, 568, 570};
+    const int modeHints[] = {504, 530, 540, 550, 552, 554, 556, 558, 562, 564, 566, 568, 570, 576};
     for (int id : modeHints)
         for (int part : {id, id + 1})
             EXPECT_TRUE(hints.contains(simplified(LoadStr(part)))) << part;

@@ -47,14 +47,15 @@ void AbandonSelecting(const CommandContext& context)
 }
 
 bool HasSelection(const CommandContext& context) { return context.session.SelectionCount > 0; }
-bool FocusIsNote(const CommandContext& context)
+CommandState FocusIsNote(const CommandContext& context)
 {
     const EditSession& session = context.session;
-    return NotePtr(context.score, session.FocusStave, session.FocusObject) != nullptr;
+    return CommandState(NotePtr(context.score, session.FocusStave, session.FocusObject) != nullptr,
+                        "Point at the note first: it shows red while the pointer rests on it");
 }
 
 void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
-         std::function<void(CommandContext&)> run, std::function<bool(const CommandContext&)> enabled = {})
+         std::function<void(CommandContext&)> run, std::function<CommandState(const CommandContext&)> enabled = {})
 {
     ScoreCommand command = MakeScoreCommand(name, caption, "", menu, std::move(run));
     command.enabled = std::move(enabled);
