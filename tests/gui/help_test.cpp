@@ -308,6 +308,32 @@ TEST(HelpPages, EveryTopicTheProgramOpensHasItsPageAndEveryLinkLeadsToAPage)
     EXPECT_GE(pages, int(topics.size()) + 2);
 }
 
+// A link to a place on a page (the index's "2000.html#voices") finds that
+// place there.
+TEST(HelpPages, EveryLinkToAPlaceOnAPageFindsIt)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    const auto read = [](const fs::path& page) {
+        std::ifstream in(page);
+        return QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    const QRegularExpression link("href=\"([^\"#:]*)#([^\"]+)\"");
+    int places = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        const QString text = read(entry.path());
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const fs::path target = m.captured(1).isEmpty() ? entry.path() : folder / m.captured(1).toStdString();
+            ++places;
+            EXPECT_TRUE(read(target).contains("id=\"" + m.captured(2) + "\""))
+                << entry.path().filename().string() << " -> " << m.captured(0).toStdString();
+        }
+    }
+    EXPECT_GT(places, 0);
+}
+
 TEST(HelpWindow, ShowsTheTopicOrTheContentsAndFindsAKeyword)
 {
     const fs::path folder = fs::path(platform::DataFolder()) / "help_window" / "guide";
