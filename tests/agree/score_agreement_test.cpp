@@ -192,6 +192,8 @@ const std::vector<Listed> kAwaited = {
     {"data/engraving.scv", Output::Export, kExportVoices},
     {"data/engraving.scv", Output::Abc2midi, kExportVoices},
     {"data/regression/score_texts.scv", Output::Export, "the export writes only the first tempo"},
+    {"data/newcomer/brass_band_march.scv", Output::Export, kExportVoices},
+    {"data/newcomer/brass_band_march.scv", Output::Abc2midi, kExportVoices},
 };
 
 // TEMPORARY: disagreements this check found that no branch of this round
