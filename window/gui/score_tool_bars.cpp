@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "widgets/tool_area.h"
 #include "widgets/wrapping_tool_bar.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
@@ -162,15 +163,16 @@ ScoreToolBars::ScoreToolBars(ScoreView& view, std::function<CommandContext()> co
 
 void ScoreToolBars::BuildToolAreas()
 {
+    // Each side keeps the room of the biggest bar it holds: the page does not
+    // move when a mode puts another bar there.
     for (int side = 0; side < 4; ++side) {
-        auto* area = new QWidget(view_.DialogParent());
+        auto* area = new TToolArea(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical, view_.DialogParent());
         area->setObjectName(score_tool_bars_detail::ToolAreaNames[side]);
-        auto* areaLayout = new QBoxLayout(side % 2 == 0 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-        areaLayout->setSpacing(0);
         toolAreas_[side] = area;
     }
 }
+
+QWidget* ScoreToolBars::ToolArea(int side) const { return toolAreas_[side]; }
 
 QToolBar* ScoreToolBars::MakeToolBar(const std::string& name)
 {
@@ -279,8 +281,8 @@ void ScoreToolBars::PlaceToolBar(const std::string& name)
         if (before != toolBars_.end() && before->second->parentWidget() == toolAreas_[side])
             ++index;
     }
-    static_cast<QBoxLayout*>(toolAreas_[side]->layout())->insertWidget(index, bar);
     bar->setVisible(shown);
+    toolAreas_[side]->Hold(bar, index);
 }
 
 void ScoreToolBars::PlaceToolBars()
@@ -293,6 +295,9 @@ void ScoreToolBars::PlaceToolBars()
     for (QAction* action : toolBars_["ToolBar1"]->actions())
         if (action->isSeparator())
             action->setVisible(across);
+    // A side a bar left keeps no room for it.
+    for (TToolArea* area : toolAreas_)
+        area->Remeasure();
     view_.DialogParent()->setUpdatesEnabled(true);
 }
 
@@ -354,6 +359,14 @@ void ScoreToolBars::FillToolBar(const std::string& name) const
         bars.PlaceToolBar(bar);
     }
     fill(context_());
+    for (const std::string& bar : made)
+        toolAreas_[ToolBarSide(bar)]->Remeasure();
+}
+
+void ScoreToolBars::FillEveryToolBar()
+{
+    while (!unfilledBars_.empty())
+        FillToolBar(unfilledBars_.begin()->first);
 }
 
 QString ScoreToolBars::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }
