@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "window/edit_state.h"
 #include "window/gui/dialog_exec.h"
+#include "widgets/modal_windows.h"
 #include "widgets/popup_help.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
@@ -46,8 +47,9 @@ int ShowDialogCentred(QDialog& dialog)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint);
-    QWidget* frame = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    if (frame && frame->isVisible()) {
+    // Centred on the window it is asked from, in front of it.
+    QWidget* frame = DialogOwner(&dialog);
+    if (frame) {
         dialog.adjustSize();
         const QRect bounds = frame->frameGeometry();
         dialog.move(bounds.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
