@@ -17,14 +17,14 @@ public:
     // orientation or actions change; a button whose caption changed asks
     // for it.
     void Reflow();
-    // Across: the height of the rows the shown buttons take within `width`,
-    // whether the bar shows or not.
-    int HeightAcross(int width) const { return Flow(width, false); }
 
     // Across the window: one row of every shown button wide, as high as
     // the rows need at the bar's width.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The height its rows take across a window of that width, shown or
+    // not.
+    int HeightAcross(int width) const { return Flow(width, false); }
 
 protected:
     bool event(QEvent* event) override;

@@ -167,6 +167,9 @@ void ScoreToolBars::BuildToolAreas()
     // move when a mode puts another bar there.
     for (int side = 0; side < 4; ++side) {
         auto* area = new TToolArea(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical, view_.DialogParent());
+        // Where a shallower bar leaves room, the area shows as the bar does.
+        area->setAutoFillBackground(true);
+        area->setPalette(ReadableToolBarPalette());
         area->setObjectName(score_tool_bars_detail::ToolAreaNames[side]);
         toolAreas_[side] = area;
     }
@@ -307,10 +310,17 @@ void ScoreToolBars::ShowToolBarsForMode(std::uint8_t mode)
     const char* shown = ModeToolBarName(mode);
     if (shown)
         FillToolBar(shown);
+    // The bar that goes is hidden before the one that comes shows: never
+    // both at once, which would make their side as deep as the two.
     for (auto& [name, bar] : toolBars_)
-        bar->setVisible(shown && name == shown);
+        if (!shown || name != shown)
+            bar->setVisible(false);
+    if (shown)
+        toolBars_[shown]->setVisible(true);
     if (!shown || std::string(shown) != "ToolBarempty")
         ShowEmptyToolBar(false, "");
+    for (QWidget* area : toolAreas_)
+        area->updateGeometry();
     view_.DialogParent()->setUpdatesEnabled(true);
 }
 
