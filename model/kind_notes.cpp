@@ -241,19 +241,6 @@ void DeleteNoteParts(Score& score, int s, int i)
         st.objects[n.b_lf].note.b_rt = n.b_rt;
         st.objects[n.b_rt].note.b_lf = n.b_lf;
     }
-    // The next note letter goes to the octave nearest the notes that are
-    // left, not the one just deleted: the last note of the stave, or the
-    // middle line when none is left.
-    if (!n.rest) {
-        st.lastNote = 0;
-        for (int k = std::min<int>(st.nobj, MaxObjects); k >= 1; --k) {
-            const TScoreObject& o = st.objects[k];
-            if (k != i && o.typ == otNote && !o.note.rest) {
-                st.lastNote = o.note.p;
-                break;
-            }
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
