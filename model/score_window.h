@@ -17,6 +17,10 @@
 
 struct EditSession;
 
+// The ABC header fields whose texts a score imported from ABC keeps
+// (TScoreSettings::ABCHeaderTextFields): T, C, G, Z, A, O, R, D, B, F, N, S.
+inline constexpr std::size_t ABCHeaderTextCount = 12;
+
 // The part of the page an edit changed: a band of staves, or the whole page.
 struct EditDamage {
     bool page = false;
@@ -54,7 +58,7 @@ struct ScoreWindowStart {
     bool recovered = false;
     // The text fields of the ABC tune the file was imported from
     // (TScoreSettings::ABCHeaderTextFields), which the file does not hold.
-    std::array<std::string, 10> abcHeaderTexts{};
+    std::array<std::string, ABCHeaderTextCount> abcHeaderTexts{};
 };
 
 class ScoreWindow {
