@@ -178,21 +178,12 @@ void TWrappingToolBar::Reflow()
     }
 }
 
-void TWrappingToolBar::SetLeastHeightOf(TWrappingToolBar* other)
-{
-    leastHeightOf_ = other;
-    lastHint_ = QSize();
-    Reflow();
-}
-
 QSize TWrappingToolBar::sizeHint() const
 {
     if (!Across())
         return QToolBar::sizeHint();
     const int row = RowWidth();
-    const int width = this->width() > 0 ? this->width() : row;
-    const int least = leastHeightOf_ && leastHeightOf_->Across() ? leastHeightOf_->Flow(width, false) : 0;
-    return {row, std::max(Flow(width, false), least)};
+    return {row, Flow(width() > 0 ? width() : row, false)};
 }
 
 QSize TWrappingToolBar::minimumSizeHint() const

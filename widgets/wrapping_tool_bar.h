@@ -5,7 +5,6 @@
 // a side of the window it is a plain tool bar.
 
 #include <QPalette>
-#include <QPointer>
 #include <QToolBar>
 
 class TWrappingToolBar : public QToolBar {
@@ -18,11 +17,6 @@ public:
     // orientation or actions change; a button whose caption changed asks
     // for it.
     void Reflow();
-
-    // Across the window the bar is at least as high as `other` would be at
-    // its width (none: as its own rows): bars that take turns in one place
-    // leave what lies below them where it was.
-    void SetLeastHeightOf(TWrappingToolBar* other);
 
     // Across the window: one row of every shown button wide, as high as
     // the rows need at the bar's width.
@@ -47,7 +41,6 @@ private:
     int RowWidth() const;
 
     QSize lastHint_;
-    QPointer<TWrappingToolBar> leastHeightOf_;
 };
 
 // The palette of a tool bar on a window of any colour: the application's

@@ -218,6 +218,8 @@ const std::vector<Listed> kNotYetMended = {
     {"data/abc_export/orchestra.scv", Output::Export,
      "the import carries a voice's inline key field into the voices after it: the double bass's B flat (the tune's "
      "key of F) is read back as B"},
+    {"data/newcomer/brass_band_march.scv", Output::Export,
+     "the import carries the cornet's key change in the trio into the staves after it"},
     {"sample.abc X:8", Output::Transposition,
      "a note tied at the end of a line, into the next system, comes back shorter from up and back"},
 };

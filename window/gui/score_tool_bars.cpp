@@ -284,13 +284,6 @@ void ScoreToolBars::PlaceToolBar(const std::string& name)
         if (before != toolBars_.end() && before->second->parentWidget() == toolAreas_[side])
             ++index;
     }
-    // A mode's bar that takes the main bar's place is as high as the main
-    // bar at least: the page stays where it was as the mode starts, under a
-    // pointer about to click on it.
-    if (auto* wrapping = qobject_cast<TWrappingToolBar*>(bar)) {
-        auto* main = qobject_cast<TWrappingToolBar*>(FilledToolBar("ToolBar1"));
-        wrapping->SetLeastHeightOf(bar != main && ToolBarSide("ToolBar1") == side ? main : nullptr);
-    }
     bar->setVisible(shown);
     toolAreas_[side]->Hold(bar, index);
 }
