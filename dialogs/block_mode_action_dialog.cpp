@@ -3,6 +3,7 @@
 #include "widgets/dialog_look.h"
 #include "model/frame.h"
 #include "widgets/popup_help.h"
+#include "widgets/modal_windows.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -138,7 +139,7 @@ int RunBlockModeAction(QWidget* parent, FrameSettings& settings)
     // Where the user left it last, while that is still on a screen; else
     // centred on the window.
     const QPoint kept(settings.BlockModeLeft, settings.BlockModeTop);
-    QWidget* over = parent ? parent->window() : QApplication::activeWindow();
+    QWidget* over = DialogOwner(&dialog);
     if (settings.BlockModeLeft >= 0 && settings.BlockModeTop >= 0 && QGuiApplication::screenAt(kept)) {
         dialog.move(kept);
     } else if (over) {

@@ -10,6 +10,7 @@
 #include "model/strings.h"
 #include "widgets/dialog_look.h"
 #include "widgets/popup_help.h"
+#include "widgets/modal_windows.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -217,7 +218,7 @@ void Tfavfontform::keyReleaseEvent(QKeyEvent* event)
 
 bool ChooseFavouriteFont(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent, TFont& font)
 {
-    Tfavfontform dialog(score, session, settings, parent ? parent : QApplication::activeWindow());
+    Tfavfontform dialog(score, session, settings, parent ? parent : DialogOwner());
     dialog.SetMode(Tfavfontform::ChooseMode);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenSlot() < 1)
         return false;
@@ -227,7 +228,7 @@ bool ChooseFavouriteFont(Score& score, EditSession& session, FrameSettings& sett
 
 void EditFavouriteFonts(Score& score, EditSession& session, FrameSettings& settings, QWidget* parent)
 {
-    Tfavfontform dialog(score, session, settings, parent ? parent : QApplication::activeWindow());
+    Tfavfontform dialog(score, session, settings, parent ? parent : DialogOwner());
     dialog.SetMode(Tfavfontform::EditMode);
     dialog.exec();
 }

@@ -5,6 +5,7 @@
 #include "model/score.h"
 #include "model/stave_size.h"
 #include "widgets/popup_help.h"
+#include "widgets/modal_windows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -239,7 +240,7 @@ void Tstavesizedlg::OkClicked()
 
 bool StaveSizeDialogQuestion::Ask(int units, std::uint8_t terminology, double& size)
 {
-    Tstavesizedlg dialog(terminology, parent_ ? parent_ : QApplication::activeWindow());
+    Tstavesizedlg dialog(terminology, parent_ ? parent_ : DialogOwner());
     dialog.SetUnits(units);
     dialog.SetSize(size);
     dialog.MatchStandardSize();

@@ -24,6 +24,19 @@
 
 #include <initializer_list>
 
+namespace {
+namespace symbol_palette_detail {
+
+// The grid gives a column to every 44 pixels of the picture's width (one
+// pixel spare); a row is a cell high. At first the palette is 13 columns
+// wide, as its resource was.
+constexpr int ColumnPitch = 44;
+constexpr int CellHeight = 64;
+constexpr int FirstColumns = 13;
+
+} // namespace symbol_palette_detail
+} // namespace
+
 TSymbolForm::TSymbolForm(const ProgramOptions& options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
@@ -100,9 +113,9 @@ void TSymbolForm::BuildGrid()
 {
     codes_ = PaletteCodes(options_.DebugOption('~'));
     const int width = std::max(scrollBox1_->viewport()->width(), 60);
-    const int perRow = std::max((width - 1) / 44, 1);
+    const int perRow = std::max((width - 1) / symbol_palette_detail::ColumnPitch, 1);
     const int rows = (int(codes_.size()) + perRow - 1) / perRow;
-    picture_ = QImage(width, std::max(rows * 64, 1), QImage::Format_RGB32);
+    picture_ = QImage(width, std::max(rows * symbol_palette_detail::CellHeight, 1), QImage::Format_RGB32);
     picture_.fill(Qt::white);
     QPainter painter(&picture_);
     painter.setPen(QColor(0xC0, 0xC0, 0xC0));
@@ -129,6 +142,33 @@ void TSymbolForm::BuildGrid()
     grid_.count = int(codes_.size());
     symbolimage_->setPixmap(QPixmap::fromImage(picture_));
     symbolimage_->resize(picture_.size());
+}
+
+QSize TSymbolForm::SizeShowingEveryCell(const QRect& room)
+{
+    using namespace symbol_palette_detail;
+    // What the palette takes around its cells: the margins, the scroll
+    // bar and the row of boxes and buttons below (higher where it is
+    // narrow, as its hint wraps).
+    const QMargins margins = layout()->contentsMargins();
+    const int frame = 2 * scrollBox1_->frameWidth();
+    const QWidget* bottom = findChild<QWidget*>("Panbottom");
+    const int aroundWidth = margins.left() + margins.right() + frame + scrollBox1_->verticalScrollBar()->sizeHint().width();
+    const int aroundHeight = margins.top() + margins.bottom() + frame + std::max(layout()->spacing(), 0);
+    auto bottomHeight = [&](int width) {
+        if (!bottom)
+            return 0;
+        const int inner = width - margins.left() - margins.right();
+        return std::max(bottom->hasHeightForWidth() ? bottom->heightForWidth(inner) : bottom->sizeHint().height(),
+                        bottom->minimumSizeHint().height());
+    };
+    const int count = int(PaletteCodes(options_.DebugOption('~')).size());
+    for (int columns = FirstColumns;; ++columns) {
+        const int width = columns * ColumnPitch + 1 + aroundWidth;
+        const int height = (count + columns - 1) / columns * CellHeight + aroundHeight + bottomHeight(width);
+        if (height <= room.height() || width + ColumnPitch > room.width() || columns >= count)
+            return QSize(std::min(width, room.width()), std::min(height, room.height()));
+    }
 }
 
 QString TSymbolForm::SymbolAtPoint(QPoint at, QRect* cell) const

@@ -38,6 +38,9 @@ public:
 
     // Rebuilds the list of codes and the picture to the scroll box's width.
     void BuildGrid();
+    // The size at which the palette shows every cell without scrolling,
+    // within `room` (a screen's free area): as narrow as that allows.
+    QSize SizeShowingEveryCell(const QRect& room);
     const TPaletteGrid& Grid() const { return grid_; }
     const std::vector<std::uint8_t>& Codes() const { return codes_; }
     const QImage& Picture() const { return picture_; }

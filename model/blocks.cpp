@@ -1,6 +1,7 @@
 #include "model/blocks.h"
 
 #include "model/frame.h"
+#include "model/last_note.h"
 #include "model/messages.h"
 #include "model/object_kinds.h"
 #include "model/object_access.h"
@@ -245,6 +246,8 @@ void DeleteBlock(Score& score, EditSession& session, EditTransaction& edit)
         DeleteObject(score, e.stave, e.object);
         score.Stave(e.stave).blockMark = 0;
     }
+    for (int s = session.BlockFirstStave; s <= session.BlockLastStave; ++s)
+        TakeLastNoteFromWhatIsLeft(score, s);
     for (const TSelectionEntry& e : entries) {
         TStave& s = score.Stave(e.stave);
         if (!s.blockMark) {

@@ -149,8 +149,10 @@ std::vector<TSettingRow> ProgramSettings(FrameSettings& frame, const TSettingsEn
 
         IntegerRow("Musicform", "Toolbarposition", frame.MusicToolbarPosition, 0),
         TextRow("Musicform", "Invisible", TextOf(frame.MusicToolbarInvisible), ""),
-        IntegerRow("Symbolform", "Width", frame.SymbolFormBounds.width, 600),
-        IntegerRow("Symbolform", "Height", frame.SymbolFormBounds.height, 440),
+        // No size yet: the palette first opens at the size that shows every
+        // symbol.
+        IntegerRow("Symbolform", "Width", frame.SymbolFormBounds.width, 0),
+        IntegerRow("Symbolform", "Height", frame.SymbolFormBounds.height, 0),
         IntegerRow("Symbolform", "Left", frame.SymbolFormBounds.left, (environment.screenWidth - 600) / 2),
         IntegerRow("Symbolform", "Top", frame.SymbolFormBounds.top, (environment.screenHeight - 440) / 2),
         BooleanRow("Symbolform", "Hints", frame.SymbolFormHints, true),

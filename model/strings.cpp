@@ -72,7 +72,7 @@ constexpr StringEntry StringTable[] = {
     {551, "\nEsc ends the copying."},
     {552, "Move the box to where the objects should go and click, or press Enter. The mouse moves it along its stave; Page Down and Page Up take it to the stave below or above, Ctrl+Page Down and Ctrl+Page Up to the next or previous system, Alt+Page Down and Alt+Page Up to the next or previous page."},
     {553, "\nEsc abandons the move."},
-    {554, "Type the text. Enter completes it; the arrow keys and the mouse move it before you do."},
+    {554, "Click where the text should stand, then type it. Enter completes it; the arrow keys and the mouse move it before you do."},
     {555, "\nEsc abandons the text."},
     {556, "Click in the middle of the bar to place the symbol. The stave it will form part of is showing in purple."},
     {557, "\nEsc or the right button ends the symbol tool."},

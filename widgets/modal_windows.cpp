@@ -2,11 +2,45 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
+namespace modal_windows_detail {
+
+// Menus, tool tips and balloons come and go with the pointer: they belong
+// to no one and own nothing.
+bool Passing(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop;
+}
+
+// The program's main window stands on its own: a parentless main window.
+bool MainWindow(const QWidget& window)
+{
+    return qobject_cast<const QMainWindow*>(&window) && !window.parentWidget();
+}
+
+// Whether `owner` can own `shown`: a window that shows, not `shown` nor a
+// window of its own (directly or through the windows it owns).
+bool CanOwn(const QWidget* owner, const QWidget* shown)
+{
+    if (!owner || !owner->isWindow() || !owner->isVisible() || Passing(*owner) || !owner->windowHandle())
+        return false;
+    if (!shown)
+        return true;
+    if (owner == shown || shown->isAncestorOf(owner))
+        return false;
+    const QWindow* own = shown->windowHandle();
+    for (const QWindow* up = owner->windowHandle(); up; up = up->transientParent())
+        if (own && up == own)
+            return false;
+    return true;
+}
 
 class ModalWindowsInFront : public QObject {
 public:
@@ -21,10 +55,16 @@ public:
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow())
             return false;
-        if (event->type() == QEvent::Show && widget->isModal()) {
-            BringForward(widget);
-            // Once more when the window manager has mapped it.
-            Later(widget);
+        if (event->type() == QEvent::Show) {
+            // Before the window system maps it: its owner is known then. A
+            // window coming back from an icon keeps the owner it had.
+            if (!event->spontaneous())
+                BelongToOwner(*widget);
+            if (widget->isModal()) {
+                BringForward(widget);
+                // Once more when the window manager has mapped it.
+                Later(widget);
+            }
         } else if (event->type() == QEvent::WindowActivate) {
             QWidget* modal = QApplication::activeModalWidget();
             const Qt::WindowType type = widget->windowType();
@@ -36,6 +76,16 @@ public:
     }
 
 private:
+    static void BelongToOwner(QWidget& window)
+    {
+        if (Passing(window) || MainWindow(window))
+            return;
+        QWindow* handle = window.windowHandle();
+        QWidget* owner = DialogOwner(&window);
+        if (handle && owner && handle->transientParent() != owner->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
+    }
+
     static void BringForward(QWidget* window)
     {
         window->raise();
@@ -53,11 +103,26 @@ private:
     }
 };
 
+} // namespace modal_windows_detail
 } // namespace
 
 void KeepModalWindowsInFront(QApplication& app)
 {
+    using modal_windows_detail::ModalWindowsInFront;
     if (app.findChild<QObject*>(ModalWindowsInFront::Name, Qt::FindDirectChildrenOnly))
         return;
     app.installEventFilter(new ModalWindowsInFront(app));
+}
+
+QWidget* DialogOwner(const QWidget* shown)
+{
+    using modal_windows_detail::CanOwn;
+    QWidget* parentWindow = shown && shown->parentWidget() ? shown->parentWidget()->window() : nullptr;
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow(), parentWindow})
+        if (CanOwn(candidate, shown))
+            return candidate;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (modal_windows_detail::MainWindow(*window) && CanOwn(window, shown))
+            return window;
+    return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "widgets/qt_message_boxes.h"
 
 #include "widgets/dialog_look.h"
+#include "widgets/modal_windows.h"
 #include "widgets/popup_help.h"
 #include "widgets/program_values.h"
 #include "widgets/window_frame.h"
@@ -569,6 +570,12 @@ QtMessageBoxes::~QtMessageBoxes()
     }
 }
 
+QWidget* QtMessageBoxes::Owner() const
+{
+    QWidget* owner = DialogOwner();
+    return owner ? owner : frame_;
+}
+
 void QtMessageBoxes::Show(MessageKind kind, const std::string& caption, const std::string& text)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -578,7 +585,7 @@ void QtMessageBoxes::Show(MessageKind kind, const std::string& caption, const st
         icon = QMessageBox::Information;
     else if (kind == MessageKind::Warning)
         icon = QMessageBox::Warning;
-    QMessageBox box(icon, DisplayText(caption), DisplayText(text), QMessageBox::Ok, frame_);
+    QMessageBox box(icon, DisplayText(caption), DisplayText(text), QMessageBox::Ok, Owner());
     FitMessageBoxTitle(box);
     box.exec();
 }
@@ -597,7 +604,7 @@ int QtMessageBoxes::Ask(const std::string& caption, const std::string& text, Que
         shown = QMessageBox::Yes | QMessageBox::Abort;
     else if (buttons == QuestionButtons::YesNoAbort)
         shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
-    QMessageBox box(QMessageBox::Question, DisplayText(caption), DisplayText(text), shown, frame_);
+    QMessageBox box(QMessageBox::Question, DisplayText(caption), DisplayText(text), shown, Owner());
     if (buttons == QuestionButtons::YesDontCloseNo) {
         box.button(QMessageBox::Yes)->setText("&Yes");
         box.button(QMessageBox::No)->setText("&No");
@@ -612,7 +619,7 @@ int QtMessageBoxes::Ask(const std::string& caption, const std::string& text, Que
 
 WarnOnceAnswer QtMessageBoxes::WarnOnce(const WarnOnceRequest& request)
 {
-    Twarnbox box(frame_);
+    Twarnbox box(Owner());
     box.ShowCancel(request.withCancel);
     box.SetMessageId(request.id);
     box.SetMessage(request.text);
@@ -623,7 +630,7 @@ WarnOnceAnswer QtMessageBoxes::WarnOnce(const WarnOnceRequest& request)
 
 bool QtMessageBoxes::InputQuery(const std::string& caption, const std::string& prompt, std::string& text)
 {
-    QInputDialog box(frame_);
+    QInputDialog box(Owner());
     box.setWindowTitle(DisplayText(caption));
     box.setLabelText(DisplayText(prompt));
     box.setTextValue(DisplayText(text));

@@ -183,6 +183,10 @@ public:
     TformProgress* formProgress() const { return formProgress_; }
 
 private:
+    // The window a box asked now belongs to: the dialog it is asked from,
+    // else the frame (DialogOwner).
+    QWidget* Owner() const;
+
     QWidget* frame_ = nullptr;
     Tinfosimple* infosimple_ = nullptr;
     TformProgress* formProgress_ = nullptr;

@@ -3,6 +3,7 @@
 #include "model/block_state.h"
 #include "model/blocks.h"
 #include "model/edit_transaction.h"
+#include "model/last_note.h"
 #include "model/object_access.h"
 #include "model/object_creation.h"
 #include "model/primitives.h"
@@ -42,6 +43,8 @@ bool DeleteSelectedObjects(Score& score, EditSession& session)
     EditTransaction edit(score, session, UndoScope::Staves(range.low, range.high));
     for (const TSelectionEntry& e : entries)
         DeleteObject(score, e.stave, e.object);
+    for (int s = range.low; s <= range.high; ++s)
+        TakeLastNoteFromWhatIsLeft(score, s);
     session.SelectionCount = 0;
     edit.Changed(range.low, range.high);
     return true;

@@ -9,6 +9,7 @@
 #include "model/groups.h"
 #include "model/help.h"
 #include "model/horizontal_measures.h"
+#include "model/last_note.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -714,6 +715,8 @@ bool DeleteFocusObject(Score& score, EditSession& session, int)
                 UntieNote(score, s, session.FocusObject);
         }
         DeleteObject(score, s, session.FocusObject);
+        if (note)
+            TakeLastNoteFromWhatIsLeft(score, s);
         edit.Changed(scope.first, scope.first + std::max(scope.count, 1) - 1);
         if (type == otDrawobject)
             edit.ChangedPage();

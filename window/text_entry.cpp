@@ -414,6 +414,12 @@ void BeginTextEntry(TEditState& edit, const Point& caret, TTextPlace place, cons
     s.place = place;
     edit.chordMode = false;
     KeepCount(edit);
+    // The text begins at the caret on the stave's top line, wherever the
+    // last click in music mode was: the status line says how to put it
+    // elsewhere.
+    if (place == TTextPlace::Stave)
+        ShowGuidance(edit, "Text mode: the text starts at the caret, on the stave's top line. Click where it should "
+                           "stand, then type it; Enter stores it, Esc abandons it.");
 }
 
 void EndTextEntry(TEditState& edit)

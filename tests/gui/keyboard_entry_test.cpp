@@ -107,14 +107,15 @@ protected:
         return Loaded();
     }
 
-    // The small score of the window tests: systems of two staves.
-    TMDIChild& TwoStaveScore()
+    // The small score of the window tests: systems of two staves (one
+    // system unless asked).
+    TMDIChild& TwoStaveScore(int systems = 1)
     {
         const std::string file = (folder_ / "two.scv").string();
         {
             Score score;
             EditSession session;
-            small_score::Build(score, session, 1);
+            small_score::Build(score, session, systems);
             EXPECT_TRUE(small_score::Write(score, session, settings_, file));
         }
         window_ = OpenScoreWindow(nullptr, settings_, file, file, {});
@@ -1358,6 +1359,86 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
             EXPECT_EQ(session.PendingObject.note.p, f5);
         }
         Click(Qt::Key_Escape);
+        delete window_.data();
+    }
+}
+
+// Notes deleted take their octave with them: the next letter goes to the
+// octave nearest the notes left on the stave, or nearest the middle line
+// when none is left.
+TEST_F(KeyboardEntryTest, ALetterAfterNotesWereDeletedTakesTheOctaveOfWhatIsLeft)
+{
+    struct Case {
+        int deleted;   // the notes deleted, from the last
+        int d;         // where the D typed next stands
+    };
+    const int d4 = -5, d5 = 2;
+    const Case cases[] = {{2, d4}, {3, d5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        TMDIChild& window = NewScore();
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        const TStave& stave = score.Stave(1);
+        Type("c");
+        Click(Qt::Key_Down);   // C4
+        Type(" a");
+        Click(Qt::Key_Up);     // A5
+        Type(" b ");           // B5
+        auto notes = [&] {
+            std::vector<int> found;
+            for (int i = 1; i <= stave.nobj; ++i)
+                if (Obj(1, i).typ == otNote)
+                    found.push_back(i);
+            return found;
+        };
+        ASSERT_EQ(notes().size(), 3u);
+        ASSERT_EQ(Obj(1, notes().front()).note.p, -6);
+        // The pointer on the last note, and Delete, as often as asked.
+        for (int k = 0; k < c.deleted; ++k) {
+            const TScoreObject& note = Obj(1, notes().back());
+            QTest::mouseMove(window.Pointer()->MainImage(), QPoint(note.x, note.y));
+            Click(Qt::Key_Delete);
+        }
+        ASSERT_EQ(notes().size(), std::size_t(3 - c.deleted));
+        Type("d");
+        ASSERT_TRUE(session.ObjectPending);
+        EXPECT_EQ(session.PendingObject.note.p, c.d);
+        Click(Qt::Key_Escape);
+        delete window_.data();
+    }
+}
+
+// At user levels 1 and 2 the pointer keeps to the current stave and its
+// neighbours: a click on a stave further off says so in the status line,
+// rather than opening the page's menu without a word. A click on a
+// neighbour, or at a higher level, says nothing of it.
+TEST_F(KeyboardEntryTest, AClickPastTheCurrentStavesNeighboursSaysWhyAtTheLowerLevels)
+{
+    struct Case {
+        int level;
+        int stave;   // right-clicked; stave 1 is current
+        bool said;
+    };
+    const Case cases[] = {{2, 3, true}, {1, 4, true}, {2, 2, false}, {3, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", stave " << c.stave);
+        settings_.UserLevel = c.level;
+        TMDIChild& window = TwoStaveScore(2);
+        // The user works on stave 1: a click on it.
+        const TStave& first = window.EditedScore().Stave(1);
+        QTest::mouseClick(window.Pointer()->MainImage(), Qt::LeftButton, {}, QPoint(first.maxx - 40, first.sy));
+        ASSERT_EQ(window.Session().CurStave, 1);
+        StatusAndBeeps told;
+        const TStave& target = window.EditedScore().Stave(c.stave);
+        QTest::mouseClick(window.Pointer()->MainImage(), Qt::RightButton, {},
+                          QPoint((target.minx + target.maxx) / 2, target.sy - 8));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        const bool said = std::any_of(told.messages.begin(), told.messages.end(), [](const std::string& m) {
+            return m.find("keeps to the current stave and its neighbours") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.said);
         delete window_.data();
     }
 }

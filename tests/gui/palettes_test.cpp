@@ -1,5 +1,7 @@
 // The symbol palette and the shapes window, worked without showing them,
 // and the choosers the drawing modes call.
+#include "gui/score_frame_fixture.h"
+
 #include "dialogs/shape_tools_dialog.h"
 #include "dialogs/symbol_palette.h"
 #include "model/frame.h"
@@ -13,7 +15,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWhatsThis>
+
+#include <functional>
 
 namespace {
 
@@ -156,6 +164,90 @@ TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)
     EXPECT_TRUE(pick->many);
     EXPECT_EQ(settings.SymbolFormBounds.width, 700);
     EXPECT_FALSE(ChooseSymbol(nullptr, settings, [](QDialog&) { return int(QDialog::Rejected); }).has_value());
+}
+
+namespace {
+
+// The palette as the Symbol button of a score window opens it.
+class SymbolPaletteInWindow : public ScoreFrameTest {
+protected:
+    void SetUp() override
+    {
+        ScoreFrameTest::SetUp();
+        InstallSymbolPalette();
+    }
+    void TearDown() override
+    {
+        SetSymbolChooser(nullptr);
+        ScoreFrameTest::TearDown();
+    }
+
+    // Clicks the Symbol button; `look` sees the palette once it is up, and
+    // then the palette is closed with Abort.
+    void OpenPalette(const std::function<void(TSymbolForm&)>& look)
+    {
+        bool seen = false;
+        QTimer up;
+        QObject::connect(&up, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TSymbolForm*>(QApplication::activeModalWidget());
+            if (!form || seen || !form->isVisible())
+                return;
+            seen = true;
+            QCoreApplication::processEvents();
+            look(*form);
+            form->findChild<QPushButton*>("bbAbort")->click();
+        });
+        up.start(10);
+        auto* button = window_->ToolBars()->ToolBar("ToolBar1")->findChild<QToolButton*>("tbSymbol");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        up.stop();
+        ASSERT_TRUE(seen);
+    }
+};
+
+// Every cell of the palette lies within its scroll box: nothing is hidden
+// until the palette is made bigger.
+bool EveryCellShows(const TSymbolForm& form)
+{
+    const QWidget* box = form.findChild<QScrollArea*>("ScrollBox1")->viewport();
+    return form.Grid().count > 0 && form.picture()->height() <= box->height()
+           && form.Grid().columns * form.Grid().cellWidth <= box->width();
+}
+
+} // namespace
+
+// The palette first opens big enough to show every symbol, dynamics and
+// all; after that it opens at the size the user gave it, in this run and in
+// the next (the settings keep it).
+TEST_F(SymbolPaletteInWindow, ThePaletteFirstShowsEverySymbolAndThenKeepsItsSize)
+{
+    settings_.SymbolFormBounds = {};
+    OpenScore(2, QSize(1000, 800));
+    window_->SetEditUnlocked(true);
+    OpenPalette([](TSymbolForm& form) {
+        // On a screen too small for that, it takes the screen's whole height.
+        const QRect room = form.screen()->availableGeometry();
+        EXPECT_TRUE(EveryCellShows(form) || form.height() >= room.height()) << form.width() << " x " << form.height();
+        // Where the screen has the room, every symbol shows.
+        const QSize roomy = form.SizeShowingEveryCell(QRect(0, 0, 1600, 1200));
+        form.resize(roomy);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(EveryCellShows(form)) << roomy.width() << " x " << roomy.height();
+        // The user makes it wider and lower.
+        form.resize(form.width() + 120, form.height() - 150);
+    });
+    const TWindowBounds left = settings_.SymbolFormBounds;
+    EXPECT_GT(left.width, 0);
+    EXPECT_GT(left.height, 0);
+    for (int opening = 2; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenPalette([&](TSymbolForm& form) {
+            EXPECT_EQ(form.width(), left.width);
+            EXPECT_EQ(form.height(), left.height);
+            EXPECT_EQ(form.geometry().topLeft(), QPoint(left.left, left.top));
+        });
+    }
 }
 
 TEST(ShapesWindow, WhiteErasesOnlyWithSolidShapes)

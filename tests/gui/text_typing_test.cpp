@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -357,6 +358,35 @@ public:
 
     std::vector<std::string> messages;
 };
+
+// A title typed after a click above the stave: text mode starts on the
+// stave's top line whatever was clicked before, and the status line says to
+// click where the text goes; the text then stands at that click (its left
+// end there, its foot on it).
+TEST_F(TextTypingTest, TextModeSaysToClickWhereTheTextGoesAndItStandsThere)
+{
+    StatusToldWhileTyping told;
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    const QPoint at(window.Session().InsertX + 40, score.Stave(1).sy - 70);
+    Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
+    ASSERT_EQ(window.Session().EditMode, emText);
+    EXPECT_TRUE(told.Says("top line")) << told.Last();
+    EXPECT_TRUE(told.Says("Click where")) << told.Last();
+    QTest::mousePress(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+    Type("Allegro");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(TextsOf(score, 1), std::vector<std::string>{"Allegro"});
+    const TScoreObject* text = nullptr;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (IsTextPieceType(score.Stave(1).objects[i].typ))
+            text = &score.Stave(1).objects[i];
+    ASSERT_NE(text, nullptr);
+    // The whole word is measured at once, the caret letter by letter.
+    EXPECT_NEAR(text->x, at.x(), 1);
+    EXPECT_EQ(text->y + TextHeightIn(settings_.DefaultTextFont, "Allegro"), at.y());
+}
 
 // Between the words of chord names or lyrics the line from the stave stands
 // at the note the next word goes to, where it meets the stave, and the next

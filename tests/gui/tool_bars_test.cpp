@@ -1,6 +1,7 @@
 // The main tool bar: turning it round the window (Alt+F12) with the other
 // bars following, and taking its buttons off and putting them back, all
 // remembered for the next window.
+#include "gui/page_pointer.h"
 #include "gui/score_frame_fixture.h"
 #include "gui/user_keys.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ protected:
     }
 
     QToolBar* Main() { return window_->ToolBars()->ToolBar("ToolBar1"); }
+    // Shift+click, a plain click, the mode buttons and keys, each back to
+    // music mode, with the page where it was before each.
+    void ChangeModesAndKeepThePage();
     // The bar's action that shows the button of that name.
     QAction* Item(const char* name)
     {
@@ -241,6 +246,75 @@ TEST_F(ToolBarsTest, EveryButtonOfTheMainBarShowsAcrossAWindowOfAnyWidth)
         // The bar is as high as its rows: the page takes the rest.
         EXPECT_GE(window_->findChild<QWidget*>("ScrollBox1")->height() + bar->height(), window_->height() - 40);
         delete frame_.data();
+    }
+}
+
+// Each mode puts its own bar above the page: the page stays where it is on
+// the screen whichever bar shows, so that the click after a Shift+click or
+// a change of mode lands on the note or stave it was aimed at.
+TEST_F(ToolBarsTest, ThePageStaysPutWhenAModeChangesTheBarBesideIt)
+{
+    // At the top the main bar runs to three rows across this window, the
+    // mode bars to fewer; at the left the mode bars of the top differ among
+    // themselves, and those that go with the main bar are narrower than it.
+    for (const int side : {int(tsTop), int(tsLeft)}) {
+        SCOPED_TRACE(side);
+        settings_.MusicToolbarPosition = side;
+        OpenScore(2, QSize(1000, 800));
+        ChangeModesAndKeepThePage();
+        delete frame_.data();
+    }
+}
+
+void ToolBarsTest::ChangeModesAndKeepThePage()
+{
+    window_->SetEditUnlocked(true);
+    const EditSession& session = window_->Session();
+    QWidget* image = window_->Pointer()->MainImage();
+    const auto pageOnFrame = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return image->mapTo(frame_, QPoint(0, 0));
+    };
+    const auto click = [&](QPoint p, Qt::KeyboardModifiers mods) {
+        page_pointer::Send(image, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
+        page_pointer::Send(image, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        page_pointer::Send(image, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    };
+    const auto button = [&](const char* name) {
+        auto* pressed = Main()->findChild<QToolButton*>(name);
+        ASSERT_NE(pressed, nullptr) << name;
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    };
+    const TStave& stave = window_->EditedScore().Stave(1);
+    QPoint note;
+    for (int i = 1; i <= stave.nobj; ++i)
+        if (stave.objects[i].typ == otNote && note.isNull())
+            note = QPoint(stave.objects[i].note.headX, stave.objects[i].y);
+    ASSERT_FALSE(note.isNull());
+    const QPoint home = pageOnFrame();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::uint8_t mode;
+    };
+    const Step steps[] = {
+        {"Shift+click on a note", [&] { click(note, Qt::ShiftModifier); }, emMultiSelect},
+        {"a plain click on the paper", [&] { click(QPoint(600, stave.sy + 60), Qt::NoModifier); }, emMusic},
+        {"the Hairpin button", [&] { button("tbHairpin"); }, emHairpin},
+        {"Esc", [&] { QTest::keyClick(window_, Qt::Key_Escape); }, emMusic},
+        {"the Line button", [&] { button("tbLine"); }, emLine},
+        {"Esc", [&] { QTest::keyClick(window_, Qt::Key_Escape); }, emMusic},
+        {"the double quote key", [&] { QTest::keyClick(window_, Qt::Key_QuoteDbl, Qt::ShiftModifier); }, emText},
+        {"Esc", [&] { QTest::keyClick(window_, Qt::Key_Escape); }, emMusic},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_EQ(session.EditMode, step.mode);
+        const QPoint page = pageOnFrame();
+        EXPECT_EQ(page.x(), home.x());
+        EXPECT_EQ(page.y(), home.y());
     }
 }
 

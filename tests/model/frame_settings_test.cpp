@@ -68,7 +68,9 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(frame.PicDirectory, "/tmp/");
     EXPECT_EQ(frame.SymbolFormBounds.left, (1024 - 600) / 2);
     EXPECT_EQ(frame.SymbolFormBounds.top, (768 - 440) / 2);
-    EXPECT_EQ(frame.SymbolFormBounds.width, 600);
+    // No size yet: the palette first opens at the size showing every symbol.
+    EXPECT_EQ(frame.SymbolFormBounds.width, 0);
+    EXPECT_EQ(frame.SymbolFormBounds.height, 0);
     EXPECT_EQ(frame.BlockModeLeft, -1);
     EXPECT_EQ(frame.PaperColour, 0xFFFFFFu);
     EXPECT_EQ(frame.EraseColour, 0xAAD7D3u);

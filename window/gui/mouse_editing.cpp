@@ -46,6 +46,7 @@
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
+#include "window/status_texts.h"
 #include "window/working_area.h"
 #include "model/undo_ring.h"
 
@@ -472,6 +473,11 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
     SetPointerPoint(context.view.Edit(), p);
     if (session.EditMode == emNone)
         context.view.SetMode(emMusic);
+    // At the lower user levels the pointer keeps to the current stave and
+    // its neighbours: a click meant for a stave further off says so, rather
+    // than landing on the page without a word.
+    if (session.EditMode == emMusic && !context.view.Pointer()->WorkingArea().Contains(y))
+        ShowGuidance(context.view.Edit(), PointingKeptNearText);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;

@@ -6,12 +6,22 @@
 #include "window/gui/command_context.h"
 #include "window/gui/drawing_modes.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings, const DialogExec& exec)
 {
     TSymbolForm form(settings, parent);
+    // Where the user left it, at the size they gave it; the first time big
+    // enough to show every symbol, centred on the window.
     const TWindowBounds& placed = settings.SymbolFormBounds;
-    if (placed.width > 0 && placed.height > 0)
+    if (placed.width > 0 && placed.height > 0) {
         form.setGeometry(placed.left, placed.top, placed.width, placed.height);
+    } else {
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            form.resize(form.SizeShowingEveryCell(screen->availableGeometry()));
+    }
     form.SetHintsShown(settings.SymbolFormHints);
     const int result = exec(form);
     const QRect bounds = form.geometry();

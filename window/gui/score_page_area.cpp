@@ -9,6 +9,7 @@
 #include "render/gui/feedback.h"
 #include "widgets/tiled_scroll_box.h"
 #include "window/edit_state.h"
+#include "window/status_texts.h"
 #include "window/gui/mode_table.h"
 #include "window/gui/score_rulers.h"
 #include "window/gui/score_tool_bars.h"
@@ -261,6 +262,8 @@ std::optional<QPoint> ScorePageArea::ConfinedPointer(const QMouseEvent& event)
         return std::nullopt;
     const QPoint kept(at.x(), workingArea_.Clamp(at.y()));
     QCursor::setPos(mainImage_->mapToGlobal(kept));
+    // Held back without a word, the pointer would look stuck.
+    ShowGuidance(view_.Edit(), PointingKeptNearText);
     return kept;
 }
 

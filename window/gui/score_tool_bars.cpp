@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/program_settings.h"
 #include "model/records.h"
+#include "widgets/tool_area.h"
 #include "widgets/wrapping_tool_bar.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -132,50 +132,6 @@ private:
     Look look_;
 };
 
-// An area along one side of the window, as deep as the deepest of the bars
-// it has shown while it shows one: a mode that shows another bar there
-// leaves the page where it was, so that the next click of a Shift+click
-// selection meets the note it was aimed at. (A bar that has never shown,
-// made only to be filled, does not count.)
-class ToolArea : public QWidget {
-public:
-    ToolArea(bool across, QWidget* parent) : QWidget(parent), across_(across)
-    {
-        // Where a shallower bar leaves room, the area shows as the bar does.
-        setAutoFillBackground(true);
-        setPalette(ReadableToolBarPalette());
-    }
-
-    QSize sizeHint() const override { return Deepest(QWidget::sizeHint()); }
-    QSize minimumSizeHint() const override { return Deepest(QWidget::minimumSizeHint()); }
-
-private:
-    QSize Deepest(QSize hint) const
-    {
-        const auto bars = findChildren<TWrappingToolBar*>(Qt::FindDirectChildrenOnly);
-        bool showing = false;
-        for (const TWrappingToolBar* bar : bars)
-            if (!bar->isHidden()) {
-                showing = true;
-                shown_.insert(bar);
-            }
-        if (!showing)
-            return hint;
-        for (const TWrappingToolBar* bar : bars) {
-            if (!shown_.contains(bar))
-                continue;
-            if (across_)
-                hint.setHeight(std::max(hint.height(), bar->HeightAcross(width())));
-            else
-                hint.setWidth(std::max(hint.width(), bar->sizeHint().width()));
-        }
-        return hint;
-    }
-
-    bool across_;
-    mutable std::set<const QWidget*> shown_;
-};
-
 } // namespace score_tool_bars_detail
 } // namespace
 
@@ -207,15 +163,19 @@ ScoreToolBars::ScoreToolBars(ScoreView& view, std::function<CommandContext()> co
 
 void ScoreToolBars::BuildToolAreas()
 {
+    // Each side keeps the room of the biggest bar it holds: the page does not
+    // move when a mode puts another bar there.
     for (int side = 0; side < 4; ++side) {
-        auto* area = new score_tool_bars_detail::ToolArea(side % 2 == 0, view_.DialogParent());
+        auto* area = new TToolArea(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical, view_.DialogParent());
+        // Where a shallower bar leaves room, the area shows as the bar does.
+        area->setAutoFillBackground(true);
+        area->setPalette(ReadableToolBarPalette());
         area->setObjectName(score_tool_bars_detail::ToolAreaNames[side]);
-        auto* areaLayout = new QBoxLayout(side % 2 == 0 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
-        areaLayout->setContentsMargins(0, 0, 0, 0);
-        areaLayout->setSpacing(0);
         toolAreas_[side] = area;
     }
 }
+
+QWidget* ScoreToolBars::ToolArea(int side) const { return toolAreas_[side]; }
 
 QToolBar* ScoreToolBars::MakeToolBar(const std::string& name)
 {
@@ -324,8 +284,8 @@ void ScoreToolBars::PlaceToolBar(const std::string& name)
         if (before != toolBars_.end() && before->second->parentWidget() == toolAreas_[side])
             ++index;
     }
-    static_cast<QBoxLayout*>(toolAreas_[side]->layout())->insertWidget(index, bar);
     bar->setVisible(shown);
+    toolAreas_[side]->Hold(bar, index);
 }
 
 void ScoreToolBars::PlaceToolBars()
@@ -338,6 +298,9 @@ void ScoreToolBars::PlaceToolBars()
     for (QAction* action : toolBars_["ToolBar1"]->actions())
         if (action->isSeparator())
             action->setVisible(across);
+    // A side a bar left keeps no room for it.
+    for (TToolArea* area : toolAreas_)
+        area->Remeasure();
     view_.DialogParent()->setUpdatesEnabled(true);
 }
 
@@ -406,6 +369,14 @@ void ScoreToolBars::FillToolBar(const std::string& name) const
         bars.PlaceToolBar(bar);
     }
     fill(context_());
+    for (const std::string& bar : made)
+        toolAreas_[ToolBarSide(bar)]->Remeasure();
+}
+
+void ScoreToolBars::FillEveryToolBar()
+{
+    while (!unfilledBars_.empty())
+        FillToolBar(unfilledBars_.begin()->first);
 }
 
 QString ScoreToolBars::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

@@ -16,6 +16,7 @@
 class QLabel;
 class QToolBar;
 class QWidget;
+class TToolArea;
 
 // The tool bar each mode shows besides none: "ToolBar1" (the main bar),
 // "toolbartext", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin",
@@ -30,10 +31,13 @@ public:
 
     // The areas along the four sides (TToolBarSide) that hold the bars.
     void BuildToolAreas();
-    QWidget* ToolArea(int side) const { return toolAreas_[side]; }
+    QWidget* ToolArea(int side) const;
     // The main bar and the help bar; the mode bars wait until they are
     // first shown or asked for, when their fillers put on their controls.
     void BuildToolBars(std::map<std::string, void (*)(const CommandContext&)> modeBarFillers);
+    // Puts their controls on the mode bars not yet filled: each side then
+    // knows the room its biggest bar needs before the page first shows.
+    void FillEveryToolBar();
     // Puts every tool bar on its side of the window.
     void PlaceToolBars();
 
@@ -73,7 +77,7 @@ private:
     std::map<std::string, QToolBar*> toolBars_;
     mutable std::map<std::string, void (*)(const CommandContext&)> unfilledBars_;
     QLabel* labemptyhelp_ = nullptr;
-    QWidget* toolAreas_[4] = {};
+    TToolArea* toolAreas_[4] = {};
     int mainBarSide_ = tsTop;
     MainBarState mainBar_;
 };

@@ -236,12 +236,15 @@ void TMDIChild::FormCreate()
     connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
     activatetimer_->start();
     // Halfway through the wait, the window on screen, what the load's first
-    // drawing in the run would make whatever the score is made beforehand.
+    // drawing in the run would make whatever the score is made beforehand,
+    // and the mode bars, so that the room above the page is known before
+    // the page shows.
     QTimer::singleShot(childwin_detail::LoadDelayMs / 2, this, [this] {
         if (loaded_)
             return;
         childwin_detail::PrepareWaitCursor();
         PrepareStaveLabelFaces();
+        toolBars_.FillEveryToolBar();
     });
 
     setAttribute(Qt::WA_DeleteOnClose);

@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "window/edit_state.h"
 #include "window/gui/dialog_exec.h"
+#include "widgets/modal_windows.h"
 #include "widgets/popup_help.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/typed_text_overlay.h"
@@ -44,11 +45,21 @@ PageHintPlace PageHintPlaceFor(int pointerX, int pointerY, int userLevel)
 
 int ShowDialogCentred(QDialog& dialog)
 {
-    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint);
-    QWidget* frame = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-    if (frame && frame->isVisible()) {
+    // A dialog given its size or its place (a palette the user sized and
+    // moved last time) keeps them; a resizable one keeps its maximise box.
+    const bool sized = dialog.testAttribute(Qt::WA_Resized);
+    const bool placed = dialog.testAttribute(Qt::WA_Moved);
+    const QRect given = dialog.geometry();
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | (dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+    if (sized)
+        dialog.resize(given.size());
+    else
         dialog.adjustSize();
+    // Centred on the window it is asked from, in front of it.
+    if (placed)
+        dialog.setGeometry(QRect(given.topLeft(), dialog.size()));
+    else if (QWidget* frame = DialogOwner(&dialog)) {
         const QRect bounds = frame->frameGeometry();
         dialog.move(bounds.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     }

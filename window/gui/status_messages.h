@@ -15,8 +15,10 @@ void InstallExplainCommand(ScoreCommands& commands);
 // dialog's own result. Callers read it after the call.
 extern int LastModalResult;
 
-// Shows the dialog modally, centred on the frame it belongs to, and answers
-// its result as QDialog::exec does; LastModalResult takes it too.
+// Shows the dialog modally, centred on the window it belongs to
+// (DialogOwner) at the size its contents take, and answers its result as
+// QDialog::exec does; LastModalResult takes it too. A dialog given its size
+// or its place before keeps it.
 int ShowDialogCentred(QDialog& dialog);
 
 
