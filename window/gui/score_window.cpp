@@ -479,7 +479,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         if (read.ok) {
             score.ScoreSettings.ABCHeaderTextFields = abcHeaderTexts;
             if (fromCopy)
-                TakeUpRecoveredScore(score, files_.AutomaticCopy());
+                TakeUpRecoveredScore(score, files_.AutomaticCopy(), files_.FileName());
             importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
