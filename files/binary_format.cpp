@@ -587,8 +587,11 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
     bytes.resize(got);
     const auto* h = reinterpret_cast<const std::uint8_t*>(bytes.data());
     auto kind = [&]() -> int {
-        if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
-            const int key = h[4];
+        // A text file may start with a byte-order mark.
+        const std::string_view text = platform::WithoutByteOrderMark(bytes);
+        const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
+        if (text.size() >= 10 && t[0] == 'S' && t[1] == 'V' && t[2] == '#' && (t[3] == '5' || t[3] == '6')) {
+            const int key = t[4];
             return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
         }
         const auto size = std::uintmax_t(info.st_size);

@@ -93,8 +93,8 @@ void ShowRecentFileLines();
 class ScoreTokenReader {
 public:
     // Reads the file; its first line is the signature, whose fifth
-    // character gives the codec key. Throws std::system_error when the file
-    // cannot be read.
+    // character gives the codec key (a byte-order mark before it is passed
+    // over). Throws std::system_error when the file cannot be read.
     explicit ScoreTokenReader(const std::string& fileName);
     // The same for a file's text held in memory.
     static ScoreTokenReader FromText(std::string text);
@@ -114,7 +114,9 @@ public:
     // beyond them, however large (past 32 bits, or a real such as 1e20);
     // else true with the value, or def when the token is not a number.
     bool ReadPositionToken(std::int32_t def, std::int32_t lo, std::int32_t hi, std::int32_t& value);
-    // A text value with its escapes undone.
+    // A text value with its escapes undone, in the score's own characters:
+    // a plain file that begins with the byte-order mark holds its texts in
+    // UTF-8, the encoding of the editor that saved it.
     std::string ReadTextToken();
     // True when the token begins with an upper-case T or Y.
     bool ReadFlagToken();
@@ -189,6 +191,7 @@ private:
     bool lastLine_ = false;      // no byte of the file follows line_
     int lineNumber_ = 0;
     std::int32_t key_ = 0;
+    bool utf8Texts_ = false;
     // Tokens naming an object record, and their number where the section
     // being read began.
     int objectHeads_ = 0;

@@ -224,6 +224,46 @@ TEST_F(LoadScore, AStaveTheChainCheckChangesIsPackedAgain)
     expectAsLoaded();
 }
 
+// Editors on other systems put the UTF-8 byte-order mark before the first
+// line of a text file they save. The kind test and the reader read past it,
+// in a coded file and in a plain one; a plain file with the mark holds its
+// texts in UTF-8, the editor's encoding, and they come back as the score's
+// own characters.
+TEST_F(LoadScore, AByteOrderMarkBeforeTheSignatureIsReadPast)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    MakeScore();
+    score.Stave(1).sname = "Fl\xFBte";
+    const std::string coded = ReadWholeFile(Save("coded.scv"));
+    ScoreFileLayout layout{PathOf("plain.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::string plain = JoinLines(BuildScoreFileLines(score, settings, layout));
+    const std::size_t name = plain.find("Fl\xFBte");
+    ASSERT_NE(name, std::string::npos);
+    plain.replace(name, 5, "Fl\xC3\xBBte");
+    ASSERT_TRUE(LoadFile(PathOf("coded.scv")).ok);
+    const ScoreCopy asWritten = ScoreCopy::Take(score);
+    ASSERT_EQ(score.Stave(1).sname.str(), "Fl\xFBte");
+
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"coded", mark + coded},
+        {"plain, its texts in UTF-8", mark + plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const std::string path = PathOf("marked.scv");
+        WriteWholeFile(path, c.file);
+        EXPECT_TRUE(FileKindIsText(ScoreFileKind(path, false)));
+        const LoadScoreResult result = LoadFile(path);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+        ExpectStavesEqual(asWritten);
+    }
+}
+
 TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
 {
     struct Case {

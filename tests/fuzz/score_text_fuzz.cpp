@@ -46,7 +46,7 @@ public:
 int RecordHeadLines(std::string_view file)
 {
     platform::TextLineSpan line = platform::NextTextLine(file, 0);
-    const std::int32_t key = KeyOfSignature(file.substr(0, line.end));
+    const std::int32_t key = KeyOfSignature(platform::WithoutByteOrderMark(file.substr(0, line.end)));
     int heads = 0;
     for (std::size_t at = line.next; at < file.size(); at = line.next) {
         line = platform::NextTextLine(file, at);
