@@ -535,6 +535,12 @@ void ScoreTokenReader::RecordRead(int number, RecordOutcome outcome)
     outcomes_[std::size_t(number)] = outcome;
 }
 
+void ScoreTokenReader::NameCut()
+{
+    if (!sections.empty() && sectionOpen_)
+        sections.back().nameCut = true;
+}
+
 void ScoreTokenReader::TallySection(const TStave& record, int stave)
 {
     if (sections.empty() || !sectionOpen_)
@@ -873,7 +879,10 @@ namespace {
         if (!pair)
             continue;
         switch (pair->form) {
-        case PairForm::Text: StoreText(&stave, *pair, reader.ReadTextToken()); break;
+        case PairForm::Text:
+            if (!StoreText(&stave, *pair, reader.ReadTextToken()))
+                reader.NameCut();
+            break;
         case PairForm::Flag: StoreField(&stave, *pair, reader.ReadFlagToken() ? 1 : 0); break;
         default: {
             const bool midiD = key == "midid";

@@ -58,11 +58,13 @@ struct SectionRecords {
     int pastCount = 0;    // records numbered past the count
     int beyond = 0;       // records placed beyond what the drawing can hold
     int textsCut = 0;     // texts longer than their object holds, cut to fit
+    bool nameCut = false; // the stave's name longer than a stave holds, cut to fit
     int joined = 0;       // text pieces joined after reading into fewer, longer ones
 
     int Passed() const { return heads - read; }
-    // Records that are not objects of the stave as read.
-    int NotLoaded() const { return heads - empty - loaded; }
+    // Records that are not objects of the stave as read (those of the kind
+    // null among them).
+    int NotLoaded() const { return heads - loaded; }
 };
 
 // Objects of one stave that the reader left out: a file placed them beyond
@@ -154,6 +156,8 @@ public:
     // A record of object `number` read, and how it came out.
     enum class RecordOutcome : std::uint8_t { Loaded, Empty, UnknownKind, Beyond };
     void RecordRead(int number, RecordOutcome outcome);
+    // The name of the stave being read was cut to fit.
+    void NameCut();
     // The section's records counted out against the stave read from them
     // (its count decides which are loaded), stored in `stave`.
     void TallySection(const TStave& record, int stave);

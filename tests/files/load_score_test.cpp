@@ -373,8 +373,9 @@ TEST_F(LoadScore, StavesWhoseObjectsAndCountDifferAreToldOnce)
 // Whatever the load does not keep as the file wrote it, it names the stave
 // and says how many, also where the object count agrees with the records:
 // a damaged stave line, a stray quote, a number used twice, a kind the
-// program does not know (never taken for a clef), a text longer than its
-// object holds, a note outside the stave's ends (kept where it is), a
+// program does not know (never taken for a clef), a record of the empty
+// kind, a text longer than its object holds, a stave name longer than a
+// stave holds, a note outside the stave's ends (kept where it is), a
 // section the stave count leaves out, repeated objects.
 TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
 {
@@ -422,8 +423,13 @@ TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
          "stave 2: 1 object left out (a kind the program does not know)"},
         {"a record naming no kind", [&](auto& file) { replace(file, 4, "typ=note;", ""); }, 2, 3,
          "stave 2: 1 object left out (a kind the program does not know)"},
+        {"a record of the empty kind", [&](auto& file) { replace(file, 4, "typ=note", "typ=null"); }, 2, 3,
+         "stave 2: 1 object left out (the empty kind null)"},
         {"a text longer than its object holds", [&](auto& file) { replace(file, 6, "Allegro", "Allegro con brio"); }, 2,
          4, "stave 2: 1 text cut to the length its object holds"},
+        {"a stave name longer than a stave holds",
+         [&](auto& file) { replace(file, 1, "[", "[ sname \"" + std::string(300, 'n') + "\";"); }, 2, 4,
+         "stave 2: its name cut to 255 characters"},
         {"a note past the stave's right end", [&](auto& file) { replace(file, 1, "maxx 700", "maxx 120"); }, 2, 4,
          "stave 2: 1 note outside the stave's ends, kept where it is"},
         {"a stave count that leaves a section out", [&](auto& file) {
