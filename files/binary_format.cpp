@@ -858,7 +858,7 @@ OlderRecord StaveRecord(const TStave& st, bool pageLevel, std::uint8_t barnumtyp
 
 } // namespace
 
-bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& image)
+bool OlderScoreFileBytes(const OlderScoreImage& image, std::string& content)
 {
     if (!ImageFits(image))
         return false;
@@ -901,9 +901,17 @@ bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& ima
         }
     }
 
-    std::string content(records.size() * OlderRecordSize, '\0');
+    content.assign(records.size() * OlderRecordSize, '\0');
     for (std::size_t k = 0; k < records.size(); ++k)
         std::memcpy(content.data() + k * OlderRecordSize, records[k].data(), OlderRecordSize);
+    return true;
+}
+
+bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& image)
+{
+    std::string content;
+    if (!OlderScoreFileBytes(image, content))
+        return false;
     std::string error;
     if (!platform::WriteFileAtomically(fileName, content, error,
                                        image.flushToDisk ? platform::Flush::ToDisk : platform::Flush::No))
