@@ -337,7 +337,8 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
         }
         TScoreObject& rest = *made;
         rest.typ = otNote;
-        rest.note.d = durSemibreve;
+        // The score's whole-bar rest, which lasts the bar whatever its value.
+        rest.note.d = score.ScoreSettings.fullbarrest;
         rest.note.rest = 1;
         rest.x = std::int16_t((previous + x) / 2);
         rest.y = st.sy;
@@ -516,9 +517,13 @@ bool Skipped(const Score& score, const PartJob& job, int i)
     return (i >= 0 && std::size_t(i) < job.skip.size() && job.skip[std::size_t(i)]) || score.Stave(i).xtnl == 0;
 }
 
-void ClearSystemJoins(TStave& stave)
+// The part's stave that ends its system: joined to nothing below, and
+// breaking the page where the score's system does. The score keeps that
+// break on the system's last stave, which belongs to one part only.
+void EndPartSystem(const Score& score, const PartSystem& system, TStave& stave)
 {
     stave.join = stave.brackdown = stave.bracket = stave.brace = stave.bthru = 0;
+    stave.pagebreak = score.Stave(system.last).pagebreak;
 }
 
 } // namespace
@@ -568,9 +573,12 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
             TStave& stave = *built.back();
             clefs[std::size_t(m)] = LastClefOfStave(score, stave);
             if (m == count) {
-                ClearSystemJoins(stave);
+                EndPartSystem(score, p, stave);
             } else {
-                stave.brackdown = stave.bracket = 0;
+                // The part's staves of one system stay one system, also
+                // where the score's system ended after this one.
+                stave.join = 1;
+                stave.brackdown = stave.bracket = stave.pagebreak = 0;
                 if (!present && lead > 0 && lead + m - 1 <= score.NStaves) {
                     stave.brace = score.Stave(lead + m - 1).brace;
                     stave.bthru = score.Stave(lead + m - 1).bthru;
@@ -612,7 +620,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettin
                 stave = BuildFillerStave(score, name, clef, 0, true, 1, p.first, y, &job.dropped);
             }
             clef = LastClefOfStave(score, *stave);
-            ClearSystemJoins(*stave);
+            EndPartSystem(score, p, *stave);
             built.push_back(std::move(stave));
         }
         if (!InstallPart(score, session, built))

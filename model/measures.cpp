@@ -1,5 +1,6 @@
 #include "model/measures.h"
 
+#include "model/blocks.h"
 #include "model/horizontal_measures.h"
 #include "model/groups.h"
 #include "model/musical_state.h"
@@ -200,7 +201,10 @@ int GapToNextNote(const Score& score, int x, int stave)
         const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
             const TScoreObject& o = s.objects[i];
-            if (o.x <= x || (o.typ != otNote && o.typ != otBarline))
+            // A whole-bar rest stands in the middle of its bar (Tidy Tools
+            // puts one there): it does not say where the bar begins.
+            if (o.x <= x || (o.typ != otNote && o.typ != otBarline)
+                || (o.typ == otNote && IsFullBarRest(score, o.note)))
                 continue;
             int candidate = o.typ == otNote ? o.x : o.x - 10;
             best = std::min<long long>(best, candidate - x);

@@ -534,7 +534,9 @@ int BarFirstOnsetX(const Score& score, int x, int first, int last)
             continue;
         for (int i = 1; i <= ObjectCount(*st); ++i) {
             const TScoreObject& o = st->objects[i];
-            if (o.typ == otNote && o.x >= left && o.x <= right) {
+            // A whole-bar rest stands in the middle of its bar: it does not
+            // say where the bar begins.
+            if (o.typ == otNote && o.x >= left && o.x <= right && !IsFullBarRest(score, o.note)) {
                 result = std::min<int>(result, o.x);
                 break;
             }

@@ -118,8 +118,8 @@ int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces
 int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, StaveRange part, bool restore);
 
 // The smallest x of the first note or rest of each stave first..last in the
-// bar around x (bars by the bar lines of the system's top stave); x when
-// none.
+// bar around x (bars by the bar lines of the system's top stave), whole-bar
+// rests passed over; x when none.
 int BarFirstOnsetX(const Score& score, int x, int first, int last);
 
 // Splits the two-note chords of the stave record whose notes share a stem

@@ -200,8 +200,11 @@ private:
         ResolveStemAuto(copy);
         if (!copy.rest
             && (!InPlaySet(settings_.stems, copy.s) || !InPlaySet(settings_.sizes, copy.nsize)
-                || !InPlaySet(settings_.heads, copy.head) || StaveChannelBit(score_, s_, i)))
+                || StaveChannelBit(score_, s_, i)))
             return;
+        // A head that is not played (a cross head, say) silences the note
+        // but not its time: the bar still holds its value.
+        const bool silent = !copy.rest && !InPlaySet(settings_.heads, copy.head);
 
         TPlayEvent e = Event(i, pkNote);
         e.note = copy;
@@ -233,7 +236,7 @@ private:
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
-        e.continuation = n.t_lf == CrossSystemTie || TiedFromSamePitch(i);
+        e.continuation = silent || n.t_lf == CrossSystemTie || TiedFromSamePitch(i);
         if (n.nsize != 0 && !copy.rest)
             e.ornaments = OrnamentedNote(i);
 

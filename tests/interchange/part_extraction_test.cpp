@@ -4,6 +4,7 @@
 
 #include "files/load_score.h"
 #include "layout/system_tidy.h"
+#include "model/blocks.h"
 #include "model/measures.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -325,6 +326,48 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     EXPECT_EQ(TextsOf(score, 5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
 }
 
+// A page break after a system of the score is a page break after that
+// system in every part, whichever stave of the system keeps it (the last).
+TEST_F(PartScoreTest, APageBreakAfterASystemGoesIntoEveryPart)
+{
+    score.Stave(4).pagebreak = 1;   // after system 1, kept by its lowest stave
+    ExtractEveryPart(true);
+
+    struct Case {
+        const char* file;
+        std::vector<int> breaks;   // the part's page-break flag, stave by stave
+    };
+    const Case cases[] = {
+        {"Score (Flute).SCV", {1, 0, 0}},
+        {"Score (Vln 1-2 1).SCV", {1, 0, 0}},
+        {"Score (Vln 1-2 2).SCV", {1, 0, 0}},
+        {"Score (Piano).SCV", {0, 1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LoadPart(score, session, PartPath(c.file));
+        std::vector<int> breaks;
+        for (int s = 1; s <= score.NStaves; ++s)
+            breaks.push_back(score.Stave(s).pagebreak);
+        EXPECT_EQ(breaks, c.breaks);
+    }
+}
+
+// The staves of one part stay one system in every system of the part, also
+// where the score has the upper one alone and the lower is filled in: else
+// the filler would print and play as a system of its own after it.
+TEST_F(PartScoreTest, APartsStavesStayOneSystemWhereOneIsFilledIn)
+{
+    score.Stave(7).join = 0;   // system 2 ends with the upper piano stave; the lower one stands alone
+    ExtractEveryPart(false);
+
+    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    std::vector<int> joins;
+    for (int s = 1; s <= score.NStaves; ++s)
+        joins.push_back(score.Stave(s).join);
+    EXPECT_EQ(joins, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
+}
+
 // A chord name standing high over the piano, above the violin's reach,
 // keeps its distance to its stave in the piano part; the part's first stave
 // comes down so that the name still stands where the score's first system
@@ -390,6 +433,25 @@ TEST_F(PartScoreTest, AFillerStaveCarriesWhatEveryPartNeedsFromItsSystem)
     std::vector<std::string> texts = TextsOf(score, 3);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"2", "A"}));
+}
+
+// The rests of a filler stave are the score's whole-bar rests, whatever
+// value the score gives them (here a minim rest): each lasts its bar, as
+// the silent bars of the score do, and no longer than it.
+TEST_F(PartScoreTest, AFillerStavesRestsAreTheScoresWholeBarRests)
+{
+    score.ScoreSettings.fullbarrest = durMinim;
+    ExtractEveryPart(false);
+
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    ASSERT_EQ(score.NStaves, 3);
+    int rests = 0;
+    for (int i = 1; i <= score.Stave(3).nobj; ++i)
+        if (const TScoreObject& o = score.Stave(3).objects[i]; o.typ == otNote) {
+            EXPECT_TRUE(IsFullBarRest(score, o.note)) << "x " << o.x;
+            ++rests;
+        }
+    EXPECT_EQ(rests, 3);
 }
 
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)

@@ -9,6 +9,8 @@
 
 #include "model/score_fixture.h"
 
+#include "interchange/part_extraction.h"
+
 #include "model/frame.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
@@ -149,6 +151,18 @@ protected:
     }
 
     static bool IsSystemEnd(int s) { return s == 4 || s == 8 || s == 11; }
+
+    // Extracts every part into the folder as the wizard's run does, the
+    // violins' two voices to two files when asked.
+    void ExtractEveryPart(bool violinVoices)
+    {
+        RecordingMessageBoxes boxes;
+        PartExtraction wizard(score, session, settings);
+        if (violinVoices)
+            wizard.SetTwoFileChoice(2, 1);
+        wizard.folder = Folder();
+        ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+    }
 
     // The frame's settings the part files are written with.
     FrameSettings settings;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,14 @@ TEST_F(MeasuresTest, GapToNextNoteTakesTheNearestNoteOrBarLineOfTheSystem)
     Append(3, otNote, 205);
     EXPECT_EQ(GapToNextNote(score, 200, 1), 220);
     EXPECT_EQ(GapToNextNote(score, 200, 2), 220);
+
+    // A whole-bar rest drawn left of the other staves' first note is passed
+    // over: the bar begins with that note.
+    TScoreObject& rest = Append(3, otNote, 203);
+    rest.note.rest = 1;
+    rest.note.d = score.ScoreSettings.fullbarrest;
+    std::swap(score.Stave(3).objects[1], score.Stave(3).objects[2]);   // in x order
+    EXPECT_EQ(GapToNextNote(score, 200, 3), 205);
 
     score.Stave(2).objects[1].typ = otClef;   // no bar line any more
     EXPECT_EQ(GapToNextNote(score, 200, 1), 240);

@@ -4,6 +4,13 @@
 
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
+#include "playback/bar_timing.h"
+#include "support/midi_notes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +115,73 @@ TEST_F(BarRestsTest, AnEndlessMultiBarRestIsCutRatherThanWrapped)
     ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::UpbeatTest(1, 1, 0, false)));
     // 255 breves is the longest rest a note value with a ratio can hold.
     EXPECT_DOUBLE_EQ(RowAt(320).time, 255.0 * 8);
+}
+
+// Tidy Tools puts the whole-bar rests of staves that are silent at a
+// system's start in the middle of the bar, which may lie left of the first
+// note of the staves above. The bar starts with that note all the same: the
+// rests take its time, and no silent bar is played before it.
+TEST_F(BarRestsTest, WholeBarRestsAtASystemsStartBeginWithTheBarsFirstNote)
+{
+    MakeSystems({4, 4});
+    for (int s = 1; s <= 4; ++s) {
+        AddTime(s, 40, 4, 4);
+        Run(s, {100, 120, 140, 160});
+    }
+    AddBar(1, 200);
+    for (int s = 5; s <= 8; ++s) {
+        if (s <= 6)
+            Run(s, {125, 145, 165, 185});
+        else
+            Add(s, {.x = 116, .d = durSemibreve, .rest = true});
+        Run(s, {220});
+    }
+    AddBar(5, 200);
+    AddBar(5, 300);
+
+    const std::string file = (std::filesystem::temp_directory_path() / "bar_rests.mid").string();
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::WholeScore(score, file, false)));
+    const MidiNotes played = ReadMidiNotesFile(file);
+    ASSERT_EQ(played.error, "");
+    std::vector<double> onsets;
+    for (const MidiNote& n : played.notes)
+        onsets.push_back(n.onset);
+    std::vector<double> expected;
+    for (double t : {0, 1, 2, 3})
+        expected.insert(expected.end(), 4, t);
+    for (double t : {4, 5, 6, 7})
+        expected.insert(expected.end(), 2, t);
+    expected.insert(expected.end(), 4, 8.0);
+    EXPECT_EQ(onsets, expected);
+}
+
+// The bar timing engine (the bar-length check's, part extraction's) times
+// those rests the same way: the bar starts with its first note, and the
+// system lasts as long as its notes say.
+TEST_F(BarRestsTest, TheBarTimingEngineStartsWholeBarRestsWithTheBarsFirstNote)
+{
+    MakeSystems({4});
+    for (int s = 1; s <= 4; ++s) {
+        if (s <= 2) {
+            Add(s, {.x = 99, .d = durSemibreve});
+            Run(s, {151, 177, 203, 229});
+        } else {
+            Add(s, {.x = 96, .d = durSemibreve, .rest = true});
+            Add(s, {.x = 196, .d = durSemibreve, .rest = true});
+        }
+    }
+    AddBar(1, 138);
+    AddBar(1, 255);
+    EXPECT_EQ(BarFirstOnsetX(score, 96, 1, 4), 99);
+
+    BarTimeline timeline;
+    CollectStaveRangeTimes(score, session, timeline, 1, 4, AllNoteHeads, false);
+    BuildXToTimeMap(timeline, 1, 4);
+    double end = 0;
+    for (int k = 1; k <= timeline.RecordCount(); ++k)
+        if (timeline.records[std::size_t(k)].kind == tkNote)
+            end = std::max(end, timeline.records[std::size_t(k)].time + timeline.records[std::size_t(k)].length);
+    EXPECT_DOUBLE_EQ(end, 8.0);
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 #include "performance_fixture.h"
 
 #include "model/lookups.h"
+#include "support/midi_notes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -210,6 +216,64 @@ TEST_F(TimedEventsTest, TempoMarksOfTheTopStave)
         if (PlayEvents[std::size_t(i)].kind == pkTempo)
             tempi.emplace_back(PlayEvents[std::size_t(i)].tempo, PlayEvents[std::size_t(i)].startTime);
     EXPECT_EQ(tempi, (std::vector<std::pair<int, double>>{{80, 0.0}, {120, 2.0}}));
+}
+
+// A note that is not heard (a cross head, which the playback rules leave
+// silent) still takes its written time: the next system starts after it.
+// In a drum part whose hi-hat closes every system, the tambourine below
+// stays on the beat from system to system.
+TEST_F(TimedEventsTest, ASilentNoteAtASystemsEndKeepsItsTime)
+{
+    struct Case {
+        const char* name;
+        int staves;   // a system of the silent stave, and a tambourine below it on 2
+        int duration;
+        std::vector<int> xs;   // notes of each system's top stave; the last has a cross head
+    };
+    const Case cases[] = {
+        {"crotchets C D E and a silent F", 1, durCrotchet, {100, 200, 300, 400}},
+        {"a hi-hat on every last quaver over a tambourine", 2, durQuaver,
+         {100, 150, 200, 250, 300, 350, 400, 450}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        constexpr int systems = 3;
+        MakeSystems(std::vector<int>(systems, c.staves));
+        for (int sys = 0; sys < systems; ++sys) {
+            const int top = 1 + sys * c.staves;
+            Name(top, "Drums");
+            AddTime(top, 40, 4, 4);
+            int last = 0;
+            for (std::size_t k = 0; k < c.xs.size(); ++k)
+                last = Add(top, {.x = c.xs[k], .d = c.duration, .p = int(k % 4)});
+            N(top, last).head = nhCross;
+            AddBar(top, 500);
+            if (c.staves == 2) {
+                Name(top + 1, "Tambourine");
+                Run(top + 1, {100, 200, 300, 400});
+            }
+        }
+        const std::string file = (std::filesystem::temp_directory_path() / "silent_note.mid").string();
+        ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::WholeScore(score, file, false)));
+        const MidiNotes played = ReadMidiNotesFile(file);
+        ASSERT_EQ(played.error, "");
+        // Every system starts a whole bar after the one before; the silent
+        // notes alone are missing.
+        const double step = c.duration == durQuaver ? 0.5 : 1.0;
+        std::vector<double> expected;
+        for (int sys = 0; sys < systems; ++sys) {
+            for (std::size_t k = 0; k + 1 < c.xs.size(); ++k)
+                expected.push_back(4.0 * sys + step * double(k));
+            for (int beat = 0; c.staves == 2 && beat < 4; ++beat)
+                expected.push_back(4.0 * sys + beat);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<double> onsets;
+        for (const MidiNote& n : played.notes)
+            onsets.push_back(n.onset);
+        EXPECT_EQ(onsets, expected);
+    }
 }
 
 } // namespace

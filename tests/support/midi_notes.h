@@ -28,6 +28,14 @@ struct MidiNote {
     double Pitch() const { return key + bend; }
 };
 
+// A tempo the file sets, from its onset on.
+struct MidiTempo {
+    double onset = 0;   // quarter notes from the start
+    double bpm = 0;     // quarter notes a minute
+
+    bool operator==(const MidiTempo&) const = default;
+};
+
 struct MidiNotes {
     std::string error;   // empty when the file was read to its end
     std::vector<MidiNote> notes;   // by onset, then key, then length
@@ -89,7 +97,8 @@ private:
 
 // Reads one track's events from the cursor; note-ons wait in `open` (by
 // channel and key, first on first off) until their note-off.
-inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<MidiNote>& notes)
+inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<MidiNote>& notes,
+                             std::vector<MidiTempo>* tempi = nullptr)
 {
     std::map<std::pair<int, int>, std::vector<std::size_t>> open;
     double bend[16] = {};
@@ -108,8 +117,15 @@ inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<Midi
             if (first == 0xFF && !c.Byte(type))
                 return "a meta event without its type";
             std::uint32_t length = 0;
-            if (!c.Variable(length) || !c.Skip(length))
+            if (!c.Variable(length))
                 return "an event runs past the track";
+            std::uint32_t microseconds = 0;
+            if (first == 0xFF && type == 0x51 && length == 3 && c.Number(3, microseconds)) {
+                if (tempi && microseconds > 0)
+                    tempi->push_back({double(tick) / ticksPerQuarter, 60e6 / microseconds});
+            } else if (!c.Skip(length)) {
+                return "an event runs past the track";
+            }
             if (first == 0xFF && type == 0x2F)
                 break;
             continue;
@@ -150,7 +166,9 @@ inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<Midi
 
 } // namespace midi_notes_detail
 
-inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
+// With `tempi`, the tempi the file sets go there too, by onset (a later one
+// at the same onset wins).
+inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes, std::vector<MidiTempo>* tempi = nullptr)
 {
     using midi_notes_detail::Cursor;
     MidiNotes result;
@@ -178,7 +196,7 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
             continue;
         ++t;
         Cursor track(bytes, chunk.Position(), at);
-        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes);
+        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes, tempi);
         if (!error.empty()) {
             result.error = "track " + std::to_string(t) + ": " + error;
             return result;
@@ -187,10 +205,13 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes)
     std::stable_sort(result.notes.begin(), result.notes.end(), [](const MidiNote& a, const MidiNote& b) {
         return std::tie(a.onset, a.key, a.length) < std::tie(b.onset, b.key, b.length);
     });
+    if (tempi)
+        std::stable_sort(tempi->begin(), tempi->end(),
+                         [](const MidiTempo& a, const MidiTempo& b) { return a.onset < b.onset; });
     return result;
 }
 
-inline MidiNotes ReadMidiNotesFile(const std::string& path)
+inline MidiNotes ReadMidiNotesFile(const std::string& path, std::vector<MidiTempo>* tempi = nullptr)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -199,5 +220,5 @@ inline MidiNotes ReadMidiNotesFile(const std::string& path)
         return result;
     }
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return ReadMidiNotes(bytes);
+    return ReadMidiNotes(bytes, tempi);
 }

@@ -1,0 +1,482 @@
+// One score, one truth: every output of a score says the same music. For
+// each score the project has (the test scores, the templates, the example
+// tune books of abcmidi and abcm2ps imported whole, and scores saved as new
+// users write them), the outputs are derived with the program's own code
+// (score_outputs.h) and held against each other:
+//
+// - parts: each extracted part sounds the notes the score sounds on the
+//   part's staves, at the same onsets and for the same lengths, and turns
+//   its pages after the systems the score does;
+// - export: the ABC tune the export writes, imported again, sounds the
+//   score's notes (from the first note on) and its tempo; where abc2midi is
+//   installed, abc2midi plays the score's notes from the tune too;
+// - bars: every bar plays for as long as its time signature says, unless
+//   the bar-length check lists its system;
+// - transposition: transposed by an interval and back, the score sounds
+//   as before.
+//
+// What the program's rules make differ on purpose is one entry of
+// kNamedDifferences, with its reason: the entry says how the score sounds
+// when heard through that output, and the comparison is the same for all.
+
+#include "agree/score_outputs.h"
+#include "interchange/abc_peers.h"
+
+#include "model/groups.h"
+#include "model/packing.h"
+#include "model/records.h"
+#include "model/score.h"
+#include "model/systems.h"
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace score_outputs;
+
+enum class Output { Parts, Export, Abc2midi, Bars, Transposition };
+
+const char* OutputName(Output o)
+{
+    switch (o) {
+    case Output::Parts: return "parts";
+    case Output::Export: return "export read back";
+    case Output::Abc2midi: return "export played by abc2midi";
+    case Output::Bars: return "printed bars";
+    case Output::Transposition: return "transposition and back";
+    }
+    return "";
+}
+
+// A difference the program's rules make between the score and one of its
+// outputs. `applies` tells whether the score has what the rule is about;
+// `hear` changes a copy of the score so that it sounds as the output does.
+struct NamedDifference {
+    const char* name;
+    std::vector<Output> outputs;
+    const char* reason;
+    std::function<bool(const Score&)> applies;
+    std::function<void(Score&, EditSession&)> hear;
+    // The systems whose notes are not compared; none when null.
+    std::function<std::set<int>(Score&, EditSession&)> leaveOut = nullptr;
+    // The output may differ where the program told the user so with this
+    // message while making it; none when null.
+    const char* told = nullptr;
+};
+
+bool AnyNote(const Score& score, const std::function<bool(const TNoteData&)>& test)
+{
+    for (int s = 1; s <= score.NStaves; ++s)
+        for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
+            if (score.Stave(s).objects[i].typ == otNote && test(score.Stave(s).objects[i].note))
+                return true;
+    return false;
+}
+
+void EveryNote(Score& score, const std::function<void(TNoteData&)>& change)
+{
+    for (int s = 1; s <= score.NStaves; ++s)
+        for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
+            if (score.Stave(s).objects[i].typ == otNote)
+                change(score.Stave(s).objects[i].note);
+}
+
+const std::vector<NamedDifference> kNamedDifferences = {
+    {"cross-head notes are silent",
+     {Output::Export, Output::Abc2midi},
+     "playback plays normal heads only; ABC has no silent head, so the tune writes such a note as a note, and it "
+     "sounds",
+     [](const Score& score) { return AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head != nhNormal; }); },
+     [](Score& score, EditSession&) { EveryNote(score, [](TNoteData& n) { n.head = nhNormal; }); }},
+    {"the pipes' tuning",
+     {Output::Export, Output::Abc2midi},
+     "a bagpipe score plays in the bagpipe temperament (and any score in the temperament it chose); the tune "
+     "carries no temperament and plays in equal tuning",
+     [](const Score& score) { return score.ScoreSettings.bagpipe || score.ScoreSettings.temperament != 0; },
+     [](Score& score, EditSession&) { score.ScoreSettings.temperament = 0; }},
+    {"grace notes are not played by default",
+     {Output::Export},
+     "the score's grace-note option plays its small notes; an imported tune has the option off",
+     [](const Score& score) { return score.ScoreSettings.playgracenotes; },
+     [](Score& score, EditSession&) { score.ScoreSettings.playgracenotes = false; }},
+    {"voices of an imported tune are played in sequence",
+     {Output::Export},
+     "the export writes each stave of a system as a voice of its own, line by line; the import makes each music "
+     "line a system of one stave and ignores the V: fields, so every stave of a system plays after the one above",
+     [](const Score& score) {
+         for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+             if (GetStaveGroup(score, top).last > top)
+                 return true;
+         return false;
+     },
+     [](Score& score, EditSession& session) {
+         // Each stave its own system, with the bar lines of its system's top.
+         for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+             for (int s = top + 1; s <= GetStaveGroup(score, top).last; ++s) {
+                 CopyBarlinesBetween(score, top, s, false);
+                 PackStave(score, session, s, false);
+             }
+         for (int s = 1; s <= score.NStaves; ++s)
+             score.Stave(s).join = 0;
+     }},
+    {"a double flat flattened or a double sharp sharpened keeps its type",
+     {Output::Transposition},
+     "a semitone step that would flatten a double flat or sharpen a double sharp is refused: the accidental keeps "
+     "its type while its note moves on, and the user is told so",
+     [](const Score&) { return true; },
+     [](Score&, EditSession&) {},
+     nullptr,
+     "Transposition error"},
+    {"a system whose bars the bar-length check lists",
+     {Output::Parts},
+     "where a stave's bars do not add up, the score times the staves of the system against each other and a part "
+     "times its staves alone; the check lists those bars for the user to mend, and the systems after them agree again",
+     [](const Score&) { return true; },
+     [](Score&, EditSession&) {},
+     [](Score& score, EditSession& session) { return SystemsTheBarCheckLists(score, session); }},
+};
+
+// The entry for the output whose message the program showed; null when none.
+const NamedDifference* ToldOf(Output output, const std::string& messages)
+{
+    for (const NamedDifference& d : kNamedDifferences)
+        if (d.told && std::count(d.outputs.begin(), d.outputs.end(), output)
+            && messages.find(d.told) != std::string::npos)
+            return &d;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Tunes that abc2midi plays its own way, whatever we write: the comparison
+// with abc2midi passes them over (as the example books' round trip does).
+struct Listed {
+    const char* score;   // the label of the score
+    Output output;
+    const char* cause;
+};
+constexpr const char* kMixedChord =
+    "a chord whose notes have different lengths: abc2midi plays every note for the first one's length";
+const std::vector<Listed> kTheirWay = {
+    {"sample.abc X:6", Output::Abc2midi, kMixedChord},
+    {"sample3.abc X:4", Output::Abc2midi, kMixedChord},
+    {"sample.abc X:12", Output::Abc2midi,
+     "an accidental on a grace note holds for the rest of the bar in the score; abc2midi drops it with the grace "
+     "notes"},
+};
+
+// TEMPORARY, AWAITING THE EXPORT'S FIXES (branch abcout) AND THE IMPORT'S
+// (branch abcin): disagreements that those branches mend. Empty each entry
+// as its mend lands on main; the check then holds the mend.
+constexpr const char* kExportVoices =
+    "the export writes two voices on a stave, transposing staves and a stave without a key signature wrongly";
+const std::vector<Listed> kAwaited = {
+    {"data/notation.scv", Output::Export, kExportVoices},
+    {"data/notation.scv", Output::Abc2midi, kExportVoices},
+    {"data/systems.scv", Output::Export, kExportVoices},
+    {"data/systems.scv", Output::Abc2midi, kExportVoices},
+    {"data/regression/beams.scv", Output::Export, kExportVoices},
+    {"data/regression/beams.scv", Output::Abc2midi, kExportVoices},
+    {"data/regression/rests_in_voices.scv", Output::Export, "the export writes two voices on a stave as one"},
+    {"data/regression/rests_in_voices.scv", Output::Abc2midi, "the export writes two voices on a stave as one"},
+    {"data/engraving.scv", Output::Export, kExportVoices},
+    {"data/engraving.scv", Output::Abc2midi, kExportVoices},
+    {"data/regression/score_texts.scv", Output::Export, "the export writes only the first tempo"},
+    {"data/regression/ties.scv", Output::Export, "the import drops a tie at the end of a line (abcin)"},
+};
+
+// TEMPORARY: disagreements this check found that no branch of this round
+// mends yet, each with what was seen. They are reported, not hidden: each
+// run prints them.
+const std::vector<Listed> kNotYetMended = {
+    {"data/regression/barline_styles.scv", Output::Export,
+     "repeat signs and a final bar line in mid-piece play differently once read back"},
+    {"data/regression/barline_styles.scv", Output::Abc2midi,
+     "repeat signs and a final bar line in mid-piece play differently in abc2midi"},
+    {"sample.abc X:6", Output::Export, "chords of mixed lengths read back shorter"},
+    {"sample.abc X:7", Output::Export,
+     "two triplets exported as one (3:2:6 group, with slurs and ties): from the third bar on the tune read back "
+     "does not sound"},
+    {"sample.abc X:9", Output::Export, "triplets read back at other onsets"},
+    {"sample4.abc X:2", Output::Export, "triplets read back at other onsets"},
+    {"temperament.abc X:1", Output::Transposition,
+     "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
+    {"sample3.abc X:1", Output::Transposition, "a note transposed up and back comes back longer"},
+};
+
+const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)
+{
+    for (const Listed& a : list)
+        if (label == a.score && output == a.output)
+            return &a;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+struct ScoreCase {
+    std::string label;   // what the reports call it
+    fs::path file;       // the score file; empty: `tune` imported first
+    abc_peers::AbcTune tune;
+};
+
+struct Tally {
+    int checked = 0;
+    int disagreed = 0;
+};
+
+class ScoreAgreement : public testing::TestWithParam<std::string> {
+protected:
+    abc_peers::ScratchFolder folder_{"score_agreement"};
+
+    // The score as heard through `output`: a fresh load with the entries of
+    // the table that apply made.
+    Sounding HeardThrough(const fs::path& file, Output output, std::vector<std::string>& named)
+    {
+        OpenScore open(file);
+        for (const NamedDifference& d : kNamedDifferences)
+            if (std::count(d.outputs.begin(), d.outputs.end(), output) && d.applies(open.score())) {
+                d.hear(open.score(), open.session());
+                named.push_back(d.name);
+            }
+        return Sound(open.score(), open.session(), folder_.path() / "heard.mid");
+    }
+
+    // Records the differences of one output of one score; an awaited one is
+    // told and let pass.
+    void Judge(const ScoreCase& c, Output output, const std::vector<std::string>& differences,
+               const std::vector<std::string>& named)
+    {
+        Tally& tally = tallies_[output];
+        ++tally.checked;
+        if (differences.empty()) {
+            for (const std::vector<Listed>* list : {&kAwaited, &kNotYetMended})
+                if (FindListed(*list, c.label, output))
+                    ADD_FAILURE() << c.label << ": the " << OutputName(output)
+                                  << " agree with the score now: take them off the list";
+            return;
+        }
+        ++tally.disagreed;
+        std::string text;
+        for (const std::string& line : differences)
+            text += "\n  " + line;
+        for (const std::string& name : named)
+            text += "\n  (named difference applied: " + name + ")";
+        for (const auto& [list, kind] : {std::pair{&kTheirWay, "abc2midi's own way"}, {&kAwaited, "awaited"},
+                                         {&kNotYetMended, "not yet mended"}})
+            if (const Listed* listed = FindListed(*list, c.label, output)) {
+                std::cout << c.label << ", " << OutputName(output) << ": " << kind << " (" << listed->cause << ")"
+                          << text << std::endl;
+                return;
+            }
+        ADD_FAILURE() << c.label << ": the " << OutputName(output) << " disagree with the score" << text;
+    }
+
+    void CheckScore(const ScoreCase& c)
+    {
+        SCOPED_TRACE(c.label);
+        fs::path file = c.file;
+        if (file.empty()) {
+            abc_peers::ImportTune(c.tune, folder_.path(), file);
+            ASSERT_FALSE(file.empty()) << c.label << ": not imported";
+        }
+        OpenScore open(file);
+        ASSERT_TRUE(open.ok()) << c.label << ": not loaded";
+        const Sounding sound = Sound(open.score(), open.session(), folder_.path() / "score.mid");
+        ASSERT_EQ(sound.midi.error, "") << c.label << ": " << open.Messages();
+        CheckParts(c, open);
+        CheckExport(c, file, open.score());
+        CheckBars(c, open);
+        CheckTransposition(c, file, sound);
+    }
+
+    void CheckParts(const ScoreCase& c, OpenScore& open)
+    {
+        const fs::path parts = folder_.path() / "parts";
+        fs::remove_all(parts);
+        fs::create_directories(parts);
+        std::string error;
+        // The extraction names the score's unnamed staves: a load of its own.
+        OpenScore extracting(open.score().ScoreFileName);
+        const std::vector<Part> list = ExtractParts(extracting.score(), extracting.session(), parts, error);
+        std::vector<std::string> differences;
+        if (!error.empty())
+            differences.push_back(error);
+        std::vector<std::string> named;
+        Comparison how;
+        how.bySystem = true;
+        for (const NamedDifference& d : kNamedDifferences)
+            if (std::count(d.outputs.begin(), d.outputs.end(), Output::Parts) && d.applies(extracting.score())
+                && d.leaveOut) {
+                const std::set<int> systems = d.leaveOut(extracting.score(), extracting.session());
+                how.leftOut.insert(systems.begin(), systems.end());
+                if (!systems.empty())
+                    named.push_back(d.name);
+            }
+        for (const Part& part : list) {
+            const Sounding expected = SoundOfStaves(extracting.score(), extracting.session(), part.staves,
+                                                    folder_.path() / "staves.mid", Playing::SystemBySystem);
+            OpenScore loaded(part.file);
+            if (!loaded.ok()) {
+                differences.push_back(part.name + ": part file not loaded");
+                continue;
+            }
+            const Sounding played =
+                Sound(loaded.score(), loaded.session(), folder_.path() / "part.mid", Playing::SystemBySystem);
+            for (const std::string& line : SoundDifferences(expected, played, how))
+                differences.push_back(part.name + ": " + line);
+            if (PageBreaks(loaded.score()) != PageBreaks(extracting.score()))
+                differences.push_back(part.name + ": pages break after systems "
+                                      + testing::PrintToString(PageBreaks(loaded.score())) + ", the score's after "
+                                      + testing::PrintToString(PageBreaks(extracting.score())));
+        }
+        Judge(c, Output::Parts, differences, named);
+    }
+
+    void CheckExport(const ScoreCase& c, const fs::path& file, const Score& score)
+    {
+        const std::vector<std::string> tune = ExportedTune(score);
+        std::vector<std::string> named;
+        const Sounding expected = HeardThrough(file, Output::Export, named);
+        fs::path imported;
+        std::vector<std::string> differences;
+        const std::string messages = abc_peers::ImportTune({1, tune}, folder_.path(), imported);
+        if (imported.empty() && expected.midi.notes.empty()) {
+            // nothing to play: a tune without music is not imported
+        } else if (imported.empty()) {
+            differences.push_back("the exported tune is not imported: " + messages);
+        } else {
+            OpenScore back(imported);
+            const Sounding played = Sound(back.score(), back.session(), folder_.path() / "back.mid");
+            Comparison how;
+            how.fromFirstNote = true;
+            how.shortest = 0.5;
+            differences = SoundDifferences(expected, played, how);
+        }
+        Judge(c, Output::Export, differences, named);
+
+        if (!abc_peers::MissingTools().empty())
+            return;
+        std::vector<std::string> abcNamed;
+        const Sounding ours = HeardThrough(file, Output::Abc2midi, abcNamed);
+        const MidiNotes theirs = abc_peers::Abc2midiNotes({1, tune}, folder_.path());
+        Judge(c, Output::Abc2midi, abc_peers::NoteDifferences(ours.midi, theirs, 8, 0.5), abcNamed);
+    }
+
+    void CheckBars(const ScoreCase& c, OpenScore& open)
+    {
+        std::vector<std::string> differences;
+        for (const SystemTime& system : SystemTimes(open.score(), open.session(), folder_.path() / "systems.mid"))
+            if (!system.reported && std::abs(system.played - system.shown) > 0.01)
+                differences.push_back("system " + std::to_string(system.system) + " holds "
+                                      + std::to_string(system.shown) + " crotchets of notes and rests and plays "
+                                      + std::to_string(system.played));
+        for (const Bar& bar : Bars(open.score(), open.session(), folder_.path() / "bars.mid"))
+            if (!bar.reported && std::abs(bar.played - bar.shown) > 0.01)
+                differences.push_back("the bar closed at x " + std::to_string(bar.x) + " of stave "
+                                      + std::to_string(bar.stave) + " shows " + std::to_string(bar.shown)
+                                      + " crotchets and plays " + std::to_string(bar.played));
+        Judge(c, Output::Bars, differences, {});
+    }
+
+    void CheckTransposition(const ScoreCase& c, const fs::path& file, const Sounding& sound)
+    {
+        std::vector<std::string> differences;
+        std::vector<std::string> named;
+        for (int semitones : {1, 7}) {
+            OpenScore open(file);
+            if (!TransposeThereAndBack(open.score(), open.session(), semitones)) {
+                differences.push_back("not transposed by " + std::to_string(semitones));
+                continue;
+            }
+            if (const NamedDifference* d = ToldOf(Output::Transposition, open.Messages())) {
+                named.push_back(d->name);
+                continue;
+            }
+            const Sounding back = Sound(open.score(), open.session(), folder_.path() / "transposed.mid");
+            for (const std::string& line : SoundDifferences(sound, back, {}))
+                differences.push_back("by " + std::to_string(semitones) + " and back: " + line);
+        }
+        Judge(c, Output::Transposition, differences, named);
+        if (differences.empty() && !named.empty())
+            std::cout << c.label << ", " << OutputName(Output::Transposition) << ": named difference (" << named.front()
+                      << ")" << std::endl;
+    }
+
+public:
+    static std::map<Output, Tally> tallies_;
+};
+
+std::map<Output, Tally> ScoreAgreement::tallies_;
+
+fs::path SourceFolder()
+{
+    return fs::path(platform::ResourceFolder()).parent_path();
+}
+
+// The scores of the corpus, by the name of the test that checks them: each
+// score file under tests/data, each template, each example tune book.
+std::vector<std::string> CorpusNames()
+{
+    std::vector<std::string> names;
+    const fs::path data = SourceFolder() / "tests" / "data";
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".scv" || ext == ".SCV"))
+            names.push_back("data/" + fs::relative(entry.path(), data).generic_string());
+    }
+    for (const auto& entry : fs::directory_iterator(SourceFolder() / "resources" / "TEMPLATE"))
+        if (entry.path().extension() == ".SVT")
+            names.push_back("template/" + entry.path().filename().string());
+    for (const fs::path& book : abc_peers::InstalledExampleBooks())
+        names.push_back("book/" + book.string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<ScoreCase> CasesOf(const std::string& name)
+{
+    std::vector<ScoreCase> cases;
+    const std::string rest = name.substr(name.find('/') + 1);
+    if (name.starts_with("data/")) {
+        cases.push_back({name, SourceFolder() / "tests" / "data" / rest, {}});
+    } else if (name.starts_with("template/")) {
+        cases.push_back({name, SourceFolder() / "resources" / "TEMPLATE" / rest, {}});
+    } else {
+        for (const abc_peers::AbcTune& tune : abc_peers::ReadTunes(rest))
+            cases.push_back({fs::path(rest).filename().string() + " X:" + std::to_string(tune.number), {}, tune});
+    }
+    return cases;
+}
+
+TEST_P(ScoreAgreement, EveryOutputSaysTheSameMusic)
+{
+    for (const ScoreCase& c : CasesOf(GetParam()))
+        CheckScore(c);
+    for (const auto& [output, tally] : tallies_)
+        std::cout << OutputName(output) << ": " << tally.checked << " checked, " << tally.disagreed << " disagreed"
+                  << std::endl;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.starts_with("book/") ? "book_" + fs::path(info.param).stem().string() : info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ScoreAgreement, testing::ValuesIn(CorpusNames()), TestName);
+
+} // namespace
