@@ -114,7 +114,14 @@ std::vector<std::string> KeyFieldWords(const std::string& field)
     std::vector<std::string> words;
     for (std::string& word : Words(FieldValue(field))) {
         const std::size_t mark = word.find_first_of("^_=");
-        if (word[0] < 'A' || word[0] > 'H' || mark == std::string::npos) {
+        // The key name's letter may be small ("K:am^g"); a word of small
+        // letters before "=" is a setting ("clef=bass").
+        const std::size_t equals = word.find('=');
+        const bool setting = equals != std::string::npos
+                             && std::all_of(word.begin(), word.begin() + std::ptrdiff_t(equals),
+                                            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        const char first = words.empty() && !setting ? AsciiUpper(word[0]) : word[0];
+        if (first < 'A' || first > 'H' || mark == std::string::npos) {
             words.push_back(std::move(word));
             continue;
         }
@@ -293,8 +300,12 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     if (AsciiLower(text) == "none")
         return AbcFieldRead;
     std::size_t tonicLength = text.size() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
-    const std::string tonic = text.substr(0, tonicLength);
+    std::string tonic = text.substr(0, tonicLength);
     const std::string written = text.size() > tonicLength || words.size() < 2 ? text.substr(tonicLength) : words[1];
+    // Tune books write the tonic's letter in either case ("K:bm", "K:f#m");
+    // only the pipes' keys tell "HP" from "Hp" by case.
+    if (tonic[0] >= 'a' && tonic[0] <= 'g')
+        tonic[0] = AsciiUpper(tonic[0]);
     if (tonic == "H") {
         // The highland pipes: "HP" in the pipes' own key, "Hp" two sharps.
         if (!written.empty() && written[0] == 'P') {

@@ -100,6 +100,9 @@ struct AbcHeaderState {
     // The number of the last time ending opened: an ending named in words
     // after it is the next.
     int lastEnding = 0;
+    // A first ending was opened and no repeat end has closed it yet: the
+    // next ending's bar line is that repeat end.
+    bool firstEndingOpen = false;
 
     AbcHeaderState() : AbcHeaderState(0) {}
     // What every tune starts with.
@@ -124,11 +127,11 @@ inline constexpr int AbcSymbolFormRefused = -2;
 inline constexpr int AbcSymbolNameUnknown = -3;
 
 // K: the key (-7..7), its explicit accidentals and its clef. The first word
-// is the tonic, its sharp or flat written straight after the letter, and
-// the mode, run on or in the next word ("Am", "A minor"); only
-// free-standing accidentals ("^c", "_b", "=f") count, and a clef is named
-// by a word of its own or clef= ("K:C bass", "K:G clef=treble-8"; the clef
-// goes into fieldClef). A field naming only a clef reads no key. A key
+// is the tonic (its letter in either case: "K:bm" is B minor), its sharp or
+// flat written straight after the letter, and the mode, run on or in the
+// next word ("Am", "A minor"); only free-standing accidentals ("^c", "_b",
+// "=f") count, and a clef is named by a word of its own or clef= ("K:C
+// bass", "K:G clef=treble-8"; the clef goes into fieldClef). A field naming only a clef reads no key. A key
 // beyond seven sharps or flats is reported with the field text followed by
 // " : key not supported" and becomes 0.
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);

@@ -123,12 +123,13 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     case 'Q': ParseAbcTempo(h, line); break;
     case 'U': ParseAbcUserSymbol(h, line); break;
     case 'X': {
-        // A tune number starts the fields afresh; the title, the texts
-        // and the staves made so far stay.
+        // A tune number starts the fields afresh, and no tie reaches into
+        // its music; the title, the texts and the staves made so far stay.
         const auto texts = h.textFields;
         int number = 0;
         ParseAbcTuneNumber(h, line, number);
         h.textFields = texts;
+        c.builder.openTies.clear();
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
         c.builder.meterGiven = false;
@@ -369,6 +370,12 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
     bool firstLine = true;
     const int rightEnd = StaveRightEnd(settings.DefaultPageRecord, options.staveSize);
     const std::vector<bool> textBlock = AbcTextBlockLines(lines);
+    // The last stave of the music read so far and its voice: the stave the
+    // next line goes on from.
+    struct LineEnd {
+        TStave* stave = nullptr;
+        int voice = -1;
+    } lineEnd;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int lineNumber = int(k) + 1;
         if (textBlock[k])
@@ -405,18 +412,20 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
         std::erase(line, '\\');
         if (line.empty() || line[0] == '%')
             continue;
-        if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':') {
-            if (IsFieldLine(line))
-                ReadFieldLine(c, line, firstLine);
-            continue;
-        }
-        // Past the lowest stave a file holds only the fields are read.
-        if (c.linesLeftOut)
+        if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':' && !IsFieldLine(line))
             continue;
         // A lone "!" ends a printed line of the book as a line end does;
-        // the music goes on over it.
-        TStave* goesOnFrom = nullptr;
+        // the music goes on over either, and a tie at the end of one holds
+        // its note into the next line of the same voice. A field between
+        // two lone "!"s (or before one) is a field line of its own.
         for (const std::string& printed : AbcPrintedLines(line)) {
+            if (IsFieldLine(printed)) {
+                ReadFieldLine(c, printed, firstLine);
+                continue;
+            }
+            // Past the lowest stave a file holds only the fields are read.
+            if (c.linesLeftOut)
+                continue;
             AbcReaderOptions reader;
             reader.chordChar = options.chordChar;
             reader.tildeIsRoll = options.tildeIsRoll;
@@ -431,7 +440,8 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 continue;
             for (char flag : music.flags)
                 AddFlag(c.flags, flag);
-            goesOnFrom = AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber);
+            TStave* goesOnFrom = lineEnd.voice == c.header.currentVoice ? lineEnd.stave : nullptr;
+            lineEnd = {AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber), c.header.currentVoice};
         }
     }
     return c;

@@ -363,11 +363,19 @@ private:
             OpenChord();
     }
 
+    // Tune books often leave out the repeat end that closes a first ending
+    // ("|1 ... |2"); a player repeats there all the same, so the bar line
+    // that opens the next ending is that repeat end.
     void OpenEnding(AbcNoteEvent& e, int number)
     {
         e.ending = std::uint8_t(number);
         state_.lastEnding = number;
+        if (number > 1 && state_.firstEndingOpen && !IsRepeatEnd(e.barType))
+            e.barType = e.barType == abStartRepeat ? abEndStartRepeat : abEndRepeat;
+        state_.firstEndingOpen = number == 1;
     }
+
+    static bool IsRepeatEnd(std::uint8_t type) { return type == abEndRepeat || type == abEndStartRepeat; }
 
     // The quoted name of an ending: one that begins with its number ("2.",
     // "1.2") is that ending; one named in words ("Final", "last time") is
@@ -522,6 +530,8 @@ private:
         AbcNoteEvent& e = Current();
         e.barType = JoinedBar(e.barType, type);
         e.ending = 0;
+        if (IsRepeatEnd(e.barType))
+            state_.firstEndingOpen = false;
         if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
             OpenEnding(e, At(i_ + 1) - '0');
             ++i_;
@@ -640,10 +650,27 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
     return out;
 }
 
+namespace {
+
+// The text starts with a field: a letter and a colon ("K:D", "M:6/8").
+bool StartsWithField(std::string_view text)
+{
+    return text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
+}
+
+// A field whose value is words, in which a "!" is a word's own.
+bool IsTextField(std::string_view text)
+{
+    return StartsWithField(text) && std::string_view("ABCDFGHNORSTWwZ").find(text[0]) != std::string_view::npos;
+}
+
+} // namespace
+
 std::size_t AbcDecorationEnd(const std::string& line, std::size_t at)
 {
     const std::size_t end = line.find('!', at + 1);
-    if (end == std::string::npos || end == at + 1 || line.find_first_of(" \t|", at + 1) < end)
+    if (end == std::string::npos || end == at + 1 || line.find_first_of(" \t|", at + 1) < end
+        || StartsWithField(std::string_view(line).substr(at + 1)))
         return std::string::npos;
     return end;
 }
@@ -677,6 +704,18 @@ bool HoldsANote(const std::string& text)
     return false;
 }
 
+std::string_view TrimmedLeft(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    text = TrimmedLeft(text);
+    return text.substr(0, text.find_last_not_of(" \t") + 1);
+}
+
 // Joins a part without notes (bar lines, fields) to the one beside it.
 void JoinPart(std::string& to, const std::string& part, bool after)
 {
@@ -690,6 +729,9 @@ void JoinPart(std::string& to, const std::string& part, bool after)
 
 std::vector<std::string> AbcPrintedLines(const std::string& line)
 {
+    const std::string_view start = TrimmedLeft(line);
+    if (IsTextField(start))
+        return {line};
     std::vector<std::string> parts(1);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -707,23 +749,32 @@ std::vector<std::string> AbcPrintedLines(const std::string& line)
         }
         parts.back() += line[i];
     }
-    // A part with no note in it (a bar line alone, a field) stays with the
-    // music before it, or before the first notes with those.
+    // A field is a line of its own. A part with no note in it (a bar line
+    // alone, an inline field) stays with the music before it, or before the
+    // first notes with those.
     std::vector<std::string> printed;
     std::string before;
+    int lastMusic = -1;
     for (const std::string& part : parts) {
-        if (HoldsANote(part)) {
+        const std::string_view trimmed = Trimmed(part);
+        if (StartsWithField(trimmed)) {
+            printed.emplace_back(trimmed);
+        } else if (HoldsANote(part)) {
             printed.push_back(part);
+            lastMusic = int(printed.size()) - 1;
             if (!before.empty())
                 JoinPart(printed.back(), before, false);
             before.clear();
-        } else if (printed.empty()) {
+        } else if (lastMusic < 0 || lastMusic + 1 < int(printed.size())) {
             JoinPart(before, part, true);
         } else {
             JoinPart(printed.back(), part, true);
         }
     }
-    if (printed.empty())
+    // What holds no note after the last notes stays with them.
+    if (lastMusic >= 0)
+        JoinPart(printed[std::size_t(lastMusic)], before, true);
+    else if (printed.empty() || !before.empty())
         printed.push_back(before);
     return printed;
 }

@@ -4,7 +4,8 @@
 // rest, chord note, inline key change or inline meter change, each with
 // what the stave builder needs to place it, however long the line. A line
 // becomes one stave, or goes on in more when it is longer than a stave
-// holds; ties, slurs, tuplets and beams begin and end within it. The reader
+// holds; slurs, tuplets and beams begin and end within it, and a tie at its
+// end is left to the stave builder to join to the next line. The reader
 // never reports an error: characters without a meaning are ignored.
 
 #include "interchange/abc_header.h"

@@ -3,6 +3,7 @@
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
 #include "model/number_utils.h"
+#include "model/stave_size.h"
 #include "model/text_replace.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
@@ -40,6 +41,10 @@ constexpr int StaveEndRoom = 5;
 // Line spacing of the stave size code 0, times the four spaces of a stave.
 constexpr double UnitsPerStaveSize = 4 * 8;
 constexpr double MillimetresPerInch = 25.4;
+// The smallest standard size that prints legibly ("Very small: pocket
+// editions"); a stave any smaller makes a long line one stave too small to
+// read.
+constexpr double SmallestProposedStaveSize = StandardStaveSizes[7];
 
 // A bar line that opens ending d, and a double bar that does: codes 17..25
 // and 5..13.
@@ -335,7 +340,7 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
         for (const std::string& printed : AbcPrintedLines(line))
             widest = std::max(widest, EstimateAbcLineWidth(printed, highDensity));
     }
-    return AbcPrintableWidth(page) * UnitsPerStaveSize / (widest + StaveEndRoom);
+    return std::max(AbcPrintableWidth(page) * UnitsPerStaveSize / (widest + StaveEndRoom), SmallestProposedStaveSize);
 }
 
 std::string AbcStaveSizeText(double inches, bool millimetres)

@@ -35,8 +35,10 @@ double AbcPrintableWidth(const TPageRecord& page);
 std::int64_t AbcStaveRightEnd(const TPageRecord& page, double staveSize);
 
 // The stave size (inches) at which the widest music line of the text just
-// fits the printable width. A line ending in "\" continues on the next.
-// Field lines and comments are not music and are not measured.
+// fits the printable width, but never below the smallest stave of a printed
+// edition (pocket editions, 0.19 inches): a wider line is broken into
+// staves by the import. A line ending in "\" continues on the next. Field
+// lines and comments are not music and are not measured.
 double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page);
 
 // A stave size (inches) as the tune viewer's field shows it: inches to a

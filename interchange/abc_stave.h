@@ -70,7 +70,7 @@ struct AbcStaveBuilder {
 
     // The notes of the last column of the stave built last whose ties its
     // end left open: the next stave takes them up when it goes on with the
-    // same line.
+    // same voice.
     struct OpenTie {
         char letter;
         int octave;
@@ -112,8 +112,9 @@ std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d);
 // fit on the stave are left out and counted in eventsLeftOut.
 //
 // goesOnFrom is the stave built last when this one goes on with the same
-// line of the tune (the import broke the line there), else null. A tie at
-// its end then reaches the notes of the same pitch that open this stave,
-// as a tie across systems: one note, played once.
+// voice of the tune (at the end of a line, a lone "!", or where the import
+// broke a long line), else null. A tie at its end then reaches the notes of
+// the same pitch that open this stave, as a tie across systems: one note,
+// played once.
 void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,
                    const AbcHeaderState& header, bool firstLine, TStave* goesOnFrom = nullptr);

@@ -954,23 +954,30 @@ void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave
         CopyBarlinesBetween(score, SystemTopOf(score, stave), stave, false);
         PackStave(score, session, stave, false);
     }
+    // A rest is alone in its bar when nothing else there is a note or rest:
+    // in an overfull bar the notes after it would play after it in the
+    // middle.
     TStave& st = score.Stave(stave);
     int count = 0;
     int lone = 0;
+    bool others = false;
     int barStart = MusicStartXOf(score, stave);
     for (int i = 1; i <= ObjectCount(st); ++i) {
         TScoreObject& o = st.objects[i];
         if ((IsFullBarRestObject(score, o) || IsMultiBarRest(o)) && o.x >= st.minx && o.x <= st.maxx) {
             ++count;
             lone = i;
+        } else if (o.typ == otNote) {
+            others = true;
         } else if (o.typ == otBarline) {
-            if (count == 1)
+            if (count == 1 && !others)
                 st.objects[lone].x = ClampX((o.x + barStart) / 2);
             count = 0;
+            others = false;
             barStart = o.x;
         }
     }
-    if (count == 1)
+    if (count == 1 && !others)
         st.objects[lone].x = ClampX((st.maxx + barStart) / 2);
     if (!top)
         PackStave(score, session, stave, true);

@@ -109,8 +109,8 @@ struct StaveObject {
 std::vector<StaveObject> ShortenLeadingBarRests(Score& score, int first, int last);
 void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests);
 
-// Full-bar rests and multi-bar rests standing alone in their bar go to the
-// middle of the bar.
+// Full-bar rests and multi-bar rests standing alone in their bar (no other
+// note or rest in it) go to the middle of the bar.
 void CentreLoneObjectsInBars(Score& score, const EditSession& session, int stave);
 
 // The column pass over staves first..last with the system's timed

@@ -267,7 +267,7 @@ bool IsCodePageLetter(unsigned char c)
 
 } // namespace
 
-bool SanitiseName(std::string& name, bool keepLetters)
+bool SanitiseName(std::string& name, bool keepTitleCharacters)
 {
     std::string trimmed = name;
     std::size_t first = 0;
@@ -288,7 +288,8 @@ bool SanitiseName(std::string& name, bool keepLetters)
 
     for (char& c : result) {
         bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                    || (keepLetters && IsCodePageLetter(static_cast<unsigned char>(c)));
+                    || (keepTitleCharacters
+                        && (IsCodePageLetter(static_cast<unsigned char>(c)) || c == '\'' || c == ','));
         if (keep)
             continue;
         switch (c) {

@@ -58,10 +58,12 @@ std::string FoldAccents(const std::string& text);
 
 // Turns a title into a name usable as a file name: trimmed, outer double
 // quotes dropped ("NO NAME" when nothing is left), characters a file name
-// cannot hold replaced. With keepLetters the letters of the code page
-// beyond ASCII ("\xE4" for a-umlaut) stay as well. True when only
-// surrounding blanks changed.
-bool SanitiseName(std::string& name, bool keepLetters = false);
+// cannot hold replaced. With keepTitleCharacters the letters of the code
+// page beyond ASCII ("\xE4" for a-umlaut), apostrophes and commas stay as
+// well, as every file system the program runs on holds them
+// ("O'Carolan's Farewell, Slow Air"). True when only surrounding blanks
+// changed.
+bool SanitiseName(std::string& name, bool keepTitleCharacters = false);
 
 // "" for 1, else "s".
 std::string PluralSuffix(int count);

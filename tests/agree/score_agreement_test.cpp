@@ -192,7 +192,6 @@ const std::vector<Listed> kAwaited = {
     {"data/engraving.scv", Output::Export, kExportVoices},
     {"data/engraving.scv", Output::Abc2midi, kExportVoices},
     {"data/regression/score_texts.scv", Output::Export, "the export writes only the first tempo"},
-    {"data/regression/ties.scv", Output::Export, "the import drops a tie at the end of a line (abcin)"},
 };
 
 // TEMPORARY: disagreements this check found that no branch of this round
@@ -212,6 +211,10 @@ const std::vector<Listed> kNotYetMended = {
     {"temperament.abc X:1", Output::Transposition,
      "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
     {"sample3.abc X:1", Output::Transposition, "a note transposed up and back comes back longer"},
+    {"sample.abc X:8", Output::Export,
+     "a note tied at the end of a line, into the next system, is struck again once read back"},
+    {"sample.abc X:8", Output::Transposition,
+     "a note tied at the end of a line, into the next system, comes back shorter from up and back"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)

@@ -22,7 +22,7 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         {"K:Am", 0, 0},          {"K:Dmix", 1, 0},          {"K:Eb", -3, 0},       {"K:F#m", 3, 0},
         {"K:C#", 7, 0},          {"K:D#m", 6, 0},           {"K:Bb", -2, 0},       {"K:A minor", 0, 0},
         {"K:G Dorian", -1, 0},   {"K:E phr", 0, 0},         {"K:B loc", 0, 0},     {"K:F lydian", 0, 0},
-        {"K:G", 1, 0},           {"K: D", 2, 0},            {"K:bb", 0, 5},        {"K:", 0, 5},
+        {"K:G", 1, 0},           {"K: D", 2, 0},            {"K:", 0, 5},
         {"K:Xmaj", 0, 5},        {"K:Am clef=treble", 0, 0}, {"K:G clef=bass middle=d", 1, 0},
         {"K:D ^c _b", 2, 0},     {"K:\tG \t Dorian\r", -1, 0}, {"K: \t ", 0, 5},
         // The tonic's sharp or flat follows its letter directly: a word
@@ -33,6 +33,10 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         {"K:none", 0, 0},        {"K:None clef=perc", 0, 0}, {"K:nonesuch", 0, 5},
         // Accidentals written straight after the key name.
         {"K:C^f^c^a", 0, 0},     {"K:Am^g", 0, 0},           {"K:Dmix_b=c", 1, 0},
+        // Tune books write the tonic in either case.
+        {"K:bm", 2, 0},          {"K:f#m", 3, 0},            {"K:emin", 1, 0},      {"K:dmix", 1, 0},
+        {"K:bb", -2, 0},         {"K:g", 1, 0},              {"K:a dorian", 1, 0},  {"K:ebm", -6, 0},
+        {"K:am^g", 0, 0},        {"K:dmix_b", 1, 0},         {"K:clef=bass", 0, 5},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -132,6 +136,7 @@ TEST(AbcKey, AccidentalsStandingFreeOrAfterTheKeyNameAreKeyAccidentals)
         {"K:G", {}},
         {"K:C^f^c^a", {1, Acc{}, 1, Acc{}, Acc{}, 1, Acc{}}},
         {"K:Dmix_b=c ^g", {Acc{}, -1, 0, Acc{}, Acc{}, Acc{}, 1}},
+        {"K:dmix_b=c", {Acc{}, -1, 0, Acc{}, Acc{}, Acc{}, Acc{}}},
         {"K:Am^gx", {}},
     };
     for (const Case& c : cases) {

@@ -683,6 +683,11 @@ TEST_F(AbcImport, ATimeSignatureOnlyWhereTheTuneGivesAMeter)
         {"M:none", {"M:none", "L:1/8", "K:G", "GABc|", "dBAG|"}, {"", ""}},
         {"M:3/4", {"M:3/4", "L:1/8", "K:G", "GABcde|", "dBAGAB|"}, {"3/4", ""}},
         {"no M: field, then an inline meter", {"L:1/8", "K:G", "GABc|[M:3/4]GAB|", "dBA|"}, {"3/4", ""}},
+        // Books that end their printed lines with a lone "!" end field lines
+        // with one too, and set fields between two of them.
+        {"M: ending in a lone \"!\"", {"M:4/4", "L:1/8", "K:G", "GABc dBAG|!", "M:6/8!", "GAB cBA|"},
+         {"4/4", "6/8"}},
+        {"M: between lone \"!\"", {"M:4/4", "L:1/8", "K:G", "GABc dBAG|!M:6/8!GAB cBA|"}, {"4/4", "6/8"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Meters"};
@@ -823,8 +828,8 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
 // A tie over a break that the import makes in a line of the tune (where
 // the line is wider than a stave, or at a lone "!") ties the last note of
 // the one stave to the first of the next as the score ties notes across
-// systems: one note, struck once. A tie at the end of a line of the tune
-// stays within its stave, as ties, slurs and beams do.
+// systems: one note, struck once. So does a tie at the end of a line of the
+// tune.
 TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
 {
     struct Case {
@@ -840,7 +845,9 @@ TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
         {"a line wider than a stave", {tiedBars + "B8|]"}, 12 * 8 + 1 - 12, -1},
         {"lone \"!\"", {"GABc dedB-|! B2AG E4-|! E8|]"}, 13 - 2, 2},
         {"a chord at a lone \"!\"", {"[GBd]4 [GB]4-|! [GB]8|]"}, 7 - 2, 2},
-        {"the end of a line of the tune", {"GABc dedB-|", "B8|]"}, 9, 0},
+        {"the end of a line of the tune", {"GABc dedB-|", "B8|]"}, 8, 1},
+        {"the end of a line, a field line between", {"GABc dedB-|", "K:D", "B8|]"}, 8, 1},
+        {"the end of a line, a chord", {"GABc [dB]4-|", "[dB]8|]"}, 6, 2},
         {"a tie to no note of its pitch", {"GABc dedB-|! c8|]"}, 9, 0},
     };
     options.staveSize = 0.3;

@@ -319,6 +319,14 @@ TEST(AbcMusicLine, ALoneExclamationMarkPartsTheLineAsTheBookPrintedIt)
         {"|!|:GABc|!:|", {"| |:GABc| :|"}},
         {"[K:D]!GABc", {"[K:D] GABc"}},
         {"", {""}},
+        // A field between lone "!"s, or ending in one, is a field line of
+        // its own, blanks and all; what holds no note after it goes with the
+        // music. A text field keeps its "!"s.
+        {"CDEF|!K:D!FGAB|]", {"CDEF|", "K:D", "FGAB|]"}},
+        {"CDEF|! K: D major !FGAB|]", {"CDEF|", "K: D major", "FGAB|]"}},
+        {"CDEF|!M:6/8!|]", {"CDEF| |]", "M:6/8"}},
+        {"M:6/8!", {"M:6/8"}},
+        {"T:Hey! Ho!", {"T:Hey! Ho!"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AbcPrintedLines(c.line), c.parts) << c.line;

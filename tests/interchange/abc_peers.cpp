@@ -77,7 +77,7 @@ std::string MusicOf(const std::string& line)
 }
 
 // Why a music line keeps its tune out; empty when it does not.
-std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
+std::string WhyMusicLeftOut(const std::string& line)
 {
     const std::string music = MusicOf(line);
     for (std::size_t i = 0; i < music.size(); ++i) {
@@ -123,15 +123,6 @@ std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
             return std::string("the inline field [") + music[i + 1] + ":], which the import does not read";
         }
     }
-    // A tie at the end of a music line: the import keeps ties within a
-    // stave (one stave a line), abc2midi joins the two notes.
-    std::string end = Trimmed(music);
-    while (!end.empty() && (end.back() == '\\' || end.back() == ' ' || end.back() == '\t'))
-        end.pop_back();
-    while (!end.empty() && (end.back() == '|' || end.back() == ']' || end.back() == ':' || end.back() == ' '))
-        end.pop_back();
-    if (!end.empty() && end.back() == '-' && !lastOfTune && Trimmed(music).back() != '\\')
-        return "a tie across the end of a music line, which the import keeps within its stave";
     return {};
 }
 
@@ -206,7 +197,7 @@ std::vector<AbcTune> ReadTunes(const fs::path& book)
 
 std::string WhyLeftOut(const std::vector<std::string>& tune)
 {
-    // The music lines, for the tie test: the last one may end with a tie.
+    // The music lines.
     std::vector<std::size_t> music;
     for (std::size_t i = 0; i < tune.size(); ++i) {
         const std::string line = Trimmed(tune[i]);
@@ -241,7 +232,7 @@ std::string WhyLeftOut(const std::vector<std::string>& tune)
         if (IsField(line, 'I'))
             return "an instruction field (I:)";
         if (std::find(music.begin(), music.end(), i) != music.end()) {
-            const std::string why = WhyMusicLeftOut(line, i == music.back());
+            const std::string why = WhyMusicLeftOut(line);
             if (!why.empty())
                 return why;
         }

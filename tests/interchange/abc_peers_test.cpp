@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -37,7 +38,7 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"|: GABc dedB | \"Em\"e2 (3efg !p!f2 d2 :|", "[1 G4 z4 |]"}), ""},
         {Tune({"GABc- \\", "cBAG |]"}), ""},
         {Tune({"GABc dedB |", "|: .G>A !fermata!B2 [GBd]4 |]"}), ""},
-        {Tune({"GABc-|", "cBAG |]"}), "a tie across the end of a music line"},
+        {Tune({"GABc-|", "cBAG |]"}), ""},
         {Tune({"GABc dedB | G8-|]"}), ""},
         {Tune({"V:1", "GABc dedB |]"}), "voices (V:)"},
         {Tune({"GABc dedB |]", "w: la la la"}), "lyrics"},
@@ -217,6 +218,7 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
          {"|: CDEF GABc |1 cBAG FEDC :|| [2 E8 |]"}},
         {"a lone ! is a line break", common, {"CDEF GABc|! cBAG FEDC|", "G8 !fermata!c8 |]"}},
         {"a tie over a lone !", common, {"GABc dedB-|! B2AG E4|", "E4 [GB]4-|! [GB]8 |]"}},
+        {"a tie at the end of a line", common, {"GABc dedB-|", "B2AG E4-|", "E4 [GB]4-|", "[GB]8 |]"}},
         {"a line longer than staves hold, tied over its breaks", common, {tiedBars + "B8 |]"}},
         {"chords that last as their first note", common, {"[EA,2]F2 G4 A | [d2D4]cB A4 | [C2E2]G2 c4 |]"}},
         {"a chord note shorter than the first", common, {"[C4E2]G2 c2 |]"},
@@ -258,7 +260,25 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
 // (crotchets, L:1/4). A repeat end without a repeat start of its own goes
 // back to where the last section ended: after the last repeat end, or
 // after the second ending that opens there.
-class AbcRepeats : public testing::Test, protected AbcPeersFolder {};
+class AbcRepeats : public testing::Test, protected AbcPeersFolder {
+protected:
+    // The notes of the tune of those music lines (crotchets, L:1/4, in the
+    // key), imported as the import command does and played as Save MIDI
+    // plays it. Voices are warned of; the score plays them one after
+    // another.
+    MidiNotes Played(const char* name, const char* key, const std::vector<std::string>& music)
+    {
+        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + name, "M:4/4", "L:1/4", std::string("K:") + key}};
+        tune.lines.insert(tune.lines.end(), music.begin(), music.end());
+        const bool voices =
+            std::any_of(music.begin(), music.end(), [](const std::string& line) { return line.starts_with("V:"); });
+        fs::path score;
+        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << name;
+        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
+        EXPECT_EQ(notes.error, "") << name;
+        return notes;
+    }
+};
 
 TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
 {
@@ -313,22 +333,88 @@ TEST_F(AbcRepeats, RepeatsAsTunesAreTypedPlayTheirBarsInTheOrderWritten)
          "CDEF CDEF GABc cdef cdef"},
     };
     for (const Case& c : cases) {
-        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name, "M:4/4", "L:1/4", "K:C"}};
-        tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
-        // Voices are warned of; the score plays them one after another.
-        const bool voices = std::any_of(c.music.begin(), c.music.end(),
-                                        [](const std::string& line) { return line.starts_with("V:"); });
-        fs::path score;
-        EXPECT_EQ(abc_peers::ImportTune(tune, folder_.path(), score), voices ? "warning 1081" : "") << c.name;
-        const MidiNotes notes = abc_peers::ScoreFileNotes(score, folder_.path() / "ours.mid");
-        EXPECT_EQ(notes.error, "") << c.name;
         std::string played;
-        for (const MidiNote& n : notes.notes)
+        for (const MidiNote& n : Played(c.name, "C", c.music).notes)
             played += "C?D?EF?G?A?B"[n.key % 12] + (n.key >= 72 ? 'a' - 'A' : 0);
         std::string expected = c.played;
         std::erase(expected, ' ');
         EXPECT_EQ(played, expected) << c.name;
     }
+}
+
+// The notes a score file plays, as ABC writes them: the letter (lower case
+// from the c above middle C), "#" for a sharp, the length in crotchets when
+// not one ("2", "/" for a quaver, "3/2"), and a silence before a note as a
+// rest of its length ("z4"). Our performance plays each note for 95% of its
+// value.
+std::string PlayedAsAbc(const MidiNotes& played)
+{
+    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    const auto length = [](int quavers) {
+        if (quavers == 2)
+            return std::string();
+        if (quavers % 2 == 0)
+            return std::to_string(quavers / 2);
+        return quavers == 1 ? std::string("/") : std::to_string(quavers) + "/2";
+    };
+    std::string text;
+    double end = 0;
+    for (const MidiNote& n : played.notes) {
+        const int gap = int(std::lround((n.onset - end) * 2));
+        if (!text.empty())
+            text += ' ';
+        if (gap > 0)
+            text += "z" + (gap == 2 ? std::string("1") : length(gap)) + ' ';
+        std::string name = names[n.key % 12];
+        if (n.key >= 72)
+            name[0] = char(name[0] - 'A' + 'a');
+        const int quavers = int(std::lround(n.length / 0.95 * 2));
+        text += name + length(quavers);
+        end = n.onset + quavers / 2.0;
+    }
+    return text;
+}
+
+// Tunes typed as people type them, played as their writers meant them: a tie
+// at the end of a line holds the note into the next line (but never into
+// another voice), a field between lone "!" breaks is a field, endings with no
+// repeat end between them still repeat, and a key named in lower case is
+// that key.
+TEST_F(AbcRepeats, TunesPlayAsTheirWritersTypedThem)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        std::vector<std::string> music;
+        const char* played;
+    };
+    const std::vector<Case> cases = {
+        {"a tie at the end of a line", "C", {"C D E F-|", "F G A B|]"}, "C D E F2 G A B"},
+        {"a tie at the end of a line, a field line between", "C", {"C D E F-|", "L:1/8", "F2 G2 A2 B2|]"},
+         "C D E F2 G A B"},
+        {"a chord tied at the end of a line", "C", {"C D E [FA]-|", "[FA] G A B|]"}, "C D E F2 A2 G A B"},
+        {"a tie at the end of a voice's line", "C", {"V:1", "C D E F-|", "V:2", "F G A B|]"},
+         "C D E F F G A B"},
+        {"a key field between lone \"!\"", "C", {"C D E F|!K:D!F G A B|]"}, "C D E F F# G A B"},
+        {"a key field with blanks between lone \"!\"", "C", {"C D E F|!K: D major!F G A B|]"},
+         "C D E F F# G A B"},
+        {"a unit length field line ending in a lone \"!\"", "C", {"C D E F|!", "L:1/8!", "C D E F G A B c|]"},
+         "C D E F C/ D/ E/ F/ G/ A/ B/ c/"},
+        {"endings with no repeat end between them", "C", {"|:C D E F|1 G A B c|2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"bracketed endings with no repeat end between them", "C", {"|:C D E F|[1 G A B c|[2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"endings parted by a double bar", "C", {"|:C D E F|1 G A B c||2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"endings with no repeat end, twice", "C", {"|:C D E F|1 G4|2 A4||", "|:c d e f|1 g4|2 a4|]"},
+         "C D E F G4 C D E F A4 c d e f g4 c d e f a4"},
+        {"endings with no repeat end, on lines of their own", "C", {"|:C D E F|1 G A B c|", "[2 d e f g|]"},
+         "C D E F G A B c C D E F d e f g"},
+        {"a key in lower case", "bm", {"F C G B|]"}, "F# C# G B"},
+        {"an inline key in lower case", "C", {"F C G B|[K:f#m]F C G B|]"}, "F C G B F# C# G# B"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayedAsAbc(Played(c.name, c.key, c.music)), c.played) << c.name;
 }
 
 // A small book of tunes typed as the online session collections hold them
@@ -391,7 +477,6 @@ const ListedTune kPlayingDifferently[] = {
     {"demo.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
     {"demo.abc", 6, "the rhythm hornpipe (R:), which abc2midi plays swung"},
     {"demo.abc", 7, "the highland-pipe key: abc2midi adds drones, the imported score plays in the pipes' style"},
-    {"demo.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
     {"demo.abc", 11, "the directive %%MIDI temperamentlinear, which bends abc2midi's notes"},
     {"demo.abc", 12, "the rhythm hornpipe (R:), which abc2midi plays swung"},
     {"dergasn.abc", 145, "the directive %%MIDI ratio, which changes abc2midi's broken rhythm"},
@@ -411,15 +496,14 @@ const ListedTune kPlayingDifferently[] = {
     {"newfeatures.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
     {"sample.abc", 4, "an accidental on a grace note, which abc2midi drops with the grace notes"},
     {"sample.abc", 6, "the ornament ~, which abc2midi plays as several notes"},
-    {"sample.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
     {"sample.abc", 12, "an accidental on a grace note, which abc2midi drops with the grace notes"},
     {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
     {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
     {"sample2.abc", 8, kVoices},
     {"sample2.abc", 10, kVoices},
     {"sample3.abc", 1,
-     "abcm2ps's own endings (\"1.2\" and \"last time\"), which the import does not read: the first ending is left "
-     "without a second, which the performance refuses"},
+     "abcm2ps's own endings (\"1.2\" and \"last time\"), which the import reads as a first and a second ending, "
+     "and a meter of two meters"},
     {"sample3.abc", 3, kVoices},
     {"sample3.abc", 4, "a voice overlay (&), which the import reads as one voice"},
     {"sample3.abc", 7, kVoices},

@@ -107,6 +107,9 @@ TEST(AbcReflow, TheWidestMusicLineSetsTheProposedStaveSize)
         {"a continued line is measured whole", {"K:C", "abcd|  \\  ", "abcd|"}, 6 * 32.0 / 288},
         {"a lone ! ends a line", {"K:C", "abcd|abcd|!abcd|abcd|!abcd|"}, 6 * 32.0 / 288},
         {"no text", {}, 6 * 32.0 / 5},
+        // Never below the smallest stave of a printed edition (pocket
+        // editions): the import breaks a longer line into staves.
+        {"a line of sixteen bars", {"K:C", Repeat("abcd efga|", 16)}, 0.19},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ProposeAbcStaveSize(c.text, true, SixInchPage()), c.size) << c.what;

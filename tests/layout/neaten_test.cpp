@@ -523,7 +523,12 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     const int twoA = AddFullBarRest(1, 420);
     const int twoB = AddFullBarRest(1, 460);
     AddBar(1, 500);
-    const int last = AddFullBarRest(1, 520);
+    // An overfull bar: the rest stays before the notes that follow it,
+    // which would otherwise play after it.
+    const int overfull = AddFullBarRest(1, 510);
+    const int after = AddNote(1, 530, 0, durCrotchet);
+    AddBar(1, 560);
+    const int last = AddFullBarRest(1, 570);
     AddClef(2, 40, ckBass);
     const int lower = AddFullBarRest(2, 60);
     const int lowerNote = AddNote(2, 300, 0, durCrotchet);
@@ -533,7 +538,9 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     EXPECT_EQ(X(1, lone), 300);
     EXPECT_EQ(X(1, twoA), 420);
     EXPECT_EQ(X(1, twoB), 460);
-    EXPECT_EQ(X(1, last), 550) << "the last bar ends at the stave's right end";
+    EXPECT_EQ(X(1, overfull), 510) << "a rest with notes in its bar is not alone";
+    EXPECT_EQ(X(1, after), 530);
+    EXPECT_EQ(X(1, last), 580) << "the last bar ends at the stave's right end";
 
     CentreLoneObjectsInBars(score, session, 2);
     EXPECT_EQ(score.Stave(2).nobj, 3) << "the top stave's bar lines are not kept";

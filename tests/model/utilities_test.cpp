@@ -225,10 +225,12 @@ TEST(Texts, SanitiseNameMakesFileNames)
         EXPECT_EQ(SanitiseName(name), c.unchanged) << c.in;
         EXPECT_EQ(name, c.out) << c.in;
     }
-    // Keeping the code page's letters: accents, ligatures and carons stay,
-    // signs and other characters beyond ASCII do not.
+    // Keeping a title's characters: the code page's accents, ligatures and
+    // carons stay, and so do apostrophes and commas; signs and other
+    // characters beyond ASCII do not.
     const Case letters[] = {
         {"W\xE4r \xC6\x9C\x8A", "W\xE4r \xC6\x9C\x8A", true},
+        {"O'Carolan's Farewell, Slow Air", "O'Carolan's Farewell, Slow Air", true},
         {"2\xD7" "3\xF7" "4\xA9\x80", "2!3!4!!", false},
         {"Caf\xE9 (2)", "Caf\xE9 !2!", false},
     };

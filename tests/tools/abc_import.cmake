@@ -49,6 +49,18 @@ if(NOT again MATCHES "\n\"Bb6\"B2 dB \"Ebmaj7\"G2 BG \\| \"Cm7\"c2 ec \"F7\"A2 c
   message(FATAL_ERROR "the chord names left their notes:\n${again}")
 endif()
 
+# A whole-bar rest before the notes of an overfull bar stays before them
+# once the score is opened and neatened: they play after it, as written.
+file(WRITE "${OUT}/overfull.abc" "X:1\nT:Overfull\nM:4/4\nL:1/8\nK:C\nCDEF GABc|z8 DE|FGAB c4|]\n")
+run(0 "overfull.scv: 1 staves" abc-import "${OUT}/overfull.abc" 1 "${OUT}/overfull.scv")
+run(0 "bn 1;\n  [0-9]+ note: [^\n]*rest=Y;[^\n]*\n(    [^\n]*\n)*  [0-9]+ note: [^\n]*; p -5;" dump "${OUT}/overfull.scv")
+
+# A line of sixteen bars is imported at a stave size that can be read, in
+# staves that fit the page, not as one stave at a size too small to print.
+string(REPEAT "CDEF GABc|" 16 sixteen)
+file(WRITE "${OUT}/long.abc" "X:1\nT:Long\nM:4/4\nL:1/8\nK:C\n${sixteen}]\n")
+run(0 "long.scv: [2-9] staves" abc-import "${OUT}/long.abc" 1 "${OUT}/long.scv")
+
 run(1 "has no tune 9" abc-import "${BOOK}" 9 "${OUT}/none.scv")
 run(1 "nothing to import" abc-import "${BOOK}" 4 "${OUT}/none.scv")
 run(1 "greater than 0" abc-import "${BOOK}" 1 "${OUT}/none.scv" --stave-size 0)
@@ -74,10 +86,12 @@ expect_score("${OUT}/all/The Kesh (2).SCV" 1)
 # A book whose tunes all carry the number 1, as tune sites export them:
 # each is a tune of its own.
 set(SAME "${OUT}/same.abc")
-file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n")
+# A title's apostrophes and commas stay in its file name.
+file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n\n"
+                     "X:1\nT:O'Carolan's Farewell, Slow Air\nK:Em\nEFGA|\n")
 file(MAKE_DIRECTORY "${OUT}/same")
 run(0 "" abc-import "${SAME}" --all "${OUT}/same")
-foreach(name "First.SCV" "Second.SCV" "Third.SCV")
+foreach(name "First.SCV" "Second.SCV" "Third.SCV" "O'Carolan's Farewell, Slow Air.SCV")
   expect_score("${OUT}/same/${name}" 1)
 endforeach()
 
