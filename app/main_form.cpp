@@ -826,9 +826,11 @@ void TMainForm::SetStatusDefaults(const std::string& text)
 bool TMainForm::event(QEvent* event)
 {
     // The hints of menu items and buttons go to the status line, which
-    // stands above the tutorial pane rather than in the frame's own place.
+    // stands above the tutorial pane rather than in the frame's own place;
+    // when the pointer leaves them, the window's own message is back.
     if (event->type() == QEvent::StatusTip) {
-        statusLine_->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        statusLine_->showMessage(tip.isEmpty() ? standingMessage_ : tip);
         return true;
     }
     return QMainWindow::event(event);

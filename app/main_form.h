@@ -383,6 +383,10 @@ private:
     // pane.
     class QDockWidget* tutorialDock_ = nullptr;
     class QStatusBar* statusLine_ = nullptr;
+    // The message the window asked the status line to show
+    // (ShowStatusMessage): the hint of a menu item or button passing over
+    // it takes its place for a while, and it comes back after.
+    QString standingMessage_;
     class QTextBrowser* rttutor_ = nullptr;
     class QRubberBand* splitterBar_ = nullptr;
     class QAction* tutorialItem_ = nullptr;

@@ -138,6 +138,7 @@ void TMainForm::SetStatusFlash(const std::string& text, bool on)
 
 void TMainForm::ShowStatusMessage(const std::string& text)
 {
+    standingMessage_ = QString::fromStdString(text);
     if (text.empty())
         statusLine_->clearMessage();
     else

@@ -234,16 +234,28 @@ void AppendCourtesyKeySig(Score& score, int key, int stave)
 {
     if (!StaveExists(score, stave))
         return;
-    TStave& s = score.Stave(stave);
-    int bar = 0;
-    for (int i = 1; i <= ObjectCount(s); ++i)
-        if (s.objects[i].typ == otBarline)
-            bar = i;
+    auto lastBarline = [&score](int n) {
+        int bar = 0;
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i)
+            if (score.Stave(n).objects[i].typ == otBarline)
+                bar = i;
+        return bar;
+    };
+    // A stave without bar lines of its own ends at those of its system's
+    // top stave, which serve the whole system (a bar line typed on a lower
+    // stave goes there).
+    int barStave = stave;
+    int bar = lastBarline(stave);
+    if (bar == 0) {
+        barStave = GetStaveGroup(score, stave).first;
+        bar = StaveExists(score, barStave) ? lastBarline(barStave) : 0;
+    }
     if (bar == 0)
         return;
-    const int r = ObjectRightEdge(score, stave, bar, false);
+    const int r = ObjectRightEdge(score, barStave, bar, false);
     if (r <= 0)
         return;
+    TStave& s = score.Stave(stave);
     if (TScoreObject* o = AppendOnStave(s, otKeysig, r + 20)) {
         o->keysig.ks = std::int8_t(key);
         o->keysig.nat = 1;

@@ -46,8 +46,9 @@ int RemoveRepeatedTimeSigs(Score& score, int stave);
 bool StaveEndsWithKeysig(const Score& score, int stave);
 
 // Appends a key signature of the key, naturals shown, 20 pixels right of
-// the right edge of the stave's last bar line. Nothing without a bar line,
-// or with 250 objects.
+// the right edge of the stave's last bar line, or of its system's top
+// stave's when it has none of its own (the top stave's bar lines serve the
+// system). Nothing without a bar line, or with 250 objects.
 void AppendCourtesyKeySig(Score& score, int key, int stave);
 // When the key in force at the end of the stave differs from the opening
 // key of its stave in the next system, and the stave does not already end

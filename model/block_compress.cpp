@@ -235,6 +235,19 @@ void CompressCommand(Score& score, EditSession& session, int targetX)
     edit.Repaint(system.first, system.last);
 }
 
+void AbandonCompress(Score& score, EditSession& session)
+{
+    const bool guideShown = session.CompressDirection != cdNone;
+    ReleaseRigidColumns(session);
+    session.CompressDirection = cdNone;
+    CurrentBlockView().SetCursor(bcDefault);
+    session.Window().SetMode(emMusic);
+    if (guideShown && StaveExists(score, session.CurStave)) {
+        const StaveRange system = GetStaveGroup(score, session.CurStave);
+        session.Window().Repaint(EditDamage::Staves(system.first, system.last));
+    }
+}
+
 void DrawCompressLine(int x, int y1, int y2)
 {
     CurrentBlockView().DrawLine(x, y1, x, y2, 255, 1, 2);

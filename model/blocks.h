@@ -87,6 +87,11 @@ bool CompressObjects(Score& score, EditSession& session, int first, int last, in
 // changed); music mode, score modified, the system redrawn.
 void CompressCommand(Score& score, EditSession& session, int targetX);
 
+// Esc in compress mode: the compress is left unmade, its guide line is
+// taken off the page (the system is repainted) and the window returns to
+// music mode. Nothing changes in the score.
+void AbandonCompress(Score& score, EditSession& session);
+
 // The vertical guide line of the compress (dotted, colour 255).
 void DrawCompressLine(int x, int y1, int y2);
 

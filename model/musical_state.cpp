@@ -1,6 +1,7 @@
 #include "model/musical_state.h"
 #include "platform/ascii.h"
 
+#include "model/beam_links.h"
 #include "model/groups.h"
 #include "model/object_kinds.h"
 #include "model/object_access.h"
@@ -145,6 +146,14 @@ FoundKey FindKeySig(const Score& score, int n)
 int StaveKeySig(const Score& score, int n)
 {
     return FindKeySig(score, n).key.ks;
+}
+
+std::optional<int> KeyBeforeStave(const Score& score, int n)
+{
+    const int previous = PrevSystemStave(score, n);
+    if (previous == 0)
+        return std::nullopt;
+    return StaveKeySig(score, previous);
 }
 
 StartKey FindStartKey(const Score& score, int n)

@@ -12,6 +12,7 @@
 #include "model/score.h"
 
 #include <cstdint>
+#include <optional>
 
 constexpr std::uint32_t PackClef(const TClefData& c)
 {
@@ -73,6 +74,12 @@ struct FoundKey {
 FoundKey FindKeySig(const Score& score, int n);
 // The key in force at the end of the stave.
 int StaveKeySig(const Score& score, int n);
+// The key in force as stave n begins, before any key signature of its own:
+// the key at the end of the stave that carries its part in the previous
+// system (PrevSystemStave); none in the first system, or when no stave
+// there carries the part. A key change at the start of a system cancels
+// that key.
+std::optional<int> KeyBeforeStave(const Score& score, int n);
 // The stave's opening Keysig: its ks and index; (0, 0) when a bar line,
 // note or accidental comes first or there is none.
 struct StartKey {

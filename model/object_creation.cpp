@@ -10,6 +10,7 @@
 #include "model/frame.h"
 #include "model/symbols.h"
 #include "model/text_objects.h"
+#include "model/tuplet_marks.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -205,45 +206,11 @@ void TupletFromSelection(Score& score, const EditSession& session, int n, int le
     TStave* stave = StaveAt(score, staveNo);
     if (!stave)
         return;
-
-    int x1 = MaxInt;
-    int x2 = -MaxInt;
     ByteSet set;
-    for (int k = 1; k <= session.SelectionCount && std::size_t(k) < session.Selection.size(); ++k) {
-        const TScoreObject* o = ObjectAt(score, session.Selection[k].stave, session.Selection[k].object);
-        if (!o)
-            continue;
-        x1 = std::min<int>(x1, o->x);
-        x2 = std::max<int>(x2, o->x);
-        if (session.Selection[k].stave == staveNo)
+    for (int k = 1; k <= session.SelectionCount && std::size_t(k) < session.Selection.size(); ++k)
+        if (session.Selection[k].stave == staveNo && ObjectAt(score, staveNo, session.Selection[k].object))
             set.set(session.Selection[k].object);
-    }
-    if (x1 > x2)
-        return;
-
-    // An existing mark over the same notes is replaced.
-    const int count = ObjectCount(*stave);
-    int bracket = 0;
-    for (int i = 1; i <= count && bracket == 0; ++i) {
-        const TScoreObject& o = stave->objects[i];
-        if (o.typ != otLine)
-            continue;
-        int a = o.x;
-        int b = o.x + o.line.relx;
-        if ((std::abs(a - x1) <= 20 && std::abs(b - x2) <= 20) || (std::abs(b - x1) <= 20 && std::abs(a - x2) <= 20))
-            bracket = i;
-    }
-    if (bracket != 0) {
-        ClearObject(stave->objects[bracket]);
-        for (int i = 1; i <= count; ++i) {
-            TScoreObject& o = stave->objects[i];
-            if (o.typ == otLine && o.line.rely == 0 && o.x >= x1 && o.x <= x2)
-                ClearObject(o);
-            else if (o.typ == otSymbolRow && o.sy >= 169 && o.sy <= 178 && o.x >= x1 + 10 && o.x <= x2 - 10)
-                ClearObject(o);
-        }
-    }
-    AddTupletMark(*stave, set, n, legLength);
+    MarkTupletGroups(*stave, set, n, legLength);
 }
 
 // ---------------------------------------------------------------------------

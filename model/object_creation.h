@@ -31,8 +31,9 @@ bool HasTuplet(std::uint16_t dm);
 void AddTupletMark(TStave& stave, const ByteSet& set, int n, int legLength);
 // One mark for each beamed run of notes that carries a tuplet ratio.
 void AddTupletMarksOnStave(const Score& score, TStave& stave, int legLength);
-// Marks the selected notes as a tuplet of n, replacing the bracket and
-// number of a mark that already spans them.
+// Marks the selected notes of the first entry's stave as tuplets of n, one
+// mark over each group of them (MarkTupletGroups, model/tuplet_marks.h),
+// replacing the bracket and number of a mark that already spans one.
 void TupletFromSelection(Score& score, const EditSession& session, int n, int legLength);
 
 // Ties note a to note b when both are notes and not rests: underhand when

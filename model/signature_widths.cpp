@@ -1,5 +1,6 @@
 #include "model/signature_widths.h"
 
+#include "model/musical_state.h"
 #include "model/object_access.h"
 #include "model/symbols.h"
 
@@ -83,7 +84,9 @@ int KeySigWidth(const Score& score, int stave, int index, std::uint32_t packedKe
     const TScoreObject* o = ObjectPtr(score, stave, index);
     if (!o || o->typ != otKeysig)
         return 0;
-    int prev = PackedKs(packedKey);
+    // The key it follows: the one before it on the stave, else the key the
+    // part ends the previous system in, as drawing takes them.
+    int prev = KeyBeforeStave(score, stave).value_or(PackedKs(packedKey));
     for (int i = index - 1; i >= 1; --i) {
         const TScoreObject& before = score.Stave(stave).objects[i];
         if (before.typ == otKeysig) {

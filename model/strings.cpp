@@ -93,6 +93,8 @@ constexpr StringEntry StringTable[] = {
     {573, "Please fix this before beaming."},
     {574, "Moving a tempo mark left or right moves where its tempo starts: playback changes to it at the first note at or after the mark."},
     {575, "\nDrop it over the note where the tempo should change."},
+    {576, "Press the mouse button where the music needs room and drag right (or left): the music on that side is squeezed towards the end of the stave, and the object nearest the press goes where you let go. A dotted line shows how far it can go."},
+    {577, "\nEsc leaves compress mode."},
     {706, "Abort text mode? Your provisional text will be lost!\n\nAre you sure?"},
     {708, "You have chosen to re-align stems. This may be a dangerous thing to do.\n\nFor instance if you have chords on the stave you may end up with stems going in different directions.\n\nPlease confirm."},
     {713, "I am about to delete this complete stave!\nPlease confirm."},

@@ -14,6 +14,7 @@
 #include "playback/working_staves.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,57 @@ void AddEntry(const TBadBarEntry& entry)
     BadBarList.push_back(entry);
 }
 
+// The time each voice of a stave's two-voice passages takes within a bar.
+// A passage ends where the bar timing finds its voices level again (its
+// notes lose the two-voice flag: a voice that stops just where the other
+// goes on alone has joined it); at the bar line both voices should have
+// taken the same time, else one of them is short (a long one pushes the bar
+// grid and is listed for that). The bar grid alone misses a short voice:
+// the bar lasts as long as its longest voice.
+class VoiceClocks {
+public:
+    void Take(const TTimedRecord& r)
+    {
+        const std::size_t upper = std::size_t(r.voice - 1) / 2 * 2 + 1;
+        Clock* pair = &clocks_[upper];
+        if (!r.twoVoices) {
+            pair[0] = pair[1] = Clock{};
+            return;
+        }
+        Clock& c = pair[r.voice == upper ? 0 : 1];
+        // The notes of a chord start together: they count once.
+        if (c.notes > 0 && std::abs(c.lastStart - r.time) <= BarTolerance) {
+            c.time += std::max(0.0, r.length - c.lastLength);
+            c.lastLength = std::max(c.lastLength, r.length);
+        } else {
+            c.time += r.length;
+            c.lastLength = r.length;
+        }
+        c.lastStart = r.time;
+        ++c.notes;
+    }
+    // At a bar line: how much shorter the shortest voice of a passage was
+    // than the other (0 when they agree), and the clocks start again.
+    double ShortfallAtBarline()
+    {
+        double shortfall = 0;
+        for (std::size_t v = 1; v + 1 < clocks_.size(); v += 2)
+            if (clocks_[v].notes > 0 && clocks_[v + 1].notes > 0)
+                shortfall = std::max(shortfall, std::abs(clocks_[v].time - clocks_[v + 1].time));
+        clocks_.fill(Clock{});
+        return shortfall > BarTolerance ? shortfall : 0;
+    }
+
+private:
+    struct Clock {
+        double time = 0;
+        double lastStart = 0;
+        double lastLength = 0;
+        int notes = 0;
+    };
+    std::array<Clock, 258> clocks_{};   // by voice number, 1 to 256
+};
+
 } // namespace
 
 int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
@@ -52,6 +104,8 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
     int bar = 0;
     bool seen = false;
     int appended = 0;
+    VoiceClocks voices;
+    double shortVoice = 0;   // of the bar that the last bar line closed
     for (int i = 1; i <= timeline.RecordCount(); ++i) {
         const TTimedRecord& r = timeline.records[std::size_t(i)];
         if (r.kind == tkBarline) {
@@ -60,18 +114,28 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
                 pending = true;
                 previousBarExpected = barExpected;
                 barExpected = r.time;
+                shortVoice = voices.ShortfallAtBarline();
             } else {
                 seen = true;
             }
         } else if (r.kind == tkNote || r.kind == tkEnd) {
             seen = true;
+            if (r.kind == tkNote)
+                voices.Take(r);
             if (!pending)
                 continue;
             const double t = r.time;
+            const double expected = barExpected - previousBarExpected;
             if (std::abs(t - barExpected - lastOffset) > BarTolerance && std::abs(t - lastOnset) > BarTolerance) {
-                AddEntry({std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), t - lastOnset,
-                          barExpected - previousBarExpected, std::uint8_t(noTimeSig ? 1 : 0)});
+                AddEntry({std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), t - lastOnset, expected,
+                          std::uint8_t(noTimeSig ? 1 : 0)});
                 lastOffset = t - barExpected;
+                ++appended;
+            } else if (shortVoice > 0) {
+                // The bar is as long as it should be, but one of its voices
+                // falls short of it.
+                AddEntry({std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), expected - shortVoice, expected,
+                          std::uint8_t(noTimeSig ? 1 : 0)});
                 ++appended;
             }
             lastOnset = t;

@@ -59,8 +59,9 @@ int CheckedBarClosedBy(const Score& score, int topStave, int index);
 double ExpectedBarlineTime(Score& score, const EditSession& session, int topStave, int index);
 
 // Appends an entry for every bar of the timed part (first stave `stave`)
-// where the real bar grid moves away from the expected one; the number
-// appended.
+// where the real bar grid moves away from the expected one, and for a bar
+// of the right length where one of two voices on a stave falls short of
+// the other (found: the bar less the shortfall); the number appended.
 int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig);
 
 // "Stave 3 bar 2 (page 1)", as the problem-bar list shows an entry.

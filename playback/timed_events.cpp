@@ -15,6 +15,7 @@
 #include "model/symbols.h"
 #include "model/tempo.h"
 #include "model/utilities.h"
+#include "playback/octave_lines.h"
 #include "playback/repeats.h"
 #include "playback/stave_voices.h"
 
@@ -84,10 +85,6 @@ double StaccatoFactor(int stac)
     }
 }
 
-constexpr std::uint8_t SymOctaveUp = 146;
-constexpr std::uint8_t SymOctaveDown = 165;
-constexpr std::uint8_t SymTwoOctavesUp = 242;
-
 class StaveEmitter {
 public:
     StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings,
@@ -107,8 +104,6 @@ public:
     {
         for (int i = 1; i <= ObjectCount(st_); ++i) {
             const TScoreObject& o = st_.objects[i];
-            if (octaveShift_ != 0 && o.x > octaveEnd_)
-                octaveShift_ = 0;
             switch (o.typ) {
             case otClef:
                 clef_ = o.clef.clef;
@@ -148,9 +143,6 @@ public:
                     if (x >= 0)
                         AddRepeatMarker(score_, s_, i, Key(x), true, false);
                 }
-                break;
-            case otSymbolRow:
-                OctaveSign(o);
                 break;
             case otTempo:
                 if (top_)
@@ -231,7 +223,7 @@ private:
             e.soundingLength = e.writtenLength * StaccatoFactor(n.stac);
 
         const int accidental = accidentals_[std::size_t(n.p + 128)];
-        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShift_);
+        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShifts_[std::size_t(i)]);
         const double whole = std::trunc(pitch);
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
@@ -387,30 +379,6 @@ private:
         }
     }
 
-    void OctaveSign(const TScoreObject& o)
-    {
-        int shift = 0;
-        if (o.sy == SymOctaveUp)
-            shift = 12;
-        else if (o.sy == SymOctaveDown)
-            shift = -12;
-        else if (o.sy == SymTwoOctavesUp)
-            shift = 24;
-        else
-            return;
-        octaveShift_ = shift;
-        // The sign reaches to the end of the dashed line that follows it.
-        const int width = SymbolWidth(SymOctaveUp);
-        octaveEnd_ = o.x + width;
-        for (int j = 1; j <= ObjectCount(st_); ++j) {
-            const TScoreObject& l = st_.objects[j];
-            if (l.typ == otLine && std::abs(l.line.rely) < 3 && l.x >= o.x && l.x <= o.x + width + 20) {
-                octaveEnd_ = l.x + l.line.relx;
-                break;
-            }
-        }
-    }
-
     void Tempo(int i)
     {
         const TTempoData& mark = st_.objects[i].tempo;
@@ -442,8 +410,7 @@ private:
     int key_;
     // Indexed by stave position + 128: the accidental code, 0 for none.
     std::array<std::uint8_t, 256> accidentals_{};
-    int octaveShift_ = 0;
-    int octaveEnd_ = 0;
+    std::vector<int> octaveShifts_ = OctaveShifts(st_);   // by object
     std::optional<int> previousTempo_;
     double barLength_ = 4.0;
     bool downbeat_ = true;

@@ -22,6 +22,9 @@ public:
     // the rows need at the bar's width.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The height its rows take across a window of that width, shown or
+    // not.
+    int HeightAcross(int width) const { return Flow(width, false); }
 
 protected:
     bool event(QEvent* event) override;

@@ -12,15 +12,18 @@
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/primitives.h"
+#include "model/object_creation.h"
 #include "model/ratio.h"
 #include "model/score.h"
 #include "model/selection.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
+#include "model/tuplet_marks.h"
 #include "window/placing.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace attrcmd {
@@ -296,9 +299,27 @@ void WriteNoteFields(TScoreObject& o, const TNoteAnswers& a, bool principalOk)
     }
 }
 
+// The marks of a ratio the notes were given, stave by stave, once their
+// beams are as asked.
+void MarkRatio(Score& score, const std::vector<TObjectRef>& notes, std::uint16_t ratio, int legLength)
+{
+    std::map<int, ByteSet> byStave;
+    for (const TObjectRef& r : notes)
+        byStave[r.stave].set(std::size_t(r.object));
+    const int n = HasTuplet(ratio) ? ratio & 0xFF : 0;
+    for (const auto& [stave, set] : byStave) {
+        if (set.count() > 1)
+            MarkTupletGroups(score.Stave(stave), set, n, legLength);
+        else
+            for (const TObjectRef& r : notes)
+                if (r.stave == stave)
+                    MarkTupletsAlongBeam(score.Stave(stave), r.object);
+    }
+}
+
 } // namespace
 
-bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& a, TTarget target)
+bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& a, TTarget target, int tupletLegLength)
 {
     if (target == TTarget::Pending)
         return EditInHand(score, session, otNote, [&](TScoreObject& o) {
@@ -364,6 +385,8 @@ bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& a,
             else if (a.beamed == 1 && !duplicates)
                 BeamSelectedNotes(score, session);
         }
+        if (a.durationModified && !principalRefused)
+            MarkRatio(score, notes, a.ratio, tupletLegLength);
     });
     if (lengthened == 1)
         ShowWarningOnce(848, 5, false);

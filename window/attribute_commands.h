@@ -12,6 +12,7 @@
 // that field of each object alone; answers that change nothing write no
 // undo record.
 
+#include "model/frame.h"
 #include "model/records.h"
 
 #include <climits>
@@ -121,8 +122,13 @@ struct TNoteAnswers {
     int slur = 3;
 };
 // The error boxes of principal beams and duplicate notes and the warnings
-// of lengthened stems are shown here. False when nothing changed.
-bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& answers, TTarget target = TTarget::Selection);
+// of lengthened stems are shown here. A tuplet ratio given to several notes
+// of a stave puts its number over each group of them (MarkTupletGroups,
+// model/tuplet_marks.h; a bracket's legs tupletLegLength long), and 1:1
+// takes the marks over them away; given to one note, its beam is marked
+// when the note completes a tuplet there. False when nothing changed.
+bool ApplyNoteAnswers(Score& score, EditSession& session, const TNoteAnswers& answers, TTarget target = TTarget::Selection,
+                      int tupletLegLength = StandardTupletLegLength);
 
 // Semiquaver or shorter, beamed back to a semiquaver or shorter that is
 // itself beamed back and not principal-beam-only, and beamed on to one that

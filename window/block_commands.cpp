@@ -9,6 +9,7 @@
 #include "model/ratio.h"
 #include "model/score.h"
 #include "model/selection.h"
+#include "model/tuplet_marks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,12 +76,24 @@ bool AlignSelection(Score& score, EditSession& session, int direction, int ancho
 
 bool MakeFocusTriplet(Score& score, EditSession& session)
 {
-    TScoreObject* note = NotePtr(score, session.FocusStave, session.FocusObject);
+    const int stave = session.FocusStave;
+    TScoreObject* note = NotePtr(score, stave, session.FocusObject);
     if (!note)
         return false;
-    EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
-    note->note.dm = TripletRatio;
-    edit.Repaint(session.FocusStave);
+    const TScoreObject made = *note;
+    {
+        EditTransaction edit(score, session, UndoScope::Stave(stave));
+        note->note.dm = TripletRatio;
+        MarkTupletsAlongBeam(score.Stave(stave), session.FocusObject);
+        edit.Changed(stave);
+    }
+    // Packing may put a new mark before the note: the focus follows it.
+    const TStave& st = score.Stave(stave);
+    for (int i = 1; i <= ObjectCount(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNote && o.x == made.x && o.note.p == made.note.p && o.note.s == made.note.s && o.note.rest == made.note.rest)
+            session.FocusObject = i;
+    }
     return true;
 }
 

@@ -21,12 +21,14 @@ bool DeleteSelectedObjects(Score& score, EditSession& session);
 // else the first entry. Nothing is saved when nothing moves.
 bool AlignSelection(Score& score, EditSession& session, int direction, int anchorStave, int anchorObject);
 
-// "Make Triplet": the focus note is played as 3 in the time of 2. False
-// when the focus object is not a note.
+// "Make Triplet": the focus note is played as 3 in the time of 2; when it
+// completes three such notes in a row under its beam, they get their 3
+// (MarkTupletsAlongBeam). False when the focus object is not a note.
 bool MakeFocusTriplet(Score& score, EditSession& session);
 
 // "Make triplets": every selected note is played as 3 in the time of 2 and
-// a triplet mark goes over the notes of the first entry's stave; the
+// a triplet mark goes over each group of the notes of the first entry's
+// stave (two beamed triplets selected together get a 3 each); the
 // selection is emptied; a bracket's legs are legLength long. False when
 // nothing is selected.
 bool MakeSelectedTriplets(Score& score, EditSession& session, int legLength);

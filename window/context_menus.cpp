@@ -1,6 +1,5 @@
 #include "window/context_menus.h"
 
-#include "layout/justify.h"
 #include "layout/multibar_rests.h"
 #include "model/program_settings.h"
 #include "model/groups.h"
@@ -8,6 +7,7 @@
 #include "model/horizontal_measures.h"
 #include "model/records.h"
 #include "model/score.h"
+#include "window/time_bars.h"
 
 #include <cmath>
 #include <utility>
@@ -47,8 +47,6 @@ TObjectMenu MenuOf(const char* name, std::vector<TMenuItem> items)
     menu.items = std::move(items);
     return menu;
 }
-
-bool IsRepeatEnd(int style) { return style == blRepeatEnd || style == blRepeatBoth; }
 
 int StaveCount(const StaveRange& system) { return system.last - system.first + 1; }
 
@@ -105,9 +103,8 @@ TObjectMenu StaveMenu(Score& score, int pageWidth, std::uint16_t page, int stave
     items.push_back(Command("acMoveLastDown", "Move last bar down",
                             system.last < score.NStaves &&
                                 StaveCount(GetStaveGroup(score, system.last + 1)) == StaveCount(system)));
-    const int before = BarlineStyleBefore(score, stave, x);
-    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(score, stave, x))));
-    items.push_back(Command("miMake2ndtimebar", "Make 2nd time bar", IsRepeatEnd(before) || before == 9));
+    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", TimeBarAllowed(score, stave, x, 1)));
+    items.push_back(Command("miMake2ndtimebar", "Make 2nd time bar", TimeBarAllowed(score, stave, x, 2)));
     items.push_back(Separator());
     items.push_back(Command("acStaveAttributes", "Properties"));
     items.push_back(Separator());

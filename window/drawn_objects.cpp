@@ -1,21 +1,31 @@
 #include "window/drawn_objects.h"
 
 #include "model/edit_transaction.h"
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "playback/octave_lines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 namespace drawn_detail {
 
 std::int16_t Short(int v) { return std::int16_t(std::clamp(v, -32768, 32767)); }
+
+constexpr const char* DrawnTooFarText =
+    "A line or hairpin can run on from one system into the next, not further. Draw it in pieces: from its start to "
+    "the end of a system, and on from the start of the next.";
 
 // The stave takes `count` more objects; otherwise the user is told and
 // nothing is stored.
@@ -29,35 +39,95 @@ bool HasRoom(const Score& score, int stave, int count)
     return false;
 }
 
-// Opens the edit of the stave; nullopt (after telling the user) when its
-// undo record cannot be written, and then nothing is stored.
-std::optional<EditTransaction> OpenEdit(Score& score, EditSession& session, int stave)
+// Appends the records to their staves in one edit (packing then puts them
+// in their places); false when refused: every stave must have room.
+bool Append(Score& score, EditSession& session, const std::vector<std::pair<int, std::vector<TScoreObject>>>& pieces)
 {
+    int first = 0;
+    int last = 0;
+    for (const auto& [stave, records] : pieces) {
+        if (records.empty())
+            continue;
+        if (!HasRoom(score, stave, int(records.size())))
+            return false;
+        first = first == 0 ? stave : std::min(first, stave);
+        last = std::max(last, stave);
+    }
+    if (first == 0)
+        return false;
+    std::optional<EditTransaction> edit;
     try {
-        return std::optional<EditTransaction>(std::in_place, score, session, UndoScope::Stave(stave));
+        edit.emplace(score, session, first == last ? UndoScope::Stave(first) : UndoScope::Staves(first, last));
     } catch (const std::system_error& error) {
         ErrorBox(error.what());
-        return std::nullopt;
+        return false;
     }
-}
-
-// Appends the records to the stave in one edit (packing then puts them in
-// their places); false when refused.
-bool Append(Score& score, EditSession& session, int stave, const std::vector<TScoreObject>& records)
-{
-    const int count = int(records.size());
-    if (count == 0 || !HasRoom(score, stave, count))
-        return false;
-    std::optional<EditTransaction> edit = OpenEdit(score, session, stave);
-    if (!edit)
-        return false;
-    TStave& st = score.Stave(stave);
-    for (const TScoreObject& o : records)
-        if (!AppendObject(st, o, AddLimit))
-            break;
-    edit->Changed(stave);
+    for (const auto& [stave, records] : pieces)
+        for (const TScoreObject& o : records)
+            if (!AppendObject(score.Stave(stave), o, AddLimit))
+                break;
+    edit->Changed(first, last);
     edit->Commit();
     return true;
+}
+
+bool Append(Score& score, EditSession& session, int stave, const std::vector<TScoreObject>& records)
+{
+    return Append(score, session, {{stave, records}});
+}
+
+// A line or hairpin drawn from one system into the next: the two points,
+// each against its own stave, and where the system break cuts it.
+struct TBreak {
+    int earlier = 0;        // the stave the drawing begins on in the earlier system
+    int later = 0;          // the stave in its place in the later system
+    Point from;             // the drawn point in the earlier system
+    Point to;               // the drawn point in the later system
+    int earlierEnd = 0;     // where the earlier stave ends
+    int laterStart = 0;     // where the music of the later system starts
+    bool drawnBackwards = false;   // the drawing began in the later system
+};
+
+// Whether the drawing from start (on the stave) to end crosses into another
+// system: the stave nearest end belongs to another. Nothing when it stays in
+// one; `tooFar` when it reaches past the next system (or the one before).
+std::optional<TBreak> AcrossBreak(Score& score, int stave, Point start, Point end, bool& tooFar)
+{
+    tooFar = false;
+    const StaveRange own = GetStaveGroup(score, stave);
+    const int near = NearestStaveToPoint(score, score.Stave(stave).pagen, end.x, end.y);
+    const StaveRange other = GetStaveGroup(score, near);
+    if (!StaveExists(score, near) || (other.first == own.first && other.last == own.last))
+        return std::nullopt;
+    const bool next = other.first == own.last + 1;
+    if (!next && other.last + 1 != own.first) {
+        tooFar = true;
+        return std::nullopt;
+    }
+    // The stave in the drawing's place in the other system.
+    const int placed = std::min<int>(other.first + (stave - own.first), other.last);
+    TBreak b;
+    b.drawnBackwards = !next;
+    b.earlier = next ? stave : placed;
+    b.later = next ? placed : stave;
+    b.from = next ? start : end;
+    b.to = next ? end : start;
+    b.earlierEnd = score.Stave(b.earlier).maxx;
+    const StaveRange later = GetStaveGroup(score, b.later);
+    b.laterStart = StavesMusicStart(score, later.first, later.last);
+    return b;
+}
+
+// The height above each stave's line at the break, of a drawing whose ends
+// lie fromDy and toDy from their staves' lines: as far between them as the
+// break lies along the drawing.
+int DyAtBreak(const TBreak& b, int fromDy, int toDy)
+{
+    const int before = std::max(0, b.earlierEnd - b.from.x);
+    const int after = std::max(0, b.to.x - b.laterStart);
+    if (before + after == 0)
+        return fromDy;
+    return fromDy + int(std::lround(double(toDy - fromDy) * before / (before + after)));
 }
 
 TScoreObject Blank(TObjectType type, Point at)
@@ -78,24 +148,92 @@ using namespace drawn_detail;
 
 bool CompleteLine(Score& score, EditSession& session, int stave, Point start, Point end, const TLineTool& tool)
 {
-    TScoreObject o = Blank(otLine, start);
-    o.line.relx = Short(end.x - start.x);
-    o.line.rely = Short(end.y - start.y);
-    o.line.ldep = std::uint8_t(std::clamp(tool.thickness, 0, 5));
-    o.line.ltyp = tool.style;
-    o.line.seg = tool.segment;
-    o.line.gap = tool.gap;
-    return Append(score, session, stave, {o});
+    const auto line = [&tool](Point from, Point to) {
+        TScoreObject o = Blank(otLine, from);
+        o.line.relx = Short(to.x - from.x);
+        o.line.rely = Short(to.y - from.y);
+        o.line.ldep = std::uint8_t(std::clamp(tool.thickness, 0, 5));
+        o.line.ltyp = tool.style;
+        o.line.seg = tool.segment;
+        o.line.gap = tool.gap;
+        return o;
+    };
+    bool tooFar = false;
+    const std::optional<TBreak> b = AcrossBreak(score, stave, start, end, tooFar);
+    if (tooFar) {
+        ErrorBox(DrawnTooFarText);
+        return false;
+    }
+    if (!b)
+        return Append(score, session, stave, {line(start, end)});
+
+    // Two pieces, each level where the drawing was: the first to the end of
+    // its system, the second on from where the next system's music starts.
+    const int earlierY = score.Stave(b->earlier).sy;
+    const int laterY = score.Stave(b->later).sy;
+    const int breakDy = DyAtBreak(*b, b->from.y - earlierY, b->to.y - laterY);
+    std::vector<TScoreObject> first;
+    std::vector<TScoreObject> second;
+    if (b->from.x < b->earlierEnd)
+        first.push_back(line(b->from, {b->earlierEnd, earlierY + breakDy}));
+    Point goesOn{b->laterStart, laterY + breakDy};
+    // The line of an octave sign takes the sign along, so that the notes
+    // under the second piece sound where the first piece's do.
+    if (const int sign = OctaveSignBefore(score.Stave(b->earlier), b->from.x); sign != 0 && !first.empty()) {
+        TScoreObject copy = score.Stave(b->earlier).objects[sign];
+        const int lead = b->from.x - copy.x;
+        copy.x = Short(b->laterStart);
+        copy.y = laterY + (copy.y - earlierY);
+        second.push_back(copy);
+        goesOn.x = b->laterStart + lead;
+    }
+    if (goesOn.x < b->to.x)
+        second.push_back(line(goesOn, b->to));
+    return Append(score, session, {{b->earlier, first}, {b->later, second}});
 }
 
 bool CompleteHairpin(Score& score, EditSession& session, int stave, Point start, Point end, int thickness)
 {
-    TScoreObject o = Blank(otHairpin, start);
-    o.hairpin.hwid = Short(end.x - start.x);
-    o.hairpin.high = Short(end.y - start.y);
-    o.hairpin.deep = std::uint8_t(std::clamp(thickness, 0, 5));
-    o.hairpin.hvol = 127;
-    return Append(score, session, stave, {o});
+    const auto hairpin = [thickness](Point point, int openX, int high) {
+        TScoreObject o = Blank(otHairpin, point);
+        o.hairpin.hwid = Short(openX - point.x);
+        o.hairpin.high = Short(high);
+        o.hairpin.deep = std::uint8_t(std::clamp(thickness, 0, 5));
+        o.hairpin.hvol = 127;
+        return o;
+    };
+    bool tooFar = false;
+    const std::optional<TBreak> b = AcrossBreak(score, stave, start, end, tooFar);
+    if (tooFar) {
+        ErrorBox(DrawnTooFarText);
+        return false;
+    }
+    if (!b)
+        return Append(score, session, stave, {hairpin(start, end.x, end.y - start.y)});
+
+    // The opening is the open end's height over the point's, each against
+    // its own stave. A crescendo (point in the earlier system) opens to the
+    // end of that system and again from the start of the next to its end; a
+    // diminuendo drawn back from its point closes the same way.
+    const int earlierY = score.Stave(b->earlier).sy;
+    const int laterY = score.Stave(b->later).sy;
+    const int pointDy = b->drawnBackwards ? b->to.y - laterY : b->from.y - earlierY;
+    const int openDy = b->drawnBackwards ? b->from.y - earlierY : b->to.y - laterY;
+    const int high = openDy - pointDy;
+    TScoreObject first;
+    TScoreObject second;
+    if (!b->drawnBackwards) {
+        first = hairpin(b->from, b->earlierEnd, high);
+        second = hairpin({b->laterStart, laterY + pointDy}, b->to.x, high);
+    } else {
+        first = hairpin({b->earlierEnd, earlierY + pointDy}, b->from.x, high);
+        second = hairpin(b->to, b->laterStart, high);
+    }
+    // A piece too short to show (as a tidy would remove it) is left out.
+    const auto kept = [](const TScoreObject& o) {
+        return std::abs(o.hairpin.hwid) >= 2 ? std::vector<TScoreObject>{o} : std::vector<TScoreObject>{};
+    };
+    return Append(score, session, {{b->earlier, kept(first)}, {b->later, kept(second)}});
 }
 
 bool CompleteShape(Score& score, EditSession& session, int stave, const TScoreObject& shape)

@@ -14,3 +14,4 @@ constexpr int HairpinModeHint = 540;
 constexpr int BlockCopyTargetHint = 550;
 constexpr int BlockMoveTargetHint = 552;
 constexpr int TextModeHint = 554;
+constexpr int CompressModeHint = 576;

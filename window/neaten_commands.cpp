@@ -39,6 +39,12 @@ StaveRange NoStaves()
 
 } // namespace
 
+int WholeScoreNeatenExtent(const Score& score)
+{
+    const bool oneSystem = score.NStaves >= 1 && GetStaveGroup(score, score.NStaves).first <= 1;
+    return oneSystem ? neWholeScore : neAllButLast;
+}
+
 StaveRange NeatenRange(Score& score, const EditSession& session, int extent)
 {
     if (score.NStaves < 1 || !StaveExists(score, session.CurStave))

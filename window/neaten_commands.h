@@ -16,6 +16,11 @@ class NeatenStepDisplay;
 // the last, the whole score.
 enum TNeatenExtent : int { neThisSystem = 0, neThisPage = 1, neAllButLast = 2, neWholeScore = 3 };
 
+// What "Neaten whole score" neatens: every system but the last, which is
+// often a short closing line that would spread over the whole width; in a
+// score of one system, which is its last, that system.
+int WholeScoreNeatenExtent(const Score& score);
+
 // The staves an extent covers; first > last when there are none.
 StaveRange NeatenRange(Score& score, const EditSession& session, int extent);
 // The extent's staves hold notes or multi-bar rests to neaten.

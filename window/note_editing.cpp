@@ -1,4 +1,6 @@
 #include "window/note_editing.h"
+
+#include "model/ratio.h"
 #include "platform/ascii.h"
 
 #include "model/beam_links.h"
@@ -972,6 +974,17 @@ TEditOutcome CyclePendingDots(const Score& score, EditSession& session, const Fr
         return out;
     TNoteData& n = session.PendingObject.note;
     n.dots = n.dots >= MaxDots(settings) ? 0 : std::uint8_t(n.dots + 1);
+    CopyPendingIntoSlot(score, session);
+    out.pendingChanged = true;
+    return out;
+}
+
+TEditOutcome MakePendingTriplet(const Score& score, EditSession& session)
+{
+    TEditOutcome out;
+    if (!PendingNote(session))
+        return out;
+    session.PendingObject.note.dm = MakeRatio(3, 2);
     CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;

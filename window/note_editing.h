@@ -121,6 +121,9 @@ TEditOutcome SetDefaultStem(const Score& score, EditSession& session, int stem, 
 TEditOutcome ToggleAcciaccatura(const Score& score, EditSession& session);
 TEditOutcome CyclePendingDots(const Score& score, EditSession& session, const FrameSettings& settings);
 TEditOutcome CyclePendingStaccato(const Score& score, EditSession& session);
+// "Make Triplet" on the note (or rest) in hand: it plays 3 in the time of 2
+// once placed.
+TEditOutcome MakePendingTriplet(const Score& score, EditSession& session);
 TEditOutcome CyclePendingEmphasis(const Score& score, EditSession& session, char key);
 TEditOutcome TiePendingNote(Score& score, EditSession& session, int over);
 TEditOutcome TiePendingToPrevious(Score& score, EditSession& session, int over);

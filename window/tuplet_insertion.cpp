@@ -8,6 +8,7 @@
 #include "model/object_creation.h"
 #include "model/primitives.h"
 #include "model/score.h"
+#include "model/tuplet_marks.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -89,7 +90,9 @@ bool InsertTuplet(Score& score, EditSession& session, const TTupletEnds& ends, c
     const TScoreObject first = NoteAt(score.Stave(ends.stave), ends.first);
     const int x1 = first.x;
     const int x2 = NoteAt(score.Stave(ends.stave), ends.second).x;
-    if (x2 - x1 < PixelsPerTupletNote * n) {
+    // With both ends in the tuplet and two notes in all there is nothing to
+    // put in: the two notes become the tuplet.
+    if (k > 0 && x2 - x1 < PixelsPerTupletNote * n) {
         ErrorBox("Not enough room to put in " + std::to_string(k) + " notes.");
         return false;
     }
@@ -123,8 +126,15 @@ bool InsertTuplet(Score& score, EditSession& session, const TTupletEnds& ends, c
     if (answers.beamed && answers.includeLast && k > 0)
         BeamOn(score, ends.stave, previous, ends.second);
     st.objects[ends.first].note.dm = ratio;
-    if (answers.includeLast)
+    ByteSet tuplet;
+    tuplet.set(std::size_t(ends.first));
+    for (int i = st.nobj - k + 1; i <= st.nobj; ++i)
+        tuplet.set(std::size_t(i));
+    if (answers.includeLast) {
         st.objects[ends.second].note.dm = ratio;
+        tuplet.set(std::size_t(ends.second));
+    }
+    MarkTupletGroups(st, tuplet, n, answers.legLength);
     edit.Changed(ends.stave);
     session.SelectionCount = 0;
     return true;

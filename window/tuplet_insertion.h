@@ -6,6 +6,10 @@
 // are spaced evenly between the two, take the first note's value and stem,
 // stand just beyond the notes between (above them for stems up, below
 // otherwise), and are beamed in a chain from the first note when asked.
+// The tuplet's number goes over its notes (MarkTupletGroups,
+// model/tuplet_marks.h).
+
+#include "model/frame.h"
 
 #include <optional>
 
@@ -34,12 +38,14 @@ struct TTupletAnswers {
     int timeOf = 2;         // played in the time of, 1..63
     bool beamed = false;
     bool includeLast = false;
+    int legLength = StandardTupletLegLength;   // of a bracket's legs
 };
 
 // Writes the tuplet as one edit of the stave. False, after its error box
 // and with nothing written, when the two notes stand closer than 12 pixels
 // a note ("Not enough room to put in k notes.") or the stave cannot take
-// the new notes ("Too many objects on stave").
+// the new notes ("Too many objects on stave"). A tuplet of the two notes
+// alone (two in all, the last included) puts nothing in and needs no room.
 bool InsertTuplet(Score& score, EditSession& session, const TTupletEnds& ends, const TTupletAnswers& answers);
 
 } // namespace tuplets

@@ -210,7 +210,8 @@ void DrawKeySignature(const Score& score, const DrawSurface& surface, int stave,
     if (surface.Settings().DebugOption('E') && !surface.IsPrint())
         DrawDot(surface, x, st.sy, 2, 0xFF0000);
 
-    // The key before this one on the stave.
+    // The key before this one on the stave; before the stave's first, the
+    // key its part ends the previous system in.
     int old = 0;
     int oldX = 0;
     bool found = false;
@@ -222,6 +223,8 @@ void DrawKeySignature(const Score& score, const DrawSurface& surface, int stave,
             found = true;
         }
     }
+    if (!found)
+        old = std::clamp(KeyBeforeStave(score, stave).value_or(0), -7, 7);
 
     const int clef = std::clamp(ClefInForceAtOrTreble(score, st, x), 0, ClefKindCount - 1);
     const TKeySigRow& row = KeySigPositions[std::size_t(clef)];

@@ -1,5 +1,6 @@
 #include "notation_render_fixture.h"
 
+#include "model/groups.h"
 #include "model/musical_state.h"
 #include "model/program_settings.h"
 #include "model/symbols.h"
@@ -194,6 +195,46 @@ TEST_F(StaveDrawTest, KeySignaturesCancelAndDrawAtTheClefsPositions)
         });
         EXPECT_TRUE(drawn == expected);
     }
+}
+
+// A key signature opening a system follows the key its part ended the
+// system before in (the stave of the same name there), on screen and in
+// print: F major, then C major with naturals, draws the natural of the B
+// flat; a change to G major cancels the flat first. The same key again, or
+// a key of another part before it, cancels nothing.
+TEST_F(StaveDrawTest, AKeyChangeOpeningASystemCancelsTheKeyThePartEndedIn)
+{
+    struct Case {
+        const char* name;
+        const char* partBefore;   // the name of system 1's stave, in F major
+        int ks;
+        int nat;
+        std::vector<std::tuple<int, int, int>> glyphs;   // code, x, stave position
+    };
+    const Case cases[] = {
+        {"F major to C major with naturals", "Flute", 0, 1, {{48, 118, 0}}},
+        {"F major to G major with naturals", "Flute", 1, 1, {{48, 118, 0}, {46, 130, 4}}},
+        {"F major again", "Flute", -1, 1, {{44, 120, 0}}},
+        {"another part in F major before it", "Oboe", 1, 1, {{46, 120, 4}}},
+    };
+    for (const bool print : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (print ? ", print" : ", screen"));
+            printing = print;
+            FreshScore();
+            MakeStave(1, 60).sname = c.partBefore;
+            Append(1, otKeysig, 50).keysig.ks = -1;
+            MakeStave(2, 160).sname = "Flute";
+            ASSERT_NE(GetStaveGroup(score, 2).first, GetStaveGroup(score, 1).first) << "two systems";
+            const QImage drawn =
+                Render([&] { DrawKeySignature(score, Surface(), 2, 120, settings.InkColour, false, Key(c.ks, c.nat)); });
+            const QImage expected = Render([&] {
+                for (auto [code, x, p] : c.glyphs)
+                    DrawSymbol(Surface(), std::uint8_t(code), x, 160 - (8 * p) / 2, false, false, settings.InkColour);
+            });
+            EXPECT_TRUE(drawn == expected);
+            EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
+        }
 }
 
 TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)

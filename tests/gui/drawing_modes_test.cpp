@@ -6,6 +6,8 @@
 
 #include "files/load_score.h"
 #include "model/frame.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -13,11 +15,13 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/undo_ring.h"
+#include "playback/octave_lines.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/text_metrics.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
+#include "window/working_area.h"
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/pending_object.h"
@@ -65,9 +69,9 @@ public:
         SetTextMetrics(nullptr);
     }
 
-    TMDIChild& Open()
+    TMDIChild& Open(int systems = 1)
     {
-        file_ = WriteScore("drawn.scv", 1);
+        file_ = WriteScore("drawn.scv", systems);
         window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         window_->SetEditUnlocked(true);
@@ -313,6 +317,101 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
     EXPECT_EQ(session.EditMode, emMusic);
     EXPECT_TRUE(Bytes(1) == before);
     EXPECT_FALSE(window.Modified());
+}
+
+// A hairpin and an 8va line drawn from the end of one system into the next
+// are printed as engravers print them, in two pieces: the first to the end
+// of its system, the second from where the next system's music starts, on
+// the stave in the first one's place there, each as high over its stave as
+// the drawing. The octave line takes its 8va along, so that the notes under
+// both pieces are played an octave up.
+TEST_F(DrawingModesTest, AHairpinOrAnOctaveLineIntoTheNextSystemIsDrawnInTwoPieces)
+{
+    TMDIChild& window = Open(2);
+    Score& score = window.EditedScore();
+    ASSERT_EQ(GetStaveGroup(score, 3).first, 3);
+    const int end = score.Stave(1).maxx;
+    const int start = StavesMusicStart(score, 3, 4);
+    const auto at1 = [&score](int x, int dy) { return QPoint(x, score.Stave(1).sy + dy); };
+    const auto at3 = [&score](int x, int dy) { return QPoint(x, score.Stave(3).sy + dy); };
+
+    ASSERT_TRUE(window.Commands().Run("acHairpin"));
+    Drag(at1(500, 40), at3(300, 48));
+    const std::vector<TScoreObject> first = ObjectsOf(1, otHairpin);
+    const std::vector<TScoreObject> second = ObjectsOf(3, otHairpin);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].x, 500);
+    EXPECT_EQ(first[0].y, score.Stave(1).sy + 40);
+    EXPECT_EQ(first[0].x + first[0].hairpin.hwid, end);
+    EXPECT_EQ(first[0].hairpin.high, 8);
+    EXPECT_EQ(second[0].x, start);
+    EXPECT_EQ(second[0].y, score.Stave(3).sy + 40);
+    EXPECT_EQ(second[0].x + second[0].hairpin.hwid, 300);
+    EXPECT_EQ(second[0].hairpin.high, 8);
+
+    symbolGlyph_ = 146;   // 8va
+    ASSERT_TRUE(window.Commands().Run("acSymbol"));
+    Move(at1(450, -50));
+    Click(at1(450, -50));
+    ASSERT_TRUE(window.Commands().Run("acLinemode"));
+    Drag(at1(470, -46), at3(260, -46));
+    Click(at3(280, -46), Qt::RightButton);
+    const std::vector<TScoreObject> lines = ObjectsOf(1, otLine);
+    const std::vector<TScoreObject> goesOn = ObjectsOf(3, otLine);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(goesOn.size(), 1u);
+    EXPECT_EQ(lines[0].x + lines[0].line.relx, end);
+    EXPECT_EQ(lines[0].line.rely, 0);
+    EXPECT_EQ(goesOn[0].x + goesOn[0].line.relx, 260);
+    EXPECT_EQ(goesOn[0].y, score.Stave(3).sy - 46);
+    EXPECT_EQ(goesOn[0].line.rely, 0);
+    const std::vector<TScoreObject> signs = ObjectsOf(3, otSymbolRow);
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(signs[0].sy, 146);
+    EXPECT_EQ(signs[0].x, start);
+    // Every note under either piece is played an octave up.
+    for (int stave : {1, 3}) {
+        const TStave& st = score.Stave(stave);
+        const std::vector<int> shifts = OctaveShifts(st);
+        for (int i = 1; i <= st.nobj; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ != otNote)
+                continue;
+            const bool under = stave == 1 ? o.x > 450 : o.x <= 260;
+            EXPECT_EQ(shifts[std::size_t(i)], under ? 12 : 0) << "stave " << stave << " x " << o.x;
+        }
+    }
+}
+
+// Below user level 3 the pointer is kept in the band around the current
+// stave; while a line or hairpin is being drawn the band reaches into the
+// next system, down to the stave in the current one's place there, so that
+// the drawing can go on across the break, and it is the stave's own again
+// once the drawing is stored.
+TEST_F(DrawingModesTest, BelowLevelThreeTheWorkingAreaReachesTheNextSystemWhileDrawing)
+{
+    TMDIChild& window = Open(2);
+    window.ChangeSettings().UserLevel = 2;
+    Score& score = window.EditedScore();
+    const auto at1 = [&score](int x, int dy) { return QPoint(x, score.Stave(1).sy + dy); };
+    const auto at3 = [&score](int x, int dy) { return QPoint(x, score.Stave(3).sy + dy); };
+    for (const char* command : {"acHairpin", "acLinemode"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(window.Commands().Run(command));
+        Move(at1(500, 40));
+        Send(QEvent::MouseButtonPress, at1(500, 40), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_TRUE(window.Pointer()->WorkingArea().Contains(at3(300, 48).y()));
+        EXPECT_FALSE(window.Pointer()->WorkingArea().Contains(score.Stave(4).sy + 20));
+        Move(at3(300, 48), Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at3(300, 48), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(window.Pointer()->WorkingArea().Contains(at3(300, 48).y()));
+        if (window.Session().EditMode == emLine)
+            Click(at3(320, 48), Qt::RightButton);
+        EXPECT_EQ(window.Session().EditMode, emMusic);
+    }
+    EXPECT_EQ(ObjectsOf(3, otHairpin).size(), 1u);
+    EXPECT_EQ(ObjectsOf(3, otLine).size(), 1u);
 }
 
 TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStringsColourAlong)

@@ -12,6 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QApplication>
 
 #include <algorithm>
 #include <map>
@@ -427,6 +431,44 @@ TEST_F(ModesTest, LockingFollowsItsCommand)
     EXPECT_TRUE(Commands().Action("acToggleEdit")->isChecked());
     window_->SetEditUnlocked(false);
     EXPECT_FALSE(Commands().Action("acToggleEdit")->isChecked());
+}
+
+// An item greyed because the window is in another mode than music says in
+// its tip how to get it back, and the menu shows that tip over the greyed
+// item; back in music mode the item is offered and says nothing of it.
+TEST_F(ModesTest, AnItemGreyedByTheModeSaysHowToGetItBack)
+{
+    OpenScore();
+    const QString why = "Only in music mode: press Esc (or F7) to return to it";
+    QAction* clef = Commands().Action("PlaceClef");
+    ASSERT_NE(clef, nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* entry : frame_->menuBar()->actions())
+        if (entry->menu() && entry->menu()->actions().contains(clef))
+            menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->toolTipsVisible());
+
+    ASSERT_TRUE(Commands().Run("pushleft"));
+    ASSERT_EQ(window_->Session().EditMode, emCompress);
+    EXPECT_FALSE(clef->isEnabled());
+    EXPECT_EQ(clef->toolTip(), why);
+    EXPECT_EQ(clef->statusTip(), why);
+    menu->popup(QPoint(10, 10));
+    QTest::qWait(20);
+    const QPoint at = menu->actionGeometry(clef).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &help);
+    EXPECT_EQ(QToolTip::text(), why);
+    QToolTip::hideText();
+    menu->close();
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    QApplication::sendEvent(window_.data(), &esc);
+    ASSERT_EQ(window_->Session().EditMode, emMusic);
+    EXPECT_TRUE(clef->isEnabled());
+    EXPECT_NE(clef->toolTip(), why);
+    EXPECT_NE(clef->statusTip(), why);
 }
 
 TEST(ModeTables, TremoloStrokesFollowTheNoteValue)

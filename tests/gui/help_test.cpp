@@ -308,6 +308,32 @@ TEST(HelpPages, EveryTopicTheProgramOpensHasItsPageAndEveryLinkLeadsToAPage)
     EXPECT_GE(pages, int(topics.size()) + 2);
 }
 
+// A link to a place on a page (the index's "2000.html#voices") finds that
+// place there.
+TEST(HelpPages, EveryLinkToAPlaceOnAPageFindsIt)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    const auto read = [](const fs::path& page) {
+        std::ifstream in(page);
+        return QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    const QRegularExpression link("href=\"([^\"#:]*)#([^\"]+)\"");
+    int places = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        const QString text = read(entry.path());
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const fs::path target = m.captured(1).isEmpty() ? entry.path() : folder / m.captured(1).toStdString();
+            ++places;
+            EXPECT_TRUE(read(target).contains("id=\"" + m.captured(2) + "\""))
+                << entry.path().filename().string() << " -> " << m.captured(0).toStdString();
+        }
+    }
+    EXPECT_GT(places, 0);
+}
+
 TEST(HelpWindow, ShowsTheTopicOrTheContentsAndFindsAKeyword)
 {
     const fs::path folder = fs::path(platform::DataFolder()) / "help_window" / "guide";
@@ -803,7 +829,7 @@ TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)
         EXPECT_TRUE(tips.contains(simplified(tip))) << tip;
     // The mode hints with their second parts, and the beginner's hints.
     const QString hints = pageText("6300.html");
-    const int modeHints[] = {504, 530, 540, 550, 552, 554, 556, 558, 562, 564, 566, 568, 570};
+    const int modeHints[] = {504, 530, 540, 550, 552, 554, 556, 558, 562, 564, 566, 568, 570, 576};
     for (int id : modeHints)
         for (int part : {id, id + 1})
             EXPECT_TRUE(hints.contains(simplified(LoadStr(part)))) << part;

@@ -2,11 +2,13 @@
 // spacing the keyboard gives them, where the words are wider than the room
 // between the notes; then Bar > Neaten this system gives every note the
 // room of its texts.
+#include "gui/page_pointer.h"
 #include "gui/typing_fixture.h"
 
 #include "model/horizontal_measures.h"
 #include "model/object_queries.h"
 #include "model/text_objects.h"
+#include "window/pointer_hits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,6 +114,52 @@ TEST_F(LyricSpacingTest, NeatenGivesEveryNoteTheRoomOfItsLyricsAndChordNames)
         }
     }
     EXPECT_LE(Obj(1, window.EditedScore().Stave(1).nobj).x, window.EditedScore().Stave(1).maxx);
+}
+
+// Chord names typed over the first system of a new lead sheet leave the
+// room of a title above them: a title typed at the top of the page (text
+// mode, a click there) stands on the page, clear of every chord name.
+TEST_F(LyricSpacingTest, ALeadSheetsTitleStandsClearOfTheChordNamesBelowIt)
+{
+    TMDIChild& window = NewScore("Lead sheet");
+    Score& score = window.EditedScore();
+    Type("4c d e f g a b c / ");
+    ASSERT_TRUE(window.Commands().Run("acChordmode"));
+    Type("C G Am F C G Em Dm");
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    Type("\"");
+    ASSERT_EQ(window.Session().EditMode, emText);
+    page_pointer::Click(window.Pointer()->MainImage(), QPoint(score.Stave(1).minx + 60, 2));
+    Type("Misty");
+    Key(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(window.Session().EditMode, emMusic);
+
+    const TStave& stave = score.Stave(1);
+    std::vector<Rect> chords;
+    Rect title;
+    bool titled = false;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (!IsTextPieceType(o.typ) || IsContinuationPiece(o))
+            continue;
+        const ObjectHitRects rects = HitRectsOf(score, 1, i, emMusic);
+        ASSERT_TRUE(rects.hasFirst);
+        if (o.role == trChordName) {
+            chords.push_back(rects.first);
+        } else if (JoinedObjectText(score, 1, i) == "Misty") {
+            title = rects.first;
+            titled = true;
+        }
+    }
+    ASSERT_TRUE(titled);
+    ASSERT_EQ(chords.size(), 8u);
+    EXPECT_GE(title.top, 0) << "on the page";
+    for (const Rect& chord : chords) {
+        SCOPED_TRACE(testing::Message() << "chord name at " << chord.left << ", " << chord.top);
+        const bool apart = title.bottom <= chord.top || chord.bottom <= title.top || title.right <= chord.left
+                           || chord.right <= title.left;
+        EXPECT_TRUE(apart) << "title from " << title.top << " to " << title.bottom;
+    }
 }
 
 } // namespace

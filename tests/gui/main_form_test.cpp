@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -680,7 +681,9 @@ TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
 }
 
 // A message for the status line stands in the place of the stave
-// information until an empty one takes it away.
+// information until an empty one takes it away. The hint of a menu item
+// the pointer passes over takes its place only while the pointer is there
+// (a mode entered from a menu says how it works after the menu closes).
 TEST_F(FrameStart, AStatusMessageStandsInThePlaceOfTheStaveInformation)
 {
     TMainForm frame;
@@ -690,6 +693,11 @@ TEST_F(FrameStart, AStatusMessageStandsInThePlaceOfTheStaveInformation)
     frame.ShowStatusMessage("No room left at the end of this stave");
     EXPECT_EQ(frame.StatusLine()->currentMessage(), "No room left at the end of this stave");
     EXPECT_FALSE(info->isVisible());
+    for (const char* tip : {"Close this score", ""}) {
+        QStatusTipEvent passing(tip);
+        QApplication::sendEvent(&frame, &passing);
+    }
+    EXPECT_EQ(frame.StatusLine()->currentMessage(), "No room left at the end of this stave");
     frame.ShowStatusMessage("");
     EXPECT_EQ(frame.StatusLine()->currentMessage(), "");
     EXPECT_TRUE(info->isVisible());

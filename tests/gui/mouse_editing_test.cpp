@@ -22,6 +22,7 @@
 #include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 #include "window/edit_state.h"
+#include "window/mode_hints.h"
 #include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/file_commands.h"
@@ -734,6 +735,70 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     EXPECT_FALSE(UndoAvailable());
 }
 
+// What the status line is told last.
+class StatusLineShown : public FrameServices {
+public:
+    StatusLineShown() { SetFrame(this); }
+    ~StatusLineShown() override { SetFrame(nullptr); }
+    void ShowStatusMessage(const std::string& text) override { shown = text; }
+    std::string shown;
+};
+
+// Compress mode is worked with the mouse alone. As it is entered, the hint
+// (at levels 1 and 2) and the status line (at every level) say how, and
+// that Esc leaves it; Esc does, before a press and while the button is held
+// with the guide line shown, and the score stays as it was.
+TEST_F(MouseEditingTest, CompressModeSaysHowItWorksAndEscLeavesIt)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const std::string hint = LoadStr(CompressModeHint) + LoadStr(CompressModeHint + 1);
+    ASSERT_NE(LoadStr(CompressModeHint), "");
+    const int sy = score.Stave(1).sy;
+    const QImage& page = window_->PageImage().PageBitmap();
+    auto guideShown = [&] {
+        for (int y = sy - 30; y <= score.Stave(2).sy + 30; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (PixelColour(page, x, y) == Colour(255))
+                    return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::uint8_t level;
+        bool dragging;
+    };
+    const Case cases[] = {{"a beginner, Esc at once", 1, false}, {"an advanced user, Esc while dragging", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_.UserLevel = c.level;
+        StatusLineShown status;
+        const auto before = ScoreBytes(score);
+        window_->SetModified(false);
+        ASSERT_TRUE(window_->Commands().Run("pushleft"));
+        ASSERT_EQ(session.EditMode, emCompress);
+        EXPECT_EQ(window_->Pointer()->ModeHintText().toStdString(), c.level < 3 ? hint : "");
+        EXPECT_NE(status.shown.find("Esc leaves compress mode."), std::string::npos) << status.shown;
+        if (c.dragging) {
+            Press(QPoint(300, sy + 20));
+            Move(QPoint(307, sy + 20), Qt::LeftButton);
+            ASSERT_EQ(session.CompressDirection, cdRight);
+            ASSERT_TRUE(guideShown());
+        }
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        QApplication::sendEvent(window_.data(), &esc);
+        EXPECT_EQ(session.EditMode, emMusic);
+        EXPECT_EQ(window_->Pointer()->ModeHintText(), "");
+        EXPECT_EQ(status.shown, "");
+        EXPECT_FALSE(guideShown());
+        if (c.dragging)
+            Release(QPoint(312, sy + 20));
+        EXPECT_EQ(session.EditMode, emMusic);
+        EXPECT_TRUE(ScoreBytes(score) == before);
+        EXPECT_FALSE(window_->Modified());
+    }
+}
+
 TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
 {
     Score& score = window_->EditedScore();
@@ -751,6 +816,33 @@ TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
     EXPECT_FALSE(SelectionContains(session, 2, b));
     Click(QPoint(600, score.Stave(1).sy + 60));
     EXPECT_EQ(session.EditMode, emMusic);
+}
+
+// A command on the selection that the selection does not allow yet says in
+// its tip what to select: Make triplets until the notes add up to three
+// equal parts, Merge to multi-bar rest without its two whole-bar rests.
+// Once the notes are there, Make triplets is offered and its tip is its own
+// again.
+TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
+{
+    ScoreCommands& commands = window_->Commands();
+    Click(NoteHandle(1, Find(1, otNote, 130)), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(window_->Session().EditMode, emMultiSelect);
+    // As the Bar menu brings its items up to date when it opens.
+    window_->UpdateMenus();
+    for (const char* name : {"tbtriplets", "acmultbarcompress"}) {
+        QAction* action = commands.Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+        EXPECT_TRUE(action->toolTip().startsWith("Shift+click the ")) << name << ": " << action->toolTip().toStdString();
+        EXPECT_EQ(action->statusTip(), action->toolTip()) << name;
+    }
+    Click(NoteHandle(1, Find(1, otNote, 195)), Qt::LeftButton, Qt::ShiftModifier);
+    Click(NoteHandle(1, Find(1, otNote, 260)), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(window_->Session().SelectionCount, 3);
+    QAction* triplets = commands.Action("tbtriplets");
+    EXPECT_TRUE(triplets->isEnabled()) << "three crotchets";
+    EXPECT_FALSE(triplets->toolTip().contains("Shift+click")) << triplets->toolTip().toStdString();
 }
 
 TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)

@@ -176,16 +176,27 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
     EXPECT_TRUE(window.Commands().Action("AlignNotes1"));
 }
 
-// Ctrl+F6 on a score of one system: every system but the last is none, so
-// the warning about neatening every system is not given, only the refusal.
-TEST_F(NeatenCommandTest, CtrlF6OnOneSystemOnlyRefuses)
+// Ctrl+F6 on a score of one system: its last system is the only one, and
+// the whole score is that system. It is neatened as Neaten this system
+// neatens it, after the warning about neatening every system (not refused
+// with "No notes to neaten on these staves!"), and one undo takes it back.
+TEST_F(NeatenCommandTest, CtrlF6OnOneSystemNeatensThatSystem)
 {
     TMDIChild& window = Open(1);
     Score& score = window.EditedScore();
     const auto before = StaveBytes(score);
+    ASSERT_TRUE(window.Commands().Run("NeatenBars"));
+    const auto bySystem = StaveBytes(score);
+    ASSERT_NE(bySystem, before) << "the system has notes to space";
+    window.acUndoExecute();
+    ASSERT_EQ(StaveBytes(score), before);
+    boxes_.clear();
+
     QTest::keyClick(&window, Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_TRUE(boxes_.texts(MessageKind::WarnOnce).empty());
-    EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to neaten on these staves!"}));
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{});
+    EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce), std::vector<std::string>{LoadStr(1076)});
+    EXPECT_EQ(StaveBytes(score), bySystem);
+    window.acUndoExecute();
     EXPECT_EQ(StaveBytes(score), before);
 }
 

@@ -2,6 +2,8 @@
 // dialogs are answered by a script instead of being shown.
 #include "gui/score_window_fixture.h"
 
+#include "model/object_creation.h"
+
 #include "dialogs/clef_attributes_dialog.h"
 #include "dialogs/note_attributes_dialog.h"
 #include "dialogs/stave_attributes_dialog.h"
@@ -376,7 +378,16 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
         return int(QDialog::Accepted);
     }));
     EXPECT_FALSE(beamOffered);
-    EXPECT_EQ(score.Stave(1).nobj, 5);
+    // Two notes put in, and the tuplet's bracket and number over the three.
+    EXPECT_EQ(score.Stave(1).nobj, 7);
+    int notes = 0;
+    int numbers = 0;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i) {
+        notes += score.Stave(1).objects[i].typ == otNote;
+        numbers += score.Stave(1).objects[i].typ == otSymbolRow && score.Stave(1).objects[i].sy == TupletDigitCode(3);
+    }
+    EXPECT_EQ(notes, 5);
+    EXPECT_EQ(numbers, 1);
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(session.EditMode, emMusic);

@@ -108,6 +108,33 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
     EXPECT_FALSE(window.Modified());
 }
 
+// Bar > Add courtesy keysig changes at stave end, with the second system
+// opening in F major on both its staves: each stave of the first system
+// announces it, also the lower one, whose bar lines are those of the top
+// stave.
+TEST_F(SystemLayoutCommandTest, EveryStaveAnnouncesTheKeyOfTheNextSystem)
+{
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    AddFMajor(3, 70);
+    AddFMajor(4, 70);
+    ASSERT_EQ(LastOf(2, otBarline), 0) << "the lower stave draws its bar lines from the top stave's";
+
+    ASSERT_TRUE(window.Commands().Run("micourtesykeysigchanges"));
+
+    for (const int stave : {1, 2}) {
+        SCOPED_TRACE(stave);
+        const int key = LastOf(stave, otKeysig);
+        ASSERT_NE(key, 0);
+        const TScoreObject& added = score.Stave(stave).objects[key];
+        EXPECT_EQ(added.keysig.ks, -1);
+        EXPECT_EQ(added.keysig.nat, 1);
+        EXPECT_EQ(added.x, score.Stave(1).objects[LastOf(1, otKeysig)].x) << "one above the other";
+        EXPECT_GT(added.x, score.Stave(1).objects[LastOf(1, otBarline)].x) << "after the system's last bar line";
+        EXPECT_LE(ObjectRightEdge(score, stave, key, false), score.Stave(stave).maxx);
+    }
+}
+
 TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint)
 {
     TMDIChild& window = Open();

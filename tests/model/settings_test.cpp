@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <thread>
@@ -406,9 +407,11 @@ TEST_F(SettingsStore, ALargeFileIsReadInTimeLinearInItsSize)
     const std::string expected = text.substr(0, text.find("\n[Section0]")) + "Extra=1\n"
                                  + text.substr(text.find("\n[Section0]"));
 
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not the clock on the wall: a loaded machine must not
+    // fail a read that is linear.
+    const std::clock_t start = std::clock();
     OpenSettings(ProductKey, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     // Read in well under a tenth of this here; the quadratic read took
     // far longer.
     EXPECT_LT(seconds, 3.0);

@@ -67,6 +67,20 @@ TEST_F(Widths, KeySigWidthCountsCancellingNaturals)
         EXPECT_EQ(KeySigWidth(score, 1, c.index, Key(c.ks, c.nat)), c.width) << c.name;
 }
 
+// A key signature opening a system is measured with the naturals that
+// cancel the key its part ended the system before in, as it is drawn.
+TEST_F(Widths, AKeyOpeningASystemCountsTheNaturalsOfTheKeyBefore)
+{
+    MakeStaves(2);   // two systems of one stave, one part
+    AddKey(1, 30, -1);
+    AddNote(1, 100, 0);
+    const int opening = AddKey(2, 30, 0, true);
+    EXPECT_EQ(KeySigWidth(score, 2, opening, Key(0, true)), flat + 3) << "the natural of the B flat";
+    EXPECT_EQ(KeySigWidth(score, 2, opening, Key(1, true)), sharp + 10) << "a natural, then the sharp";
+    EXPECT_EQ(KeySigWidth(score, 2, opening, Key(-1, true)), flat + 3) << "the same key: the flat alone";
+    EXPECT_EQ(KeySigWidth(score, 1, 1, Key(-1, true)), flat + 3) << "the first system follows no key";
+}
+
 TEST_F(Widths, GetObjectCopiesOnlyObjectsInUse)
 {
     MakeStaves(2);

@@ -134,6 +134,20 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
            Q},
           {Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q}},
          {{1, 1, 5.0, 4.0, 0}}},
+        // A bar lasts as long as its longest voice: a short one is named on
+        // its own, with the time it falls short of the bar.
+        {"a lower voice too short", 4, 4,
+         {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durQuaver, .s = stemDown, .sameX = true}, Q},
+          Crotchets(4)},
+         {{1, 1, 2.5, 4.0, 0}}},
+        {"an upper voice too short", 4, 4,
+         {Crotchets(4),
+          {Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, {.d = durQuaver}, {.d = durMinim, .s = stemDown, .sameX = true}}},
+         {{1, 2, 2.5, 4.0, 0}}},
+        // One that stops just where the other goes on alone has joined it.
+        {"a lower voice that joins the upper one again", 4, 4,
+         {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, Q}, Crotchets(4)},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

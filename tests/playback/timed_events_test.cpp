@@ -113,20 +113,46 @@ TEST_F(TimedEventsTest, OnlyALinkToTheNextNoteOfTheVoiceHoldsTheNoteOn)
     }
 }
 
-TEST_F(TimedEventsTest, AnOctaveSignRaisesTheNotesUnderItsLine)
+// An octave sign moves the notes under it and under the line that follows
+// it, however the line was drawn: level or by hand a little off level, from
+// left to right or back; a note beyond the line's end sounds as written.
+TEST_F(TimedEventsTest, AnOctaveSignMovesTheNotesUnderItsLine)
 {
-    MakeSystems({1});
-    TScoreObject& sign = Append(1, otSymbolRow, 100);
-    sign.sy = 146;
-    TScoreObject& line = Append(1, otLine, 110);
-    line.line.relx = 100;   // the sign ends at 210
-    const int under = Add(1, {.x = 120});
-    const int onLine = Add(1, {.x = 200});
-    const int beyond = Add(1, {.x = 250});
-    ASSERT_TRUE(Timing(1, 1));
-    EXPECT_EQ(EventOf(1, under).midiKey, Pitch(-2) + 12);
-    EXPECT_EQ(EventOf(1, onLine).midiKey, Pitch(-2) + 12);
-    EXPECT_EQ(EventOf(1, beyond).midiKey, Pitch(-2));
+    struct Case {
+        const char* name;
+        std::uint8_t sign;
+        int lineX, relx, rely;
+        int shift;
+    };
+    const Case cases[] = {
+        {"8va, a level line", 146, 110, 100, 0, 12},
+        {"8va, a line drawn right to left", 146, 210, -100, 0, 12},
+        {"8va, a line drawn by hand, 6 up over 100", 146, 110, 100, -6, 12},
+        {"8vb", 165, 110, 100, 2, -12},
+        {"15ma", 242, 110, 100, 0, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1});
+        TScoreObject& sign = Append(1, otSymbolRow, 100);
+        sign.sy = c.sign;
+        TScoreObject& line = Append(1, otLine, c.lineX);
+        line.line.relx = std::int16_t(c.relx);   // the line ends at 210
+        line.line.rely = std::int16_t(c.rely);
+        Run(1, {120, 200, 250});
+        ASSERT_TRUE(Timing(1, 1));
+        // The build packs the stave: its notes are found by their x.
+        const auto keyAt = [](int x) {
+            for (int i = 1; i <= PlayEventCount(); ++i)
+                if (PlayEvents[std::size_t(i)].kind == pkNote && PlayEvents[std::size_t(i)].positionKey % SystemKeyStep == x)
+                    return int(PlayEvents[std::size_t(i)].midiKey);
+            return -1;
+        };
+        EXPECT_EQ(keyAt(120), Pitch(-2) + c.shift);
+        EXPECT_EQ(keyAt(200), Pitch(-2) + c.shift);
+        EXPECT_EQ(keyAt(250), Pitch(-2));
+    }
 }
 
 // A clef's 8 sounds: the tenor's treble clef with an 8 below plays its

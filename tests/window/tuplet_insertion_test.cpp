@@ -1,6 +1,7 @@
 #include "window/tuplet_insertion.h"
 
 #include "model/measures.h"
+#include "model/object_creation.h"
 #include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
@@ -201,6 +202,45 @@ TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
         EXPECT_TRUE(StaveRecordBytes(score, 1) == before);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_FALSE(window.Modified());
+    }
+}
+
+// Two notes in all with the last included: nothing to put in, however close
+// they stand; the two become the tuplet (a duplet in 6/8) and its number
+// prints over them, as over the notes of every inserted tuplet.
+TEST_F(TupletInsertionTest, TheTwoNotesAloneBecomeTheTupletWithItsNumber)
+{
+    struct Case {
+        const char* what;
+        int secondX;
+        TTupletAnswers answers;
+        int number;
+        int notes;
+    };
+    const Case cases[] = {
+        {"2 in the time of 3, ends 30 apart", 130, {2, 3, false, true}, 2, 4},
+        {"2 in the time of 3, ends 120 apart", 220, {2, 3, true, true}, 2, 4},
+        {"3 in the time of 2 puts one note in", 220, {3, 2, true, true}, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeOneStave(100, 0, 1000);
+        Build(stemUp, c.secondX);
+        RecordingMessageBoxes boxes;
+        Select(100, c.secondX);
+        const auto ends = TupletEnds(score, session);
+        ASSERT_TRUE(ends);
+        ASSERT_TRUE(InsertTuplet(score, session, *ends, c.answers));
+        EXPECT_TRUE(boxes.texts().empty());
+        const std::uint16_t ratio = std::uint16_t(MakeTimeSig(c.answers.count, c.answers.timeOf));
+        EXPECT_EQ(score.Stave(1).objects[IndexAt(100)].note.dm, ratio);
+        EXPECT_EQ(score.Stave(1).objects[IndexAt(c.secondX)].note.dm, ratio);
+        EXPECT_EQ(int(Notes().size()), c.notes);
+        int numbers = 0;
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            numbers += score.Stave(1).objects[i].typ == otSymbolRow && score.Stave(1).objects[i].sy == TupletDigitCode(c.number);
+        EXPECT_EQ(numbers, 1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/frame.h"
 #include "model/primitives.h"
 #include "model/score.h"
+#include "model/stave_moves.h"
 #include "model/stave_scans.h"
 #include "model/utilities.h"
 
@@ -35,7 +36,18 @@ struct ShippedTemplate {
     const char* description;
     std::function<void(SystemWizard&)> build;
     bool bagpipe = false;
+    // How much lower the first system stands than a new score's, for what
+    // the template's music carries above it.
+    int roomAbove = 0;
 };
+
+// A line of chord names over a melody that reaches two ledger lines above
+// the stave stands some 80 pixels higher than the stave's own reach (the
+// notes over the stave, the 20 pixels chord names keep above the highest
+// note and a line of their text). The first system of a lead sheet comes
+// down by that, so that a title above its chord names has the room a title
+// has above the first stave of the other templates.
+constexpr int ChordNameLineRoom = 80;
 
 void Stave(SystemWizard& w, int i, const char* name, std::uint8_t clef, int patch, bool octave = false)
 {
@@ -95,7 +107,7 @@ const ShippedTemplate Shipped[] = {
              w.Definition(i).barlinesThrough = true;
      }},
     {"Lead sheet.SVT", "Lead sheet",
-     [](SystemWizard& w) { Stave(w, 1, "Melody", ckTreble, AcousticGrandPiano); }},
+     [](SystemWizard& w) { Stave(w, 1, "Melody", ckTreble, AcousticGrandPiano); }, false, ChordNameLineRoom},
     {"Bagpipe.SVT", "Scottish pipes (Great Highland bagpipe)",
      [](SystemWizard& w) {
          Stave(w, 1, "Bagpipe", ckTreble, BagPipe);
@@ -124,6 +136,8 @@ bool WriteShipped(const ShippedTemplate& shipped, FrameSettings& settings, const
             score.Stave(s).objects[1].y = score.Stave(s).sy;
         RecalcStaveExtents(score, score.Stave(s));
     }
+    for (int s = 1; s <= score.NStaves; ++s)
+        MoveStaveBy(score, s, shipped.roomAbove);
     score.ScoreSettings.bagpipe = shipped.bagpipe;
     // Pipe music plays in the pipes' tuning, as Format for bagpipe music
     // sets it.

@@ -127,7 +127,7 @@ bool RunNoteDialog(Score& score, EditSession& session, TEditState& edit, FrameSe
     if (exec(form) != QDialog::Accepted)
         return false;
     edit.notePage = form.Page();
-    ApplyNoteAnswers(score, session, form.Answers(), target);
+    ApplyNoteAnswers(score, session, form.Answers(), target, settings.TupletBracketLegLength);
     return true;
 }
 

@@ -60,12 +60,19 @@ void MergeRests(const CommandContext& context)
     context.view.SetMode(emMusic);
 }
 
-bool CanMergeSelection(const CommandContext& context)
+CommandState CanMergeSelection(const CommandContext& context)
 {
     // The check puts the two selected rests in page order.
     const Score& score = context.score;
     EditSession& session = context.session;
-    return TwoSelectedForMerge(score, session) && CanMergeToMultiBarRest(score, session);
+    const bool american = context.settings.Terminology == 1;
+    if (!TwoSelectedForMerge(score, session))
+        return CommandState(false, std::string("Shift+click the whole-") + (american ? "measure" : "bar")
+                                       + " rests of the first and the last " + (american ? "measure" : "bar")
+                                       + " to merge, and nothing else");
+    if (!CanMergeToMultiBarRest(score, session))
+        return CommandState(false, OtherNotesBetweenRests);
+    return CommandState();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "render/gui/feedback.h"
 #include "window/block_commands.h"
 #include "window/edit_state.h"
+#include "window/gui/note_editing.h"
 #include "window/gui/score_commands.h"
 
 #include <functional>
@@ -46,15 +47,27 @@ void AbandonSelecting(const CommandContext& context)
     context.view.SetMode(emMusic);
 }
 
-bool HasSelection(const CommandContext& context) { return context.session.SelectionCount > 0; }
-bool FocusIsNote(const CommandContext& context)
+// Make Triplet reaches the note under the pointer only by the keys: a menu
+// opened with the mouse takes the pointer off it.
+constexpr const char* MakeTripletHint =
+    "Point at the note and press Alt+N to reach Make Triplet, or use it on the note in hand. For a group with its 3, "
+    "Shift+click its notes and press Make triplets.";
+
+void MakeTriplet(const CommandContext& context)
 {
-    const EditSession& session = context.session;
-    return NotePtr(context.score, session.FocusStave, session.FocusObject) != nullptr;
+    if (MakeFocusTriplet(context.score, context.session))
+        return;
+    if (context.session.ObjectPending && context.session.PendingObject.typ == otNote) {
+        MakePendingTriplet(context);
+        return;
+    }
+    Frame().ShowStatusMessage(MakeTripletHint);
 }
 
+bool HasSelection(const CommandContext& context) { return context.session.SelectionCount > 0; }
+
 void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
-         std::function<void(CommandContext&)> run, std::function<bool(const CommandContext&)> enabled = {})
+         std::function<void(CommandContext&)> run, std::function<CommandState(const CommandContext&)> enabled = {})
 {
     ScoreCommand command = MakeScoreCommand(name, caption, "", menu, std::move(run));
     command.enabled = std::move(enabled);
@@ -72,8 +85,7 @@ void InstallBlockCommands(ScoreCommands& commands)
         [](CommandContext& context) { AlignBlock(context, 0); }, HasSelection);
     AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "Bloc&k",
         [](CommandContext& context) { AlignBlock(context, 1); }, HasSelection);
-    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](CommandContext& context) { MakeFocusTriplet(context.score, context.session); },
-                    FocusIsNote);
+    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", MakeTriplet);
     AddBlockCommand(commands, "tbtriplets", "Make triplets", "", MakeBlockTriplets, HasSelection);
     AddBlockCommand(commands, "tbAbort2", "Abandon selecting", "", AbandonSelecting);
 }

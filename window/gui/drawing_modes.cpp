@@ -3,6 +3,7 @@
 #include "layout/bar_numbers.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/groups.h"
 #include "model/hit_tests.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -193,6 +194,25 @@ void AddCurvePoint(const CommandContext& context, Point p, bool ctrl)
     Show(context);
 }
 
+// While a line or hairpin is being drawn, the working area (the band the
+// pointer is kept in below user level 3) reaches into the next system of
+// the page, down to the stave in the current one's place there: a drawing
+// can go on across the system break, and is then stored in two pieces
+// (CompleteLine, CompleteHairpin). Once it is done the band is the current
+// stave's again.
+void ReachIntoNextSystem(const CommandContext& context, bool drawing)
+{
+    Score& score = context.score;
+    const int stave = context.session.CurStave;
+    int last = stave;
+    const StaveRange own = GetStaveGroup(score, stave);
+    if (drawing && StaveExists(score, own.last + 1) && score.Stave(own.last + 1).pagen == score.Stave(stave).pagen) {
+        const StaveRange next = GetStaveGroup(score, own.last + 1);
+        last = std::min<int>(next.first + (stave - own.first), next.last);
+    }
+    context.view.Pointer()->SetWorkingAreaLimits(stave, last);
+}
+
 void CompleteDrawnLine(const CommandContext& context, Point end)
 {
     Score& score = context.score;
@@ -204,6 +224,7 @@ void CompleteDrawnLine(const CommandContext& context, Point end)
         context.view.Edit().lineBandTop = std::min({context.view.Edit().lineBandTop, start.y, end.y});
         context.view.Edit().lineBandBottom = std::max({context.view.Edit().lineBandBottom, start.y, end.y});
     }
+    ReachIntoNextSystem(context, false);
     // The next line may start where this one ended.
     context.view.Edit().lineStart = end;
     context.view.Edit().attachFlag = true;
@@ -218,6 +239,7 @@ void CompleteDrawnHairpin(const CommandContext& context, Point end)
     ToggleHairpinJaws(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
     context.view.Edit().drawing = false;
     CompleteHairpin(score, session, session.CurStave, context.view.Edit().lineStart, end, context.view.Edit().lineThickness);
+    ReachIntoNextSystem(context, false);
     context.view.SetMode(emMusic);
     Show(context);
 }
@@ -300,6 +322,7 @@ void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shif
         } else if (button == Qt::LeftButton) {
             p = Clamped(context, p);
             TakeStaveAtPoint(context, p);
+            ReachIntoNextSystem(context, true);
             TakeAttachLineOff(session, context.view.Edit());
             context.view.Edit().lineStart = p;
             context.view.Edit().lastPoint = p;
@@ -312,6 +335,7 @@ void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shif
         } else if (button == Qt::LeftButton && !context.view.Edit().drawing) {
             p = Clamped(context, p);
             TakeStaveAtPoint(context, p);
+            ReachIntoNextSystem(context, true);
             TakeAttachLineOff(session, context.view.Edit());
             context.view.Edit().lineStart = p;
             context.view.Edit().lastPoint = p;
@@ -475,6 +499,7 @@ void endlinemode(const CommandContext& context)
 {
     const EditSession& session = context.session;
     AbandonLineDrawing(context.view.Pages()->PageSurface(), context.view.Edit());
+    ReachIntoNextSystem(context, false);
     context.view.SetMode(IsHeaderFooterMode(session.PrevEditMode) ? session.PrevEditMode : std::uint8_t(emMusic));
     Show(context);
 }
@@ -484,6 +509,7 @@ void AbandonHairpin(const CommandContext& context)
     if (context.view.Edit().drawing)
         ToggleHairpinJaws(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
     context.view.Edit().drawing = false;
+    ReachIntoNextSystem(context, false);
     context.view.SetMode(emMusic);
 }
 

@@ -4,6 +4,7 @@
 
 #include "dialogs/programmer_info.h"
 #include "files/score_reader.h"
+#include "model/blocks.h"
 #include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"
@@ -856,6 +857,11 @@ void FormKeyPress(const CommandContext& context, char key)
     case emPreview:
         if (c == 27)
             context.view.SetMode(emMusic);
+        return;
+    case emCompress:
+        // Also while the button is held: the compress is not made.
+        if (c == 27)
+            AbandonCompress(context.score, session);
         return;
     case emHeader:
     case emFooter:

@@ -360,7 +360,9 @@ void EnableSelectionCommands(const CommandContext& context, unsigned shift)
     c.SetEnabled("acCrossStaveBeam", twoNotes && adjacent);
     c.SetEnabled("acbeamtremulo", twoNotes && adjacent && equalValues);
     const long long units = (long long)(total + 0.5);
-    c.SetEnabled("tbtriplets", notes >= 1 && notes == session.SelectionCount && oneStave && units % 3 == 0);
+    c.SetEnabled("tbtriplets", notes >= 1 && notes == session.SelectionCount && oneStave && units % 3 == 0,
+                 "Shift+click the notes to make into triplets, and nothing else: notes of one stave whose values "
+                 "add up to three equal parts (three quavers, say)");
     c.SetEnabled("tbtuplet", twoNotes && oneStave);
     c.SetEnabled("tbhrest", rests >= 2 && rests == session.SelectionCount);
     // Its own test asks for two rests that can be merged.

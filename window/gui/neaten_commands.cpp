@@ -119,12 +119,12 @@ bool NeatenWithDialog(const CommandContext& context, const DialogExec& exec)
 
 void NeatenByMenu(const CommandContext& context, int extent)
 {
-    // The warning promises systems to neaten: with none (a one-system
-    // score leaves nothing but its last), only the refusal is shown.
+    // The warning promises systems to neaten: with none, only the refusal
+    // is shown.
     const bool something = NeatenRangeHasNotes(context.score, context.session, extent);
     if (something && extent == neThisPage)
         ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
-    else if (something && extent == neAllButLast)
+    else if (something && (extent == neAllButLast || extent == neWholeScore))
         ShowWarningOnce(NeatenScoreWarning, WarnEveryone, false);
     Neaten(context, extent, false);
 }
@@ -155,8 +155,8 @@ void InstallNeatenCommands(ScoreCommands& commands)
                                   [](CommandContext& context) { NeatenByMenu(context, neThisPage); },
                                   "Re-space the notes of every system on this page"));
     commands.Add(MakeScoreCommand("Neatenwholescore1", "Neaten &whole score", "Ctrl+F6", "&Bar",
-                                  [](CommandContext& context) { NeatenByMenu(context, neAllButLast); },
-                                  "Re-space the notes of every system but the last"));
+                                  [](CommandContext& context) { NeatenByMenu(context, WholeScoreNeatenExtent(context.score)); },
+                                  "Re-space the notes of every system but the last (of the only one in a score of one system)"));
     commands.Add(MakeScoreCommand("AlignNotes1", "Fi&xup note Alignment", "", "&Tools",
                                   [](CommandContext& context) { AlignNotesWithDialog(context, ExecModal); },
                                   "Line up notes of different staves that sound together"));

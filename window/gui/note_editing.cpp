@@ -207,6 +207,11 @@ void CyclePendingDots(const CommandContext& context)
     RunPendingEdit(context.score, context.session, [&context](Score& score, EditSession& session) { return noteedit::CyclePendingDots(score, session, context.settings); });
 }
 
+void MakePendingTriplet(const CommandContext& context)
+{
+    RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::MakePendingTriplet(score, session); });
+}
+
 void CyclePendingStaccato(const CommandContext& context)
 {
     RunPendingEdit(context.score, context.session, [](Score& score, EditSession& session) { return noteedit::CyclePendingStaccato(score, session); });

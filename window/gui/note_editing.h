@@ -71,6 +71,8 @@ void ToggleAcciaccatura(const CommandContext& context);
 void CyclePendingDots(const CommandContext& context);
 // '
 void CyclePendingStaccato(const CommandContext& context);
+// Make Triplet on the note in hand (noteedit::MakePendingTriplet).
+void MakePendingTriplet(const CommandContext& context);
 // - = >
 void CyclePendingEmphasis(const CommandContext& context, char key);
 // T 1, t 0 and U 1, u 0 on a pending note.

@@ -52,9 +52,14 @@ QAction* AddItem(const CommandContext& context, QMenu& menu, const objmenu::TMen
         });
         return action;
     }
-    const ScoreCommand* command = commands.Find(item.name);
-    action->setEnabled(item.enabled && command && commands.IsEnabled(item.name)
-                       && (!command->enabled || command->enabled(context)));
+    // The command's state with the reason it gives when greyed, which the
+    // item's tip shows.
+    const CommandState state = commands.State(item.name);
+    action->setEnabled(item.enabled && state.enabled);
+    if (!state.enabled && !state.reason.empty()) {
+        action->setToolTip(QString::fromStdString(state.reason));
+        action->setStatusTip(QString::fromStdString(state.reason));
+    }
     const std::string name = item.name;
     QObject::connect(action, &QAction::triggered, context.view.DialogParent(), [context, name] { context.view.Commands().Run(name); });
     return action;
@@ -73,6 +78,7 @@ QMenu* BuildPopup(const CommandContext& context, const objmenu::TObjectMenu& des
     auto* menu = new QMenu(context.view.DialogParent());
     menu->setObjectName(QString::fromStdString(description.name));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
     for (const objmenu::TMenuItem& item : description.items)
         AddItem(context, *menu, item);
     return menu;
@@ -105,6 +111,8 @@ QMenu* StavePopupMenu(const CommandContext& context, int stave, int x)
 {
     context.view.ShowStaveCursor(false);
     context.view.SetCurrentStave(stave, false);
+    context.session.InsertX = x;
+    context.view.UpdateActionStates();
     return BuildPopup(context, objmenu::StaveMenu(context.score, context.view.PageImageWidth(), context.session.CurrentPage(), stave, x));
 }
 

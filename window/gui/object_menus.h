@@ -18,7 +18,9 @@ QMenu* ObjectPopupMenu(const CommandContext& context, int stave, int object);
 bool ShowObjectPopup(const CommandContext& context, const QPoint& point, int stave, int object);
 
 // A right click where no single object lies (window/context_menus.h): on
-// a stave, which becomes the current stave, its menu for the click's x; on
+// a stave, which becomes the current stave with the insertion point at the
+// click's x (so that the items that act on a bar, from this menu or the Bar
+// menu, take the bar clicked), its menu for that x; on
 // the paper, the page menu; in several-selected mode, the selection's menu.
 QMenu* StavePopupMenu(const CommandContext& context, int stave, int x);
 QMenu* PagePopupMenu(const CommandContext& context);

@@ -37,6 +37,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
 #include "window/status_texts.h"
+#include "model/tuplet_marks.h"
 #include "model/undo_ring.h"
 
 #include <QApplication>
@@ -595,6 +596,13 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
             InvalidateChordLayout(score, target, session.PendingObject.x);
             CopyNoteToChord(score, target, slot);
         }
+        // A note typed as a triplet note completes its beam's three: the 3
+        // goes over them (appended, so the stave is packed).
+        const int before = t.nobj;
+        if (pending_detail::PendingNote(session))
+            MarkTupletsAlongBeam(t, slot);
+        if (t.nobj != before)
+            edit.Changed(target);
         StaveRefresh(score, session, target);
         edit.Repaint(target);
     }

@@ -48,7 +48,7 @@ QAction* ScoreCommands::Add(const ScoreCommand& command)
     if (found == entries_.end()) {
         auto* action = new QAction(command.caption, &actionOwner_);
         action->setObjectName(QString::fromStdString(command.name));
-        found = entries_.emplace(command.name, Entry{command, action}).first;
+        found = entries_.emplace(command.name, Entry{command, action, {}}).first;
         order_.push_back(command.name);
         const std::string name = command.name;
         QObject::connect(action, &QAction::triggered, &actionOwner_, [this, name] { Run(name); });
@@ -117,13 +117,43 @@ bool ScoreCommands::Hold(const std::string& name, bool down, unsigned shift)
     return true;
 }
 
-void ScoreCommands::SetEnabled(const std::string& name, bool enabled)
+void ScoreCommands::SetEnabled(const std::string& name, bool enabled, const std::string& reason)
 {
     auto found = entries_.find(name);
     if (found == entries_.end())
         return;
-    const auto& test = found->second.command.enabled;
-    found->second.action->setEnabled(enabled && (!test || test(Context())));
+    Entry& entry = found->second;
+    const auto& test = entry.command.enabled;
+    CommandState state = test ? test(Context()) : CommandState();
+    if (!enabled)
+        state = CommandState(false, reason.empty() ? state.reason : reason);
+    ApplyState(entry, state);
+}
+
+void ScoreCommands::ApplyState(Entry& entry, const CommandState& state)
+{
+    entry.action->setEnabled(state.enabled);
+    const std::string reason = state.enabled ? std::string() : state.reason;
+    if (reason == entry.reason)
+        return;
+    entry.reason = reason;
+    // A tip of the action's own (set by its part of the window) is left
+    // alone until there is a reason to show; the status line falls back to
+    // the command's hint.
+    const QString text = QString::fromStdString(reason);
+    entry.action->setToolTip(text);
+    entry.action->setStatusTip(reason.empty() ? entry.command.hint : text);
+}
+
+CommandState ScoreCommands::State(const std::string& name) const
+{
+    auto found = entries_.find(name);
+    if (found == entries_.end())
+        return CommandState(false);
+    const Entry& entry = found->second;
+    if (!entry.action->isEnabled())
+        return CommandState(false, entry.reason);
+    return entry.command.enabled ? entry.command.enabled(Context()) : CommandState();
 }
 
 void ScoreCommands::SetChecked(const std::string& name, bool checked)
@@ -153,8 +183,12 @@ ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char*
 
 ScoreCommand Needing(bool (*has)(const CommandContext&), ScoreCommand command)
 {
-    std::function<bool(const CommandContext&)> own = std::move(command.enabled);
-    command.enabled = [has, own](const CommandContext& context) { return has(context) && (!own || own(context)); };
+    std::function<CommandState(const CommandContext&)> own = std::move(command.enabled);
+    command.enabled = [has, own](const CommandContext& context) {
+        if (!has(context))
+            return CommandState(false);
+        return own ? own(context) : CommandState();
+    };
     return command;
 }
 

@@ -17,10 +17,24 @@
 #include <set>
 #include <unordered_map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
 class QObject;
+
+// Whether a command can run now and, when it cannot for a reason the user
+// can mend, what to do about it: while the command is greyed its hint (the
+// tip of its menu item and button) and its status-line text say so. A test
+// that answers only yes or no gives a state without a reason.
+struct CommandState {
+    CommandState(bool on = true) : enabled(on) {}
+    CommandState(bool on, std::string whatToDo) : enabled(on), reason(on ? std::string() : std::move(whatToDo)) {}
+    explicit operator bool() const { return enabled; }
+
+    bool enabled = true;
+    std::string reason;
+};
 
 struct ScoreCommand {
     std::string name;        // "acSave", "FileSaveItem", ...
@@ -29,7 +43,7 @@ struct ScoreCommand {
     QString menu;            // "&File", "&Mode", ...; empty: no menu item
     std::function<void(CommandContext&)> run;
     // Besides the window's own enabling rules; empty means always.
-    std::function<bool(const CommandContext&)> enabled;
+    std::function<CommandState(const CommandContext&)> enabled;
     bool checkable = false;
     QString hint;
     // A press-and-hold tool button: runs with down true when the button is
@@ -77,10 +91,15 @@ public:
     const std::vector<std::string>& Names() const { return order_; }
     // Enables or disables an action by name; unknown names are ignored (the
     // command does not exist yet). A command's own enabled-test is applied
-    // on top.
-    void SetEnabled(const std::string& name, bool enabled);
+    // on top. The reason why the window's rule disables it (or else why the
+    // command's own test does) stands in its hint while it is greyed.
+    void SetEnabled(const std::string& name, bool enabled, const std::string& reason = {});
     void SetChecked(const std::string& name, bool checked);
     bool IsEnabled(const std::string& name) const;
+    // The command's state now: whether its action is enabled and its own
+    // test allows it, with the reason when not; disabled for an unknown
+    // name.
+    CommandState State(const std::string& name) const;
     // The settings of the view the commands run in (a check mark set as a
     // command is installed follows them).
     const FrameSettings& Settings() const { return view_.Settings(); }
@@ -89,7 +108,12 @@ private:
     struct Entry {
         ScoreCommand command;
         QAction* action = nullptr;
+        // Why the action is greyed (shown as its hint); empty when it is not
+        // or there is no reason to give.
+        std::string reason;
     };
+    // Enables or greys the entry's action, its hint saying why when greyed.
+    static void ApplyState(Entry& entry, const CommandState& state);
     // What the commands run on.
     CommandContext Context() const { return {score_, session_, view_, view_.Settings()}; }
 

@@ -72,6 +72,8 @@ void ScoreMenus::BuildMenus()
         auto* menu = new QMenu(title, menuBar_);
         QString objectName = title;
         menu->setObjectName(objectName.remove('&') + "Menu");
+        // A greyed item's tip says what to do to make it available.
+        menu->setToolTipsVisible(true);
         QAction* exit = nullptr;
         for (QAction* action : found->second) {
             if (action->objectName() == "FileExitItem")

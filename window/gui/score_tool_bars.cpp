@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,50 @@ private:
     Look look_;
 };
 
+// An area along one side of the window, as deep as the deepest of the bars
+// it has shown while it shows one: a mode that shows another bar there
+// leaves the page where it was, so that the next click of a Shift+click
+// selection meets the note it was aimed at. (A bar that has never shown,
+// made only to be filled, does not count.)
+class ToolArea : public QWidget {
+public:
+    ToolArea(bool across, QWidget* parent) : QWidget(parent), across_(across)
+    {
+        // Where a shallower bar leaves room, the area shows as the bar does.
+        setAutoFillBackground(true);
+        setPalette(ReadableToolBarPalette());
+    }
+
+    QSize sizeHint() const override { return Deepest(QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return Deepest(QWidget::minimumSizeHint()); }
+
+private:
+    QSize Deepest(QSize hint) const
+    {
+        const auto bars = findChildren<TWrappingToolBar*>(Qt::FindDirectChildrenOnly);
+        bool showing = false;
+        for (const TWrappingToolBar* bar : bars)
+            if (!bar->isHidden()) {
+                showing = true;
+                shown_.insert(bar);
+            }
+        if (!showing)
+            return hint;
+        for (const TWrappingToolBar* bar : bars) {
+            if (!shown_.contains(bar))
+                continue;
+            if (across_)
+                hint.setHeight(std::max(hint.height(), bar->HeightAcross(width())));
+            else
+                hint.setWidth(std::max(hint.width(), bar->sizeHint().width()));
+        }
+        return hint;
+    }
+
+    bool across_;
+    mutable std::set<const QWidget*> shown_;
+};
+
 } // namespace score_tool_bars_detail
 } // namespace
 
@@ -163,7 +208,7 @@ ScoreToolBars::ScoreToolBars(ScoreView& view, std::function<CommandContext()> co
 void ScoreToolBars::BuildToolAreas()
 {
     for (int side = 0; side < 4; ++side) {
-        auto* area = new QWidget(view_.DialogParent());
+        auto* area = new score_tool_bars_detail::ToolArea(side % 2 == 0, view_.DialogParent());
         area->setObjectName(score_tool_bars_detail::ToolAreaNames[side]);
         auto* areaLayout = new QBoxLayout(side % 2 == 0 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
         areaLayout->setContentsMargins(0, 0, 0, 0);
@@ -302,10 +347,17 @@ void ScoreToolBars::ShowToolBarsForMode(std::uint8_t mode)
     const char* shown = ModeToolBarName(mode);
     if (shown)
         FillToolBar(shown);
+    // The bar that goes is hidden before the one that comes shows: never
+    // both at once, which would make their side as deep as the two.
     for (auto& [name, bar] : toolBars_)
-        bar->setVisible(shown && name == shown);
+        if (!shown || name != shown)
+            bar->setVisible(false);
+    if (shown)
+        toolBars_[shown]->setVisible(true);
     if (!shown || std::string(shown) != "ToolBarempty")
         ShowEmptyToolBar(false, "");
+    for (QWidget* area : toolAreas_)
+        area->updateGeometry();
     view_.DialogParent()->setUpdatesEnabled(true);
 }
 

@@ -35,6 +35,7 @@
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
+#include "window/status_texts.h"
 #include "model/undo_ring.h"
 
 #include <QAction>
@@ -63,6 +64,14 @@ constexpr int SmallStaveMessageId = 1015;
 // The shape hints: rectangle, circle, ellipse and square in turn.
 constexpr int ShapeHintBase = 564;
 constexpr const char* BlockHelpText = "Drag a box around the objects to be selected.";
+// Why an item is greyed: another mode than music, an object in hand, a
+// user level below 2.
+constexpr const char* MusicModeFirst = "Only in music mode: press Esc (or F7) to return to it";
+constexpr int FinishObjectFirst = 924;
+// Compress mode's hint, short enough for the status line.
+constexpr const char* CompressGuidance = "Compress: press where the music needs room and drag right or left; the "
+                                         "nearest object goes where you let go. Esc leaves compress mode.";
+constexpr const char* LevelTwoFirst = "Offered from user level 2: choose it in the User menu";
 
 // Actions enabled only in music mode, and those enabled while text can be
 // typed (music, header, footer).
@@ -215,7 +224,7 @@ void TMDIChild::SetModeActionStates(std::uint8_t mode)
     ScoreCommands& commands = *commands_;
     const bool music = mode == emMusic;
     for (const char* name : MusicOnlyActions)
-        commands.SetEnabled(name, music);
+        commands.SetEnabled(name, music, MusicModeFirst);
     commands.SetEnabled("acSave", music || mode == emText || IsHeaderFooterMode(mode));
     for (const char* name : TextCapableActions)
         commands.SetEnabled(name, IsTextCapableMode(mode));
@@ -386,6 +395,12 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emPickStave:
         ShowStaveCursor(false);
         break;
+    case emCompress:
+        // Worked with the mouse alone: the hint and the status line say how,
+        // and how to leave, at every level.
+        pageArea_.ShowModeHint(CompressModeHint);
+        ShowGuidance(edit_, CompressGuidance);
+        break;
     case emBlockCopy:
         // The target of a block move, and (below) of a block copy.
         pageArea_.ShowModeHint(BlockMoveTargetHint);
@@ -501,7 +516,11 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ShowStaveCursor(true);
         break;
     case emPickStave:
+        ShowStaveCursor(true);
+        break;
     case emCompress:
+        pageArea_.SetHintsActive(false);
+        TakeBackGuidance(edit_);
         ShowStaveCursor(true);
         break;
     case emBlockCopy:
@@ -558,10 +577,10 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acMoveLastDown", music && current && system.last < staves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
     // Its own test asks for the two rests, selected in multi-select mode.
-    commands.SetEnabled("acmultbarcompress", music || session.EditMode == emMultiSelect);
+    commands.SetEnabled("acmultbarcompress", music || session.EditMode == emMultiSelect, MusicModeFirst);
     // Their own tests read the bar lines around the insertion point.
-    commands.SetEnabled("miMake1sttimebar", music && current);
-    commands.SetEnabled("miMake2ndtimebar", music && current);
+    commands.SetEnabled("miMake1sttimebar", music && current, MusicModeFirst);
+    commands.SetEnabled("miMake2ndtimebar", music && current, MusicModeFirst);
 }
 
 void TMDIChild::UpdateMenus()
@@ -573,20 +592,27 @@ void TMDIChild::UpdateMenus()
     const bool free = !PlacingNow(Session(), edit_);
     const bool level = settings_.UserLevel > 1;
     const bool music = mode == emMusic;
+    // What stands in the way, first things first.
+    auto why = [&](bool modeAllows) -> std::string {
+        if (!modeAllows)
+            return MusicModeFirst;
+        return free ? std::string() : LoadStr(FinishObjectFirst);
+    };
     for (const char* name : PrintAndSaveItems)
-        commands.SetEnabled(name, (music || mode == emPreview) && free);
+        commands.SetEnabled(name, (music || mode == emPreview) && free, why(music || mode == emPreview));
     // Save also stores a text being typed, and the header and footer
     // texts defined (in text mode Ctrl+S is the sharp: the menu saves).
-    commands.SetEnabled("FileSaveItem", (music || mode == emPreview || mode == emText || IsHeaderFooterMode(mode)) && free);
+    const bool saves = music || mode == emPreview || mode == emText || IsHeaderFooterMode(mode);
+    commands.SetEnabled("FileSaveItem", saves && free, why(saves));
     for (const char* name : AdvancedFileItems)
-        commands.SetEnabled(name, music && free && level);
+        commands.SetEnabled(name, music && free && level, level ? why(music) : LevelTwoFirst);
     commands.SetEnabled("FileExitItem", true);
-    commands.SetEnabled("pageRedraw", IsTextCapableMode(mode) && free);
+    commands.SetEnabled("pageRedraw", IsTextCapableMode(mode) && free, why(IsTextCapableMode(mode)));
     for (const char* name : FreeMusicItems)
-        commands.SetEnabled(name, music && free);
+        commands.SetEnabled(name, music && free, why(music));
     for (const char* name : MusicItems)
-        commands.SetEnabled(name, music);
-    commands.SetEnabled("Sortstaveitem", music && level);
+        commands.SetEnabled(name, music, MusicModeFirst);
+    commands.SetEnabled("Sortstaveitem", music && level, level ? MusicModeFirst : LevelTwoFirst);
     // Its own test asks for an object in hand that offers a choice.
     commands.SetEnabled("miTimesigProp", music);
     if (QAction* exportAbc = commands.Action("acExportABC"))

@@ -10,6 +10,7 @@
 #include "model/object_access.h"
 #include "model/score.h"
 #include "window/gui/score_commands.h"
+#include "window/time_bars.h"
 
 #include <cstdint>
 #include <string>
@@ -50,26 +51,13 @@ namespace {
 constexpr std::uint16_t RepeatEnds = (1u << 3) | (1u << 4);
 constexpr std::uint16_t AnyBarline = (1u << 10) - 1;
 
-bool IsRepeatEnd(int style) { return style == 3 || style == 4; }
-
 } // namespace
-
-bool TimeBarAllowed(const Score& score, const EditSession& session, int kind)
-{
-    if (!StaveExists(score, session.CurStave))
-        return false;
-    const int top = GetStaveGroup(score, session.CurStave).first;
-    if (kind == 1)
-        return IsRepeatEnd(BarlineStyleAfter(score, top, session.InsertX));
-    const int before = BarlineStyleBefore(score, top, session.InsertX);
-    return IsRepeatEnd(before) || before == 9;
-}
 
 bool TimeBarExecute(const CommandContext& context, int kind)
 {
     Score& score = context.score;
     EditSession& session = context.session;
-    if (!TimeBarAllowed(score, session, kind))
+    if (!TimeBarAllowed(score, session.CurStave, session.InsertX, kind))
         return false;
     const int top = GetStaveGroup(score, session.CurStave).first;
     const int x1 = BarlineAtOrBefore(score, top, session.InsertX);
@@ -97,7 +85,10 @@ void InstallSystemLayoutCommands(ScoreCommands& commands)
                                                 [kind](CommandContext& context) { TimeBarExecute(context, kind); });
         timeBar.caption = QString::fromStdString(std::string(kind == 1 ? "Make 1st time " : "Make 2nd time ")
                                                  + BarWord(false, commands.Settings().Terminology));
-        timeBar.enabled = [kind](const CommandContext& context) { return TimeBarAllowed(context.score, context.session, kind); };
+        timeBar.enabled = [kind](const CommandContext& context) {
+            const std::string why = TimeBarUnavailable(context.score, context.session.CurStave, context.session.InsertX, kind);
+            return CommandState(why.empty(), why);
+        };
         commands.Add(timeBar);
     }
 }

@@ -6,8 +6,6 @@
 
 class ScoreCommands;
 struct CommandContext;
-struct EditSession;
-struct Score;
 
 // "Justify system": the current system spread from its music start to the
 // right end of its staves. False when there was nothing to do.
@@ -17,13 +15,11 @@ bool JustifySystemExecute(const CommandContext& context);
 int CourtesyKeySigsExecute(const CommandContext& context);
 
 // "Make 1st time bar" (kind 1) and "Make 2nd time bar" (kind 2) at the
-// insertion point: a bracket on the current stave from the bar line at or
-// before it, on the system's first stave, to the repeat end after it (first
-// time) or the next bar line (second time). One undo step; false when the
-// stave is full.
+// insertion point (where the stave was clicked or right-clicked last): a
+// bracket on the current stave from the bar line at or before it, on the
+// system's first stave, to the repeat end after it (first time) or the next
+// bar line (second time). One undo step; false where the bar takes no such
+// bracket (TimeBarAllowed) or the stave is full.
 bool TimeBarExecute(const CommandContext& context, int kind);
-// A first-time bar needs a repeat end (or repeat both) after the insertion
-// point; a second-time bar one before it, or no bar line before it at all.
-bool TimeBarAllowed(const Score& score, const EditSession& session, int kind);
 
 void InstallSystemLayoutCommands(ScoreCommands& commands);

@@ -23,7 +23,8 @@ bool InsertTuplets(const CommandContext& context, const DialogExec& exec)
         // Beams reach the last note only when it may be beamed too.
         const bool includeLast = form.GetIncludeLastNote();
         const bool beamed = form.GetBeamed() && tuplets::TupletBeamAllowed(context.score, *ends, includeLast);
-        written = tuplets::InsertTuplet(context.score, context.session, *ends, {form.GetNoteCount(), form.GetPlayedInTimeOf(), beamed, includeLast});
+        written = tuplets::InsertTuplet(context.score, context.session, *ends,
+                                       {form.GetNoteCount(), form.GetPlayedInTimeOf(), beamed, includeLast, context.settings.TupletBracketLegLength});
     }
     context.view.SetMode(emMusic);
     return written;
