@@ -107,6 +107,10 @@ const char* const FrameFolderFullText =
     "program may have to go on without Undo, and the automatic save cannot keep a copy of your work. Scores "
     "can still be saved on other disks.";
 constexpr int FrameFolderWarning = 1067;
+// Every start without automatic save says so in the status line, the
+// warning above being shown only once.
+const char* const FrameAutoSaveOffText =
+    "Automatic save is off: the program's own folder, %s, cannot be written to (%s).";
 
 std::string FrameFormat(const char* format, const std::string& a, const std::string& b)
 {
@@ -246,7 +250,8 @@ TMainForm::TMainForm(QWidget* parent)
     // A full disk is no reason to stop trying: the automatic save tells
     // of its own failures, and works again once there is room.
     dataFolder_ = platform::FindDataFolder();
-    const int folderError = dataFolder_.problem.empty() ? platform::FolderWriteError(dataFolder_.path) : 0;
+    const int folderError =
+        dataFolder_.problem.empty() ? platform::FolderWriteError(dataFolder_.path) : dataFolder_.error;
     if (folderError != 0)
         dataFolder_.problem = std::strerror(folderError);
     dataFolderFull_ = platform::NoRoomError(folderError);
@@ -492,10 +497,11 @@ void TMainForm::FormActivate()
         return;
 
     if (settings_.FolderNotWritable) {
+        const std::string folder = dataFolder_.path.empty() ? "(none)" : dataFolder_.path;
         if (!settings_.CancelledWarnings.test(FrameFolderWarning))
-            WarningBox(FrameFormat(FrameFolderText, dataFolder_.path.empty() ? "(none)" : dataFolder_.path,
-                                   dataFolder_.problem));
+            WarningBox(FrameFormat(FrameFolderText, folder, dataFolder_.problem));
         settings_.CancelledWarnings.set(FrameFolderWarning);
+        ShowStatusMessage(FrameFormat(FrameAutoSaveOffText, folder, dataFolder_.problem));
     } else if (settings_.CancelledWarnings.test(FrameFolderWarning)) {
         WarningSet kept(settings_.CancelledWarnings.size());
         for (std::size_t id : settings_.CancelledWarnings.members())

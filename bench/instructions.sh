@@ -10,7 +10,7 @@
 #       every Google Benchmark of scv_bench and scv_gui_bench (or those whose
 #       name REGEX finds): instructions of one iteration, and the same-state
 #       check (below)
-#   bench/instructions.sh processes [startup] [large] [limit] [first-page] [peers]
+#   bench/instructions.sh processes [startup] [large] [limit] [edges] [first-page] [peers]
 #       the processes that bench/startup.sh, bench/large_score.sh,
 #       bench/first_page.sh and bench/peers.sh time (all without arguments)
 #
@@ -286,7 +286,7 @@ count_writer() {
 }
 
 processes() {
-  local want=" ${*:-startup large limit first-page peers} "
+  local want=" ${*:-startup large limit edges first-page peers} "
   local music=$BUILD_DIR/bench/scv_bench_music
   echo "processes (callgrind, whole process from exec):"
 
@@ -322,6 +322,18 @@ processes() {
     wait
     cat "$WORK/limit-load.txt" "$WORK/limit-save.txt"
     rm -f "$WORK/limit.scv" "$WORK/limit.abc" "$WORK/limit-saved.scv"
+  fi
+
+  if [[ $want == *" edges "* ]]; then
+    # bench/large_score.sh: 10,000 staves of one bar to MIDI, one ABC line
+    # of 4 MB imported
+    "$music" onebar 1000 "$WORK/staves.scv" "$WORK/staves.abc" > /dev/null
+    python3 -c 'import sys; sys.stdout.write("X:1\nT:One long line\nM:4/4\nL:1/8\nK:C\n" + "abcd efga|" * 420000 + "\n")' \
+      > "$WORK/line.abc"
+    echo " bench/large_score.sh, the format's other edges"
+    count_processes "MIDI of 10,000 staves" "$SCVTOOL" midi "$WORK/staves.scv" "$WORK/staves.mid"
+    count_processes "import of one ABC line of 4 MB" "$SCVTOOL" abc-import "$WORK/line.abc" 1 "$WORK/line.scv"
+    rm -f "$WORK/staves.scv" "$WORK/staves.abc" "$WORK/staves.mid" "$WORK/line.abc" "$WORK/line.scv"
   fi
 
   if [[ $want == *" first-page "* ]]; then

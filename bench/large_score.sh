@@ -8,6 +8,11 @@
 #               save; the save's own CPU is this less the load's
 #   first page  `scvtool render` reads it and draws page 1 as the score
 #               window shows it (the 1,008 staves only)
+# and, unless EDGES=0, the two other edges of the format:
+#   MIDI        `scvtool midi` of 10,000 staves of one bar
+#               (`scv_bench_music onebar 1000`), the most a score holds
+#   ABC line    `scvtool abc-import` of a tune of one music line of 4 MB
+#               (420,000 bars of eight quavers), beside the short tune
 # Prints the median of ROUNDS runs of each: wall time, CPU time (user +
 # sys) and peak resident memory. bench/instructions.sh counts the same
 # processes' instructions.
@@ -17,6 +22,7 @@ SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${SCORVANE_BUILD_DIR:-$SOURCE_DIR/build}
 ROUNDS=${ROUNDS:-5}
 LIMIT=${LIMIT:-1}
+EDGES=${EDGES:-1}
 SCVTOOL=$BUILD_DIR/tools/scvtool/scvtool
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -34,6 +40,11 @@ measure() {
 import statistics, sys
 rows = [list(map(float, line.split())) for line in sys.stdin]
 print(*(statistics.median(column) for column in zip(*rows)))'
+}
+
+# A tune of one music line of 4 MB: 420,000 bars of eight quavers.
+long_abc_line() {
+  python3 -c 'import sys; sys.stdout.write("X:1\nT:One long line\nM:4/4\nL:1/8\nK:C\n" + "abcd efga|" * 420000 + "\n")' > "$1"
 }
 
 report() {
@@ -61,5 +72,15 @@ report "1,008 staves, first page on screen" "$wall" "$cpu" "$peak"
 if [ "$LIMIT" != 0 ]; then
   "$BUILD_DIR/bench/scv_bench_music" full 208 "$WORK/limit.scv" "$WORK/limit.abc" > /dev/null
   score "9,984 staves" "$WORK/limit.scv"
+fi
+if [ "$EDGES" != 0 ]; then
+  "$BUILD_DIR/bench/scv_bench_music" onebar 1000 "$WORK/staves.scv" "$WORK/staves.abc" > /dev/null
+  read -r wall cpu peak < <(measure "$SCVTOOL" midi "$WORK/staves.scv" "$WORK/staves.mid")
+  report "10,000 staves of one bar, MIDI" "$wall" "$cpu" "$peak"
+  long_abc_line "$WORK/line.abc"
+  read -r wall cpu peak < <(measure "$SCVTOOL" abc-import "$WORK/line.abc" 1 "$WORK/line.scv")
+  report "one ABC line of 4 MB, import" "$wall" "$cpu" "$peak"
+  read -r wall cpu peak < <(measure "$SCVTOOL" abc-import "$SOURCE_DIR/bench/short_tune.abc" 1 "$WORK/tune.scv")
+  report "the short tune, import" "$wall" "$cpu" "$peak"
 fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -102,6 +102,9 @@ TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, 
     cbwithtempo_ = new QCheckBox("&Q:", this);
     cbwithtempo_->setObjectName("cbwithtempo");
     cbwithtempo_->setChecked(true);
+    labLeftOut_ = new QLabel(this);
+    labLeftOut_->setObjectName("labLeftOut");
+    labLeftOut_->setWordWrap(true);
     auto* save = NamedButton("bbSave", "&Overwrite", this);
     auto* append = NamedButton("bbAppend", "Append to", this);
     auto* insert = NamedButton("bbInsert", "Insert into", this);
@@ -121,6 +124,9 @@ TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, 
     cbMeter_->setWhatsThis("The unit note length (the L: field): the note that is written without a length.");
     edMeter_->setWhatsThis("The unit note length as it is written.");
     cbwithtempo_->setWhatsThis("Write the tempo (the Q: field) as the score plays it.");
+    labLeftOut_->setWhatsThis("What of the score the tune does not hold, and how many of each: texts other than the "
+                              "title, composer and chord names, lyrics, curves, lines and symbols that ABC has no "
+                              "mark for.");
     save->setWhatsThis("Save the tune as the whole of a file, replacing what the file held.");
     append->setWhatsThis("Add the tune at the end of a tune book.");
     insert->setWhatsThis("Put the tune into a tune book in place of the tune of the same number (or at the top "
@@ -153,6 +159,7 @@ TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, 
     layout->addLayout(fields);
     layout->addWidget(BuddyLabel("A&BC code:", memoABC_, this));
     layout->addWidget(memoABC_, 1);
+    layout->addWidget(labLeftOut_);
     layout->addLayout(saving);
     layout->addLayout(
         MakeDialogButtonRow(this, {.cancel = {"bbExit", "C&ancel"}, .explain = {"bbExplain", "Explain"}}).layout);
@@ -227,9 +234,12 @@ void TfrmExportABC::BuildTuneText()
     fields.key = Utf8ToCp1252(edK_->text().toStdString());
     fields.withTempo = cbwithtempo_->isChecked();
     QString text;
-    for (const std::string& line : WriteAbcTune(score_, fields))
+    AbcLeftOut leftOut;
+    for (const std::string& line : WriteAbcTune(score_, fields, &leftOut))
         text += QString::fromStdString(line) + "\n";   // the writer's lines are UTF-8
     memoABC_->setPlainText(text);
+    labLeftOut_->setText(leftOut.kinds.empty() ? QString("The tune holds everything of the score.")
+                                               : QString::fromStdString("Not in the tune: " + leftOut.Text() + "."));
     memoABC_->verticalScrollBar()->setValue(0);
     memoABC_->horizontalScrollBar()->setValue(0);
 }

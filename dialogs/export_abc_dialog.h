@@ -4,7 +4,8 @@
 // proposes a title and composer from the texts of the first stave, the key
 // from its key signature and the unit note length from its time signature,
 // shows the tune text in a box that is rebuilt whenever a field changes
-// (hand edits there are what gets saved, until the next change), and saves
+// (hand edits there are what gets saved, until the next change) with what
+// of the score the tune leaves out under it, and saves
 // it into a tune book: appended, in place of the tune of the same number,
 // or as the whole file. The score itself is never changed.
 
@@ -68,6 +69,8 @@ public:
     QComboBox* unitLengths() const { return cbMeter_; }
     QLineEdit* unitLength() const { return edMeter_; }
     QCheckBox* withTempo() const { return cbwithtempo_; }
+    // What of the score the tune leaves out.
+    QLabel* leftOut() const { return labLeftOut_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,4 +94,5 @@ private:
     QComboBox* cbMeter_ = nullptr;
     QLineEdit* edMeter_ = nullptr;
     QCheckBox* cbwithtempo_ = nullptr;
+    QLabel* labLeftOut_ = nullptr;
 };

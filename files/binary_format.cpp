@@ -150,8 +150,16 @@ int DescriptionRecords(std::uint8_t flags)
 // ---------------------------------------------------------------------------
 // Reading
 
-// Any failure that refuses the whole file with the read-error message.
-struct ReadFailure {};
+// Any failure that refuses the whole file with the read-error message,
+// with what was wrong and where (a sentence of its own).
+struct ReadFailure {
+    std::string what;
+};
+
+std::string OpeningFailure(int error)
+{
+    return std::string("It cannot be opened: ") + std::strerror(error) + ".";
+}
 
 // Reads what is left of an open file into the buffer, up to its size;
 // the count read, 0 at the end of the file, -1 on an error.
@@ -179,7 +187,7 @@ public:
             buffer_ = std::move(start->bytes());
             end_ = buffer_.size();
         } else if ((fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
-            throw ReadFailure{};
+            throw ReadFailure{OpeningFailure(errno)};
         }
     }
     RecordFile(const RecordFile&) = delete;
@@ -197,8 +205,13 @@ public:
                 const ssize_t n = ReadSome(fd_, buffer_.data(), buffer_.size());
                 if (n == 0 && got == 0)
                     return false;
-                if (n <= 0)
-                    throw ReadFailure{};
+                if (n < 0)
+                    throw ReadFailure{"Record " + std::to_string(number_ + 1) + " cannot be read: "
+                                      + std::strerror(errno) + "."};
+                if (n == 0)
+                    throw ReadFailure{"The file ends inside record " + std::to_string(number_ + 1) + ", which holds "
+                                      + std::to_string(got) + " of its " + std::to_string(OlderRecordSize)
+                                      + " bytes."};
                 at_ = 0;
                 end_ = std::size_t(n);
             }
@@ -207,19 +220,27 @@ public:
             got += take;
             at_ += take;
         }
+        ++number_;
         return true;
     }
 
-    OlderRecord Require()
+    // The next record, which the file must hold: `what` it is, for the
+    // message of a file that ends before it.
+    OlderRecord Require(const std::string& what)
     {
         OlderRecord record;
         if (!Next(record))
-            throw ReadFailure{};
+            throw ReadFailure{"The file ends after record " + std::to_string(number_) + ", where " + what
+                              + " should follow."};
         return record;
     }
 
+    // The number of the record read last, counted from 1.
+    int Number() const { return number_; }
+
 private:
     int fd_ = -1;
+    int number_ = 0;
     std::string buffer_;
     std::size_t at_ = 0;
     std::size_t end_ = 0;
@@ -259,7 +280,15 @@ std::unique_ptr<TStave> EmptyPageLevelStave()
     return stave;
 }
 
-void ReadStaveRecord(const OlderRecord& r, TStave& st, std::uint8_t& barnumtype)
+// A record of the file named for a message: "Record 6, the record of stave 1".
+std::string RecordName(int number, const std::string& what)
+{
+    return "Record " + std::to_string(number) + ", " + what;
+}
+
+std::string StaveRecordName(int stave) { return "the record of stave " + std::to_string(stave); }
+
+void ReadStaveRecord(const OlderRecord& r, TStave& st, std::uint8_t& barnumtype, int stave, int number)
 {
     st.sy = (r[srLook] & PageLevelStaveBit) ? 0 : GetInt16(&r[srY]);
     st.maxy = GetInt16(&r[srMaxY]);
@@ -272,7 +301,8 @@ void ReadStaveRecord(const OlderRecord& r, TStave& st, std::uint8_t& barnumtype)
     st.bthru = (group >> 4) & 1;
     barnumtype = (group >> 5) & 3;
     if (r[srCount] > MaxObjects)
-        throw ReadFailure{};
+        throw ReadFailure{RecordName(number, StaveRecordName(stave)) + ", gives " + std::to_string(r[srCount])
+                          + " objects; a stave holds at most " + std::to_string(MaxObjects) + "."};
     st.nobj = r[srCount];
     st.minx = GetInt16(&r[srMinX]);
     st.maxx = GetInt16(&r[srMaxX]);
@@ -350,7 +380,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     RecordFile file(fileName, start);
 
     // Header.
-    const OlderRecord h = file.Require();
+    const OlderRecord h = file.Require("the header");
     const std::uint8_t flags = h[hdFlags];
     sc.nstaves = std::uint16_t(h[hdStavesLow] + 256 * h[hdStavesHigh]);
     sc.natks = flags & ohNaturals;
@@ -380,7 +410,8 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
             return ReadOutcome::Refused;
     }
     if (sc.nstaves > MaxStaves)
-        throw ReadFailure{};
+        throw ReadFailure{RecordName(1, "the header") + ", gives " + std::to_string(sc.nstaves)
+                          + " staves; a score holds at most " + std::to_string(MaxStaves) + "."};
 
     sc.page.headerMargin = GetWord(&h[hdHeaderMargin]) / 1000.0;
     sc.page.footerMargin = GetWord(&h[hdFooterMargin]) / 1000.0;
@@ -401,7 +432,7 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     result.scaleFactor = (saved != current && saved > 0 && !result.isTemplate) ? double(saved) / current : 1.0;
 
     // Page record.
-    const OlderRecord p = file.Require();
+    const OlderRecord p = file.Require("the page record");
     sc.page.height = GetWord(&p[0]) / 1000.0;
     sc.page.width = GetWord(&p[2]) / 1000.0;
     // A page without a size takes the default page's.
@@ -427,16 +458,17 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
 
     // Description records.
     sc.settings.description.clear();
-    for (int n = DescriptionRecords(flags); n > 0; --n) {
-        const OlderRecord d = file.Require();
+    for (int n = 1, count = DescriptionRecords(flags); n <= count; ++n) {
+        const OlderRecord d = file.Require("description record " + std::to_string(n) + " of " + std::to_string(count));
         sc.settings.description = ShortText(sc.settings.description + CountedString(&d[0], 21));
     }
 
     // Font pairs.
     sc.settings.barNumberFont = frame.DefaultTextFont;
     for (int n = 0; n < fontPairs; ++n) {
-        const OlderRecord first = file.Require();
-        const OlderRecord second = file.Require();
+        const std::string pair = " record of font " + std::to_string(n + 1);
+        const OlderRecord first = file.Require("the first" + pair);
+        const OlderRecord second = file.Require("the second" + pair);
         TFont& font = sc.fonts[first[0]];
         font.name = CountedString(&first[1], 20) + CountedString(&second[0], 12);
         font.size = GetWord(&second[13]);
@@ -454,9 +486,9 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
         firstStored = 1;
     }
     for (int s = firstStored; s <= sc.nstaves; ++s) {
-        const OlderRecord r = file.Require();
+        const OlderRecord r = file.Require(StaveRecordName(s));
         auto stave = NewStave();
-        ReadStaveRecord(r, *stave, sc.settings.barnumtype);
+        ReadStaveRecord(r, *stave, sc.settings.barnumtype, s, file.Number());
         sc.staves[std::size_t(s)] = std::move(stave);
     }
 
@@ -477,7 +509,9 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
             continue;
         }
         if (index >= ObjectSlots)
-            throw ReadFailure{};
+            throw ReadFailure{RecordName(file.Number(), "an object of stave " + std::to_string(s)) + ", is object "
+                              + std::to_string(index) + "; a stave holds objects 0 to " + std::to_string(MaxObjects)
+                              + "."};
         TStave& stave = *sc.staves[s];
         ConvertObjectRecord(c, stave, version);
         CompactRecord record;
@@ -699,11 +733,11 @@ BinaryReadResult ReadBinaryScoreFrom(Score& score, const std::string& fileName, 
     try {
         if (ReadIntoScratch(fileName, start, frame, scratch, result) == ReadOutcome::Refused)
             return result;
-    } catch (const ReadFailure&) {
-        ErrorBox(LoadStr(sidFileReadError) + fileName);
+    } catch (const ReadFailure& failure) {
+        ErrorBox(LoadStr(sidFileReadError) + fileName + "\n\n" + failure.what);
         return result;
     } catch (const std::bad_alloc&) {
-        ErrorBox(LoadStr(sidFileReadError) + fileName);
+        ErrorBox(LoadStr(sidFileReadError) + fileName + "\n\nThere is not enough memory to read it.");
         return result;
     }
     CommitScratch(score, scratch);

@@ -135,7 +135,8 @@ struct BinaryReadResult {
 // unreadable or short file, a refused version, counts or indexes the score
 // cannot hold: more than 10,000 staves, more than 251 objects on a stave,
 // an object index above 251) leaves the score as it was, after its message:
-//   "File read error in <name>"         read errors and impossible counts
+//   "File read error in <name>"         read errors and impossible counts,
+//                                        then the record and what was wrong
 //   string 1021                          versions below 300 (foreign files)
 //   string 971                           no format word (unless debug "F")
 //   string 972 (OK / Cancel)             versions above 601; Cancel refuses

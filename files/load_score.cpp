@@ -343,8 +343,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         ScoreReadResult read;
         try {
             read = ReadScoreFile(fileName, score, settings);
-        } catch (const std::system_error&) {
-            ErrorBox(ReadErrorText + fileName);
+        } catch (const std::system_error& e) {
+            ErrorBox(ReadErrorText + fileName + "\n\nIt cannot be opened: " + e.code().message() + ".");
             return result;
         }
         switch (read.code) {
@@ -352,7 +352,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         // The user chose not to read it: nothing is opened, and nothing
         // more is said.
         case ScoreReadCode::Declined: return result;
-        case ScoreReadCode::Damaged: ErrorBox(ReadErrorText + fileName); return result;
+        case ScoreReadCode::Damaged: ErrorBox(ReadErrorText + fileName + "\n\n" + read.error); return result;
         case ScoreReadCode::Refused: return result;
         case ScoreReadCode::NoStaves: ErrorBox(NoStavesText); break;
         }
@@ -360,6 +360,8 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
             ErrorBox(LeftOutObjectsText(read.leftOut, settings.Terminology));
         if (!read.miscounted.empty())
             ErrorBox(MiscountedStavesText(read.miscounted, settings.Terminology));
+        if (read.staveCountAbove)
+            ErrorBox(StaveCountAboveText(*read.staveCountAbove, settings.Terminology));
         losses = ReaderLosses(read);
         result.damaged = read.damaged;
         score.ScoreSettings.textFormat = true;

@@ -278,6 +278,16 @@ std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves, std::uint
 // ---------------------------------------------------------------------------
 // Object counts that do not match the objects
 
+std::string StaveCountAboveText(const StaveCountAbove& count, std::uint8_t terminology)
+{
+    const std::string stave = StaveWordLower(terminology);
+    const std::string held = count.held == 1 ? "The one " + stave + " it holds was read."
+                                             : "The " + std::to_string(count.held) + " " + stave
+                                                   + "s it holds were all read.";
+    return "This file says it holds " + std::to_string(count.given) + " " + stave + "s, but it ends at line "
+           + std::to_string(count.line) + " after " + stave + " " + std::to_string(count.held) + ". " + held;
+}
+
 std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves, std::uint8_t terminology)
 {
     if (staves.empty())

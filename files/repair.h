@@ -91,3 +91,6 @@ std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves, std::uint
 // each stave (the first ten, then how many more) with both numbers, and
 // that objects past a count were not loaded.
 std::string MiscountedStavesText(const std::vector<MiscountedStave>& staves, std::uint8_t terminology);
+
+// What a file that gives more staves than it holds was found to hold.
+std::string StaveCountAboveText(const StaveCountAbove& count, std::uint8_t terminology);

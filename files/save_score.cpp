@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -163,9 +164,13 @@ bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
     };
     // Whoever may read the score may read its backup, and no one else; the
     // backup stays writable for its owner, so that the next one can replace
-    // it.
-    return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error, platform::Flush::ToDisk,
-                                         int((info.st_mode & 07777) | S_IWUSR));
+    // it. Others may write to it as they may to the user's own score, never
+    // to the backup of another user's (one left open to everyone in a
+    // shared folder): that backup is the user's alone.
+    mode_t mode = (info.st_mode & 07777) | S_IWUSR;
+    if (info.st_uid != ::geteuid())
+        mode &= ~mode_t(S_IWGRP | S_IWOTH);
+    return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error, platform::Flush::ToDisk, int(mode));
 }
 
 bool SaveScoreText(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName, int first,

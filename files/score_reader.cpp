@@ -144,11 +144,22 @@ bool ParseInt(std::string_view token, std::int32_t& value)
     throw Erefusedfile(StringPrintf("%s %lld at line %d", what, static_cast<long long>(value), reader.lineNumber()));
 }
 
+// Part of the file could not be read. A file that only says it holds more
+// staves than it does has lost nothing: its caller tells what was found.
 void TellReadError(ScoreTokenReader& reader)
 {
+    if (reader.staveCountAbove)
+        return;
     if (!reader.damaged)
         ErrorBox(ScoreReadErrorText);
     reader.damaged = true;
+}
+
+// Every stave section the file has begun so far was read into a stave.
+bool EverySectionKept(const ScoreTokenReader& reader)
+{
+    return std::all_of(reader.sections.begin(), reader.sections.end(),
+                       [](const SectionRecords& section) { return section.stave >= 0; });
 }
 
 std::string Cut(std::string text, std::size_t n)
@@ -976,6 +987,13 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
             TellReadError(reader);
             throw Ebadfile(e.what());
         } catch (const Ebadfile& e) {
+            // The file ended where its count said stave k would begin, every
+            // stave before it read: only the count was wrong.
+            if (!prepared && k >= 2 && storedCount == k - 1 && EverySectionKept(reader)) {
+                reader.staveCountAbove = StaveCountAbove{staveCount, storedCount, reader.lineNumber()};
+                reader.failure = e.what();
+                throw;
+            }
             // Keep the stave being read, without the object that was being
             // read when the file failed.
             if (prepared && store) {
@@ -1160,24 +1178,34 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
 
     ScoreSnapshot snapshot;
     snapshot.Take(score);
-    try {
-        reader.SkipToToken("fileheader");
-        switch (ReadFileHeader(score, reader, result.ppiRatio, result.version)) {
-        case HeaderRead::Read: break;
-        case HeaderRead::Damaged: throw Ebadfile("The file header is damaged");
-        case HeaderRead::Declined:
-            snapshot.Restore(score);
-            result.code = ScoreReadCode::Declined;
-            return result;
-        }
-        reader.SkipToToken("score");
-    } catch (const Ebadfile& e) {
-        // Without a readable header and score section there is nothing to
-        // open.
+    // Without a readable header and score section there is nothing to
+    // open: the error says where the file ended and what it lacked.
+    const auto damaged = [&](std::string error) {
         snapshot.Restore(score);
         result.code = ScoreReadCode::Damaged;
-        result.error = e.what();
+        result.error = std::move(error);
         return result;
+    };
+    try {
+        reader.SkipToToken("fileheader");
+    } catch (const Ebadfile&) {
+        return damaged(StringPrintf("The file ends at line %d without its file header.", reader.lineNumber()));
+    }
+    const int headerLine = reader.lineNumber();
+    switch (ReadFileHeader(score, reader, result.ppiRatio, result.version)) {
+    case HeaderRead::Read: break;
+    case HeaderRead::Damaged:
+        return damaged(StringPrintf("The file ends at line %d inside its file header, which begins at line %d.",
+                                    reader.lineNumber(), headerLine));
+    case HeaderRead::Declined:
+        snapshot.Restore(score);
+        result.code = ScoreReadCode::Declined;
+        return result;
+    }
+    try {
+        reader.SkipToToken("score");
+    } catch (const Ebadfile&) {
+        return damaged(StringPrintf("The file ends at line %d without its score section.", reader.lineNumber()));
     }
     try {
         ScoreSectionValues values;
@@ -1199,6 +1227,7 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
     result.damaged = reader.damaged;
     if (reader.damaged)
         result.error = reader.failure.empty() ? "Part of the file could not be read" : reader.failure;
+    result.staveCountAbove = reader.staveCountAbove;
     for (const LeftOutObjects& stave : reader.leftOut)
         if (stave.stave <= score.NStaves)
             result.leftOut.push_back(stave);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,14 @@ struct SectionRecords {
 struct LeftOutObjects {
     int stave = 0;
     int count = 0;
+};
+
+// A file whose score section gives more staves than the file holds, each
+// of those it holds read whole: nothing was lost but the count.
+struct StaveCountAbove {
+    int given = 0;   // the staves the file says it holds
+    int held = 0;    // the staves it holds, all read
+    int line = 0;    // the file's last line
 };
 
 // A stave whose object records differ in number from its object count: the
@@ -146,6 +155,9 @@ public:
     // records and count differ.
     std::vector<LeftOutObjects> leftOut;
     std::vector<MiscountedStave> miscounted;
+    // The file ended where its stave count said a section would follow,
+    // with every section before it read.
+    std::optional<StaveCountAbove> staveCountAbove;
 
     // The stave sections begun so far, the one being read last: what became
     // of their object records. A section begins with its "STAVE" token and
@@ -301,6 +313,9 @@ struct ScoreReadResult {
     std::vector<LeftOutObjects> leftOut;
     // The staves kept whose object records and count differ.
     std::vector<MiscountedStave> miscounted;
+    // The file held fewer staves than it said, all of them read; the
+    // reader has not told the user.
+    std::optional<StaveCountAbove> staveCountAbove;
     // What became of the object records of every stave section of the
     // file, kept or not.
     std::vector<SectionRecords> sections;

@@ -138,6 +138,16 @@ std::vector<std::string> KeyFieldWords(const std::string& field)
     return words;
 }
 
+// "transpose=n": n semitones (a whole number, within what a stave holds).
+std::optional<int> TransposeWord(const std::string& word)
+{
+    constexpr std::string_view key = "transpose=";
+    int value = 0;
+    if (!word.starts_with(key) || !ParseWholeNumber(word.substr(key.size()), value) || value < -127 || value > 127)
+        return std::nullopt;
+    return value;
+}
+
 // A clef word of a K: field: treble, bass, alto or tenor, optionally with
 // the line of the clef (a C clef on the fourth line is the tenor clef, on
 // any other the alto; G and F clefs keep their own lines) and an octave
@@ -265,6 +275,7 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     state.keyAccidentals.fill(std::nullopt);
     state.bagpipeMode = false;
     state.fieldClef.reset();
+    state.fieldTranspose.reset();
     key = 0;
     // The tonic and mode: the words that are neither accidentals, clefs
     // nor key=value settings; the first holds the tonic, and the mode runs
@@ -281,8 +292,16 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
             state.fieldClef = clef;
             continue;
         }
-        if (word.find('=') == std::string::npos)
+        if (const std::optional<int> transpose = TransposeWord(word))
+            state.fieldTranspose = transpose;
+        else if (word.find('=') == std::string::npos)
             words.push_back(word);
+    }
+    if (state.fieldTranspose) {
+        if (state.currentVoice >= 0)
+            state.voices[std::size_t(state.currentVoice)].transpose = state.fieldTranspose;
+        else
+            state.keyTranspose = *state.fieldTranspose;
     }
     // The clef is the chosen voice's from here on, or that of the music
     // outside voices.
@@ -331,14 +350,28 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     return AbcFieldRead;
 }
 
+namespace {
+
+// The chosen voice's own setting, else the K: fields'.
+template <class T>
+T VoiceSetting(const AbcHeaderState& state, std::optional<T> AbcHeaderState::Voice::*setting, const T& keys)
+{
+    if (state.currentVoice >= 0)
+        if (const std::optional<T>& own = state.voices[std::size_t(state.currentVoice)].*setting)
+            return *own;
+    return keys;
+}
+
+} // namespace
+
 AbcClef AbcVoiceClef(const AbcHeaderState& state)
 {
-    if (state.currentVoice >= 0) {
-        const std::optional<AbcClef>& clef = state.voices[std::size_t(state.currentVoice)].clef;
-        if (clef)
-            return *clef;
-    }
-    return state.keyClef;
+    return VoiceSetting(state, &AbcHeaderState::Voice::clef, state.keyClef);
+}
+
+int AbcVoiceTranspose(const AbcHeaderState& state)
+{
+    return VoiceSetting(state, &AbcHeaderState::Voice::transpose, state.keyTranspose);
 }
 
 AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choose)
@@ -350,10 +383,13 @@ AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choo
                                     [&](const AbcHeaderState::Voice& v) { return v.id == words[0]; });
     const int voice = known != state.voices.end() ? int(known - state.voices.begin()) : int(state.voices.size());
     if (known == state.voices.end())
-        state.voices.push_back({words[0], std::nullopt});
-    for (std::size_t k = 1; k < words.size(); ++k)
+        state.voices.push_back({words[0], std::nullopt, std::nullopt});
+    for (std::size_t k = 1; k < words.size(); ++k) {
         if (const std::optional<AbcClef> clef = ClefWord(words[k].starts_with("clef=") ? words[k].substr(5) : words[k]))
             state.voices[std::size_t(voice)].clef = clef;
+        else if (const std::optional<int> transpose = TransposeWord(words[k]))
+            state.voices[std::size_t(voice)].transpose = transpose;
+    }
     if (choose || state.currentVoice < 0)
         state.currentVoice = voice;
     return AbcVoiceClef(state);
@@ -476,7 +512,12 @@ int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& num
 
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
 {
-    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
+    std::string* text = field.empty() ? nullptr : state.TextField(field[0]);
+    // Notes and sources run on over lines of their own; every other field
+    // is its last line.
+    if (text && (field[0] == 'N' || field[0] == 'S') && !text->empty())
+        *text += "\n" + FieldValue(field);
+    else if (text)
         *text = FieldValue(field);
     return AbcFieldRead;
 }

@@ -46,9 +46,10 @@ struct AbcClef {
 // from the treble clef's: what a note's treble-clef position goes up by.
 int AbcClefPositionShift(const AbcClef& clef);
 
-// The header text fields, in the order the score keeps them.
-inline constexpr char AbcTextFieldLetters[] = "TCGZAORDBF";
-inline constexpr int AbcTextFieldCount = 10;
+// The header text fields, in the order the score keeps them
+// (TScoreSettings::ABCHeaderTextFields).
+inline constexpr char AbcTextFieldLetters[] = "TCGZAORDBFNS";
+inline constexpr int AbcTextFieldCount = 12;
 inline constexpr std::size_t AbcAnnotationMax = 10;
 
 struct AbcHeaderState {
@@ -81,11 +82,18 @@ struct AbcHeaderState {
     struct Voice {
         std::string id;
         std::optional<AbcClef> clef;
+        // The semitones its notes sound from where they are written
+        // (transpose=, as abc2midi reads it); none: the K: fields'.
+        std::optional<int> transpose;
     };
     std::vector<Voice> voices;
     int currentVoice = -1;
     // The clef K: fields named outside any voice.
     AbcClef keyClef;
+    // The transposition the last K: field read named (transpose=); none
+    // when it named none. Outside voices it holds for the music from then on.
+    std::optional<int> fieldTranspose;
+    int keyTranspose = 0;
     std::array<std::string, AbcTextFieldCount> textFields;
     // The symbol a single character of a music line stands for (U: fields
     // change it); AbcNoSymbol for none.
@@ -131,7 +139,10 @@ inline constexpr int AbcSymbolNameUnknown = -3;
 // flat written straight after the letter, and the mode, run on or in the
 // next word ("Am", "A minor"); only free-standing accidentals ("^c", "_b",
 // "=f") count, and a clef is named by a word of its own or clef= ("K:C
-// bass", "K:G clef=treble-8"; the clef goes into fieldClef). A field naming only a clef reads no key. A key
+// bass", "K:G clef=treble-8"; the clef goes into fieldClef). "transpose=n"
+// makes the notes that follow sound n semitones from where they are
+// written, as abc2midi plays them (the voice's, else the whole tune's). A
+// field naming only a clef reads no key. A key
 // beyond seven sharps or flats is reported with the field text followed by
 // " : key not supported" and becomes 0.
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);
@@ -140,10 +151,14 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);
 // then on. With choose the voice's music is read from here on; otherwise
 // (a voice declared in the header) only the first voice declared is
 // chosen. Answers the clef the chosen voice's music is read in: its own,
-// else the clef K: fields named (treble when none did).
+// else the clef K: fields named (treble when none did). "transpose=n" is
+// the voice's transposition, as in K:.
 AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choose);
 // The clef the music is read in: the chosen voice's, else the K: fields'.
 AbcClef AbcVoiceClef(const AbcHeaderState& state);
+// The semitones the music sounds from where it is written: the chosen
+// voice's transposition, else the K: fields'.
+int AbcVoiceTranspose(const AbcHeaderState& state);
 // M: the meter; inHeader: before the first music line, where it also sets
 // the unit note length (unless L: did) and the beat.
 int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter);

@@ -95,7 +95,8 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     AbcHeaderState& h = c.header;
     const char letter = AsciiUpper(line[0]);
     switch (letter) {
-    case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'O': case 'R': case 'T': case 'Z': {
+    case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'N': case 'O': case 'R': case 'S': case 'T':
+    case 'Z': {
         const std::string field = std::string(1, letter) + line.substr(1);
         StoreAbcTextField(h, field);
         if (letter == 'T')
@@ -433,6 +434,10 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
             reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
                                                                             : meter.numerator;
+            // A stave takes no more than AddLimit events, and the staves
+            // still to come no more than those: the events past them, of a
+            // line of megabytes, are never read.
+            reader.eventLimit = std::max(AbcStavesAFileHolds() - c.StaveCount(), 1) * AddLimit;
             const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
             if (music.openingClef)
                 c.builder.clef = *music.openingClef;
@@ -442,6 +447,9 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 AddFlag(c.flags, flag);
             TStave* goesOnFrom = lineEnd.voice == c.header.currentVoice ? lineEnd.stave : nullptr;
             lineEnd = {AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber), c.header.currentVoice};
+            // What was not read lies below the lowest stave a file holds.
+            if (music.cut)
+                c.linesLeftOut = true;
         }
     }
     return c;

@@ -123,11 +123,11 @@ struct AbcImportResult {
     // pipes' style to the opened score.
     bool bagpipeMode = false;
     int staveCount = 0;
-    // The tune's text fields (T, C, G, Z, A, O, R, D, B and F, in that
-    // order), which the score file does not hold: the caller gives them to
-    // the opened score (TScoreSettings::ABCHeaderTextFields), whose ABC
+    // The tune's text fields (T, C, G, Z, A, O, R, D, B, F, N and S, in
+    // that order), which the score file does not hold: the caller gives them
+    // to the opened score (TScoreSettings::ABCHeaderTextFields), whose ABC
     // export writes them back.
-    std::array<std::string, 10> headerTexts;
+    std::array<std::string, ABCHeaderTextCount> headerTexts;
 };
 
 // The commands the score window runs on the imported score when it opens

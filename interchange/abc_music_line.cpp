@@ -62,10 +62,17 @@ std::string PreparedLine(const std::string& line)
     return text;
 }
 
+// Events kept while a line is only counted: those of an open chord, which
+// its closing goes back over, and the last; older ones are let go in
+// batches of this many.
+constexpr std::size_t CountedEventsKept = 1024;
+
 class LineReader {
 public:
-    LineReader(AbcHeaderState& state, const AbcReaderOptions& options, AbcMusicLine& out)
-        : state_(state), options_(options), out_(out)
+    // With countOnly the events are counted, and only the ones the reading
+    // still goes back to are kept.
+    LineReader(AbcHeaderState& state, const AbcReaderOptions& options, AbcMusicLine& out, bool countOnly = false)
+        : state_(state), options_(options), out_(out), countOnly_(countOnly)
     {
     }
 
@@ -74,12 +81,39 @@ public:
         s_ = text;
         for (i_ = 0; i_ < s_.size(); ++i_)
             Step();
-        ApplyBrokenRhythm();
+        if (!countOnly_)
+            ApplyBrokenRhythm();
     }
+
+    // The events read, the ones let go included.
+    int Count() const { return dropped_ + out_.Count(); }
 
 private:
     AbcNoteEvent& Current() { return out_.events.back(); }
-    int Count() const { return out_.Count(); }
+    // The event of that number (counted from 1 over the whole line).
+    AbcNoteEvent& Event(int k) { return out_.events[std::size_t(k - dropped_)]; }
+
+    // Whether another event may be added; at the limit the reading stops
+    // where it would begin.
+    bool Room()
+    {
+        if (options_.eventLimit <= 0 || Count() < options_.eventLimit)
+            return true;
+        out_.cut = true;
+        i_ = s_.size();
+        return false;
+    }
+
+    void Add(const AbcNoteEvent& e)
+    {
+        out_.events.push_back(e);
+        // Outside a chord nothing goes back past the event just added.
+        if (countOnly_ && chordState_ == 0 && out_.events.size() > CountedEventsKept) {
+            const int gone = int(out_.events.size()) - 2;
+            out_.events.erase(out_.events.begin() + 1, out_.events.end() - 1);
+            dropped_ += gone;
+        }
+    }
     char At(std::size_t k) const { return k < s_.size() ? s_[k] : '\0'; }
 
     void Step()
@@ -210,6 +244,8 @@ private:
 
     void StartEvent(char c)
     {
+        if (!Room())
+            return;
         AbcNoteEvent e;
         e.decoration = state_.pendingDecoration;
         const bool rest = IsRestLetter(c);
@@ -259,7 +295,7 @@ private:
         roll_ = false;
         beam_ = true;
         state_.pendingDecoration = AbcNoSymbol;
-        out_.events.push_back(e);
+        Add(e);
     }
 
     // A digit after a note, a rest, an octave mark or "/" (or after another
@@ -431,7 +467,7 @@ private:
         const AbcNoteEvent* opening = nullptr;
         int lowest = INT_MAX;
         for (int k = chordFirst_; k >= 1 && k <= Count(); ++k) {
-            AbcNoteEvent& e = out_.events[std::size_t(k)];
+            AbcNoteEvent& e = Event(k);
             if (e.chordState == 0)
                 continue;
             e.lengthNumerator = std::min(e.lengthNumerator * numerator, MaxLengthFigure);
@@ -442,7 +478,7 @@ private:
                 lowest = std::min(lowest, Step(e));
         }
         for (int k = chordFirst_; opening && k >= 1 && k <= Count(); ++k) {
-            AbcNoteEvent& e = out_.events[std::size_t(k)];
+            AbcNoteEvent& e = Event(k);
             if (e.chordState != 0 && e.letter != 'Z' && Step(e) == lowest) {
                 e.lengthNumerator = opening->lengthNumerator;
                 e.lengthDenominator = opening->lengthDenominator;
@@ -507,7 +543,11 @@ private:
     }
 
     // A signature change as the next event.
-    void AddChange(const AbcNoteEvent& change) { out_.events.push_back(change); }
+    void AddChange(const AbcNoteEvent& change)
+    {
+        if (Room())
+            Add(change);
+    }
 
     // The bar line of a second bar line written straight after the first,
     // with no note between: it replaces the first, but a repeat end stays
@@ -603,6 +643,8 @@ private:
     AbcHeaderState& state_;
     const AbcReaderOptions& options_;
     AbcMusicLine& out_;
+    const bool countOnly_;
+    int dropped_ = 0;   // events let go while counting
     std::string s_;
     std::size_t i_ = 0;
     int tupletGroups_ = 0;
@@ -629,12 +671,20 @@ private:
 
 using namespace abc_line_detail;
 
-AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options)
+namespace {
+
+// The line read into `out`, or only counted (countOnly); the number of its
+// events.
+int ReadMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options,
+                  AbcMusicLine& out, bool countOnly)
 {
-    AbcMusicLine out;
     out.spacingUnit = options.highDensity ? 15 : 22;
-    // Most notes take two characters or more: room for them all at once.
-    out.events.reserve(line.size() / 2 + 2);
+    // Most notes take two characters or more: room for them all at once,
+    // or for as many as may be read.
+    std::size_t room = countOnly ? CountedEventsKept : line.size() / 2;
+    if (options.eventLimit > 0)
+        room = std::min(room, std::size_t(options.eventLimit));
+    out.events.reserve(room + 2);
     out.events.emplace_back();
     state.pendingDecoration = AbcNoSymbol;
     // Words, voices and parts written as field lines are reported, not read.
@@ -642,12 +692,27 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
         const char field = AsciiUpper(line[0]);
         if (field == 'W' || field == 'V' || field == 'P') {
             out.flags = std::string(1, field);
-            return out;
+            return 0;
         }
     }
-    LineReader reader(state, options, out);
+    LineReader reader(state, options, out, countOnly);
     reader.Read(PreparedLine(line));
+    return reader.Count();
+}
+
+} // namespace
+
+AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options)
+{
+    AbcMusicLine out;
+    ReadMusicLine(state, line, options, out, false);
     return out;
+}
+
+int CountAbcMusicLineEvents(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options)
+{
+    AbcMusicLine out;
+    return ReadMusicLine(state, line, options, out, true);
 }
 
 namespace {

@@ -84,6 +84,10 @@ struct AbcReaderOptions {
     // The numerator of the time signature last shown on a stave: with 3, 6,
     // 9 ... the tuplets of 5, 7 and 9 notes go into the time of 3.
     int shownMeterNumerator = 4;
+    // The most events to read (0: all): the reading stops where the next
+    // would begin, and AbcMusicLine::cut says so. What no stave can take
+    // is never made.
+    int eventLimit = 0;
 };
 
 struct AbcMusicLine {
@@ -95,6 +99,9 @@ struct AbcMusicLine {
     // The clef of the voice an inline V: field chose before the line's
     // first note: the clef the stave opens with.
     std::optional<AbcClef> openingClef;
+    // The reading stopped at the event limit: the rest of the line was not
+    // read.
+    bool cut = false;
 
     int Count() const { return int(events.size()) - 1; }
 };
@@ -117,3 +124,7 @@ std::vector<std::string> AbcPrintedLines(const std::string& line);
 // Reads the line (line endings of any system), changing the header state as
 // its inline fields say.
 AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options);
+// The number of events ParseAbcMusicLine reads from the line, counted as it
+// reads them without keeping them all: a line of a few megabytes counts in
+// the memory of a short one.
+int CountAbcMusicLineEvents(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options);

@@ -309,7 +309,7 @@ int EstimateAbcLineWidth(const std::string& line, bool highDensity)
     AbcHeaderState state;
     AbcReaderOptions options;
     options.highDensity = highDensity;
-    const int events = ParseAbcMusicLine(state, line, options).Count();
+    const int events = CountAbcMusicLineEvents(state, line, options);
     return Nearest((events * AbcSpacingUnit(highDensity) + StaveStartRoom) * WidthFactor);
 }
 

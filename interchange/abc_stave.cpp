@@ -26,6 +26,8 @@ constexpr int StaveLeftEnd = 25;
 constexpr int ClefX = StaveLeftEnd + 20;
 // From one stave's middle line to the next: 32 + 30 + 50.
 constexpr int StaveDistance = 112;
+// The running y a tune's first stave is placed below.
+constexpr int FirstRunningY = 46;
 constexpr std::uint8_t StaccatoDot = 1;
 constexpr std::uint8_t SmallNote = 1;
 constexpr std::uint8_t RollTremoloBars = 3;
@@ -72,7 +74,7 @@ public:
     void Build(bool firstLine)
     {
         if (firstLine)
-            b_.runningY = 46;
+            b_.runningY = FirstRunningY;
         b_.spacingUnit = line_.spacingUnit;
         const AbcMeter meter = b_.inlineMeter.value_or(header_.meter);
         const bool showMeter = firstLine || !b_.shownMeter || b_.shownMeter->numerator != meter.numerator
@@ -130,6 +132,8 @@ private:
     {
         InitStave(st_);
         st_.nobj = 0;
+        // The stave sounds where its voice (or the tune) is transposed to.
+        st_.xpose = std::int8_t(AbcVoiceTranspose(header_));
         st_.minx = StaveLeftEnd;
         st_.sy = b_.runningY + StaveDistance;
         b_.runningY = st_.sy;
@@ -928,6 +932,13 @@ std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d)
         left -= bestTicks;
     }
     return pieces;
+}
+
+int AbcStavesAFileHolds()
+{
+    using namespace abc_stave_detail;
+    constexpr int lowest = std::numeric_limits<std::int16_t>::max();
+    return (lowest - (FirstRunningY + StaveDistance)) / StaveDistance + 1;
 }
 
 void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,

@@ -106,6 +106,11 @@ struct AbcNotePiece {
 // denominator that is not a power of two counts as the power below it.
 std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d);
 
+// The most staves an imported tune's score can have: below them a stave's
+// y would pass what the importers' file format holds
+// (StaveFitsOlderFormat).
+int AbcStavesAFileHolds();
+
 // Builds the line into the stave (an empty record of the import's table,
 // whose index is staveIndex; stave 1 carries the title and composer).
 // header gives the key, the meter and the text fields. Events that do not

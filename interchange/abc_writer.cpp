@@ -6,6 +6,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/measures.h"
 #include "model/musical_state.h"
@@ -21,12 +22,17 @@
 #include "model/systems.h"
 #include "model/tempo.h"
 #include "model/text_replace.h"
+#include "model/text_objects.h"
 #include "model/time_text.h"
+#include "model/utilities.h"
+#include "playback/octave_lines.h"
+#include "playback/stem_timing.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -72,8 +78,7 @@ int PitchClef(int clef) { return clef == ckBass || clef == ckAlto || clef == ckT
 // The note at stave position p under the clef: its letter, upper case from
 // middle C up to the B above, lower case the octave above that, with an
 // apostrophe for each octave higher still and a comma for each octave
-// below middle C. A stave that sounds whole octaves from where it is written
-// (an octave clef) is named where it sounds.
+// below middle C; octaves higher or lower where an octave sign moves it.
 std::string NoteName(int p, int clef, int octaves)
 {
     const int c = PitchClef(clef);
@@ -212,6 +217,98 @@ const char* AccidentalText(int type)
     }
 }
 
+// The decorations ABC has for the score's symbols, by symbol code: what
+// the import reads back as the same symbol where it reads it (the
+// sforzando and forzato, which abcm2ps does not know, as sforzato).
+struct SymbolDecoration {
+    std::uint8_t code;
+    const char* text;
+};
+constexpr SymbolDecoration SymbolDecorations[] = {
+    {65, "!fermata!"},     {66, "!invertedfermata!"}, {71, "."},              {73, "!wedge!"},
+    {74, "!wedge!"},       {75, "!marcato!"},         {221, "!marcato!"},     {76, "!accent!"},
+    {78, "!tenuto!"},      {166, "!trill!"},          {136, "~"},             {129, "!uppermordent!"},
+    {130, "!lowermordent!"}, {126, "!upbow!"},        {127, "!downbow!"},     {125, "!breath!"},
+    {115, "!coda!"},       {116, "!segno!"},          {158, "!segno!"},       {213, "!D.C.!"},
+    {214, "!D.S.!"},       {133, "!open!"},           {244, "!0!"},           {245, "!1!"},
+    {246, "!2!"},          {247, "!3!"},              {248, "!4!"},           {249, "!5!"},
+    {159, "!ppp!"},        {138, "!pp!"},             {139, "!p!"},           {140, "!mp!"},
+    {141, "!mf!"},         {142, "!f!"},              {143, "!ff!"},          {160, "!fff!"},
+    {144, "!sfz!"},        {145, "!sfz!"},            {167, "!sfz!"},
+};
+
+// The decoration of a symbol (a row, a single glyph or a dynamic) or an
+// arpeggio; null for none.
+const char* DecorationOf(const TScoreObject& o)
+{
+    if (o.typ == otOther)
+        return "!arpeggio!";
+    if (o.typ != otSymbolRow && o.typ != otSymbol && o.typ != otDynamic)
+        return nullptr;
+    for (const SymbolDecoration& d : SymbolDecorations)
+        if (d.code == o.sy)
+            return d.text;
+    return nullptr;
+}
+
+// The decorations of a note's own staccato and accent.
+std::vector<std::string> NoteDecorations(const TNoteData& n)
+{
+    std::vector<std::string> marks;
+    switch (n.emp) {
+    case 1: case 4: marks.push_back("!tenuto!"); break;
+    case 2: case 5: marks.push_back("!accent!"); break;
+    case 3: case 6: marks.push_back("!marcato!"); break;
+    default: break;
+    }
+    if (n.stac == 1 || n.stac == 3)
+        marks.push_back(".");
+    else if (n.stac == 2 || n.stac == 4)
+        marks.push_back("!wedge!");
+    return marks;
+}
+
+// Objects a stave's line always writes, or that only the drawing uses.
+bool AlwaysWritten(const TScoreObject& o)
+{
+    switch (o.typ) {
+    case otClef:
+    case otKeysig:
+    case otTimesig:
+    case otCommonTime:
+    case otBarline:
+    case otAccidental:
+    case otTempo:
+    case otNothing:
+    case otHairpinend:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// No accidental: the key's.
+constexpr int NoAccidental = 127;
+
+std::array<int, 256> NoAccidentals()
+{
+    std::array<int, 256> none;
+    none.fill(NoAccidental);
+    return none;
+}
+
+// The accidental type (-1, 0, 1) a key signature (-7..7) gives the letter.
+int KeyAccidental(char letter, int key)
+{
+    const std::string_view sharps = "FCGDAEB";
+    const std::string_view flats = "BEADGCF";
+    if (key > 0)
+        return sharps.find(letter) < std::size_t(key) ? 1 : 0;
+    if (key < 0)
+        return flats.find(letter) < std::size_t(-key) ? -1 : 0;
+    return 0;
+}
+
 // The chord symbol text with the music font's flat and sharp back as "b"
 // and "#".
 std::string PlainChordSymbol(std::string text)
@@ -223,6 +320,26 @@ std::string PlainChordSymbol(std::string text)
             c = '#';
     }
     return text;
+}
+
+// The value of a Q: field for a tempo in crotchets per minute: the mark's
+// own beat and count ("3/8=60") when they give that tempo exactly, else
+// "1/4=" and the tempo.
+std::string TempoFieldText(const TTempoData& mark, int tempo)
+{
+    if (!mark.trel && mark.tdur <= durHemidemisemiquaver && mark.tdots < DotFactor.size()) {
+        const double exact = mark.tbpm * NoteValueFactor[mark.tdur] * DotFactor[mark.tdots];
+        if (exact == double(tempo)) {
+            // The beat in whole notes: 2^(3 - d) / 4 crotchets, dotted.
+            const int dots = mark.tdots;
+            const int d = mark.tdur;
+            const long long num = ((1LL << (dots + 1)) - 1) << std::max(0, 3 - d);
+            const long long den = (1LL << (dots + 2)) << std::max(0, d - 3);
+            const long long g = std::gcd(num, den);
+            return std::to_string(num / g) + "/" + std::to_string(den / g) + "=" + std::to_string(mark.tbpm);
+        }
+    }
+    return "1/4=" + std::to_string(tempo);
 }
 
 // The q a reader takes for a tuplet "(p" written without one, where every
@@ -247,7 +364,21 @@ struct TuneState {
     int clefOctave = 0;   // -1 an 8 below the clef, 1 above
     bool firstTimeOpen = false;
     bool firstTimeClosed = false;
+    // The tempo the reader plays at (0: none written), and the one a
+    // relative mark takes as its base where no mark stands before it on its
+    // stave, as playback takes it: the tempo the music opens at.
+    int tempo = 0;
+    int startingTempo = 120;
+    // The semitones the reader sounds the notes from where they are
+    // written: the stave's transposition (transpose=, which abc2midi plays).
+    int transpose = 0;
+    // The tempo marks of the top staves are written where they stand.
+    bool tempoMarks = false;
 };
+
+// The key a stave plays in before any key signature of its own: two sharps
+// on a stave in the pipes' style (the chanter's C and F sharp), else none.
+int ImpliedKey(const TStave& stave) { return stave.pipeStyle == BagpipePipeStyle ? 2 : 0; }
 
 // One object of a stave as the writer meets it: the stave's own (index > 0)
 // or a bar line of its system's top stave (index 0).
@@ -255,6 +386,15 @@ struct StreamItem {
     const TScoreObject* object;
     int index;
 };
+
+// Which notes of a stave a writer writes: on a stave that holds two voices
+// in rhythms of their own (playback::LowerVoiceNotes), the upper voice is
+// every note but the lower voice's, and the lower voice a line of its own.
+enum class VoicePart { Upper, Lower };
+
+// Where the notes and rests of a written line start, by x: the bar (counted
+// from the line's first) and the crotchets into it.
+using StartTimes = std::map<int, std::pair<std::size_t, double>>;
 
 // The font table of a source without one.
 const std::array<TFont, FontTableSize>& NoFonts()
@@ -272,19 +412,27 @@ public:
     // playback takes them. barTargets: when given, the crotchets each bar of
     // the line is to last (the longest of the system's staves), a shorter
     // bar being filled with an invisible rest, so that voices keep together.
+    // part: the stave's upper voice (all its notes on a stave of one voice)
+    // or its lower one, whose notes start with the upper voice's notes at
+    // their x (alignTo: where those start), as playback times them.
     StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, const AbcScoreSource& score,
-                const std::vector<double>* barTargets = nullptr)
-        : tune_(tune), barTargets_(barTargets)
+                const std::vector<double>* barTargets = nullptr, VoicePart part = VoicePart::Upper,
+                const StartTimes* alignTo = nullptr)
+        : tune_(tune), part_(part), alignTo_(alignTo), barTargets_(barTargets)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
         AttachChordSymbols(*stave_, score.fonts ? *score.fonts : NoFonts(), score.metrics);
-        if (stave.xpose % 12 == 0)
-            octaves_ = stave.xpose / 12;
+        octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
+        lowerNotes_ = playback::LowerVoiceNotes(*stave_);
+        barsFrom_ = barsFrom;
+        staveKey_ = ImpliedKey(stave);
+        staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
         marks_.assign(ObjectSlots, 0);
         brokenSecond_.assign(ObjectSlots, false);
         slurEnds_.assign(ObjectSlots, 0);
+        AttachDecorations();
         MarkBrokenRhythm();
         MarkWholeBarRests(score.fullBarRest);
     }
@@ -292,6 +440,11 @@ public:
     // The crotchets each bar of the written line lasts, the part after its
     // last bar line included.
     const std::vector<double>& BarLengths() const { return barLengths_; }
+    // Where its notes and rests start, once written.
+    const StartTimes& Starts() const { return starts_; }
+    // The objects of the stave it wrote, or wrote for (a note's symbols
+    // and chord name, the signs that changed its sound), once written.
+    const ByteSet& Used() const { return used_; }
 
     // The music line, cut into lines of text at bar lines once long; every
     // line but the last ends in a backslash.
@@ -300,19 +453,24 @@ public:
         for (const StreamItem& item : stream_) {
             const TScoreObject& o = *item.object;
             const int i = item.index;
+            // Signatures, bar lines, accidentals, tempo marks, first-time
+            // and second-time brackets and octave signs are written (or
+            // heard in the notes) whatever else this part writes.
+            if (i > 0 && (AlwaysWritten(o) || VoltaBracketX(o) >= 0 || octaveSigns_.test(std::size_t(i))))
+                used_.set(std::size_t(i));
             switch (o.typ) {
             case otClef:
                 Flush();
+                inForce_.fill(NoAccidental);
                 staveClef_ = o.clef.clef;
                 staveClefOctave_ = ClefOctaveSemitones(o.clef) / 12;
                 WriteClefIfChanged();
                 break;
             case otKeysig:
                 Flush();
-                if (o.keysig.ks != tune_.key && AbcKeyName(o.keysig.ks).size()) {
-                    CloseGrace();
-                    line_ += " [K:" + AbcKeyName(o.keysig.ks) + "]";
-                    tune_.key = o.keysig.ks;
+                if (AbcKeyName(o.keysig.ks).size()) {
+                    staveKey_ = o.keysig.ks;
+                    WriteKeyIfChanged();
                 }
                 break;
             case otTimesig: {
@@ -329,7 +487,9 @@ public:
                 Flush();
                 CloseGrace();
                 EndBar();
-                accidentals_.clear();
+                inForce_.fill(NoAccidental);
+                told_.clear();
+                placed_.clear();
                 line_ += BarLineText(o.barline.btyp);
                 breaks_.push_back(line_.size());
                 if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
@@ -345,6 +505,8 @@ public:
                 }
                 break;
             case otNote:
+                if (!Ours(i))
+                    break;
                 if (o.note.rest) {
                     Flush();
                     WriteRest(i);
@@ -358,16 +520,22 @@ public:
                         beamed_ = true;
                 }
                 break;
+            case otTempo:
+                if (tune_.tempoMarks && !barsFrom_)
+                    WriteTempoMark(o.tempo);
+                break;
             case otSymbolRow:
-                if (o.sy == SymMultiBarRest) {
+                if (o.sy == SymMultiBarRest && part_ == VoicePart::Upper) {
                     Flush();
                     WriteBarsOfRest(i, o.row.spare);
                 }
                 break;
             case otAccidental:
                 Flush();
-                accidentals_[int(o.accidental.ap)] = AccidentalText(o.accidental.atyp);
-                lastAccidental_ = AccidentalText(o.accidental.atyp);
+                if (*AccidentalText(o.accidental.atyp) != 0) {
+                    inForce_[std::size_t(o.accidental.ap + 128)] = o.accidental.atyp;
+                    placed_.insert(o.accidental.ap);
+                }
                 break;
             default:
                 break;
@@ -380,6 +548,120 @@ public:
     }
 
 private:
+    // The note or rest at object i is written by this part.
+    bool Ours(int i) const
+    {
+        const TScoreObject& o = stave_->objects[i];
+        return o.typ != otNote || lowerNotes_.test(std::size_t(i)) == (part_ == VoicePart::Lower);
+    }
+
+    // The notes and rests of normal size the symbols of the stave stand
+    // over, each symbol with the note nearest to its centre (an arpeggio
+    // with the chord right of it), and the notes' own accents and
+    // staccato; a hairpin marks the first note under it and the last, when
+    // this part writes both (in ABC both ends belong to one voice).
+    void AttachDecorations()
+    {
+        const TStave& s = *stave_;
+        decorations_.assign(ObjectSlots, {});
+        decoratedWith_.assign(ObjectSlots, {});
+        const auto nearest = [&s](int x, bool rightOnly) {
+            int best = 0;
+            int bestDistance = INT_MAX;
+            for (int j = 1; j <= ObjectCount(s); ++j) {
+                const TScoreObject& o = s.objects[j];
+                if (o.typ != otNote || o.note.nsize != 0 || (rightOnly && o.x < x))
+                    continue;
+                if (std::abs(o.x - x) < bestDistance) {
+                    best = j;
+                    bestDistance = std::abs(o.x - x);
+                }
+            }
+            return best;
+        };
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.typ == otNote && o.note.nsize == 0)
+                for (std::string& mark : NoteDecorations(o.note))
+                    decorations_[std::size_t(i)].push_back(std::move(mark));
+            if (const char* text = DecorationOf(o)) {
+                const bool arpeggio = o.typ == otOther;
+                const int note = nearest(arpeggio ? o.x : o.x + SymbolCentre(o.sy).x, arpeggio);
+                if (note != 0) {
+                    decorations_[std::size_t(note)].push_back(text);
+                    decoratedWith_[std::size_t(note)].push_back(i);
+                }
+            } else if (o.typ == otHairpin && o.hairpin.hwid != 0) {
+                const int left = std::min<int>(o.x, o.x + o.hairpin.hwid);
+                const int right = std::max<int>(o.x, o.x + o.hairpin.hwid);
+                int first = 0;
+                int last = 0;
+                for (int j = 1; j <= ObjectCount(s); ++j) {
+                    const TScoreObject& n = s.objects[j];
+                    if (n.typ != otNote || n.note.nsize != 0 || n.x < left - 10 || n.x > right + 10)
+                        continue;
+                    first = first && s.objects[first].x <= n.x ? first : j;
+                    last = last && s.objects[last].x > n.x ? last : j;
+                }
+                if (first == 0 || s.objects[first].x == s.objects[last].x || !Ours(first) || !Ours(last))
+                    continue;
+                const bool crescendo = o.hairpin.hwid > 0;
+                auto& opening = decorations_[std::size_t(first)];
+                opening.insert(opening.begin(), crescendo ? "!<(!" : "!>(!");
+                auto& closing = decorations_[std::size_t(last)];
+                closing.insert(closing.begin(), crescendo ? "!<)!" : "!>)!");
+                decoratedWith_[std::size_t(last)].push_back(i);
+            }
+        }
+    }
+
+    // The decorations of the notes (a chord's, each once), the symbols
+    // that gave them marked as written.
+    std::string DecorationsOf(const std::vector<int>& notes)
+    {
+        std::vector<std::string> marks;
+        for (int k : notes) {
+            for (const std::string& mark : decorations_[std::size_t(k)])
+                if (std::find(marks.begin(), marks.end(), mark) == marks.end())
+                    marks.push_back(mark);
+            for (int j : decoratedWith_[std::size_t(k)])
+                used_.set(std::size_t(j));
+        }
+        std::string text;
+        for (const std::string& mark : marks)
+            text += mark;
+        return text;
+    }
+
+    // The chord symbol over the note at x, its text marked as written.
+    std::string ChordSymbolAt(int x)
+    {
+        for (int i = 1; i <= ObjectCount(*stave_); ++i) {
+            const TScoreObject& o = stave_->objects[i];
+            if (o.typ == otNote && o.x == x && o.spare != 0) {
+                used_.set(std::size_t(std::uint8_t(o.spare)));
+                break;
+            }
+        }
+        return PlainChordSymbol(NoteChordSymbolText(*stave_, x));
+    }
+
+    // A note or rest starts at x: in the lower voice, after invisible rests
+    // up to where the upper voice's note at that x starts in this bar.
+    void Start(int x)
+    {
+        if (part_ == VoicePart::Lower && alignTo_) {
+            const auto at = alignTo_->find(x);
+            if (at != alignTo_->end() && at->second.first == barLengths_.size()
+                && at->second.second > barLength_ + 1e-6) {
+                CloseGrace();
+                line_ += InvisibleRestsText(at->second.second - barLength_, tune_.unitCode);
+                barLength_ = at->second.second;
+            }
+        }
+        starts_.emplace(x, std::make_pair(barLengths_.size(), barLength_));
+    }
+
     // Broken rhythm: a note alone at its x, beamed on to a partner alone at
     // its x with no rest between them, where one is a dotted unit note and the other shortened by as
     // many steps as there are dots, is written "A>B" (or "A<B").
@@ -398,8 +680,11 @@ private:
             if (!newX || marks_[std::size_t(i)] != 0 || j == 0 || j > ObjectCount(s) || a.note.boup || a.note.bodn)
                 continue;
             const TScoreObject& b = s.objects[j];
-            if (!IsPitchedNote(b) || j <= i || a.note.nsize != 0 || b.note.nsize != 0
-                || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1 || RestBetween(i, j))
+            // A decorated pair is written with its lengths: abc2midi times a
+            // staccato note of a broken pair wrongly after a tie.
+            if (!IsPitchedNote(b) || j <= i || !Ours(i) || !Ours(j) || a.note.nsize != 0 || b.note.nsize != 0
+                || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1 || RestBetween(i, j)
+                || !decorations_[std::size_t(i)].empty() || !decorations_[std::size_t(j)].empty())
                 continue;
             int r = 0;
             if (a.note.d == u && a.note.dots >= 1 && a.note.dots <= 3 && b.note.dots == 0
@@ -488,6 +773,23 @@ private:
         barLength_ = 0;
     }
 
+    // A tempo mark of a system's top stave, as playback takes it: a relative
+    // mark scales the tempo of the mark before it on the stave (or the tempo
+    // the music opens at); the tempo changes where the mark stands.
+    void WriteTempoMark(const TTempoData& mark)
+    {
+        int tempo = TempoValue(mark);
+        if (mark.trel)
+            tempo = int(RoundHalfEven(TempoRatio(mark) * (previousTempo_ ? previousTempo_ : tune_.startingTempo)));
+        previousTempo_ = tempo;
+        if (tempo <= 0 || tempo == tune_.tempo)
+            return;
+        Flush();
+        CloseGrace();
+        line_ += " [Q:" + TempoFieldText(mark, tempo) + "]";
+        tune_.tempo = tempo;
+    }
+
     // "[1" or "[2" at the bracket of a first-time or second-time bar.
     void WriteEnding()
     {
@@ -518,7 +820,7 @@ private:
         const TScoreObject& end = stave_->objects[partner];
         if (end.note.p == o.note.p)
             return "-";
-        if (partner <= k || end.x <= o.x)
+        if (partner <= k || end.x <= o.x || !Ours(partner))
             return {};
         ++slurEnds_[std::size_t(partner)];
         return "(";
@@ -546,6 +848,32 @@ private:
         tune_.clefOctave = staveClefOctave_;
     }
 
+    // Every stave starts in the key it plays in without a signature (the
+    // pipes' on a stave in their style, else C), as playback reads each
+    // stave afresh: a key field where the reader's key is another, with the
+    // stave's transposition where that is another (which only a voice of
+    // its own changes; see WriteAbcTune).
+    void WriteKeyIfChanged()
+    {
+        const bool transposed = staveTranspose_ != tune_.transpose;
+        if (staveKey_ == tune_.key && !transposed)
+            return;
+        CloseGrace();
+        line_ += " [K:" + AbcKeyName(staveKey_)
+                 + (transposed ? " transpose=" + std::to_string(staveTranspose_) : std::string()) + "]";
+        told_.clear();
+        tune_.key = staveKey_;
+        tune_.transpose = staveTranspose_;
+    }
+
+    // The octaves a note at object k sounds from where it is written under
+    // the octave sign in force (an 8va line), as playback hears it: the note
+    // is written where it sounds.
+    int OctavesUnderSign(int k) const
+    {
+        return k >= 1 && std::size_t(k) < octaveShifts_.size() ? octaveShifts_[std::size_t(k)] / 12 : 0;
+    }
+
     void CloseGrace()
     {
         if (inGrace_)
@@ -556,12 +884,14 @@ private:
     // What comes before a note, a chord or a rest: the clef field when the
     // reader's clef is not the stave's, the blank (none after a note it is
     // beamed to), the chord symbol, the tuplet mark and the grace braces.
-    void WriteLead(int o, bool beamed)
+    void WriteLead(int o, bool beamed, const std::string& decorations = {})
     {
         const TScoreObject& n = stave_->objects[o];
         const bool grace = !n.note.rest && n.note.nsize != 0;
-        if (!grace || !inGrace_)
+        if (!grace || !inGrace_) {
             WriteClefIfChanged();
+            WriteKeyIfChanged();
+        }
         // A ratio without its second number times the notes as written.
         const bool tupletStarts = tupletCountdown_ == 0 && RatioFirst(n.note.dm) != 0 && RatioSecond(n.note.dm) != 0
                                   && !SameFraction(n.note.dm, kDefaultRatio);
@@ -571,10 +901,11 @@ private:
             CloseGrace();
         if (!beamed && !closed && !(grace && inGrace_) && !line_.empty())
             line_ += " ";
-        if (!grace)
-            line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, n.x));
+        if (!grace && part_ == VoicePart::Upper)
+            line_ += ChordSymbolAt(n.x);
         if (tupletStarts)
             line_ += TupletText(o);
+        line_ += decorations;
         if (grace && !inGrace_) {
             line_ += "{";
             inGrace_ = true;
@@ -596,7 +927,9 @@ private:
         }
         const TScoreObject& r = stave_->objects[o];
         CloseGrace();
-        WriteLead(o, false);
+        Start(r.x);
+        WriteLead(o, false, DecorationsOf({o}));
+        used_.set(std::size_t(o));
         line_ += r.has(oaInvisible) ? "x" : "z";
         line_ += LengthText(r.note, tune_.unitCode, false);
         barLength_ += NoteLength(r.note);
@@ -610,9 +943,14 @@ private:
     {
         CloseGrace();
         WriteClefIfChanged();
+        WriteKeyIfChanged();
         if (!line_.empty())
             line_ += " ";
-        line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, stave_->objects[o].x));
+        Start(stave_->objects[o].x);
+        if (part_ == VoicePart::Upper)
+            line_ += ChordSymbolAt(stave_->objects[o].x);
+        line_ += DecorationsOf({o});
+        used_.set(std::size_t(o));
         line_ += bars > 1 ? "Z" + std::to_string(bars) : "Z";
         barLength_ += bars * BarCrotchets(tune_.meter);
         EndEvent();
@@ -644,14 +982,33 @@ private:
         }
     }
 
-    // The accidental for a note at position p: the one written for that
-    // position, else, for a single note, the last one met.
-    std::string TakeAccidental(int p, bool single)
+    // The accidental written before the note at object k (position p): the
+    // one standing before it in the score, else the one that makes the
+    // reader play what playback plays there: the last accidental of the
+    // bar at its position (a note tied on from one of its position sounds
+    // as that one), else the key's. The reader keeps an accidental to the
+    // bar line in this line only; the score keeps it for the stave
+    // position, over every voice of the stave.
+    std::string AccidentalFor(int k, int p)
     {
-        auto found = accidentals_.find(p);
-        if (found != accidentals_.end())
-            return found->second;
-        return single ? lastAccidental_ : std::string();
+        int want = inForce_[std::size_t(p + 128)];
+        const TNoteData& n = stave_->objects[k].note;
+        if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p)
+            want = playedAccidental_[n.t_lf];
+        playedAccidental_[std::size_t(k)] = want;
+        const int keys = KeyAccidental(NoteLetter(PitchClef(staveClef_), p), tune_.key);
+        const int plays = want == NoAccidental ? keys : want;
+        // abc2midi carries an accidental to the letter in every octave: the
+        // reader is told again wherever the letter's last accidental is not
+        // the note's.
+        const int letter = ((p % 7) + 7) % 7;
+        const auto told = told_.find(letter);
+        const int hears = told != told_.end() ? told->second : keys;
+        const bool standsBefore = want != NoAccidental && placed_.count(p) != 0;
+        if (plays == hears && !standsBefore)
+            return {};
+        told_[letter] = plays;
+        return AccidentalText(plays);
     }
 
     // The notes collected at one x: a note, or a chord whose notes each
@@ -660,7 +1017,12 @@ private:
     {
         if (chord_.empty())
             return;
-        WriteLead(last_, beamed_);
+        if (stave_->objects[last_].note.nsize == 0)
+            Start(chordX_);
+        std::vector<int> chordNotes;
+        for (const auto& entry : chord_)
+            chordNotes.push_back(entry.second);
+        WriteLead(last_, beamed_, stave_->objects[last_].note.nsize == 0 ? DecorationsOf(chordNotes) : std::string());
         // A chord lasts as long as its first note, as readers play it; grace
         // notes take no time of the bar.
         if (stave_->objects[last_].note.nsize == 0)
@@ -670,6 +1032,7 @@ private:
         std::map<int, std::string> tieOf;
         for (const auto& [p, k] : chord_) {
             members.push_back(k);
+            used_.set(std::size_t(k));
             const std::string start = TieOrSlurStart(k);
             if (start == "(")
                 line_ += start;
@@ -679,7 +1042,7 @@ private:
         if (chord_.size() == 1) {
             const auto [p, k] = *chord_.begin();
             const int mark = marks_[std::size_t(last_)];
-            line_ += TakeAccidental(p, true) + NoteName(p, staveClef_, octaves_);
+            line_ += AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
             if (!second)
                 line_ += LengthText(stave_->objects[k].note, tune_.unitCode, mark != 0);
             line_ += tieOf[p];
@@ -688,15 +1051,14 @@ private:
         } else {
             line_ += "[";
             for (const auto& [p, k] : chord_) {
-                line_ += TakeAccidental(p, false) + NoteName(p, staveClef_, octaves_);
+                line_ += AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
                 line_ += LengthText(stave_->objects[k].note, tune_.unitCode, false) + tieOf[p];
             }
             line_ += "]";
         }
         line_ += SlurEnds(members);
         chord_.clear();
-        accidentals_.clear();
-        lastAccidental_.clear();
+        placed_.clear();
         beamed_ = false;
         EndEvent();
     }
@@ -713,7 +1075,7 @@ private:
         int lastX = s.objects[a].x;
         for (int i = a + 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
-            if (o.typ != otNote)
+            if (o.typ != otNote || !Ours(i))
                 continue;
             if (ReduceFraction(o.note.dm) != ratio)
                 break;
@@ -757,11 +1119,24 @@ private:
     }
 
     TuneState& tune_;
+    const VoicePart part_;
+    const StartTimes* alignTo_;
+    ByteSet lowerNotes_;
+    StartTimes starts_;
+    ByteSet used_;
+    // The decorations written before each note, and the symbols and
+    // hairpins (ending there) they come from.
+    std::vector<std::vector<std::string>> decorations_;
+    std::vector<std::vector<int>> decoratedWith_;
+    const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
+    int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
     double barLength_ = 0;
     std::vector<double> barLengths_;
     std::unique_ptr<TStave> stave_;
-    int octaves_ = 0;   // whole octaves the stave sounds from where it is written
+    std::vector<int> octaveShifts_;   // the octave sign in force at each object, in semitones
+    ByteSet octaveSigns_;             // the octave signs and their lines
+    int staveTranspose_ = 0;
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;
@@ -777,8 +1152,15 @@ private:
     int tupletCountdown_ = 0;
     int staveClef_ = ckTreble;
     int staveClefOctave_ = 0;
-    std::map<int, std::string> accidentals_;
-    std::string lastAccidental_;
+    int staveKey_ = 0;
+    // Accidentals (types, NoAccidental for none): what playback plays at
+    // each stave position + 128 in the bar, the positions whose accidental
+    // stands before the next note, what the reader was told for each letter
+    // in the bar, and what each note sounded with.
+    std::array<int, 256> inForce_ = NoAccidentals();
+    std::set<int> placed_;
+    std::map<int, int> told_;
+    std::vector<int> playedAccidental_ = std::vector<int>(ObjectSlots, NoAccidental);
 };
 
 // The object of the type that stands before the stave's first music; null
@@ -854,10 +1236,19 @@ std::vector<std::vector<std::size_t>> SystemsOf(const AbcScoreSource& score)
     return systems;
 }
 
+// One voice of the tune: the staves at one place of the systems (0 the
+// top), or one of the two voices those staves hold.
+struct TuneVoice {
+    std::size_t position;
+    VoicePart part;
+};
+
 // The %%score line of the voices, from the staves of a system that has them
 // all: braced staves in braces, a bar line between staves whose bar lines
-// are drawn through; empty when the system has neither.
-std::string ScoreDirective(const AbcScoreSource& score, const std::vector<std::size_t>& system)
+// are drawn through, and the two voices of a stave that holds two in
+// parentheses (one stave); empty when the system has none of these.
+std::string ScoreDirective(const AbcScoreSource& score, const std::vector<std::size_t>& system,
+                           const std::vector<TuneVoice>& voices)
 {
     std::string text;
     bool grouped = false;
@@ -870,7 +1261,19 @@ std::string ScoreDirective(const AbcScoreSource& score, const std::vector<std::s
             inBrace = true;
             grouped = true;
         }
-        text += std::to_string(k + 1);
+        std::vector<std::size_t> numbers;
+        for (std::size_t v = 0; v < voices.size(); ++v)
+            if (voices[v].position == k)
+                numbers.push_back(v + 1);
+        if (numbers.size() > 1) {
+            grouped = true;
+            text += "(";
+            for (std::size_t n = 0; n < numbers.size(); ++n)
+                text += (n ? " " : "") + std::to_string(numbers[n]);
+            text += ")";
+        } else if (!numbers.empty()) {
+            text += std::to_string(numbers.front());
+        }
         if (inBrace && (!s.brace || last)) {
             text += "}";
             inBrace = false;
@@ -887,6 +1290,14 @@ std::string ScoreDirective(const AbcScoreSource& score, const std::vector<std::s
 } // namespace
 
 using namespace abc_writer_detail;
+
+std::string AbcLeftOut::Text() const
+{
+    std::string text;
+    for (const auto& [kind, count] : kinds)
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + kind + (count == 1 ? "" : "s");
+    return text;
+}
 
 std::string AbcKeyName(int key)
 {
@@ -939,6 +1350,14 @@ int AbcFirstKey(const AbcScoreSource& score)
     return s ? OpeningKey(*s) : 0;
 }
 
+namespace {
+
+// The key the tune's K: field gives the reader: the pipes' (their two
+// sharps) for bagpipe music, else the first stave's.
+int HeaderKey(const AbcScoreSource& score) { return AbcPipeMusic(score) ? 2 : AbcFirstKey(score); }
+
+} // namespace
+
 bool AbcPipeMusic(const AbcScoreSource& score)
 {
     const TStave* s = HeaderStave(score);
@@ -955,62 +1374,169 @@ std::string FieldLine(char field, std::string text)
     return std::string(1, field) + ":" + text;
 }
 
-// A score of several staves a system: each stave position of the systems is
-// a voice of its own, V:1 the top staves, V:2 the next ..., declared with the
-// clef each starts in, and each system is written as one line of every voice
-// in turn, so readers play the staves of a system together and set them as
-// one system. A system without a stave at some position gives that voice
-// invisible rests for its bars, and every bar of a voice is filled to the
-// length of the system's longest, as playback times the staves of a system
-// together.
+// A score of several staves a system, or of staves holding two voices: each
+// stave position of the systems is a voice of its own (two for a position
+// whose staves hold two voices in rhythms of their own somewhere), V:1 the
+// top staves, V:2 the next ..., declared with the clef and transposition
+// each starts in, and each system is written as one line of every voice in
+// turn, so readers play the staves of a system together and set them as
+// one system. A system without a stave at some position, or without the
+// lower voice there, gives that voice invisible rests for its bars, and
+// every bar of a voice is filled to the length of the system's longest, as
+// playback times the staves of a system together.
 void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std::size_t>>& systems,
-                 const std::vector<std::size_t>& fullest, const TuneState& start, std::vector<std::string>& lines)
+                 const std::vector<std::size_t>& fullest, const std::vector<TuneVoice>& voices,
+                 const TuneState& start, std::vector<std::string>& lines, std::vector<ByteSet>& used)
 {
-    const std::size_t voices = fullest.size();
-    const std::string directive = ScoreDirective(score, fullest);
+    const std::string directive = ScoreDirective(score, fullest, voices);
     if (!directive.empty())
         lines.push_back(directive);
-    std::vector<TuneState> states(voices, start);
-    for (std::size_t k = 0; k < voices; ++k) {
+    std::vector<TuneState> states(voices.size(), start);
+    for (std::size_t v = 0; v < voices.size(); ++v) {
         for (const std::vector<std::size_t>& system : systems)
-            if (k < system.size()) {
-                states[k].clef = OpeningClef(*score.staves[system[k]]);
+            if (voices[v].position < system.size()) {
+                const TStave& first = *score.staves[system[voices[v].position]];
+                states[v].clef = OpeningClef(first);
+                states[v].transpose = first.xpose;
                 break;
             }
-        lines.push_back("V:" + std::to_string(k + 1) + " clef=" + ClefName(states[k].clef));
+        lines.push_back("V:" + std::to_string(v + 1) + " clef=" + ClefName(states[v].clef)
+                        + (states[v].transpose ? " transpose=" + std::to_string(states[v].transpose) : ""));
     }
     const auto empty = std::make_unique<TStave>();
     InitStave(*empty);
     for (const std::vector<std::size_t>& system : systems) {
         const TStave* top = score.staves[system.front()];
         const auto staveOf = [&](std::size_t k) { return k < system.size() ? score.staves[system[k]] : empty.get(); };
-        // The bars of the system last as long as their longest stave.
+        // The voices of the system, each written once to time its bars
+        // (writing) and once for good with every bar as long as the
+        // longest (written); a lower voice starts its notes where the upper
+        // voice of its stave starts the notes at their x.
+        const auto writeSystem = [&](std::vector<TuneState>& with, const std::vector<double>* targets,
+                                     const std::function<void(std::size_t, StaveWriter&)>& take) {
+            std::unique_ptr<StaveWriter> upper;
+            for (std::size_t v = 0; v < voices.size(); ++v) {
+                const TuneVoice& voice = voices[v];
+                const TStave* barsFrom = voice.position == 0 && voice.part == VoicePart::Upper ? nullptr : top;
+                auto writer = std::make_unique<StaveWriter>(*staveOf(voice.position), barsFrom, with[v], score, targets,
+                                                            voice.part,
+                                                            upper && voice.part == VoicePart::Lower ? &upper->Starts()
+                                                                                                    : nullptr);
+                take(v, *writer);
+                if (voice.part == VoicePart::Upper)
+                    upper = std::move(writer);
+            }
+        };
         std::vector<double> targets;
-        for (std::size_t k = 0; k < voices; ++k) {
-            TuneState trial = states[k];
-            StaveWriter writer(*staveOf(k), k == 0 ? nullptr : top, trial, score);
+        std::vector<TuneState> trial = states;
+        writeSystem(trial, nullptr, [&](std::size_t, StaveWriter& writer) {
             writer.Write();
             const std::vector<double>& lengths = writer.BarLengths();
             targets.resize(std::max(targets.size(), lengths.size()), 0.0);
             for (std::size_t b = 0; b < lengths.size(); ++b)
                 targets[b] = std::max(targets[b], lengths[b]);
-        }
-        for (std::size_t k = 0; k < voices; ++k) {
-            std::vector<std::string> music =
-                StaveWriter(*staveOf(k), k == 0 ? nullptr : top, states[k], score, &targets).Write();
+        });
+        writeSystem(states, &targets, [&](std::size_t v, StaveWriter& writer) {
+            std::vector<std::string> music = writer.Write();
+            if (voices[v].position < system.size())
+                used[system[voices[v].position]] |= writer.Used();
             if (music.size() == 1 && music.front().empty())
-                continue;
-            music.front() = "[V:" + std::to_string(k + 1) + "] " + music.front();
+                return;
+            music.front() = "[V:" + std::to_string(v + 1) + "] " + music.front();
             for (std::string& line : music)
                 if (!line.empty())
                     lines.push_back(std::move(line));
+        });
+    }
+}
+
+// What the user is told the tune leaves out of an object the writer did
+// not write, by object type (lyrics apart): null for objects that are no
+// loss (signatures and bar lines, which are always written).
+const char* LeftOutKind(const TScoreObject& o)
+{
+    static const std::array<const char*, ObjectTypeCount> kinds = [] {
+        std::array<const char*, ObjectTypeCount> k{};
+        k[otSymbol] = "symbol";
+        k[otText] = "text";
+        k[otTie] = "tie";
+        k[otLine] = "line";
+        k[otCurve] = "curve";
+        k[otSymbolRow] = "symbol";
+        k[otOther] = "arpeggio";
+        k[otDynamic] = "dynamic";
+        k[otPageText] = "text";
+        k[otHairpin] = "hairpin";
+        k[otDrawobject] = "drawn shape";
+        k[otSlur] = "slur";
+        k[otFulltext] = "text";
+        k[otArc] = "curve";
+        k[otNote] = "note";
+        return k;
+    }();
+    if (o.typ >= ObjectTypeCount)
+        return nullptr;
+    if ((o.typ == otPageText || o.typ == otFulltext) && o.role == trLyrics)
+        return "lyric";
+    return kinds[o.typ];
+}
+
+// The objects of the staves that no line wrote: texts but the title and
+// composer the fields hold (a text's continuation pieces count with it).
+AbcLeftOut LeftOutOf(const AbcScoreSource& score, const std::vector<ByteSet>& used, const AbcTuneFields& fields)
+{
+    AbcLeftOut out;
+    for (std::size_t n = 0; n < score.staves.size(); ++n) {
+        const TStave* s = score.staves[n];
+        if (!s)
+            continue;
+        for (int i = 1; i <= ObjectCount(*s); ++i) {
+            const TScoreObject& o = s->objects[i];
+            const char* kind = used[n].test(std::size_t(i)) ? nullptr : LeftOutKind(o);
+            if (!kind || ((o.typ == otPageText || o.typ == otFulltext) && IsContinuationPiece(o)))
+                continue;
+            if (o.typ == otPageText || o.typ == otFulltext || o.typ == otText) {
+                // Hard spaces are blanks in the fields.
+                const auto plain = [](std::string text) {
+                    std::replace(text.begin(), text.end(), '\x1E', ' ');
+                    return text;
+                };
+                const std::string text = plain(JoinedObjectTextOf(*s, i));
+                if ((!fields.title.empty() && text == plain(fields.title))
+                    || (!fields.composer.empty() && text == plain(fields.composer)))
+                    continue;
+            }
+            const auto at = std::find_if(out.kinds.begin(), out.kinds.end(),
+                                         [kind](const auto& k) { return k.first == kind; });
+            if (at == out.kinds.end())
+                out.kinds.emplace_back(kind, 1);
+            else
+                ++at->second;
         }
     }
+    return out;
+}
+
+// The voices of the tune: one for each stave position of the fullest
+// system, two for a position whose staves hold two voices somewhere.
+std::vector<TuneVoice> TuneVoices(const AbcScoreSource& score, const std::vector<std::vector<std::size_t>>& systems,
+                                  std::size_t positions)
+{
+    std::vector<TuneVoice> voices;
+    for (std::size_t k = 0; k < positions; ++k) {
+        voices.push_back({k, VoicePart::Upper});
+        for (const std::vector<std::size_t>& system : systems)
+            if (k < system.size() && !playback::LowerVoiceNotes(*score.staves[system[k]]).empty()) {
+                voices.push_back({k, VoicePart::Lower});
+                break;
+            }
+    }
+    return voices;
 }
 
 } // namespace
 
-std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields)
+std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields, AbcLeftOut* leftOut)
 {
     std::vector<std::string> lines;
     lines.push_back("X:" + std::to_string(fields.number));
@@ -1018,11 +1544,15 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
         lines.push_back(FieldLine('T', fields.title));
     if (!fields.composer.empty())
         lines.push_back(FieldLine('C', fields.composer));
-    // The stored texts by their place in "TCGZAORDBF", in the order written.
-    for (int k : {4, 3, 2, 5, 6, 7, 8, 9}) {
+    // The stored texts by their place in "TCGZAORDBFNS", in the order
+    // written, a line each of a text of several.
+    for (int k : {4, 3, 2, 5, 6, 7, 8, 9, 10, 11}) {
         const std::string& text = score.headerTexts[std::size_t(k)];
-        if (!text.empty())
-            lines.push_back(FieldLine("TCGZAORDBF"[k], text));
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            lines.push_back(FieldLine("TCGZAORDBFNS"[k], text.substr(at, end - at)));
+            at = end + 1;
+        }
     }
     const std::uint32_t meter = AbcFirstTimeSig(score);
     lines.push_back("M:" + AbcMeterText(meter));
@@ -1030,30 +1560,46 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     if (unit != DefaultAbcUnitLength(meter))
         lines.push_back("L:1/" + std::to_string(1 << (unit - 1)));
     if (fields.withTempo && score.tempo > 0)
-        lines.push_back("Q:1/4=" + std::to_string(score.tempo));
-    lines.push_back("K:" + fields.key);
+        lines.push_back("Q:" + (score.tempoText.empty() ? "1/4=" + std::to_string(score.tempo) : score.tempoText));
 
-    TuneState tune;
-    tune.unitCode = unit;
-    tune.key = AbcFirstKey(score);
-    tune.meter = meter;
     const std::vector<std::vector<std::size_t>> systems = SystemsOf(score);
-    std::size_t voices = 0;
     const std::vector<std::size_t>* fullest = nullptr;
     for (const std::vector<std::size_t>& system : systems)
-        if (system.size() > voices) {
-            voices = system.size();
+        if (!fullest || system.size() > fullest->size())
             fullest = &system;
-        }
-    if (voices <= 1) {
-        for (const std::vector<std::size_t>& system : systems)
+    const std::vector<TuneVoice> voices = TuneVoices(score, systems, fullest ? fullest->size() : 0);
+    // One melody is written without voices, its transposition (the same on
+    // every stave) in the K: field: abc2midi changes a transposition only
+    // within a voice.
+    std::set<int> transpositions;
+    for (const std::vector<std::size_t>& system : systems)
+        transpositions.insert(score.staves[system.front()]->xpose);
+    const bool melody = voices.size() <= 1 && transpositions.size() <= 1;
+    TuneState tune;
+    tune.unitCode = unit;
+    tune.key = HeaderKey(score);
+    tune.meter = meter;
+    tune.tempo = fields.withTempo ? score.tempo : 0;
+    tune.startingTempo = score.tempo > 0 ? score.tempo : 120;
+    tune.tempoMarks = fields.withTempo && score.tempoMarks;
+    tune.transpose = melody && !transpositions.empty() ? *transpositions.begin() : 0;
+    lines.push_back("K:" + fields.key + (tune.transpose ? " transpose=" + std::to_string(tune.transpose) : ""));
+
+    std::vector<ByteSet> used(score.staves.size());
+    if (melody) {
+        for (const std::vector<std::size_t>& system : systems) {
+            StaveWriter writer(*score.staves[system.front()], nullptr, tune, score);
             // An empty line would end the tune.
-            for (std::string& line : StaveWriter(*score.staves[system.front()], nullptr, tune, score).Write())
+            for (std::string& line : writer.Write())
                 if (!line.empty())
                     lines.push_back(std::move(line));
+            used[system.front()] = writer.Used();
+        }
     } else {
-        WriteVoices(score, systems, *fullest, tune, lines);
+        WriteVoices(score, systems, *fullest, voices, tune, lines, used);
     }
+    if (leftOut)
+        *leftOut = LeftOutOf(score, used, fields);
     lines.push_back(" ");
     lines.push_back("%%abc-creator Scorvane 6 " + score.versionText);
     // The score's texts are in the program's code page, with codes of its
@@ -1087,19 +1633,27 @@ AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame)
     source.fonts = &score.FontTable;
     source.metrics = GetTextMetrics();
     source.bagpipe = score.ScoreSettings.bagpipe;
-    // As playback plays it: the fixed tempo, else the first tempo mark.
-    if (score.ScoreSettings.tempo > 0) {
-        source.tempo = score.ScoreSettings.tempo;
-    } else {
-        for (const TStave* s : source.staves) {
-            for (int i = 1; i <= ObjectCount(*s) && source.tempo == 0; ++i) {
-                const TScoreObject& o = s->objects[i];
-                if (o.typ == otTempo && !o.tempo.trel)
-                    source.tempo = TempoValue(o.tempo);
+    // As the playback dialog plays the whole score: its tempo marks when it
+    // has any, else its fixed tempo; the usual 120 without marks is no tempo
+    // of its own. The export leaves the score as it is: its texts are read
+    // with the roles they have, not classified afresh.
+    if (ScoreHasTempoMarks(score, false)) {
+        source.tempoMarks = true;
+        source.tempo = MarkedStartingTempo(score, 1, false);
+        // Written with the beat of the mark it comes from.
+        const int music = OpeningMusicSystem(score);
+        if (const TStave* top = music ? score.Staves[std::size_t(music)].get() : nullptr)
+            for (int i = 1; i <= ObjectCount(*top); ++i) {
+                const TScoreObject& o = top->objects[i];
+                if (o.typ == otTempo && !o.tempo.trel) {
+                    if (TempoValue(o.tempo) == source.tempo)
+                        source.tempoText = TempoFieldText(o.tempo, source.tempo);
+                    break;
+                }
             }
-            if (source.tempo != 0)
-                break;
-        }
+    } else {
+        const int fixed = std::abs(int(score.ScoreSettings.tempo));
+        source.tempo = fixed == 120 ? 0 : fixed;
     }
     source.versionText = frame.InternalVersionText.empty()
                              ? "Internal version : " + VersionToText(std::uint64_t(ProgramFileVersion(frame)))

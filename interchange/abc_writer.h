@@ -1,25 +1,35 @@
 #pragma once
 
-// A score written out as one tune of ABC notation: a header of fields (the
-// tune number, title and composer the user gives, the ABC header texts an
-// import stored with the score, the meter, unit note length, tempo and
-// key, these of the first stave that holds music), then the music, and a
-// closing comment naming the program. A score of one stave a system is one
-// melody: a music line per stave, every system in page order. A score of
-// several staves a system writes each stave position as a voice of its own
-// (V:1 the top staves, V:2 the next ...), a line of every voice for each
-// system, so that the staves of a system sound and are set together.
+// A score written out as one ABC tune that sounds as the score plays: a
+// header of fields (the tune number, title and composer the user gives, the
+// ABC header texts an import stored with the score, the meter, unit note
+// length, tempo and key, these of the first stave that holds music), then
+// the music, and a closing comment naming the program. A score of one
+// stave a system is one melody: a music line per stave, every system in
+// page order. A score of several staves a system writes each stave
+// position as a voice of its own (V:1 the top staves, V:2 the next ...),
+// and a stave that holds two voices in rhythms of their own as two voices
+// on one stave; a line of every voice for each system, so that the staves
+// of a system sound and are set together.
 //
 // The music lines carry notes, rests (whole bars of rest and multi-bar
 // rests as bars), chords, lengths, broken rhythm, ties, slurs (a tie link
 // between notes of different positions), tuplets, grace groups, chord
 // symbols, accidentals, bar lines (a lower stave of a system takes its top
-// stave's, and its first-time and second-time brackets), first-time and second-time bars and inline key, meter and clef
-// fields; texts, lyrics, curves, dynamics, articulations and ornaments are
-// left out. Notes are named by their sounding pitch under
-// the clef in force, and a clef change is written as an inline clef field,
-// so a reader plays what the score plays. A long music line is continued at
-// a bar line with a backslash, so one stave stays one line of music.
+// stave's, and its first-time and second-time brackets), inline key, meter,
+// clef and tempo fields, and the decorations ABC has for the score's
+// articulations, ornaments, dynamics and hairpins. Texts, lyrics, curves and
+// symbols without an ABC decoration are left out, and counted.
+//
+// What playback hears, the tune says: notes are named where they stand
+// under the clef in force (an octave clef written as one, "treble-8"), a
+// stave's transposition is the transpose= of its voice (of the K: field in
+// a melody), notes under an octave sign are named where they sound, every
+// stave starts in its own key, the tempo is the one the score plays at
+// (its marks where they stand), and the two voices of a stave and their
+// accidentals are timed and spelt as playback times and spells them. A long
+// music line is continued at a bar line with a backslash, so one stave
+// stays one line of music.
 
 #include "model/records.h"
 #include "model/score.h"
@@ -27,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FrameSettings;
@@ -51,15 +62,24 @@ struct AbcScoreSource {
     // For each stave, the index in `staves` of the top stave of its system,
     // whose bar lines hold for it; a stave missing here is its own top.
     std::vector<std::size_t> systemTops;
-    // Crotchets per minute for the Q: field; 0 for none.
+    // The tempo the score's music opens at, as its MIDI file plays it, in
+    // crotchets per minute for the Q: field; 0 when the score has no tempo
+    // of its own (no tempo mark, and the usual 120).
     int tempo = 0;
+    // The Q: value when the opening tempo is a mark's own ("3/8=60"); empty:
+    // crotchets, "1/4=" and the tempo.
+    std::string tempoText;
+    // The score plays its tempo marks: each mark on the top stave of a
+    // system changes the tempo where it stands, as playback takes it.
+    bool tempoMarks = false;
     // The value (duration code) of a rest that fills its bar whatever the
     // meter when it stands alone in it: written as a whole bar of rest.
     int fullBarRest = durSemibreve;
-    // The texts of the T, C, G, Z, A, O, R, D, B and F fields an import
-    // stored with the score (T and C are not written back: the dialog's
-    // title and composer stand for them).
-    std::array<std::string, 10> headerTexts;
+    // The texts of the T, C, G, Z, A, O, R, D, B, F, N and S fields an
+    // import stored with the score (T and C are not written back: the
+    // dialog's title and composer stand for them); a text of several lines
+    // is a field line each.
+    std::array<std::string, ABCHeaderTextCount> headerTexts;
     // Follows "%%abc-creator Scorvane 6 " on the last line.
     std::string versionText;
     // The score's font table, which the texts of its staves name, and the
@@ -71,17 +91,28 @@ struct AbcScoreSource {
     bool bagpipe = false;
 };
 
-// The score: its staves, the tempo it plays at (the fixed playback tempo,
-// else its first tempo mark; 0 when it has neither), its fonts (measured
+// The score: its staves, the tempo it plays at (its tempo marks when it has
+// any, as the playback dialog takes them, else its fixed playback tempo),
+// its fonts (measured
 // with the installed text metrics), whether it is bagpipe music, the stored
 // header texts and the program's version (the frame's). The source refers to
 // the score's records, which must outlive it.
 AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame);
 
+// What a tune leaves out of its score, each kind with its count in the
+// order first met ("lyrics", 6).
+struct AbcLeftOut {
+    std::vector<std::pair<std::string, int>> kinds;
+    // "6 lyrics, 2 texts, 1 curve"; empty when nothing is left out.
+    std::string Text() const;
+};
+
 // The lines of the tune, without line endings, in UTF-8 (the texts of the
 // score and the fields are in the program's code page); a tune holding any
 // character beyond ASCII says so on a "%%abc-charset utf-8" line after X:.
-std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields);
+// With leftOut, what of the score the tune does not hold goes there.
+std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields,
+                                      AbcLeftOut* leftOut = nullptr);
 
 // The pieces the export dialog shows on their own.
 

@@ -194,6 +194,11 @@ int TransposeKey(int ks, int steps)
     return ks;
 }
 
+int KeyOnTransposedStave(int ks, int fromTranspose, int toTranspose)
+{
+    return TransposeKey(ks, (fromTranspose - toTranspose) % 12);
+}
+
 void SetTransposedKey(int steps, KeyRecord& key, std::uint32_t packedKey)
 {
     key.ks = std::int8_t(packedKey & 0xFF);

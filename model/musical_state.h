@@ -94,6 +94,12 @@ void SetStaveStartKey(Score& score, int n, int ks);
 // The key after transposing by `steps` semitones (signed byte); a key
 // outside -7..7 is returned unchanged.
 int TransposeKey(int ks, int steps);
+// The key a stave that sounds `toTranspose` semitones from its written
+// notes is written in, for the key `ks` written on a stave that sounds
+// `fromTranspose` semitones from its own (a stave's xpose): the same
+// sounding key, spelled as TransposeKey spells it. Whole octaves apart, the
+// key stays as it is.
+int KeyOnTransposedStave(int ks, int fromTranspose, int toTranspose);
 // key := the packed key, with its ks transposed by steps.
 void SetTransposedKey(int steps, KeyRecord& key, std::uint32_t packedKey);
 

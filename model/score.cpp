@@ -1,5 +1,6 @@
 #include "model/score.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -26,6 +27,23 @@ std::unique_ptr<TStave> NewUnclearedStave()
     std::memset(bytes, 0, slotOne);
     std::memset(bytes + tail, 0, sizeof(TStave) - tail);
     return stave;
+}
+
+void CopyUsedSlots(const TStave& from, TStave& to)
+{
+    const auto* source = reinterpret_cast<const unsigned char*>(&from);
+    auto* target = reinterpret_cast<unsigned char*>(&to);
+    const std::size_t used = offsetof(TStave, objects) + (std::size_t(std::min<int>(from.nobj, MaxObjects)) + 1) * sizeof(TScoreObject);
+    constexpr std::size_t tail = offsetof(TStave, objects) + sizeof(TStave::objects);
+    std::memcpy(target, source, used);
+    std::memcpy(target + tail, source + tail, sizeof(TStave) - tail);
+}
+
+std::unique_ptr<TStave> CopyOfUsedSlots(const TStave& stave)
+{
+    std::unique_ptr<TStave> copy(new TStave);   // not value-initialised
+    CopyUsedSlots(stave, *copy);
+    return copy;
 }
 
 TStave& AllocateStave(Score& score, int n)

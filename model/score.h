@@ -76,11 +76,12 @@ struct TScoreSettings {
     std::uint8_t spin = 0;
     std::uint8_t neaten1 = 0;
     std::uint8_t xtst = 0;
-    // The texts of the T, C, G, Z, A, O, R, D, B and F fields of the ABC
-    // tune the score was imported from, in that order, which its ABC export
-    // writes back. No score file keeps them: a score read from a file or
-    // made new has none.
-    std::array<std::string, 10> ABCHeaderTextFields;
+    // The texts of the T, C, G, Z, A, O, R, D, B, F, N and S fields of the
+    // ABC tune the score was imported from, in that order, which its ABC
+    // export writes back (N: and S: may be several lines, each ending at a
+    // line feed). No score file keeps them: a score read from a file or made
+    // new has none.
+    std::array<std::string, ABCHeaderTextCount> ABCHeaderTextFields;
 
     bool operator==(const TScoreSettings&) const = default;
 };
@@ -264,6 +265,13 @@ void InitStave(TStave& stave);
 // stave rarely fills its slots: the pages of the unused ones are never
 // touched.
 std::unique_ptr<TStave> NewUnclearedStave();
+
+// A copy of what a stave uses: its fields and its object slots 0 to its
+// count. The slots above are left as the allocation gave them, as in
+// NewUnclearedStave (whose rule the copy then follows), so that a copy of a
+// stave of few objects touches a page or two, not its whole record.
+std::unique_ptr<TStave> CopyOfUsedSlots(const TStave& stave);
+void CopyUsedSlots(const TStave& from, TStave& to);
 
 // Allocates (or re-initialises) the stave in slot n of the score.
 TStave& AllocateStave(Score& score, int n);

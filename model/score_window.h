@@ -22,6 +22,10 @@ class HeldTemporaryFile;
 
 struct EditSession;
 
+// The ABC header fields whose texts a score imported from ABC keeps
+// (TScoreSettings::ABCHeaderTextFields): T, C, G, Z, A, O, R, D, B, F, N, S.
+inline constexpr std::size_t ABCHeaderTextCount = 12;
+
 // The part of the page an edit changed: a band of staves, or the whole page.
 struct EditDamage {
     bool page = false;
@@ -59,7 +63,7 @@ struct ScoreWindowStart {
     bool recovered = false;
     // The text fields of the ABC tune the file was imported from
     // (TScoreSettings::ABCHeaderTextFields), which the file does not hold.
-    std::array<std::string, 10> abcHeaderTexts{};
+    std::array<std::string, ABCHeaderTextCount> abcHeaderTexts{};
     // The importer's file that the window reads, held beside the window's
     // file until the score read from it is saved there; none when the
     // window reads its own file.

@@ -8,6 +8,7 @@
 #include "model/strings.h"
 #include "model/horizontal_measures.h"
 #include "model/symbols.h"
+#include "model/systems.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
@@ -97,7 +98,7 @@ int TempoAt(const Score& score, int stave, int x)
     }
 }
 
-int TempoOfStave(const Score& score, int stave)
+int TempoOfStave(const Score& score, int stave, bool classify)
 {
     if (!ScoreStave(score, stave) || stave < 1)
         return 0;
@@ -110,7 +111,8 @@ int TempoOfStave(const Score& score, int stave)
         if (o.typ == otTempo && !o.tempo.trel)
             return TempoValue(o.tempo);
     }
-    ClassifyStaveTexts(score, top);
+    if (classify)
+        ClassifyStaveTexts(score, top);
     for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ != otFulltext || (o.role != trNotAllocated && o.role != trTempoWord))
@@ -120,6 +122,31 @@ int TempoOfStave(const Score& score, int stave)
             return int(RoundHalfEven(StaveBeatLength(score, top) * tempo));
     }
     return 0;
+}
+
+bool ScoreHasTempoMarks(const Score& score, bool classify)
+{
+    for (int n = 1; n <= score.NStaves;) {
+        const StaveRange system = GetStaveGroup(score, n);
+        if (const TStave* top = ScoreStave(score, system.first))
+            for (int i = 1; i <= ObjectCount(*top); ++i)
+                if (top->objects[i].typ == otTempo)
+                    return true;
+        if (TempoOfStave(score, system.first, classify) != 0)
+            return true;
+        n = std::max<int>(system.last, n) + 1;
+    }
+    return false;
+}
+
+int MarkedStartingTempo(const Score& score, int stave, bool classify)
+{
+    int tempo = TempoAt(score, stave, 0);
+    if (tempo == 0) {
+        const int music = OpeningMusicSystem(score, stave);
+        tempo = TempoOfStave(score, music != 0 ? music : std::max(stave, 1), classify);
+    }
+    return tempo != 0 ? tempo : 120;
 }
 
 double BeatLengthOfTimeSig(std::uint32_t packedTimeSig)

@@ -26,8 +26,19 @@ double TempoRatio(const TTempoData& tempo);
 int TempoAt(const Score& score, int stave, int x);
 // The tempo for playing from the stave's system: its top stave's first
 // absolute mark, else its first tempo word (scaled by the beat length);
-// 0 when neither.
-int TempoOfStave(const Score& score, int stave);
+// 0 when neither. The texts of the top stave are classified first (their
+// roles written), unless `classify` is off: then a text without a role may
+// be the tempo word, as the classification would make a tempo word of it.
+int TempoOfStave(const Score& score, int stave, bool classify = true);
+// The top stave of some system holds a tempo mark, or a tempo word that
+// gives its system a tempo: the score has tempo marks to follow, wherever
+// the first of them stands.
+bool ScoreHasTempoMarks(const Score& score, bool classify = true);
+// The tempo a performance that follows the marks starts with from the
+// stave: the mark in force where it begins (carried from the systems
+// before it), else the first mark or tempo word of the system the music
+// opens with (past a title system), else 120.
+int MarkedStartingTempo(const Score& score, int stave, bool classify = true);
 
 // Beat length in crotchets of a packed time signature (compound metres
 // beat in dotted notes); 0 when unknown.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -493,6 +494,50 @@ bool MayFollow(const std::string& folder, const struct stat& link)
     return (info.st_mode & Shared) != Shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
 }
 
+// The user's login name, or his number where the password database does
+// not know him.
+std::string UserName(uid_t uid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE
+           && buffer.size() < (std::size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (found && found->pw_name && found->pw_name[0] != '\0')
+        return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+// Why a file of another user in `folder` is left as it is: in a folder
+// whose sticky bit keeps each user's names his own (as /tmp), only the
+// file's owner, the folder's owner and the superuser may replace a file.
+// The superuser is held to the system's own rule for such folders open to
+// everyone (protected regular files): a file there that belongs neither to
+// him nor to the folder's owner may have been left for his write, and a
+// replacement would keep its owner and its mode, handing what he wrote to
+// that user. "" when the file may be replaced.
+std::string ForeignFileProblem(const std::string& path, const std::string& folder, const struct stat& file)
+{
+    const uid_t me = ::geteuid();
+    struct stat dir {};
+    if (file.st_uid == me || ::stat(folder.c_str(), &dir) != 0 || (dir.st_mode & S_ISVTX) == 0)
+        return {};
+    const bool openToAll = (dir.st_mode & S_IWOTH) != 0;
+    const bool planted = openToAll && file.st_uid != dir.st_uid;
+    if (!planted && (me == 0 || dir.st_uid == me))
+        return {};
+    const std::string owner = UserName(file.st_uid);
+    if (planted)
+        return "Cannot write " + path + ": the file belongs to another user (" + owner
+               + ") and lies in a folder open to everyone (" + folder
+               + "); written into, it would stay that user's to change, so it was left as it is; save under another "
+                 "name";
+    return "Cannot write " + path + ": the file belongs to another user (" + owner + "), and in its folder (" + folder
+           + ") only a file's owner may replace it, so it was left as it is; save under another name";
+}
+
 // The parts of a name, in order; empty parts and "." left out.
 void PushParts(std::string_view name, std::vector<std::string>& parts)
 {
@@ -583,11 +628,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
         path, [&content](FileContentSink& sink) { return sink.Write(content); }, error, flush, mode);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
-                         std::string& error, Flush flush, int mode)
+namespace {
+
+// The file the name leads to, and whether the user may replace it there.
+bool ExamineDestination(const std::string& path, Destination& destination, std::string& error)
 {
-    Destination destination;
-    destination.mode = mode;
     // Every link of the name followed: what lstat says of the file it
     // leads to is what stat would.
     if (!FinalTarget(path, destination.path, error))
@@ -604,11 +649,46 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
             error = path + " is read-only; it was left as it is";
             return false;
         }
+        if (std::string problem = ForeignFileProblem(path, destination.folder, destination.info); !problem.empty()) {
+            error = std::move(problem);
+            return false;
+        }
         destination.exists = true;
     } else if (lookError != ENOENT) {
         error = Failure(path, lookError);
         return false;
     }
+    return true;
+}
+
+// Why putting the temporary in place failed: a file of another user that
+// took the name meanwhile is told as such.
+std::string PlacingFailure(const std::string& path, const Destination& destination, int error)
+{
+    struct stat now {};
+    if ((error == EPERM || error == EACCES) && ::lstat(destination.path.c_str(), &now) == 0) {
+        std::string problem = ForeignFileProblem(path, destination.folder, now);
+        if (!problem.empty())
+            return problem;
+    }
+    return Failure(path, error);
+}
+
+} // namespace
+
+bool MayReplaceFile(const std::string& path, std::string& error)
+{
+    Destination destination;
+    return ExamineDestination(path, destination, error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
+                         std::string& error, Flush flush, int mode)
+{
+    Destination destination;
+    destination.mode = mode;
+    if (!ExamineDestination(path, destination, error))
+        return false;
 
     // An unnamed file first: a write killed at any point leaves nothing.
     // Open for reading too: a file system that cannot link it gets its
@@ -631,7 +711,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
             if (name != destination.path && !ReplaceWith(name, destination.path, flush)) {
                 const int saved = errno;
                 ::unlink(name.c_str());
-                error = Failure(path, saved);
+                error = PlacingFailure(path, destination, saved);
                 return false;
             }
             if (flush == Flush::ToDisk)
@@ -651,13 +731,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     bool ok = unnamed.Get() >= 0 ? CopyContent(unnamed.Get(), fd.Get(), destination, flush)
                                  : PrepareContent(fd.Get(), destination, produce, flush);
     int saved = errno;
+    bool placed = true;
     if (ok && !ReplaceWith(name, destination.path, flush)) {
-        ok = false;
+        ok = placed = false;
         saved = errno;
     }
     if (!ok) {
         ::unlink(name.c_str());
-        error = Failure(path, saved);
+        error = placed ? Failure(path, saved) : PlacingFailure(path, destination, saved);
         return false;
     }
     fd.Close();

@@ -25,22 +25,29 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
 // its sticky bit set (as /tmp) is followed only when it belongs to the user
 // or to the folder's owner, as the system's own rule for such folders has
 // it: otherwise another user could have the write replace or create a file
-// of his choosing. Such a link is refused and nothing is written. The content goes to an unnamed file in that file's folder
-// (O_TMPFILE), which is flushed to disk and linked into place only when
-// complete (a replaced file through a temporary name, which the file then
-// holds only for the moment of its renaming); where the file system has no
-// unnamed files a temporary of a short fixed pattern is used. The
-// temporaries that a killed write left behind are removed by the next write
-// into that folder (a temporary of that pattern made otherwise, say by an
-// older version of the program, by the first write into the folder in each
-// run of the program). A replaced file keeps its permission bits (and,
-// where allowed, its owner); a new one gets 0666 less the umask; a mode
-// given (not KeptMode) is the file's permission bits in either case. A
+// of his choosing. Such a link is refused and nothing is written. In a
+// folder with its sticky bit set a file of another user is refused too,
+// where the system lets only its owner, the folder's owner or the superuser
+// replace it; and in such a folder open to everyone, a file that belongs
+// neither to the user nor to the folder's owner is refused to the superuser
+// as well, as the system's rule for protected regular files has it: a
+// replacement keeps the file's owner and mode, so whoever left it there
+// would own what was written. The content goes to an unnamed file in that
+// file's folder (O_TMPFILE), which is flushed to disk and linked into place
+// only when complete (a replaced file through a temporary name, which the
+// file then holds only for the moment of its renaming); where the file
+// system has no unnamed files a temporary of a short fixed pattern is used.
+// The temporaries that a killed write left behind are removed by the next
+// write into that folder (a temporary of that pattern made otherwise, say
+// by an older version of the program, by the first write into the folder
+// in each run of the program). A replaced file keeps its permission bits
+// (and, where allowed, its owner); a new one gets 0666 less the umask; a
+// mode given (not KeptMode) is the file's permission bits in either case. A
 // destination that is not a regular file (a folder, a device, a pipe) is
 // refused and left alone, and so is a file the user may not write to (its
-// permission bits say so, also for the superuser). On any error nothing is left behind, an existing
-// destination is untouched, the reason (naming the file) is put in `error`
-// and the result is false.
+// permission bits say so, also for the superuser). On any error nothing is
+// left behind, an existing destination is untouched, the reason (naming
+// the file) is put in `error` and the result is false.
 //
 // With flush the new file and its folder entry are on the disk before the
 // call returns; without, a killed program still leaves the old or the new
@@ -49,6 +56,11 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
 // removed from the temporary's name (a write killed in between leaves it
 // there for the next write to remove).
 enum class Flush { ToDisk, No };
+// Whether WriteFileAtomically would take on the name at all: false, with
+// the reason naming the file, for a name it refuses before writing
+// anything (a link or file left by another user as above, not an ordinary
+// file, a file marked read-only).
+bool MayReplaceFile(const std::string& path, std::string& error);
 inline constexpr int KeptMode = -1;
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error,
                          Flush flush = Flush::ToDisk, int mode = KeptMode);

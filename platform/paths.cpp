@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -184,8 +185,13 @@ OwnFolder FindDataFolder()
     if (!folder.problem.empty())
         return folder;
     // Made for the user alone; looked at again once made, in case another
-    // user made part of it first.
-    MakeOwnFolder(folder.path);
+    // user made part of it first. What stopped it being made is the reason
+    // it cannot be used (a home folder the user may not write to).
+    if (const int error = MakeOwnFolder(folder.path); error != 0) {
+        folder.problem = std::strerror(error);
+        folder.error = error;
+        return folder;
+    }
     folder.problem = FolderOpenToOthers(folder.path);
     return folder;
 }

@@ -15,6 +15,7 @@ namespace platform {
 struct OwnFolder {
     std::string path;      // where the folder is, or would be
     std::string problem;   // why it cannot be used, naming it; "" when it can
+    int error = 0;         // the system's error number where it could not be made
 };
 
 // The user's home folder: $HOME, else the home the password database gives
@@ -30,7 +31,8 @@ OwnFolder FindConfigFolder();
 // Folder for the files the program writes for itself (automatic save, logs),
 // "$XDG_DATA_HOME/Quorvan Software/Scorvane 6" (~/.local/share when unset);
 // SCORVANE_DATA_DIR replaces it. Created on demand (what is made, for the
-// user alone). "" when it cannot be used (FindDataFolder says why).
+// user alone). "" when it cannot be used (FindDataFolder says why, with the
+// system's error number where it could not be made).
 std::string DataFolder();
 OwnFolder FindDataFolder();
 

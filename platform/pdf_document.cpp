@@ -104,13 +104,9 @@ bool PdfDocument::Start(const std::string& path, const std::string& title, std::
     // The file itself is written at the end; what would stop it is found
     // now, before any page is drawn.
     std::string target;
-    if (!FinalTarget(path, target, error))
+    if (!FinalTarget(path, target, error) || !MayReplaceFile(path, error))
         return false;
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = path + " is not an ordinary file (it is a folder, a device or a pipe)";
-        return false;
-    }
     std::string folder = std::filesystem::path(target).parent_path().string();
     if (folder.empty())
         folder = ".";

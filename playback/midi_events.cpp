@@ -52,12 +52,16 @@ public:
         }
         if (out_.empty())
             return out_;
-        std::stable_sort(out_.begin(), out_.end(), [](const TMidiEvent& a, const TMidiEvent& b) {
+        // Ties keep the order the events were made in; the order they carry
+        // spares the sort a buffer of its own as large as the events.
+        std::sort(out_.begin(), out_.end(), [](const TMidiEvent& a, const TMidiEvent& b) {
             if (a.time != b.time)
                 return a.time < b.time;
             if (a.track != b.track)
                 return a.track < b.track;
-            return a.kind < b.kind;
+            if (a.kind != b.kind)
+                return a.kind < b.kind;
+            return a.order < b.order;
         });
         const TMidiEvent last = out_.back();
         Route();
@@ -77,7 +81,7 @@ private:
     void Add(double time, int track, std::uint8_t kind, std::uint8_t value, std::uint8_t value2 = 0,
              std::uint8_t velocity = 0, std::int32_t tempo = 0)
     {
-        out_.push_back(TMidiEvent{time, track, kind, value, value2, velocity, tempo});
+        out_.push_back(TMidiEvent{time, track, kind, value, value2, velocity, tempo, std::uint32_t(out_.size())});
     }
 
     void Note(double t, int track, MemberPitch pitch, std::uint8_t velocity, double sounding)
@@ -217,7 +221,7 @@ private:
 
 } // namespace
 
-int TremoloNoteCount(const TNoteData& n, int bars)
+int TremoloNoteCount(const TPlayNote& n, int bars)
 {
     const int ticks = NoteValueTicks(bars + 3);
     int k = ticks > 0 ? NoteValueTicks(n.d) / ticks : 0;

@@ -6,6 +6,7 @@
 
 #include "model/records.h"
 #include "model/score.h"
+#include "playback/timed_events.h"
 #include "playback/tracks.h"
 
 #include <cstdint>
@@ -30,11 +31,12 @@ struct TMidiEvent {
     std::uint8_t value2 = 0;     // note: the quarter-tone flag; time signature: the denominator
     std::uint8_t velocity = 0;   // note on
     std::int32_t tempo = 0;      // beats per minute
+    std::uint32_t order = 0;     // the order the conversion made it in, which breaks ties in its sort
 };
 
 // How many notes a tremolo of the given bars plays in the note's length;
 // below 1 it plays nothing.
-int TremoloNoteCount(const TNoteData& note, int bars);
+int TremoloNoteCount(const TPlayNote& note, int bars);
 
 struct MidiConversion {
     bool repeats = false;       // play repeats: the timed events are sorted by position

@@ -33,7 +33,11 @@ int OctaveSignSemitones(std::uint8_t code)
     }
 }
 
-int OctaveSignEnd(const TStave& stave, int sign)
+namespace {
+
+// The line that carries the sign at object index `sign` on: one whose left
+// end lies within the sign's reach, level or nearly so; 0 when none does.
+int SignLine(const TStave& stave, int sign)
 {
     const TScoreObject& s = stave.objects[sign];
     for (int j = 1; j <= ObjectCount(stave); ++j) {
@@ -42,9 +46,20 @@ int OctaveSignEnd(const TStave& stave, int sign)
             continue;
         const int left = std::min<int>(l.x, l.x + l.line.relx);
         if (left >= s.x && left <= ReachEnd(s))
-            return std::max<int>(l.x, l.x + l.line.relx);
+            return j;
     }
-    return s.x + SymbolWidth(SymOctaveUp);
+    return 0;
+}
+
+} // namespace
+
+int OctaveSignEnd(const TStave& stave, int sign)
+{
+    if (const int line = SignLine(stave, sign)) {
+        const TScoreObject& l = stave.objects[line];
+        return std::max<int>(l.x, l.x + l.line.relx);
+    }
+    return stave.objects[sign].x + SymbolWidth(SymOctaveUp);
 }
 
 int OctaveSignBefore(const TStave& stave, int x)
@@ -58,7 +73,7 @@ int OctaveSignBefore(const TStave& stave, int x)
     return found;
 }
 
-std::vector<int> OctaveShifts(const TStave& stave)
+std::vector<int> OctaveShifts(const TStave& stave, ByteSet* signs)
 {
     const int count = ObjectCount(stave);
     std::vector<int> shifts(std::size_t(count) + 1, 0);
@@ -71,6 +86,10 @@ std::vector<int> OctaveShifts(const TStave& stave)
         if (o.typ == otSymbolRow && OctaveSignSemitones(o.sy) != 0) {
             shift = OctaveSignSemitones(o.sy);
             end = OctaveSignEnd(stave, i);
+            if (signs) {
+                signs->set(std::size_t(i));
+                signs->set(std::size_t(SignLine(stave, i)));
+            }
         }
         shifts[std::size_t(i)] = shift;
     }

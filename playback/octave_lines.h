@@ -10,6 +10,7 @@
 // the shifts here, so that they agree.
 
 #include "model/records.h"
+#include "model/sets.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,5 +26,6 @@ int OctaveSignEnd(const TStave& stave, int sign);
 int OctaveSignBefore(const TStave& stave, int x);
 
 // The shift, in semitones, that each object of the stave plays with,
-// indexed by object (entry 0 unused).
-std::vector<int> OctaveShifts(const TStave& stave);
+// indexed by object (entry 0 unused). With signs, the octave signs and the
+// lines that carry them on are marked there.
+std::vector<int> OctaveShifts(const TStave& stave, ByteSet* signs = nullptr);

@@ -167,23 +167,19 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
     }
 }
 
-// The tempo a build starts with: a fixed tempo, else the mark in force where
-// the range begins (carried from the systems before it), else the first
-// mark or tempo word of the system the range's music opens with (past a
-// title system), else 120. The marks of that system follow at their times.
+// The tempo a build starts with: a fixed tempo, else the one the marks give
+// where the range begins (model/tempo.h). The marks of that system follow
+// at their times.
 int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     if (o.tempo > 0)
         return o.tempo;
-    int tempo = TempoAt(score, o.firstStave, 0);
-    if (tempo == 0) {
-        // Reading a tempo word classifies the texts of the stave.
-        const int music = OpeningMusicSystem(score, o.firstStave);
-        const int opening = music != 0 ? music : std::max<int>(o.firstStave, 1);
-        working.Cover(opening, opening);
-        tempo = TempoOfStave(score, opening);
-    }
-    return tempo != 0 ? tempo : 120;
+    // Reading a tempo word classifies the texts of the stave the music
+    // opens with.
+    const int music = OpeningMusicSystem(score, o.firstStave);
+    const int opening = music != 0 ? music : std::max<int>(o.firstStave, 1);
+    working.Cover(opening, opening);
+    return MarkedStartingTempo(score, o.firstStave);
 }
 
 // An accidental of a quarter tone lies on staves first..last.
@@ -255,7 +251,16 @@ bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEv
     return true;
 }
 
-bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working)
+// The MIDI file a build makes, written once the user's staves are back.
+struct PendingFile {
+    bool ready = false;
+    std::vector<TMidiEvent> events;
+    PlayTrackTable tracks;
+    MidiFileSettings settings;
+};
+
+bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working,
+           PendingFile& pending)
 {
     const int first = o.firstStave;
     const int last = std::min<int>(o.lastStave, score.NStaves);
@@ -409,17 +414,19 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     conversion.flatAccents = o.flatAccents;
     conversion.tempoScale = tempoScale;
     conversion.temperament = temperament;
-    const std::vector<TMidiEvent> events = ConvertPlayEvents(score, conversion, tracks);
-    if (events.empty())
+    pending.events = ConvertPlayEvents(score, conversion, tracks);
+    if (pending.events.empty())
         return false;
 
-    MidiFileSettings file;
+    pending.tracks = tracks;
+    MidiFileSettings& file = pending.settings;
     file.startingTempo = *startingTempo;
     file.tempoScale = tempoScale;
     file.fixedTempo = o.tempo > 0;
     file.temperament = temperament;
     file.startOffset = startOffset;
-    return WritePerformanceFile(o.fileName, events, tracks, file);
+    pending.ready = true;
+    return true;
 }
 
 } // namespace
@@ -434,8 +441,14 @@ bool BuildPerformance(Score& score, const EditSession& session, const Performanc
     if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;
     WorkingStaves working(score);
-    const bool built = Build(score, session, options, working);
+    PendingFile file;
+    const bool built = Build(score, session, options, working, file);
     if (session.Window().Options().DebugOption('4'))
         working.Keep();
-    return built;
+    // The copies go before the file is made: a large score's copies and
+    // its file's bytes are never held at once.
+    working.Restore();
+    if (!built || !file.ready)
+        return built;
+    return WritePerformanceFile(options.fileName, file.events, file.tracks, file.settings);
 }

@@ -52,29 +52,56 @@ std::vector<Column> ColumnsOf(const TStave& stave)
     return columns;
 }
 
-} // namespace
-
-ByteSet TwoVoiceNotes(const TStave& stave)
+// The passages of two voices: each the run of columns from one where a
+// stem-up and a stem-down note (or rest) start together to the one where
+// both voices have used up the same time (or the stave's end).
+std::vector<std::vector<Column>> TwoVoicePassages(const TStave& stave)
 {
-    ByteSet marked;
+    std::vector<std::vector<Column>> passages;
     bool twoVoices = false;
     std::array<double, 2> clock{0, 0};
     for (const Column& c : ColumnsOf(stave)) {
         if (!twoVoices && c.present[0] && c.present[1]) {
             twoVoices = true;
             clock = {0, 0};
+            passages.emplace_back();
         }
         if (!twoVoices)
             continue;
         for (std::size_t v : {0u, 1u})
             if (c.present[v])
                 clock[v] += c.length[v];
-        marked |= c.members;
+        passages.back().push_back(c);
         // Sums of tuplet lengths are not exact in binary.
         if (std::abs(clock[0] - clock[1]) < 1e-9)
             twoVoices = false;
     }
+    return passages;
+}
+
+} // namespace
+
+ByteSet TwoVoiceNotes(const TStave& stave)
+{
+    ByteSet marked;
+    for (const std::vector<Column>& passage : TwoVoicePassages(stave))
+        for (const Column& c : passage)
+            marked |= c.members;
     return marked;
+}
+
+ByteSet LowerVoiceNotes(const TStave& stave)
+{
+    ByteSet lower;
+    for (const std::vector<Column>& passage : TwoVoicePassages(stave)) {
+        if (passage.size() < 2)
+            continue;
+        for (const Column& c : passage)
+            for (int i = 1; i <= ObjectCount(stave); ++i)
+                if (c.members.test(std::size_t(i)) && VoiceOf(stave.objects[i].note) == stemDown)
+                    lower.set(std::size_t(i));
+    }
+    return lower;
 }
 
 int AutoStemsOfStave(Score& score, int stave, const ByteSet& set)

@@ -15,6 +15,11 @@ namespace playback {
 // ends where both voices have used up the same time. A note whose stem is
 // none or automatic counts for the voice of its side of the middle line.
 ByteSet TwoVoiceNotes(const TStave& stave);
+// The notes and rests of the lower voice (stems down) of the passages of
+// two voices that run over more than one x: where each voice moves in a
+// rhythm of its own. A passage of one x (both voices' notes as long) is a
+// chord of both, and keeps its notes out of this set.
+ByteSet LowerVoiceNotes(const TStave& stave);
 
 // Times the stave (rests inside chords that mix voices are turned away from
 // the notes first), then sets the stems of the set's notes automatically,

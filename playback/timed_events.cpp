@@ -199,7 +199,7 @@ private:
         const bool silent = !copy.rest && !InPlaySet(settings_.heads, copy.head);
 
         TPlayEvent e = Event(i, pkNote);
-        e.note = copy;
+        e.note = TPlayNote::Of(copy);
         e.writtenLength = NoteLength(copy);
         e.noteLength = e.writtenLength;
         int fromStave = s_, from = i;
@@ -223,7 +223,8 @@ private:
             e.soundingLength = e.writtenLength * StaccatoFactor(n.stac);
 
         const int accidental = accidentals_[std::size_t(n.p + 128)];
-        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShifts_[std::size_t(i)]);
+        const double pitch =
+            NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShifts_[std::size_t(i)]);
         const double whole = std::trunc(pitch);
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
@@ -319,9 +320,11 @@ private:
             voiceTime_[1] -= previousLength_;
         }
         if (!moved && voice != previousVoice_ && previousVoice_ <= 1) {
+            // The previous note's stem has its length to go, this note's
+            // stem this note's.
             twoVoices_ = true;
             voiceTime_[std::size_t(previousVoice_)] = previousLength_;
-            voiceTime_[std::size_t(other)] = len;
+            voiceTime_[std::size_t(voice)] = len;
         } else if (moved && BothVoicesAt(st_, i, true)) {
             twoVoices_ = true;
             voiceTime_[std::size_t(voice)] = len;
@@ -351,7 +354,9 @@ private:
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);
             filler.positionKey = SystemKeyStep * systemNo_ + (o.x + lastBarX_) / 2;
-            std::memcpy(&filler.note, o.data, sizeof(TNoteData));
+            TNoteData data;
+            std::memcpy(&data, o.data, sizeof data);
+            filler.note = TPlayNote::Of(data);
             filler.noteLength = barLength_;
             filler.writtenLength = barLength_;
             filler.soundingLength = barLength_;
@@ -410,7 +415,8 @@ private:
     int key_;
     // Indexed by stave position + 128: the accidental code, 0 for none.
     std::array<std::uint8_t, 256> accidentals_{};
-    std::vector<int> octaveShifts_ = OctaveShifts(st_);   // by object
+    // The octave sign in force at each object.
+    const std::vector<int> octaveShifts_ = OctaveShifts(st_);
     std::optional<int> previousTempo_;
     double barLength_ = 4.0;
     bool downbeat_ = true;

@@ -37,6 +37,24 @@ enum TPlayEventKind : std::uint8_t {
     pkProgram = 5,    // defined for the MIDI conversion; never emitted
 };
 
+// What an event keeps of its note: what the time map and the MIDI
+// conversion read of it. An event holds this much rather than the whole
+// note record, as a large score's build holds an event for nearly every
+// one of its objects.
+struct TPlayNote {
+    std::uint8_t d = 0;          // duration code
+    std::uint8_t dots = 0;
+    std::uint8_t s = 0;          // stem, which is the voice
+    std::uint8_t nsize = 0;
+    std::uint8_t velocity = 0;
+    Bool8 rest = 0;
+
+    static TPlayNote Of(const TNoteData& note)
+    {
+        return {note.d, note.dots, note.s, note.nsize, note.velocity, note.rest};
+    }
+};
+
 struct TPlayEvent {
     double startTime = 0;      // written by the map
     double noteLength = 0;     // the written length plus the notes tied on
@@ -56,7 +74,7 @@ struct TPlayEvent {
     std::uint8_t quarterTone = 0;
     std::uint8_t tiedOn = 0;
     std::uint8_t downbeat = 0;
-    TNoteData note{};          // stem resolved; rests have the rest flag
+    TPlayNote note{};          // stem resolved; rests have the rest flag
     char letter = 0;           // 'A'..'G', 'Z' rests and fillers, ' ' tempo, 0 markers
     std::uint8_t repeatMarker = 0;
     std::uint8_t volta = 0;

@@ -23,10 +23,10 @@ std::unique_ptr<TStave> CopyOf(const TStave& stave)
 {
     auto& spares = Spares();
     if (spares.empty())
-        return std::make_unique<TStave>(stave);
+        return CopyOfUsedSlots(stave);
     std::unique_ptr<TStave> copy = std::move(spares.back());
     spares.pop_back();
-    *copy = stave;
+    CopyUsedSlots(stave, *copy);
     return copy;
 }
 

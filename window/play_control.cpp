@@ -136,25 +136,6 @@ int Scaled(int position, int numerator, int denominator)
     return int(std::nearbyint(double(position) * numerator / denominator));
 }
 
-// The top stave of some system holds a tempo mark, or a tempo word that
-// gives its system a tempo: the score has tempo marks to follow, wherever
-// the first of them stands.
-bool ScoreHasTempoMarks(const Score& score)
-{
-    for (int n = 1; n <= score.NStaves;) {
-        const StaveRange system = GetStaveGroup(score, n);
-        const TStave* top = StaveExists(score, system.first) ? &score.Stave(system.first) : nullptr;
-        if (top)
-            for (int i = 1; i <= ObjectCount(*top); ++i)
-                if (top->objects[i].typ == otTempo)
-                    return true;
-        if (TempoOfStave(score, system.first) != 0)
-            return true;
-        n = std::max<int>(system.last, n) + 1;
-    }
-    return false;
-}
-
 } // namespace
 
 TempoPanel ShowScoreTempo(Score& score)

@@ -14,6 +14,9 @@ const Shape kLight{"light", 5, 2, 4, 0.27};
 // The dense page with 24 narrower bars a stave (243 objects): 208 pages
 // are 9,984 staves, the most a score holds in whole pages.
 const Shape kFull{"full", 12, 4, 24, 0.13};
+// The light page with one bar a stave: 1,000 pages are 10,000 staves, the
+// most a score holds.
+const Shape kOneBar{"onebar", 5, 2, 1, 0.27};
 
 // One bar, at offsets from the bar's start in units of 1/86 of a bar (the
 // dense page's spacing), pitches relative to the bar's pitch.
@@ -188,6 +191,8 @@ const Shape* ShapeNamed(const std::string& name)
         return &kLight;
     if (name == kFull.name)
         return &kFull;
+    if (name == kOneBar.name)
+        return &kOneBar;
     return nullptr;
 }
 

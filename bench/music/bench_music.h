@@ -30,7 +30,9 @@ const Shape& Dense();
 const Shape& Light();
 // The dense page with 24 bars a stave at a narrower bar (243 objects), for
 // scores at the size limit ("full").
-// Dense, Light or that by name; null for another name.
+// The light page with one bar a stave ("onebar"), for scores of the most
+// staves a score holds.
+// Dense, Light or those by name; null for another name.
 const Shape* ShapeNamed(const std::string& name);
 
 // Replaces the score by `pages` A4 pages of the shape, staves placed and

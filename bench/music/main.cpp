@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     const bench_music::Shape* shape = argc == 5 ? bench_music::ShapeNamed(argv[1]) : nullptr;
     const int pages = argc == 5 ? std::atoi(argv[2]) : 0;
     if (!shape || pages < 1) {
-        std::fprintf(stderr, "usage: scv_bench_music dense|light|full PAGES OUT.scv OUT.abc\n");
+        std::fprintf(stderr, "usage: scv_bench_music dense|light|full|onebar PAGES OUT.scv OUT.abc\n");
         return 2;
     }
     RecordingMessageBoxes boxes;

@@ -210,9 +210,16 @@ const std::vector<Listed> kNotYetMended = {
     {"sample4.abc X:2", Output::Export, "triplets read back at other onsets"},
     {"temperament.abc X:1", Output::Transposition,
      "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
-    {"sample3.abc X:1", Output::Transposition, "a note transposed up and back comes back longer"},
     {"sample.abc X:8", Output::Export,
      "a note tied at the end of a line, into the next system, is struck again once read back"},
+    {"data/abc_export/anthem.scv", Output::Export,
+     "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
+     "after the other"},
+    {"data/abc_export/orchestra.scv", Output::Export,
+     "the import carries a voice's inline key field into the voices after it: the double bass's B flat (the tune's "
+     "key of F) is read back as B"},
+    {"data/newcomer/brass_band_march.scv", Output::Export,
+     "the import carries the cornet's key change in the trio into the staves after it"},
     {"sample.abc X:8", Output::Transposition,
      "a note tied at the end of a line, into the next system, comes back shorter from up and back"},
 };
@@ -372,7 +379,9 @@ protected:
             return;
         std::vector<std::string> abcNamed;
         const Sounding ours = HeardThrough(file, Output::Abc2midi, abcNamed);
-        const MidiNotes theirs = abc_peers::Abc2midiNotes({1, tune}, folder_.path());
+        // abc2midi plays a trill or a roll as several notes of its own, the
+        // score's MIDI file as the note: the notes are compared without them.
+        const MidiNotes theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(tune)}, folder_.path());
         Judge(c, Output::Abc2midi, abc_peers::NoteDifferences(ours.midi, theirs, 8, 0.5), abcNamed);
     }
 

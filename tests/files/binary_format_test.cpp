@@ -537,6 +537,7 @@ struct RefusalCase {
     const char* name;
     std::function<std::vector<OlderRecord>()> records;
     std::string tail;   // bytes after the records
+    std::string told;   // the record and what was wrong with it
 };
 
 // A score already in memory that a refused file must not touch.
@@ -590,18 +591,24 @@ TEST_P(Refusals, ReadErrorAndNothingLoaded)
     WriteRecords(path, GetParam().records(), GetParam().tail);
     const BinaryReadResult r = ReadBinaryScore(path, score, settings);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File read error in " + path});
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{"File read error in " + path + "\n\n" + GetParam().told});
     ExpectScoreUnchanged();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Refusals,
     testing::Values(
-        RefusalCase{"HeaderOnly", [] { return std::vector<OlderRecord>{HeaderRecord(1)}; }, ""},
-        RefusalCase{"StaveRecordsMissing", [] { auto r = GoodStart(3); r.pop_back(); return r; }, ""},
-        RefusalCase{"FontRecordMissing", [] { return std::vector<OlderRecord>{HeaderRecord(1, 0, 601, 2), PageRecord(), OlderRecord{}}; }, ""},
-        RefusalCase{"TooManyStaves", [] { return std::vector<OlderRecord>{HeaderRecord(10001), PageRecord()}; }, ""},
-        RefusalCase{"ObjectCountAboveLimit", [] { return GoodStart(1, 252); }, ""},
+        RefusalCase{"HeaderOnly", [] { return std::vector<OlderRecord>{HeaderRecord(1)}; }, "",
+                    "The file ends after record 1, where the page record should follow."},
+        RefusalCase{"StaveRecordsMissing", [] { auto r = GoodStart(3); r.pop_back(); return r; }, "",
+                    "The file ends after record 7, where the record of stave 3 should follow."},
+        RefusalCase{"FontRecordMissing", [] { return std::vector<OlderRecord>{HeaderRecord(1, 0, 601, 2), PageRecord(), OlderRecord{}}; }, "",
+                    "The file ends after record 3, where the second record of font 1 should follow."},
+        RefusalCase{"TooManyStaves", [] { return std::vector<OlderRecord>{HeaderRecord(10001), PageRecord()}; }, "",
+                    "Record 1, the header, gives 10001 staves; a score holds at most 10000."},
+        RefusalCase{"ObjectCountAboveLimit", [] { return GoodStart(1, 252); }, "",
+                    "Record 6, the record of stave 1, gives 252 objects; a stave holds at most 251."},
         RefusalCase{"ObjectIndexAboveSlots",
                     [] {
                         auto r = GoodStart(2);
@@ -609,21 +616,22 @@ INSTANTIATE_TEST_SUITE_P(
                         r.push_back(ObjectRecord(2, 252, 10, 200, 6, otSymbol));
                         return r;
                     },
-                    ""},
+                    "", "Record 9, an object of stave 2, is object 252; a stave holds objects 0 to 251."},
         RefusalCase{"PartRecordAtTheEnd",
                     [] {
                         auto r = GoodStart(1);
                         r.push_back(ObjectRecord(1, 1, 10, 100, 6, otSymbol));
                         return r;
                     },
-                    std::string(10, '\0')}),
+                    std::string(10, '\0'), "The file ends inside record 8, which holds 10 of its 22 bytes."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OlderFileTest, MissingFileIsAReadError)
 {
     const std::string path = PathOf("gone.scv");
     EXPECT_FALSE(ReadBinaryScore(path, score, settings).ok);
-    EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File read error in " + path});
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{"File read error in " + path + "\n\nIt cannot be opened: No such file or directory."});
 }
 
 using VersionChecks = ScoreInMemory;

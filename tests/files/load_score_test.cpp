@@ -484,6 +484,38 @@ TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
                   "There are no staves at all in the file you have read.\rI am creating one empty one"});
 }
 
+// A file whose header gives more staves than it holds, every one of them
+// whole, loads all it holds; the message says what was found, not that
+// data was lost. A file that loses a stave section on the way still says
+// that not all was recovered.
+TEST_F(LoadScore, AStaveCountAboveTheStavesHeldSaysWhatWasFound)
+{
+    MakeScore();
+    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
+    WriteWholeFile(PathOf("whole.scv"), JoinLines(lines));
+    ASSERT_TRUE(LoadFile(PathOf("whole.scv")).ok);
+    const ScoreCopy whole = ScoreCopy::Take(score);
+    for (std::string& line : lines)
+        if (const std::size_t at = line.find("staves 2;"); at != std::string::npos)
+            line.replace(at, 9, "staves 5;");
+    WriteWholeFile(PathOf("short.scv"), JoinLines(lines));
+    boxes.clear();
+    const LoadScoreResult result = LoadFile(PathOf("short.scv"));
+    ASSERT_TRUE(result.ok);
+    ExpectStavesEqual(whole);
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{"This file says it holds 5 staves, but it ends at line "
+                                       + std::to_string(lines.size()) + " after stave 2. The 2 staves it holds "
+                                       "were all read."});
+    settings.Terminology = 1;
+    boxes.clear();
+    ASSERT_TRUE(LoadFile(PathOf("short.scv")).ok);
+    ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("This file says it holds 5 staffs, but", 0), 0u)
+        << boxes.texts(MessageKind::Error)[0];
+}
+
 TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 {
     MakeStaves(score, 2);
@@ -496,16 +528,23 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
         ADD_FAILURE() << "no line " << start;
         return std::size_t(0);
     };
+    // A damaged file is refused with the line where the reading stopped
+    // and what it did not find there.
+    const std::string header = std::to_string(lineStarting("FILEHEADER") + 1);
     struct Case {
         const char* name;
         std::function<void(std::vector<std::string>&)> edit;
-        bool readError;   // else declined: nothing said
+        std::string told;   // why the file was not read; empty: declined, nothing said
     };
     const Case cases[] = {
-        {"later.scv", [&](auto& file) { file[lineStarting(" fileversion")] = " fileversion 602;"; }, false},
-        {"noheader.scv", [&](auto& file) { file.resize(lineStarting("FILEHEADER")); }, true},
-        {"openheader.scv", [&](auto& file) { file.resize(lineStarting(" fileversion") + 1); }, true},
-        {"nosection.scv", [&](auto& file) { file.resize(lineStarting("SCORE")); }, true},
+        {"later.scv", [&](auto& file) { file[lineStarting(" fileversion")] = " fileversion 602;"; }, ""},
+        {"noheader.scv", [&](auto& file) { file.resize(lineStarting("FILEHEADER")); },
+         "The file ends at line " + std::to_string(lineStarting("FILEHEADER")) + " without its file header."},
+        {"openheader.scv", [&](auto& file) { file.resize(lineStarting(" fileversion") + 1); },
+         "The file ends at line " + std::to_string(lineStarting(" fileversion") + 1)
+             + " inside its file header, which begins at line " + header + "."},
+        {"nosection.scv", [&](auto& file) { file.resize(lineStarting("SCORE")); },
+         "The file ends at line " + std::to_string(lineStarting("SCORE")) + " without its score section."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,8 +558,8 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
         // No stave is made for a file that is not opened.
         EXPECT_EQ(score.NStaves, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Error),
-                  c.readError ? std::vector<std::string>{"File read error in " + PathOf(c.name)}
-                              : std::vector<std::string>{});
+                  !c.told.empty() ? std::vector<std::string>{"File read error in " + PathOf(c.name) + "\n\n" + c.told}
+                                  : std::vector<std::string>{});
     }
 }
 

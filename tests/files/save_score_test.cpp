@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace scorefile_test {
 namespace {
@@ -164,6 +165,19 @@ TEST_F(SaveScore, ABackupHasTheScoresPermissions)
         EXPECT_TRUE(MakeBackup(settings, file)) << std::oct << c.score;
         EXPECT_EQ(ReadWholeFile(backup), "score");
         EXPECT_EQ(fs::status(backup).permissions(), fs::perms(c.backup)) << std::oct << c.score;
+    }
+    // The backup of another user's score (one left open to everyone in a
+    // shared folder, say) is the user's own: nobody else may change it.
+    if (::geteuid() == 0) {
+        constexpr uid_t Other = 4343;
+        fs::remove(backup);
+        ASSERT_EQ(::chown(file.c_str(), Other, Other), 0);
+        fs::permissions(file, fs::perms(0666));
+        EXPECT_TRUE(MakeBackup(settings, file));
+        EXPECT_EQ(fs::status(backup).permissions(), fs::perms(0644));
+        struct stat info {};
+        ASSERT_EQ(::stat(backup.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 0u);
     }
     ::umask(umask);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/export_abc_dialog.h"
 #include "files/save_score.h"
 #include "model/frame_settings.h"
+#include "model/horizontal_measures.h"
 #include "model/program_settings.h"
 #include "model/stave_bytes.h"
 #include "model/text_objects.h"
@@ -264,6 +265,31 @@ TEST_F(ExportAbcDialogTest, ALeadSheetsTitleComposerAndChordNamesAndABagpipeScor
     TfrmExportABC pipes(score, settings_);
     EXPECT_EQ(pipes.keyEdit()->text(), "HP");
     EXPECT_TRUE(HasLine(pipes, "K:HP")) << Joined(MemoLines(pipes));
+}
+
+// The line under the tune says what of the score it leaves out: here the
+// small text "Allegro" (neither title nor composer), a lyric and a curve;
+// the fermata and the staccato dot are in the tune.
+TEST_F(ExportAbcDialogTest, TheDialogSaysWhatTheTuneLeavesOut)
+{
+    TfrmExportABC plain(score, settings_);
+    EXPECT_EQ(plain.leftOut()->text(), "Not in the tune: 1 text.");
+
+    score.Stave(1).objects[8].note.stac = 1;   // the first note
+    TScoreObject& lyric = Append(otFulltext, 100);
+    lyric.y = 260;
+    lyric.role = trLyrics;
+    lyric.fulltext.fstr = "Sing";
+    Append(otCurve, 110).y = 180;
+    TScoreObject& fermata = Append(otSymbolRow, 140 - SymbolCentre(65).x);
+    fermata.sy = 65;
+    fermata.y = 150;
+    TfrmExportABC form(score, settings_);
+    EXPECT_EQ(form.leftOut()->text(), "Not in the tune: 1 text, 1 lyric, 1 curve.");
+    EXPECT_TRUE(HasLine(form, ".A4 !fermata!B4 |]")) << Joined(MemoLines(form));
+
+    form.titleEdit()->setText("Allegro");
+    EXPECT_EQ(form.leftOut()->text(), "Not in the tune: 1 text, 1 lyric, 1 curve.") << "Morning is not the title now";
 }
 
 TEST_F(ExportAbcDialogTest, EveryChangeOfAFieldRebuildsTheTune)

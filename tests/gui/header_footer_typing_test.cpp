@@ -2,6 +2,7 @@
 // offscreen: Page > Header/Footer, the keys typed straight into the strip,
 // Enter, Ctrl+S, Esc and F7.
 #include "gui/score_frame_fixture.h"
+#include "gui/user_keys.h"
 
 #include "dialogs/headers_footers_dialog.h"
 #include "files/load_score.h"
@@ -15,11 +16,14 @@
 #include "render/gui/score_text.h"
 #include "render/gui/page_image.h"
 #include "window/text_entry.h"
+#include "widgets/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -56,14 +60,14 @@ protected:
         }
     }
 
-    // The footer texts of the page stave, each joined, hard spaces read as
-    // spaces.
-    static std::vector<std::string> Footers(const Score& score)
+    // The footer (or header) texts of the page stave, each joined, hard
+    // spaces read as spaces.
+    static std::vector<std::string> Footers(const Score& score, std::uint8_t type = otFootertext)
     {
         std::vector<std::string> texts;
         for (int i = 1; i <= score.Stave(0).nobj; ++i) {
             const TScoreObject& o = score.Stave(0).objects[i];
-            if (o.typ != otFootertext || IsContinuationPiece(o))
+            if (o.typ != type || IsContinuationPiece(o))
                 continue;
             std::string text = JoinedObjectText(score, 0, i);
             for (char& c : text)
@@ -71,6 +75,19 @@ protected:
             texts.push_back(text);
         }
         return texts;
+    }
+
+    // A left click at a point of the screen, on whichever of the strip and
+    // the dimmed page lies there now.
+    void ClickAt(const QPoint& global)
+    {
+        for (QWidget* part : {window_->Pointer()->MainImage(), window_->findChild<QWidget*>("spareimage")}) {
+            if (!part || part->isHidden() || !part->rect().contains(part->mapFromGlobal(global)))
+                continue;
+            QTest::mouseClick(part, Qt::LeftButton, Qt::NoModifier, part->mapFromGlobal(global));
+            return;
+        }
+        ADD_FAILURE() << "nothing of the page at the point clicked";
     }
 
     QtTextMetrics metrics_;
@@ -246,4 +263,87 @@ TEST_F(HeaderFooterTyping, AClickOnTheDimmedPageSaysWhereTheStripsWorkingAreaIs)
         QTest::keyClick(&window, Qt::Key_F7);
         ASSERT_EQ(window.Session().EditMode, emMusic);
     }
+}
+
+// A title typed as a user types it into the header: " starts the text, a
+// click in the strip says where it goes, the words follow. The page stays
+// where it was when text mode takes the tool bar, so the click lands in the
+// strip where the user saw it, and the text is stored whole from there.
+TEST_F(HeaderFooterTyping, AHeaderTypedAfterAClickInTheStripIsStoredWholeWhereClicked)
+{
+    OpenScore(2, QSize(1600, 1000));
+    TMDIChild& window = *window_;
+    const Score& score = window.EditedScore();
+    window.EditedScore().PageLayout.headerMargin = 0.5;
+    ASSERT_TRUE(DefineFooter(true));
+    QWidget* strip = window.Pointer()->MainImage();
+    struct Typed {
+        const char* text;
+        int x;   // in the strip, where the user clicks
+    };
+    const Typed typed[] = {{"A Test Header", 200}, {"hello world", 500}};
+    std::vector<std::string> expected;
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        // Low in the strip, just above the red line, as seen before ".
+        QTest::qWait(50);
+        const QPoint seen = strip->mapToGlobal(QPoint(t.x, strip->height() - 4));
+        QTest::keyClick(&window, Qt::Key_QuoteDbl, Qt::ShiftModifier);
+        ASSERT_EQ(window.Session().EditMode, emText);
+        QTest::qWait(50);   // the window as the user sees it, laid out
+        EXPECT_EQ(strip->mapToGlobal(QPoint(0, 0)), seen - QPoint(t.x, strip->height() - 4))
+            << "the strip moved under the pointer";
+        ClickAt(seen);
+        QTest::keyClicks(&window, t.text);
+        QTest::keyClick(&window, Qt::Key_Return);
+        ASSERT_EQ(window.Session().EditMode, emHeader);
+        expected.push_back(t.text);
+        std::vector<std::string> stored = Footers(score, otHeadertext);
+        std::sort(stored.begin(), stored.end());
+        std::vector<std::string> want = expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(stored, want);
+        int x = -1;
+        for (int i = 1; i <= score.Stave(0).nobj; ++i) {
+            std::string text = JoinedObjectText(score, 0, i);
+            std::replace(text.begin(), text.end(), char(TextSpace), ' ');
+            if (!IsContinuationPiece(score.Stave(0).objects[i]) && text == t.text)
+                x = score.Stave(0).objects[i].x;
+        }
+        EXPECT_NEAR(x, t.x, 3) << "stored where clicked";
+    }
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
+// A click on the dimmed page while a header is being typed brings up the
+// warning that says where the strip's working area is. What the user goes on
+// typing while it is up, before reading it, is the text's: the box goes at
+// the first key and nothing typed is lost.
+TEST_F(HeaderFooterTyping, WhatIsTypedWhileTheWorkingAreaWarningIsUpGoesIntoTheText)
+{
+    OpenScore();
+    TMDIChild& window = *window_;
+    const Score& score = window.EditedScore();
+    window.EditedScore().PageLayout.headerMargin = 0.5;
+    // The program's own boxes, which hold the keyboard while they are up.
+    QtMessageBoxes shown(frame_);
+    SetMessageBoxes(&shown);
+    struct PutBack {
+        MessageBoxes* boxes;
+        ~PutBack() { SetMessageBoxes(boxes); }
+    } putBack{&boxes_};
+    ASSERT_TRUE(DefineFooter(true));
+    QTest::keyClick(&window, Qt::Key_QuoteDbl, Qt::ShiftModifier);
+    ASSERT_EQ(window.Session().EditMode, emText);
+    QWidget* dimmed = window.findChild<QWidget*>("spareimage");
+    ASSERT_NE(dimmed, nullptr);
+    TypingOverTime typing("A Test Header");
+    QTest::mouseClick(dimmed, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    for (int waited = 0; waited < 3000 && !typing.Done(); waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(typing.Done());
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the warning went at the first key";
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(Footers(score, otHeadertext), std::vector<std::string>{"A Test Header"});
 }

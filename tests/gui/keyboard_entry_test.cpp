@@ -20,6 +20,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/canvas.h"
 #include "window/edit_state.h"
+#include "window/gui/attribute_dialogs.h"
 #include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
@@ -33,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -1658,3 +1660,176 @@ TEST_F(KeyboardEntryTest, AnOctaveMoveOfTheNoteInHandTakesItsAccidental)
 }
 
 } // namespace
+
+// Whatever is in hand when a key starts a new object goes in first, as
+// Space puts it in, and the new object follows it: nothing typed is thrown
+// away unseen. Keys that change the object in hand (a letter on a note or
+// an accidental, an accidental on a note) still change it.
+TEST_F(KeyboardEntryTest, AKeyThatStartsAnObjectPlacesTheOneInHandFirst)
+{
+    struct Case {
+        const char* typed;
+        std::vector<TObjectType> stored;
+    };
+    const Case cases[] = {
+        {"2c /z ", {otNote, otBarline, otNote}},   // the rest after the bar line
+        {"cz ", {otNote, otNote}},
+        {"zc ", {otNote, otNote}},
+        {"kc ", {otKeysig, otNote}},
+        {"c/ ", {otNote, otBarline}},
+        {"\x11k ", {otClef, otKeysig}},
+        {"/~ ", {otBarline, otOther}},
+        {"cs ", {otAccidental, otNote}},          // the note becomes its sharp
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NewScore();
+        EditSession& session = window_->Session();
+        const TStave& stave = window_->EditedScore().Stave(1);
+        Type(c.typed);
+        if (session.ObjectPending)
+            Type(" ");
+        EXPECT_FALSE(session.ObjectPending);
+        std::vector<TObjectType> types;
+        for (int i = 1; i <= stave.nobj; ++i)
+            types.push_back(TObjectType(Obj(1, i).typ));
+        EXPECT_EQ(types, c.stored);
+        // Each after the one before (a note at its accidental's x).
+        for (int i = 2; i <= stave.nobj; ++i)
+            if (Obj(1, i - 1).typ != otAccidental) {
+                EXPECT_GT(Obj(1, i).x, Obj(1, i - 1).x) << i;
+            }
+        EXPECT_TRUE(boxes_.messages().empty());
+        delete window_.data();
+    }
+}
+
+// At the end of a full stave a bar line still goes in; a rest typed with the
+// bar line in hand is refused there as it is alone, with the same word in
+// the status line, never stored past the bar line that ends the stave.
+TEST_F(KeyboardEntryTest, ARestTypedWithABarLineInHandAtTheStaveEndIsRefused)
+{
+    TMDIChild& window = NewScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    TStave& stave = score.Stave(1);
+    session.InsertX = stave.maxx;
+    StatusAndBeeps told;
+    Type("z");
+    EXPECT_FALSE(session.ObjectPending);
+    ASSERT_EQ(told.messages.size(), 1u);
+    Type("/4z ");
+    EXPECT_FALSE(session.ObjectPending);
+    std::vector<TObjectType> types;
+    for (int i = 1; i <= stave.nobj; ++i)
+        types.push_back(TObjectType(Obj(1, i).typ));
+    EXPECT_EQ(types, std::vector<TObjectType>{otBarline});
+    EXPECT_TRUE(boxes_.messages().empty());
+    EXPECT_EQ(told.beeps, 1);
+}
+
+// A key or time signature chosen in its dialog is in hand as the bar line
+// is: a note letter places it first, and the note follows.
+TEST_F(KeyboardEntryTest, ASignatureFromItsDialogIsPlacedBeforeTheNoteTypedNext)
+{
+    struct Case {
+        const char* command;
+        TObjectType type;
+    };
+    const Case cases[] = {{"PlaceKeysignature", otKeysig}, {"PlaceTimeSignature", otTimesig}, {"PlaceClef", otClef}};
+    settings_.UserLevel = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        NewScore();
+        EditSession& session = window_->Session();
+        const TStave& stave = window_->EditedScore().Stave(1);
+        ASSERT_TRUE(PlaceWithDialog(window_->Context(), c.type, [](QDialog&) { return int(QDialog::Accepted); }));
+        ASSERT_TRUE(session.ObjectPending);
+        ASSERT_EQ(session.PendingObject.typ, c.type);
+        Type("d ");
+        std::vector<TObjectType> types;
+        for (int i = 1; i <= stave.nobj; ++i)
+            types.push_back(TObjectType(Obj(1, i).typ));
+        EXPECT_EQ(types, (std::vector<TObjectType>{c.type, otNote}));
+        EXPECT_TRUE(boxes_.messages().empty());
+        delete window_.data();
+    }
+}
+
+// While "Place this key signature in every stave of the system?" waits for
+// its answer, the key signature stands on the page where it goes.
+TEST_F(KeyboardEntryTest, TheKeySignatureStaysInSightWhileTheSystemQuestionIsOpen)
+{
+    class LookingBoxes : public RecordingMessageBoxes {
+    public:
+        explicit LookingBoxes(std::function<void()> look) : look_(std::move(look)) {}
+        int Ask(const std::string& caption, const std::string& text, QuestionButtons buttons, int defaultResult) override
+        {
+            look_();
+            return RecordingMessageBoxes::Ask(caption, text, buttons, defaultResult);
+        }
+
+    private:
+        std::function<void()> look_;
+    };
+    TMDIChild& window = TwoStaveScore();
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    session.CurStave = 1;
+    session.InsertX = 300;
+    const TStave& stave = score.Stave(1);
+    const QRect around(300 - 4, stave.sy - 3 * StaveGapTable[0], 24, 6 * StaveGapTable[0]);
+    const QImage empty = window.PageImage().PageBitmap().copy(around);
+    QImage asked;
+    LookingBoxes boxes([&] { asked = window.PageImage().PageBitmap().copy(around); });
+    boxes.Answer(mrNo);
+    Type("kk ");
+    ASSERT_FALSE(asked.isNull()) << "the question was asked";
+    EXPECT_NE(asked, empty) << "the key signature shows while the question is open";
+}
+
+// A key signature placed in every stave of the system gives each stave the
+// key it is written in: the key placed sounds as its own stave transposes,
+// and a stave that sounds a tone lower is written a tone higher.
+TEST_F(KeyboardEntryTest, AKeySignatureCopiedToTheSystemTakesEachStavesWrittenKey)
+{
+    struct Case {
+        const char* what;
+        int placedOn;
+        int placedTranspose;
+        int otherTranspose;
+        bool sharp;    // Shift+K: one sharp, else one flat
+        int otherKey;
+    };
+    const Case cases[] = {
+        {"F major to a clarinet in B flat", 1, 0, -2, false, 1},
+        {"F major to a horn in F", 1, 0, -7, false, 0},
+        {"F major to an alto saxophone", 1, 0, -9, false, 2},
+        {"F major to a piccolo, an octave up", 1, 0, 12, false, -1},
+        {"G major from the clarinet to the flute", 2, -2, 0, true, -1},
+        {"F major between staves that do not transpose", 1, 0, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = TwoStaveScore();
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        const int other = c.placedOn == 1 ? 2 : 1;
+        score.Stave(c.placedOn).xpose = std::int8_t(c.placedTranspose);
+        score.Stave(other).xpose = std::int8_t(c.otherTranspose);
+        session.CurStave = std::uint16_t(c.placedOn);
+        session.InsertX = 300;
+        boxes_.Answer(mrYes);
+        if (c.sharp)
+            ShiftClick('K');
+        else
+            Type("k");
+        Type(" ");
+        int key = 99;
+        for (int i = 1; i <= score.Stave(other).nobj; ++i)
+            if (Obj(other, i).typ == otKeysig && Obj(other, i).x == 300)
+                key = Obj(other, i).keysig.ks;
+        EXPECT_EQ(key, c.otherKey);
+        delete window_.data();
+    }
+}

@@ -576,7 +576,8 @@ TEST_F(FrameStart, ReinstatingCancelledWarnings)
 
 // A data folder the program cannot write to is told once, naming the
 // folder and the cause (never the folder the program runs from), and
-// automatic save is off while it lasts.
+// automatic save is off while it lasts: every start says so in the status
+// line, with the cause, the starts after the first too.
 TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
 {
     const std::string data = std::getenv("SCORVANE_DATA_DIR");
@@ -616,6 +617,10 @@ TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnceWithItsCause)
                 EXPECT_EQ(told[0].find("run the program from"), std::string::npos) << told[0];
             }
             EXPECT_TRUE(frame.Settings().CancelledWarnings.test(1067));
+            const std::string status = frame.StatusLine()->currentMessage().toStdString();
+            EXPECT_EQ(status.rfind("Automatic save is off", 0), 0u) << "run " << run << ": " << status;
+            EXPECT_NE(status.find(c.folder), std::string::npos) << status;
+            EXPECT_NE(status.find(c.cause), std::string::npos) << status;
             frame.close();
         }
         // Once the folder can be written to, the warning is ready again.

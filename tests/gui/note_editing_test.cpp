@@ -232,9 +232,11 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 }
 
 // A pending quaver beamed back to the placed quaver before it lets go of
-// its partner when it is dropped, changes kind or moves to the next system:
-// one edit records the partner, and the one repaint leaves the page as a
-// full redraw (with the ghost of what is still in hand) would draw it.
+// its partner when it is dropped, becomes its accidental or moves to the
+// next system: one edit records the partner, and the one repaint leaves the
+// page as a full redraw (with the ghost of what is still in hand) would draw
+// it. A key that starts another kind (Ctrl+Q) places the note first, beamed
+// to its partner.
 TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRepaint)
 {
     Score& score = window_->EditedScore();
@@ -245,12 +247,12 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
     };
     const std::vector<Case> cases = {
         {"Esc", [](TMDIChild& w) { AbandonCurrentAction(w.Context()); }},
-        {"clef", [](TMDIChild& w) { StartClef(w.EditedScore(), w.Session(), w.Edit(), w.Settings()); }},
         {"sharp", [](TMDIChild& w) { StartSharp(w.EditedScore(), w.Session(), w.Edit()); }},
         {"next system", [](TMDIChild& w) { StepSystem(w.Context(), 1); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A quaver A in hand, beamed back to the quaver placed before it: the
+    // partner's index.
+    const auto beamedInHand = [&] {
         session.CurStave = 1;
         const int partner = NoteFrom(1, 195);
         TNoteData& p = score.Stave(1).objects[partner].note;
@@ -262,6 +264,11 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         NoteDefaults.s = stemUp;
         NoteFromLetter(score, session, window_->Edit(), 'A', false);
         ToggleBeamKey(W().Context());
+        return partner;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int partner = beamedInHand();
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.note.b_lf, partner);
         ASSERT_EQ(score.Stave(1).objects[partner].note.b_rt, PendingSlot(score, session));
@@ -285,6 +292,24 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         session.ObjectPending = false;
         window_->Edit().placing = false;
     }
+
+    const int beamedTo = beamedInHand();
+    ASSERT_EQ(session.PendingObject.note.b_lf, beamedTo);
+    const int x = session.PendingObject.x;
+    StartClef(score, session, window_->Edit(), W().Settings());
+    // Placed, the stave packed: the note stands at its x, beamed back.
+    const TStave& stave = score.Stave(1);
+    int placed = 0;
+    for (int i = 1; i <= stave.nobj; ++i)
+        if (stave.objects[i].typ == otNote && stave.objects[i].x == x)
+            placed = i;
+    ASSERT_NE(placed, 0) << "the note is placed";
+    const int partner = NoteFrom(1, 195);
+    EXPECT_EQ(stave.objects[placed].note.b_lf, partner);
+    EXPECT_EQ(stave.objects[partner].note.b_rt, placed);
+    EXPECT_TRUE(session.ObjectPending);
+    EXPECT_EQ(session.PendingObject.typ, otClef);
+    AbandonCurrentAction(W().Context());
 }
 
 // Ctrl+Page Down with a note in hand: the note goes along to the next

@@ -53,6 +53,9 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -434,6 +437,71 @@ TEST_F(PrintRunTest, APrinterThatCannotStartTheDocumentIsReported)
         EXPECT_EQ(boxes_.texts(MessageKind::Error),
                   std::vector<std::string>{"The PDF file \"" + pdf + "\" cannot be written in the folder " + c.folder
                                            + ": " + c.cause + ".\n\nNothing was printed."});
+        EXPECT_EQ(session.EditMode, emMusic);
+    }
+}
+
+// A PDF file refused before anything is drawn (a file marked read-only; as
+// the superuser, a link or a file that another user left in a folder open
+// to everyone) is told with the reason, as Save, Save MIDI and ABC export
+// tell theirs, not as a printer that could not start; the file is left as
+// it is.
+TEST_F(PrintRunTest, APdfFileRefusedAtTheStartIsToldWithItsReason)
+{
+    constexpr uid_t Other = 4343;
+    const bool superuser = ::geteuid() == 0;
+    const fs::path shared = folder_.filePath("shared").toStdString();
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    const fs::path victim = folder_.filePath("victim.pdf").toStdString();
+    struct Case {
+        const char* what;
+        fs::path pdf;
+        std::string cause;          // what the reason says
+        std::function<void()> make;
+        bool needsSuperuser;
+    };
+    const Case cases[] = {
+        {"a file marked read-only", folder_.filePath("locked.pdf").toStdString(), "is read-only",
+         [&] {
+             std::ofstream(folder_.filePath("locked.pdf").toStdString()) << "kept";
+             ::chmod(folder_.filePath("locked.pdf").toLocal8Bit().constData(), 0444);
+         },
+         false},
+        {"another user's link", shared / "linked.pdf", "a link that another user left",
+         [&] {
+             std::ofstream(victim) << "kept";
+             fs::create_symlink(victim, shared / "linked.pdf");
+             ASSERT_EQ(::lchown((shared / "linked.pdf").c_str(), Other, Other), 0);
+         },
+         true},
+        {"another user's file", shared / "planted.pdf", "belongs to another user",
+         [&] {
+             std::ofstream(shared / "planted.pdf") << "kept";
+             ASSERT_EQ(::chown((shared / "planted.pdf").c_str(), Other, Other), 0);
+             ::chmod((shared / "planted.pdf").c_str(), 0666);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsSuperuser && !superuser)
+            continue;
+        SCOPED_TRACE(c.what);
+        c.make();
+        boxes_.clear();
+        printers_->Printer()->setOutputFileName(QString::fromStdString(c.pdf.string()));
+        EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
+        const std::vector<std::string> errors = boxes_.texts(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("The PDF file \"" + c.pdf.string() + "\" could not be written.\n\n", 0), 0u)
+            << errors[0];
+        EXPECT_NE(errors[0].find(c.cause), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find("could not start"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("Nothing was printed."), std::string::npos) << errors[0];
+        std::ifstream in(fs::is_symlink(c.pdf) ? victim : c.pdf);
+        std::string kept;
+        in >> kept;
+        EXPECT_EQ(kept, "kept");
         EXPECT_EQ(session.EditMode, emMusic);
     }
 }

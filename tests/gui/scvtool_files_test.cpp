@@ -1,5 +1,10 @@
 // What scvtool reads and writes, run as a user runs it: into folders shared
-// with other users, under names that are not UTF-8.
+// with other users, under names that are not UTF-8, and at the format's
+// limits (a score of as many staves as a score holds played into a MIDI
+// file, a tune written as one line of megabytes imported), where each takes
+// no more memory than a few scores of ordinary size beside what it reads.
+#include "gui/small_score.h"
+#include "model/score.h"
 #include "platform/paths.h"
 #include "render/gui/file_name_text.h"
 #include "support/run_program.h"
@@ -33,6 +38,50 @@ std::string Read(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+constexpr long MemoryLimitKilobytes = 150 * 1024;
+
+// 10,000 staves, the most a score holds, two to a system and five systems
+// to a page, each of one bar: a clef (and a time signature on the first
+// staves), four crotchets and a bar line. The stave records are made as the
+// reader makes them, only their slots in use touched, so that the test
+// itself holds little more than the objects.
+void SaveStaveLimitScore(const std::string& path)
+{
+    Score score;
+    EditSession session;
+    FrameSettings settings;
+    AllocateStave(score, 0).invisible = 1;
+    score.PageLayout = small_score::A4Page();
+    score.StaveSize = 0.27;
+    score.FontTable[0] = TFont{"Arial", 10, 0, 1};
+    score.ScoreSettings.barNumberFont = score.FontTable[0];
+    for (int n = 1; n <= MaxStaves; ++n) {
+        const int system = (n - 1) / 2;
+        const int lower = (n - 1) % 2;
+        score.Staves[n] = NewUnclearedStave();
+        TStave& s = score.Stave(n);
+        s.sy = 90 + 200 * (system % 5) + 100 * lower;
+        s.minx = 25;
+        s.maxx = 725;
+        s.pagen = std::uint16_t(system / 5 + 1);
+        s.lines = 5;
+        s.join = lower == 0 ? 1 : 0;
+        s.sbarn = std::uint16_t(system + 1);
+        score.NStaves = std::uint16_t(n);
+        small_score::Append(score, n, otClef, 45).clef.clef = lower == 0 ? ckTreble : ckBass;
+        if (system == 0) {
+            TScoreObject& time = small_score::Append(score, n, otTimesig, 80);
+            time.timesig.top = 4;
+            time.timesig.bot = 4;
+        }
+        for (int beat = 0; beat < 4; ++beat)
+            small_score::AddNote(score, n, 130 + beat * 130, (beat + lower + n) % 5 - 2, durCrotchet);
+        small_score::Append(score, n, otBarline, 700);
+        RecalcStaveExtents(score, s);
+    }
+    ASSERT_TRUE(SaveScoreText(score, session, settings, path, 0, score.NStaves, -1, 1, false, false));
+}
+
 class ScvtoolFilesTest : public testing::Test {
 protected:
     void SetUp() override
@@ -51,7 +100,9 @@ protected:
 // is a link that another user left in a folder open to everyone (as /tmp),
 // or passes through a folder link he left there: the file the link leads to
 // is neither replaced nor made, whatever the machine's own rule for such
-// links. A folder link of the user's own there is followed.
+// links. A folder link of the user's own there is followed. A file that
+// another user left there under the name, open to everyone, is neither
+// written into nor replaced (a replacement would keep him its owner).
 TEST_F(ScvtoolFilesTest, NoWriterFollowsALinkAnotherUserPlantedInASharedFolder)
 {
     if (::geteuid() != 0)
@@ -78,17 +129,40 @@ TEST_F(ScvtoolFilesTest, NoWriterFollowsALinkAnotherUserPlantedInASharedFolder)
         // The import says only that it could not make the file.
         {"tune.scv", {"abc-import", book, "1", "OUT"}, false},
     };
-    enum class Link { ToAFile, Dangling, OthersFolder, OwnFolder };
+    enum class Link { ToAFile, Dangling, OthersFolder, OwnFolder, OthersFile };
     const std::pair<Link, const char*> links[] = {
         {Link::ToAFile, "a link to a file"},
         {Link::Dangling, "a dangling link"},
         {Link::OthersFolder, "another user's folder link"},
         {Link::OwnFolder, "the user's own folder link"},
+        {Link::OthersFile, "another user's file open to everyone"},
     };
     for (const Case& c : cases) {
         for (const auto& [kind, what] : links) {
             SCOPED_TRACE(c.args[0] + ", " + what);
             fs::create_directories(victim);
+            if (kind == Link::OthersFile) {
+                const fs::path out = shared / c.name;
+                std::ofstream(out) << "the other user's notes";
+                ASSERT_EQ(::chown(out.c_str(), Other, Other), 0);
+                ASSERT_EQ(::chmod(out.c_str(), 0666), 0);
+                std::vector<std::string> argv = {SCVTOOL_PATH};
+                for (const std::string& a : c.args)
+                    argv.push_back(a == "OUT" ? out.string() : a == "DIR" ? shared.string() : a);
+                const ProgramRun run = RunProgram(argv);
+                EXPECT_NE(run.exitCode, 0) << run.output;
+                if (c.named) {
+                    EXPECT_NE(run.output.find(out.string()), std::string::npos) << run.output;
+                }
+                EXPECT_EQ(Read(out), "the other user's notes");
+                struct stat info {};
+                ASSERT_EQ(::stat(out.c_str(), &info), 0);
+                EXPECT_EQ(info.st_uid, Other);
+                EXPECT_EQ(info.st_mode & 07777, 0666u);
+                for (const auto& entry : fs::directory_iterator(shared))
+                    fs::remove_all(entry.path());
+                continue;
+            }
             const bool folder = kind == Link::OthersFolder || kind == Link::OwnFolder;
             // The link, and where the command would write through it.
             const fs::path link = shared / (folder ? "dir" : c.name);
@@ -166,6 +240,41 @@ TEST_F(ScvtoolFilesTest, NamesThatAreNotUtf8AreReadAndWrittenAsGiven)
     const ProgramRun failed = RunProgram({SCVTOOL_PATH, "print", in, nowhere});
     EXPECT_NE(failed.exitCode, 0) << failed.output;
     EXPECT_NE(failed.output.find(nowhere), std::string::npos) << failed.output;
+}
+
+// The MIDI file of 10,000 staves: the build works on copies of the staves
+// that hold what the staves use, not whole records, and its events keep
+// what the file needs of a note, not the note.
+TEST_F(ScvtoolFilesTest, AScoreOfTheMostStavesPlaysIntoAMidiFile)
+{
+    const std::string score = (dir_ / "limit.scv").string();
+    SaveStaveLimitScore(score);
+    const std::string midi = (dir_ / "limit.mid").string();
+    const ProgramRun run = RunProgram({SCVTOOL_PATH, "midi", score, midi});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GT(fs::file_size(midi), 100'000u);
+    EXPECT_LT(run.peakKilobytes, MemoryLimitKilobytes);
+}
+
+// One music line of 4 MB: the import reads no more of it than the score's
+// staves can take, and the viewer's proposed stave size counts the line's
+// notes without keeping them.
+TEST_F(ScvtoolFilesTest, ATuneOfOneLineOfMegabytesImports)
+{
+    const fs::path book = dir_ / "long.abc";
+    {
+        std::ofstream out(book, std::ios::binary);
+        out << "X:1\nT:One long line\nM:4/4\nL:1/8\nK:C\n";
+        for (int bar = 0; bar < 420'000; ++bar)
+            out << "abcd efga|";
+        out << "\n";
+    }
+    const std::string score = (dir_ / "long.scv").string();
+    const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-import", book.string(), "1", score});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("The lines beyond were left out."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("292 staves"), std::string::npos) << run.output;
+    EXPECT_LT(run.peakKilobytes, MemoryLimitKilobytes);
 }
 
 // A file name carried by Qt comes back as the same bytes; UTF-8 reads as

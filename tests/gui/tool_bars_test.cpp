@@ -2,6 +2,7 @@
 // bars following, and taking its buttons off and putting them back, all
 // remembered for the next window.
 #include "gui/score_frame_fixture.h"
+#include "gui/user_keys.h"
 
 #include "model/strings.h"
 #include "widgets/popup_help.h"
@@ -360,6 +361,47 @@ TEST_F(ToolBarsTest, EnterInTheFontSizeBoxAppliesTheSizeAndKeepsTextMode)
         EXPECT_EQ(window_->Edit().text.buffer, "Symphony");
         Commands().Run("tbcompletetxt");
         ASSERT_EQ(session.EditMode, emMusic);
+    }
+}
+
+// Letters typed into the font name box (or the text function or alignment
+// box) after it was clicked choose from its list and stay in the box: none
+// reaches the text being typed, nor ends it. Enter or Esc gives the keys
+// back, and text mode goes on.
+TEST_F(ToolBarsTest, LettersTypedIntoABoxStayThereUntilEnterOrEsc)
+{
+    const char* boxes[] = {"comboFonts", "comboTextRole", "comboTextAlign"};
+    // Wide enough for the whole text bar.
+    OpenScore(2, QSize(1900, 800));
+    TMDIChild& window = *window_;
+    for (const char* name : boxes) {
+        for (int leave : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(name) + (leave == Qt::Key_Return ? " Enter" : " Esc"));
+            QTest::keyClick(&window, Qt::Key_F9);
+            ASSERT_EQ(window.Session().EditMode, emText);
+            TypeCharacters("Hello");
+            ASSERT_EQ(window.Edit().text.buffer, "Hello");
+            auto* box = window.findChild<QComboBox*>(name);
+            ASSERT_NE(box, nullptr);
+            // Clicked open, the list closed with Esc: the box keeps the keys.
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            if (QApplication::activePopupWidget())
+                PressKey(Qt::Key_Escape);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            // The first letters of another of its items choose it.
+            const QString item = box->itemText(box->currentIndex() == 1 ? 2 : 1).toLower();
+            TypeCharacters(item.left(2).toStdString());
+            EXPECT_EQ(window.Edit().text.buffer, "Hello") << "nothing typed into the box reached the text";
+            EXPECT_EQ(QApplication::focusWidget(), box) << "the box keeps the keys";
+            PressKey(leave);
+            EXPECT_EQ(window.Session().EditMode, emText) << "the key only leaves the box";
+            EXPECT_EQ(window.Edit().text.buffer, "Hello");
+            EXPECT_NE(QApplication::focusWidget(), box);
+            TypeCharacters("!");
+            EXPECT_EQ(window.Edit().text.buffer, "Hello!") << "the keys type the text again";
+            QTest::keyClick(&window, Qt::Key_Return);
+            ASSERT_EQ(window.Session().EditMode, emMusic);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "interchange/abc_writer.h"
 #include "interchange/abc_export.h"
 #include "model/frame.h"
+#include "platform/paths.h"
 #include "playback/performance_fixture.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +273,7 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
             EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);
             EXPECT_EQ(typeset.errors, "") << Joined(exported);
-            const MidiNotes theirs = abc_peers::Abc2midiNotes({1, exported}, folder_.path());
+            const MidiNotes theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(exported)}, folder_.path());
             const auto differences = abc_peers::NoteDifferences(ours, theirs, 8, 0.5);
             EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(exported);
             ++compared;
@@ -280,6 +281,123 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
     }
     std::cout << compared << " tunes exported and read back; left out:" << (listed.empty() ? " none" : listed)
               << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// Score files exported as the export command proposes them and read back.
+
+fs::path TestData(const std::string& name)
+{
+    return fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / name;
+}
+
+// The tune the export command proposes for the score, our MIDI file of the
+// score and abc2midi's of the tune.
+struct ExportedScore {
+    std::vector<std::string> tune;
+    MidiNotes ours;
+    MidiNotes theirs;
+};
+
+ExportedScore ExportAndPlay(const fs::path& file, const fs::path& folder)
+{
+    ExportedScore e;
+    abc_peers::LoadedScore loaded(file);
+    if (!loaded.ok()) {
+        e.ours.error = "not loaded";
+        return e;
+    }
+    const fs::path midi = folder / "ours.mid";
+    e.ours.error = loaded.WriteMidi(midi);
+    if (e.ours.error.empty())
+        e.ours = ReadMidiNotesFile(midi.string());
+    else if (e.ours.error == abc_peers::LoadedScore::kNoNotes)
+        e.ours.error.clear();
+    const AbcScoreSource source = AbcSourceOfScore(loaded.score(), FrameSettings{});
+    e.tune = WriteAbcTune(source, ProposedAbcTuneFields(source));
+    e.theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(e.tune)}, folder);
+    return e;
+}
+
+// Small scores that hold what an export must keep of how a score sounds:
+// abc2midi plays the notes, rhythms and tempo of the score's own MIDI file
+// from the tune, abcm2ps sets it without an error. Ornaments are left to
+// each player (abc2midi plays a trill or a roll as several notes, the
+// score's MIDI file as the note), so the notes are compared without them.
+TEST_F(AbcExportRoundTrip, ScoresSoundFromTheirExportAsTheirOwnMidiFile)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    struct Case {
+        const char* file;
+        const char* what;
+    } cases[] = {
+        {"abc_export/anthem.scv", "a closed-score anthem at crotchet = 80: soprano and alto on one stave, tenor and "
+                                  "bass on the other, each pair in rhythms of its own and in chords where they share one"},
+        {"abc_export/orchestra.scv", "an orchestral page at crotchet = 100: a clarinet in B flat, a horn in F without "
+                                     "a key signature, a double bass sounding an octave down, an 8va line over the flute"},
+        {"abc_export/lead_sheet.scv", "a lead sheet at crotchet = 96: chord names, lyrics, staccato, an accent, "
+                                      "dynamics, a trill, a roll and a fermata"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExportedScore e = ExportAndPlay(TestData(c.file), folder_.path());
+        ASSERT_FALSE(e.tune.empty()) << c.file;
+        const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(e.tune), folder_.path());
+        EXPECT_EQ(typeset.exitCode, 0) << Joined(e.tune);
+        EXPECT_EQ(typeset.errors, "") << Joined(e.tune);
+        EXPECT_FALSE(e.ours.notes.empty());
+        const auto differences = abc_peers::NoteDifferences(e.ours, e.theirs, 8, 0.5);
+        EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(e.tune);
+        const auto tempi = abc_peers::TempoDifferences(e.ours, e.theirs);
+        EXPECT_TRUE(tempi.empty()) << Listed(tempi) << "\n" << Joined(e.tune);
+    }
+}
+
+// Every score of the test data and every template the program ships,
+// exported as the export command proposes it: abcm2ps sets each without an
+// error. How many of the notes of the score's own MIDI file abc2midi plays
+// from each is printed, score by score; the consistency check of every
+// score's outputs holds them, with the scores whose export still differs.
+TEST_F(AbcExportRoundTrip, EveryTestScoreAndTemplateIsSetAndPlaysItsNotes)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    std::vector<fs::path> files;
+    for (const char* folder : {"", "regression", "abc_export"})
+        for (const auto& entry : fs::directory_iterator(TestData(folder)))
+            if (entry.path().extension() == ".scv")
+                files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(fs::path(platform::ResourceFolder()) / "TEMPLATE"))
+        if (entry.path().extension() == ".SVT")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 20u);
+    std::string figures;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const ExportedScore e = ExportAndPlay(file, folder_.path());
+        ASSERT_FALSE(e.tune.empty());
+        const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(e.tune), folder_.path());
+        EXPECT_EQ(typeset.exitCode, 0) << Joined(e.tune);
+        EXPECT_EQ(typeset.errors, "") << Joined(e.tune);
+        const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+        if (!e.ours.error.empty()) {
+            // The score does not play: there is nothing to compare.
+            figures += "\n  " + name + ": no MIDI file (" + e.ours.error + ")";
+            continue;
+        }
+        const auto differences = abc_peers::NoteDifferences(e.ours, e.theirs, SIZE_MAX, 0.5);
+        const auto theirsOnly = std::count_if(differences.begin(), differences.end(), [](const std::string& d) {
+            return d.starts_with("only abc2midi's");
+        });
+        const std::size_t same = e.ours.notes.size() + std::size_t(theirsOnly) - differences.size();
+        figures += "\n  " + name + ": " + std::to_string(same) + " of " + std::to_string(e.ours.notes.size())
+                   + " notes";
+    }
+    std::cout << "abc2midi plays from each export the notes of the score's MIDI file:" << figures << std::endl;
 }
 
 } // namespace

@@ -372,4 +372,78 @@ TEST_F(ProposedFields, TheKeyIsTheFirstStaveWithMusicsAndHPForBagpipeMusic)
     EXPECT_EQ(Proposed().key, "HP");
 }
 
+// The tune plays at the tempo the score's MIDI file plays at: the tempo
+// marks of the systems' top staves when the score has any (a mark changes
+// the tempo where it stands, a relative one from the mark before it), else
+// the fixed tempo of the playback dialog; a score at the usual 120 without
+// marks has no tempo of its own and gets no Q: field.
+TEST_F(ProposedFields, TheTempoIsTheOneTheScorePlaysAt)
+{
+    const auto mark = [this](int n, int x, int d, int dots, int bpm) {
+        TTempoData& t = Append(n, otTempo, x).tempo;
+        t.tdur = std::uint8_t(d);
+        t.tdots = std::uint8_t(dots);
+        t.tbpm = bpm;
+    };
+    const auto relative = [this](int n, int x, int d, int d2) {
+        TTempoData& t = Append(n, otTempo, x).tempo;
+        t.trel = 1;
+        t.tdur = std::uint8_t(d);
+        t.tdur2 = std::uint8_t(d2);
+    };
+    struct Case {
+        const char* name;
+        int setting;   // the score's playback tempo
+        std::function<void()> marks;
+        const char* q;                      // the Q: line, "" for none
+        std::vector<std::string> inlines;   // the [Q:] fields, in order
+    } cases[] = {
+        {"a crotchet = 80 mark in a score whose playback tempo is the usual 120", 120,
+         [&] { mark(1, 100, durCrotchet, 0, 80); }, "Q:1/4=80", {}},
+        {"a dotted crotchet = 60 mark: its own beat", 120, [&] { mark(1, 100, durCrotchet, 1, 60); }, "Q:3/8=60", {}},
+        {"no mark, the usual 120: no tempo of its own", 120, [] {}, "", {}},
+        {"no mark, a tempo never set", 0, [] {}, "", {}},
+        {"no mark, the playback tempo set to 90", 90, [] {}, "Q:1/4=90", {}},
+        {"a mark on the lower stave of a system plays nothing", 90, [&] { mark(2, 100, durCrotchet, 0, 60); },
+         "Q:1/4=90", {}},
+        {"a later mark, and a relative one: minim = crotchet doubles it", 120,
+         [&] {
+             mark(1, 100, durCrotchet, 0, 80);
+             mark(1, 300, durMinim, 0, 50);
+             relative(1, 500, durCrotchet, durMinim);
+         },
+         "Q:1/4=80", {"[Q:1/2=50]", "[Q:1/4=200]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        score.ScoreSettings.tempo = std::int16_t(c.setting);
+        Music(1, 0);
+        for (int x : {200, 400, 600}) {
+            TScoreObject& o = Append(1, otNote, x);
+            o.note.d = durCrotchet;
+            o.note.dm = 257;
+        }
+        Music(2, 0);
+        c.marks();
+        for (int n : {1, 2}) {
+            TStave& st = score.Stave(n);
+            std::stable_sort(&st.objects[1], &st.objects[1] + st.nobj,
+                             [](const TScoreObject& a, const TScoreObject& b) { return a.x < b.x; });
+        }
+        const std::vector<std::string> tune =
+            WriteAbcTune(AbcSourceOfScore(score, FrameSettings{}), AbcTuneFields{});
+        std::string q;
+        std::vector<std::string> inlines;
+        for (const std::string& line : tune) {
+            if (line.rfind("Q:", 0) == 0)
+                q = line;
+            for (std::size_t at = line.find("[Q:"); at != std::string::npos; at = line.find("[Q:", at + 1))
+                inlines.push_back(line.substr(at, line.find(']', at) + 1 - at));
+        }
+        EXPECT_EQ(q, c.q);
+        EXPECT_EQ(inlines, c.inlines);
+    }
+}
+
 } // namespace

@@ -189,7 +189,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
 {
     std::vector<std::string> lines = TwoLines;
     lines.insert(lines.begin() + 2, {"C:Trad.", "O:Ireland", "Z:Transcribed by ear", "R:Reel", "B:The Big Book",
-                                     "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc"});
+                                     "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc", "N:Played slowly",
+                                     "S:Learnt from J. Fiddler", "N:Second ending optional"});
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
@@ -206,7 +207,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
     const std::vector<std::string> header(tune.begin(), std::find(tune.begin(), tune.end(), "M:4/4"));
     EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "A:Munster", "Z:Transcribed by ear",
                                                 "G:Fiddle", "O:Ireland", "R:Reel", "D:Dance Music",
-                                                "B:The Big Book", "F:dew.abc"}));
+                                                "B:The Big Book", "F:dew.abc", "N:Played slowly",
+                                                "N:Second ending optional", "S:Learnt from J. Fiddler"}));
 }
 
 TEST_F(AbcImport, StaveSizeIsCappedAndTheComposerAdded)
@@ -569,6 +571,40 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
     EXPECT_TRUE(score.Stave(1).objects[1].clef.oct8dn);
     EXPECT_EQ(ClefOctaveSemitones(score.Stave(1).objects[1].clef), -12);
     EXPECT_EQ(score.Stave(1).xpose, 0);
+}
+
+// "transpose=" of a K: field moves the sound of the tune's notes, of a V:
+// field that of the voice's, as abc2midi plays them: the staves they are
+// written on take the transposition, and the notes keep their written
+// places. The program's export writes a clarinet's or a horn's music so.
+TEST_F(AbcImport, TheTranspositionOfAKeyOrVoiceFieldIsTheStavesOwn)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> tune;
+        std::vector<int> transpositions;   // of each stave
+        int firstNote;                     // the stave position of the first
+    } cases[] = {
+        {"a clarinet in B flat, the tune's key field", {"X:1", "T:Clarinet", "L:1/4", "K:G transpose=-2", "GA|", "Bc|"},
+         {-2, -2}, -2},
+        {"a horn in F and a double bass by their voices; the first voice a tone down from an inline field on",
+         {"X:1", "T:Page", "L:1/4", "K:C", "V:1 transpose=-7", "V:2 clef=bass transpose=-12", "[V:1] cd|",
+          "[V:2] C,D,|", "[V:1] [K:C transpose=-2] cd|", "[V:2] C,D,|"},
+         {-7, -12, -2, -12}, 1},
+        {"no transposition, and one that is not a number", {"X:1", "T:Plain", "L:1/4", "K:C transpose=x", "cd|"}, {0},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AbcImportResult result = Import(c.tune);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+        std::vector<int> transpositions;
+        for (int s = 1; s <= score.NStaves; ++s)
+            transpositions.push_back(score.Stave(s).xpose);
+        EXPECT_EQ(transpositions, c.transpositions);
+        EXPECT_EQ(ClefsAndNotes(score, 1)[1].p, c.firstNote) << "written where it stands";
+        ResetScore(score);
+    }
 }
 
 // The voices of a tune are played one after another, each line a stave,

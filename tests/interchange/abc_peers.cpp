@@ -221,7 +221,8 @@ std::string WhyLeftOut(const std::vector<std::string>& tune)
             const std::string value = Lower(Trimmed(MusicOf(line.substr(2))));
             if (value == "hp" || StartsWith(value, "hp "))
                 return "the highland-pipe key: the imported score plays in the bagpipe style";
-            for (const char* word : {"transpose=", "octave=", "middle="})
+            // The import reads transpose= as the stave's transposition.
+            for (const char* word : {"octave=", "middle="})
                 if (value.find(word) != std::string::npos)
                     return std::string("the key word ") + word + ", which moves abc2midi's notes";
         }
@@ -264,6 +265,22 @@ std::string WhyNotCompared(const fs::path& book, const AbcTune& tune)
     return {};
 }
 
+std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune)
+{
+    std::vector<std::string> lines;
+    for (std::string line : tune) {
+        const bool music = !(line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0])))
+                           || line.rfind("[V:", 0) == 0;
+        if (music && line.rfind("%", 0) != 0) {
+            for (const char* ornament : {"!trill!", "!roll!", "!turn!", "!uppermordent!", "!lowermordent!", "~"})
+                for (std::size_t at = line.find(ornament); at != std::string::npos; at = line.find(ornament))
+                    line.erase(at, std::string(ornament).size());
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
 {
     const fs::path book = folder / "abc2midi.abc";
@@ -284,16 +301,20 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
     MidiNotes notes = ReadMidiNotesFile(out.string());
     // abc2midi strikes the notes of a chord one after another, 10 of its
     // 480 ticks apart, each ending with the chord: they are put back
-    // together at the chord's onset.
+    // together at the chord's onset. The chords of several voices at one
+    // time are struck alike: a note struck with one put back goes back too.
     double chordOnset = -1, previous = -1;
+    bool putBack = false;
     for (MidiNote& n : notes.notes) {
         const double gap = n.onset - previous;
         previous = n.onset;
-        if (gap > 0.015 && gap < 0.025 && chordOnset >= 0) {
+        if (chordOnset >= 0 && ((gap > 0.015 && gap < 0.025) || (gap < 1e-9 && putBack))) {
             n.length += n.onset - chordOnset;
             n.onset = chordOnset;
+            putBack = true;
         } else {
             chordOnset = n.onset;
+            putBack = false;
         }
     }
     std::stable_sort(notes.notes.begin(), notes.notes.end(), [](const MidiNote& a, const MidiNote& b) {
@@ -513,6 +534,28 @@ std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes&
             add("lengths differ: ours " + Describe(o) + ", abc2midi's " + Describe(t));
         ++a;
         ++b;
+    }
+    return differences;
+}
+
+std::vector<std::string> TempoDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit)
+{
+    std::vector<std::string> differences;
+    if (ours.notes.empty() || theirs.notes.empty())
+        return differences;
+    const double ourStart = ours.notes.front().onset;
+    const double theirStart = theirs.notes.front().onset;
+    double last = -1;
+    for (const MidiNote& n : ours.notes) {
+        const double at = n.onset - ourStart;
+        const double mine = ours.TempoAt(n.onset);
+        const double their = theirs.TempoAt(theirStart + at);
+        if (std::abs(mine - their) > 0.5 && at != last && differences.size() < limit) {
+            std::ostringstream s;
+            s << "at " << at << ": ours " << mine << " a minute, abc2midi's " << their;
+            differences.push_back(s.str());
+            last = at;
+        }
     }
     return differences;
 }

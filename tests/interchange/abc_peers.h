@@ -63,6 +63,11 @@ std::string WhyLeftOut(const std::vector<std::string>& tune);
 // difference still to be mended (its cause).
 std::string WhyNotCompared(const std::filesystem::path& book, const AbcTune& tune);
 
+// The tune's lines without the ornaments the writer writes (trills, rolls,
+// turns and mordents), which abc2midi plays as several notes and the
+// score's MIDI file as the note they stand over.
+std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune);
+
 // The notes abc2midi plays of the tune, written alone into a book in the
 // folder; guitar chords, fermatas and grace notes are left unplayed (see
 // NoteDifferences). The error is set when abc2midi wrote no file.
@@ -143,6 +148,12 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 // abc2midi plays our staccato notes whole, and such a check passes 0.5.
 std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8,
                                          double shortest = 0.9);
+
+// Where the two sides play at different tempi, one line each, at most
+// `limit` lines: at every note of ours, the tempo in force (crotchets per
+// minute, within half a beat) against abc2midi's at the same time from each
+// side's first note.
+std::vector<std::string> TempoDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 4);
 
 // A folder of its own under the test run's data folder, removed with it.
 class ScratchFolder {

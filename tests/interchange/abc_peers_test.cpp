@@ -48,7 +48,9 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"%%MIDI ratio 2 1", "GABc |]"}), "the directive %%MIDI ratio"},
         {Tune({"%%temperament +00 -06", "GABc |]"}), "the directive %%temperament"},
         {{"X:1", "K:HP", "GABc |]"}, "the highland-pipe key"},
-        {{"X:1", "K:G transpose=-2", "GABc |]"}, "the key word transpose="},
+        // The import reads transpose= as the stave's transposition.
+        {{"X:1", "K:G transpose=-2", "GABc |]"}, ""},
+        {{"X:1", "K:G octave=1", "GABc |]"}, "the key word octave="},
         {Tune({"TGABc |]"}), "the ornament T"},
         {Tune({"~GABc |]"}), "the ornament ~"},
         {Tune({"!trill!GABc |]"}), "the ornament !trill!"},
@@ -78,7 +80,7 @@ TEST(AbcPeers, NotesDifferWhereOnsetKeyOrLengthDoNotAgreeUnderTheRules)
 {
     // abc2midi's side, from a tick late: a crotchet C, a quaver E, a
     // staccato G (half its crotchet).
-    const MidiNotes theirs{{}, {{0.002, 60, 0.996}, {1.002, 64, 0.496}, {1.502, 67, 0.5}}};
+    const MidiNotes theirs{{}, {{0.002, 60, 0.996}, {1.002, 64, 0.496}, {1.502, 67, 0.5}}, {}};
     struct Case {
         const char* name;
         std::vector<MidiNote> ours;
@@ -100,14 +102,14 @@ TEST(AbcPeers, NotesDifferWhereOnsetKeyOrLengthDoNotAgreeUnderTheRules)
           "only abc2midi's: key 67 at 1.5 for 0.5"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(abc_peers::NoteDifferences({{}, c.ours}, theirs), c.differences) << c.name;
+        EXPECT_EQ(abc_peers::NoteDifferences({{}, c.ours, {}}, theirs), c.differences) << c.name;
     // abc2midi's quarter tones are keys bent by half a semitone: ours may
     // be the key on either side; a whole semitone away is another note.
-    const MidiNotes bent{{}, {{0.002, 76, 0.996, -0.5}, {1.002, 72, 0.996, 0.5}}};
-    EXPECT_EQ(abc_peers::NoteDifferences({{}, {{0, 75, 0.948}, {1, 73, 0.948}}}, bent), std::vector<std::string>{});
-    EXPECT_EQ(abc_peers::NoteDifferences({{}, {{0, 74, 0.948}, {1, 72, 0.948}}}, bent),
+    const MidiNotes bent{{}, {{0.002, 76, 0.996, -0.5}, {1.002, 72, 0.996, 0.5}}, {}};
+    EXPECT_EQ(abc_peers::NoteDifferences({{}, {{0, 75, 0.948}, {1, 73, 0.948}}, {}}, bent), std::vector<std::string>{});
+    EXPECT_EQ(abc_peers::NoteDifferences({{}, {{0, 74, 0.948}, {1, 72, 0.948}}, {}}, bent),
               (std::vector<std::string>{"only ours: key 74 at 0 for 0.948", "only abc2midi's: key 76-0.5 at 0 for 0.996"}));
-    EXPECT_EQ(abc_peers::NoteDifferences({"no MIDI header", {}}, theirs),
+    EXPECT_EQ(abc_peers::NoteDifferences({"no MIDI header", {}, {}}, theirs),
               (std::vector<std::string>{"our MIDI file: no MIDI header"}));
 }
 

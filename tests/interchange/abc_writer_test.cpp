@@ -2,6 +2,7 @@
 
 #include "abc_peers.h"
 
+#include "model/horizontal_measures.h"
 #include "model/musical_state.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,10 @@ namespace {
 //   acc:A@P  an accidental of type A for position P
 //   mbr:N a multi-bar rest of N bars
 //   volta:1  volta:2  the bracket of a first-time or second-time bar
+//   row:CODE  a symbol of that code centred on the next object
+//   hp:W  a hairpin W wide from the next object (a diminuendo to its left)
+//   lyric:TEXT  a lyric; curve  a curve
+//   notes take "!" staccato, "'" staccatissimo, ">" an accent
 //   "sym:TEXT" a chord symbol over the next object
 //   chord:NAME  a chord name as Chord name mode types it over the next
 //         object: a full text with the chord-name role, marked transposable,
@@ -111,6 +117,31 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             o.x = std::int16_t(x - 5 * int(name.size()));
             x -= 20;
             continue;
+        } else if (word.rfind("row:", 0) == 0) {
+            // A symbol centred on the next object.
+            o.typ = otSymbolRow;
+            o.sy = std::uint8_t(std::stoi(value("row:")));
+            o.x = std::int16_t(x - SymbolCentre(o.sy).x);
+            x -= 20;
+            continue;
+        } else if (word.rfind("hp:", 0) == 0) {
+            // A hairpin from the next object: a crescendo of that width to
+            // its right, a diminuendo (negative width) to its left.
+            o.typ = otHairpin;
+            o.hairpin.hwid = std::int16_t(std::stoi(value("hp:")));
+            x -= 20;
+            continue;
+        } else if (word.rfind("lyric:", 0) == 0) {
+            o.typ = otFulltext;
+            o.role = trLyrics;
+            o.fulltext.fstr = value("lyric:");
+            o.y = 100;
+            x -= 20;
+            continue;
+        } else if (word == "curve") {
+            o.typ = otCurve;
+            x -= 20;
+            continue;
         } else if (word == "volta:1" || word == "volta:2") {
             // The bracket of a first-time bar (closed at its right end) or
             // of a second-time bar.
@@ -149,6 +180,9 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
                 case 's':
                 case 'S': o.note.t_rt = std::uint8_t(word[k]); break;   // its partner once all are made
                 case 'g': o.note.nsize = 1; break;
+                case '!': o.note.stac = 1; break;
+                case '\'': o.note.stac = 2; break;
+                case '>': o.note.emp = 2; break;
                 case 'b':
                     o.note.b_lf = std::uint8_t(lastNote);
                     stave->objects[lastNote].note.b_rt = stave->nobj;
@@ -286,12 +320,41 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
     // without a clef of its own is read as treble.
     EXPECT_EQ(MusicOf({"clef:bass 6/4", "-6/4", "clef:bass 6/4", "clef:bass -1/4"}),
               "[K:clef=bass] C\n[K:clef=treble] C\n[K:clef=bass] C\nC,");
-    // A stave that sounds an octave below where it is written (an octave
-    // clef) is named where it sounds; other transpositions are not.
-    TuneStaves octave({"-6/4 1/4", "-6/4"});
-    octave.staves[0]->xpose = -12;
-    octave.staves[1]->xpose = -2;
-    EXPECT_EQ(MusicLines(WriteAbcTune(octave.source, AbcTuneFields{})), (std::vector<std::string>{"C, C", "C"}));
+}
+
+// Every stave is written where its notes stand, and its transposition (the
+// stave's own: a clarinet in B flat sounds a tone lower) is the voice's
+// transpose=, which abc2midi plays and abcm2ps sets as written: in the K:
+// field for a melody transposed alike throughout, else in the voices'
+// fields (abc2midi changes a transposition only within a voice).
+TEST(AbcWriter, TransposingStavesAreWrittenAsTheyStandWithTheirTransposition)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> staves;
+        std::vector<int> transpositions;
+        std::vector<std::size_t> tops;
+        std::vector<std::string> from;   // the K: line on
+    } cases[] = {
+        {"a clarinet in B flat", {"key:1 -2/4 1/4", "key:1 -2/4"}, {-2, -2}, {}, {"K:C transpose=-2", "G c", "G"}},
+        {"a double bass an octave down, in its own clef", {"clef:bass key:-1 -5/4 -1/4"}, {-12}, {},
+         {"K:C transpose=-12", "[K:clef=bass] F,, C,"}},
+        {"a melody whose staves are transposed differently", {"-6/4 1/4", "-6/4"}, {-12, -2}, {},
+         {"K:C", "V:1 clef=treble transpose=-12", "[V:1] C c", "[V:1] [K:C transpose=-2] C"}},
+        {"a horn in F under a flute", {"key:-1 1/3", "1/3"}, {0, -7}, {0, 0},
+         {"K:C", "V:1 clef=treble", "V:2 clef=treble transpose=-7", "[V:1] c2", "[V:2] [K:C] c2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TuneStaves score(c.staves);
+        score.source.systemTops = c.tops;
+        for (std::size_t k = 0; k < c.transpositions.size(); ++k)
+            score.staves[k]->xpose = std::int8_t(c.transpositions[k]);
+        std::vector<std::string> tune = WriteAbcTune(score.source, AbcTuneFields{});
+        const auto key = std::find_if(tune.begin(), tune.end(), [](const std::string& l) { return l.starts_with("K:"); });
+        ASSERT_NE(key, tune.end());
+        EXPECT_EQ(std::vector<std::string>(key, tune.end() - 2), c.from);
+    }
 }
 
 TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
@@ -350,6 +413,50 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
+// What ABC can say of a note's articulation, ornaments and dynamics is
+// written before it: its own staccato and accent, and the symbols and
+// hairpins placed with it.
+TEST(AbcWriter, ArticulationsOrnamentsAndDynamicsAreDecorationsOfTheirNotes)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"-1/4! 0/4> 1/4' 2/4!>", ".A !accent!B !wedge!c !accent!.d"},
+        {"row:65 -1/3 row:65 r/3 | row:65 r/1 |", "!fermata!A2 !fermata!z2 | !fermata!Z |"},
+        {"row:139 -1/3 row:142 0/3 row:141 -6/3 &-4/3", "!p!A2 !f!B2 !mf![C2E2]"},
+        {"row:166 -1/3 row:136 0/3 row:130 1/3 row:129 2/3", "!trill!A2 ~B2 !lowermordent!c2 !uppermordent!d2"},
+        {"-6/3! &-4/3", ".[C2E2]"},
+        {"hp:40 -1/4 0/4 1/4 -1/4 0/4 hp:-40 1/4", "!<(!A B !<)!c !>(!A B !>)!c"},
+        {"-1/4t3:2 row:76 0/4bt3:2 1/4bt3:2", "(3A!accent!Bc"},
+        {"sym:Am row:65 -1/3", "\"Am\"!fermata!A2"},
+        {"1/4g row:166 -1/3", "{c}!trill!A2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
+// What the tune leaves out of the score it tells, kind by kind: here the
+// lyrics, a curve, a symbol ABC has no decoration for and a hairpin over
+// one note; the title it holds as T: is not among them.
+TEST(AbcWriter, WhatTheTuneLeavesOutIsCountedByKind)
+{
+    TuneStaves score({"lyric:Eve -1/3 lyric:ning 0/3 curve row:180 1/3 hp:10 2/3", "lyric:falls 1/3"});
+    TScoreObject& title = score.staves[0]->objects[++score.staves[0]->nobj];
+    ClearObject(title);
+    title.typ = otFulltext;
+    title.role = trTitle;
+    title.fulltext.fstr = "Evening";
+    AbcTuneFields fields;
+    fields.title = "Evening";
+    AbcLeftOut leftOut;
+    WriteAbcTune(score.source, fields, &leftOut);
+    EXPECT_EQ(leftOut.Text(), "3 lyrics, 1 curve, 1 symbol, 1 hairpin");
+    TuneStaves plain({"-1/3 | 0/3 |]"});
+    WriteAbcTune(plain.source, AbcTuneFields{}, &leftOut);
+    EXPECT_EQ(leftOut.Text(), "");
 }
 
 TEST(AbcWriter, RestsThatFillTheirBarsAreWholeBarsOfRest)
@@ -508,9 +615,17 @@ TEST(AbcWriter, EveryRealKeyAndMeterChangeIsWrittenAndBarLinesByKind)
         {{"time:3/4 -1/3 | time:2/4 -1/3 | time:2/4 -1/3"}, "A2 | [M:2/4] A2 | A2"},
         {{"time:C -1/3 | time:3/4 -1/3"}, "A2 | [M:3/4] A2"},
         {{"-1/3 | -1/3 || -1/3 |: -1/3 :| -1/3 :: -1/3 |]"}, "A2 | A2 || A2 |: A2 :| A2 :: A2 |]"},
+        // A stave plays in the key of its own signature, and without one in
+        // C, whatever the stave before it ended in.
+        {{"key:1 4/3", "4/3", "key:1 4/3", "r/3 key:-1 0/3"}, "f2\n[K:C] f2\n[K:G] f2\n[K:C] z2 [K:F] B2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf(c.staves), c.music) << c.staves[0];
+    // A voice of its own likewise: the lower stave has no key signature.
+    TuneStaves voices({"key:1 time:3/4 4/2.", "time:3/4 4/2."});
+    voices.source.systemTops = {0, 0};
+    EXPECT_EQ(MusicLines(WriteAbcTune(voices.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] f6", "[V:2] [K:C] f6"}));
 }
 
 TEST(AbcWriter, HeaderFields)
@@ -545,8 +660,8 @@ TEST(AbcWriter, StoredTextsComposerTempoAndTheClosingLines)
 {
     TuneStaves score({"-1/3"});
     score.source.tempo = 120;
-    score.source.headerTexts = {"Stored title", "Stored composer", "Group", "Transcriber", "Area",
-                                "Origin", "Reel", "Disc", "Book", "File"};
+    score.source.headerTexts = {"Stored title", "Stored composer", "Group", "Transcriber", "Area", "Origin",
+                                "Reel", "Disc", "Book", "File", "A note\nAnother note", "Source"};
     AbcTuneFields fields;
     fields.number = 12;
     fields.composer = "Trad.";
@@ -554,7 +669,8 @@ TEST(AbcWriter, StoredTextsComposerTempoAndTheClosingLines)
     fields.withTempo = false;
     EXPECT_EQ(WriteAbcTune(score.source, fields),
               (std::vector<std::string>{"X:12", "C:Trad.", "A:Area", "Z:Transcriber", "G:Group", "O:Origin",
-                                        "R:Reel", "D:Disc", "B:Book", "F:File", "M:4/4", "K:Ador", "A2", " ",
+                                        "R:Reel", "D:Disc", "B:Book", "F:File", "N:A note", "N:Another note",
+                                        "S:Source", "M:4/4", "K:Ador", "A2", " ",
                                         "%%abc-creator Scorvane 6 Internal version : 6.0.0.1"}));
 }
 

@@ -39,6 +39,8 @@ std::string Text(const MidiNotes& m)
     if (!m.error.empty())
         return "error: " + m.error;
     std::string text;
+    for (const MidiTempo& t : m.tempi)
+        text += "q=" + std::to_string(t.bpm).substr(0, 5) + "@" + std::to_string(t.onset).substr(0, 5) + " ";
     for (const MidiNote& n : m.notes)
         text += std::to_string(n.key) + "@" + std::to_string(n.onset).substr(0, 5) + "/"
                 + std::to_string(n.length).substr(0, 5) + " ";
@@ -62,11 +64,16 @@ TEST(MidiNotes, FilesOfEveryWriterReadAsTheNotesTheySound)
          Join({Header(0, 1, 480),
                Track(Join({{0x00, 0x90, 60, 80, 0x83, 0x60, 60, 0, 0x00, 64, 80, 0x81, 0x70, 64, 0}, kEnd}))}),
          "60@0.000/1.000 64@1.000/0.500 "},
-        {"tracks and channels merged, sorted by onset and key; tempo, programs and text pass",
+        {"tracks and channels merged, sorted by onset and key; the tempo kept, programs and text pass",
          Join({Header(1, 3, 96), Track(Join({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x01, 0x02, 'h', 'i'}, kEnd})),
                Track(Join({{0x00, 0xC0, 5, 0x60, 0x90, 67, 1, 0x60, 0x80, 67, 0}, kEnd})),
                Track(Join({{0x00, 0x91, 64, 1, 0x00, 0xB1, 7, 100, 0x81, 0x40, 0x81, 64, 0, 0x00, 0x91, 60, 1, 0x60, 0x91, 60, 0}, kEnd}))}),
-         "64@0.000/2.000 67@1.000/1.000 60@2.000/1.000 "},
+         "q=120.0@0.000 64@0.000/2.000 67@1.000/1.000 60@2.000/1.000 "},
+        {"tempo changes of any track, by onset: 80 at the start, 150 after a crotchet",
+         Join({Header(1, 2, 96),
+               Track(Join({{0x60, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80, 0x00, 0xFF, 0x51, 0x02, 0, 0}, kEnd})),
+               Track(Join({{0x00, 0xFF, 0x51, 0x03, 0x0B, 0x71, 0xB0, 0x00, 0x90, 60, 1, 0x81, 0x40, 0x80, 60, 0}, kEnd}))}),
+         "q=80.00@0.000 q=150.0@1.000 60@0.000/2.000 "},
         {"a key struck again while it sounds: first on, first off",
          Join({Header(0, 1, 96), Track(Join({{0x00, 0x90, 60, 1, 0x30, 0x90, 60, 1, 0x30, 0x80, 60, 0, 0x60, 0x80, 60, 0}, kEnd}))}),
          "60@0.000/1.000 60@0.500/1.500 "},

@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/paths.h"
+#include "support/acting_as.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,88 @@ TEST_F(AtomicFileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
         EXPECT_TRUE(fs::is_symlink(fresh));
         EXPECT_TRUE(fs::is_symlink(dir));
         EXPECT_EQ(Entries(shared), (std::vector<std::string>{"dir", "new.scv", "song.scv"}));
+    }
+}
+
+// A file another user left, mode 666, in a folder whose sticky bit keeps
+// each user's names his own (as /tmp): the save never writes into it nor
+// replaces it, where a replacement would keep that user as its owner and
+// the mode that lets him change it, or where the system would refuse it
+// anyway with no more than "Operation not permitted". The refusal names the
+// file and its owner. The superuser may still replace a file of the
+// folder's owner, and any file of a folder without the sticky bit, as
+// before; a file of the user's own is his to replace.
+TEST_F(AtomicFileTest, AFileAnotherUserLeftInAStickyFolderIsNeitherWrittenNorReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users can be made here only by the superuser";
+    constexpr uid_t Root = 0;
+    constexpr uid_t Nobody = ActingAs::Nobody;
+    constexpr uid_t Owner = 4242;     // owns some of the folders
+    constexpr uid_t Other = 4343;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        uid_t writer;
+        bool hardLink;   // the name is a second link to a file elsewhere
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"another user's file in a folder open to all, the superuser writing", 01777, Root, Other, Root, false, false},
+        {"the same in someone's folder open to all", 01777, Owner, Other, Root, false, false},
+        {"a hard link to another user's file", 01777, Root, Other, Root, true, false},
+        {"another user's file, a plain user writing", 01777, Root, Other, Nobody, false, false},
+        {"a hard link, a plain user writing", 01777, Root, Other, Nobody, true, false},
+        {"the folder owner's file, a plain user writing", 01777, Owner, Owner, Nobody, false, false},
+        {"the folder owner's file, the superuser writing", 01777, Owner, Owner, Root, false, true},
+        {"the writer's own file", 01777, Root, Nobody, Nobody, false, true},
+        {"another user's file in a folder without the sticky bit", 0777, Root, Other, Root, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path shared = PathOf("shared" + std::to_string(++n));
+        fs::create_directories(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const std::string path = (shared / "score.scv").string();
+        const std::string kept = PathOf("kept" + std::to_string(n) + ".scv");
+        WriteRaw(c.hardLink ? kept : path, "the other user's file");
+        if (c.hardLink)
+            fs::create_hard_link(kept, path);
+        ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+
+        std::string error;
+        bool written = false;
+        bool mayReplace = false;
+        {
+            ActingAs as(c.writer, shared);
+            ASSERT_TRUE(c.writer == Root || as.Acting());
+            std::string asked;
+            mayReplace = platform::MayReplaceFile(path, asked);
+            written = platform::WriteFileAtomically(path, "the writer's score", error);
+        }
+        EXPECT_EQ(mayReplace, c.replaced);
+        EXPECT_EQ(written, c.replaced) << error;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        if (!c.replaced) {
+            EXPECT_EQ(Read(path), "the other user's file");
+            EXPECT_EQ(info.st_uid, c.fileOwner);
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            const std::string owner = c.fileOwner == Nobody ? "nobody" : "user " + std::to_string(c.fileOwner);
+            EXPECT_NE(error.find(owner), std::string::npos) << error;
+            EXPECT_EQ(error.find("Operation not permitted"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(Read(path), "the writer's score");
+        }
+        if (c.hardLink) {
+            EXPECT_EQ(Read(kept), "the other user's file");
+        }
+        fs::remove_all(shared);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "platform/paths.h"
+#include "support/acting_as.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <pwd.h>
@@ -231,5 +235,52 @@ TEST(OwnFolders, AFolderAnotherUserCouldWriteIntoIsRefused)
     EXPECT_EQ(platform::DataFolder(), at("own/made/here"));
     EXPECT_EQ(fs::status(base / "own" / "made").permissions(), fs::perms(0700));
     EXPECT_EQ(fs::status(base / "own" / "made" / "here").permissions(), fs::perms(0700));
+    fs::remove_all(base);
+}
+
+// A data folder that cannot be made (under a home folder the user may not
+// write to, or under a file) is not used, and the reason given is what
+// stopped it being made, not that it is missing afterwards.
+TEST(OwnFolders, ADataFolderThatCannotBeMadeSaysWhatStoppedIt)
+{
+    const bool superuser = ::geteuid() == 0;
+    const fs::path base = fs::temp_directory_path() / "unmade-folders";
+    fs::remove_all(base);
+    fs::create_directories(base / "home");
+    fs::permissions(base, fs::perms(0755), fs::perm_options::replace);
+    // The home of a user who may not write to it (the superuser's own,
+    // seen by another user, or one marked read-only for a plain user).
+    fs::permissions(base / "home", fs::perms(superuser ? 0755 : 0555), fs::perm_options::replace);
+    std::ofstream(base / "a file") << "not a folder";
+    struct Case {
+        const char* what;
+        fs::path folder;
+        int error;
+    };
+    const Case cases[] = {
+        {"under a home the user may not write to", base / "home" / ".local" / "share" / "Scorvane 6", EACCES},
+        {"under a file", base / "a file" / "data", ENOTDIR},
+    };
+    SavedVariable savedData("SCORVANE_DATA_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SCORVANE_DATA_DIR", c.folder.c_str(), 1);
+        platform::OwnFolder found;
+        std::string used;
+        {
+            ActingAs as(ActingAs::Nobody, base);
+            if (superuser) {
+                ASSERT_TRUE(as.Acting());
+            }
+            found = platform::FindDataFolder();
+            used = platform::DataFolder();
+        }
+        EXPECT_EQ(found.path, c.folder.string());
+        EXPECT_EQ(found.problem, std::strerror(c.error));
+        EXPECT_EQ(found.error, c.error);
+        EXPECT_EQ(used, "");
+        EXPECT_FALSE(fs::exists(c.folder));
+    }
+    fs::permissions(base / "home", fs::perms(0755), fs::perm_options::replace);
     fs::remove_all(base);
 }

@@ -8,9 +8,9 @@ namespace {
 
 class StemTiming : public NotesTest {
 protected:
-    std::vector<int> Marked()
+    std::vector<int> Marked(ByteSet (*notes)(const TStave&) = playback::TwoVoiceNotes)
     {
-        const ByteSet set = playback::TwoVoiceNotes(score.Stave(1));
+        const ByteSet set = notes(score.Stave(1));
         std::vector<int> out;
         for (int i = 1; i <= score.Stave(1).nobj; ++i)
             if (set.test(std::size_t(i)))
@@ -32,6 +32,9 @@ TEST_F(StemTiming, TwoVoicesRunFromWhereTheyMeetUntilTheyMeetAgain)
     AddNote(1, 40, -3, durCrotchet, stemDown);    // 6
     AddNote(1, 50, 0, durCrotchet, stemAuto);     // 7: one voice again
     EXPECT_EQ(Marked(), (std::vector<int>{2, 3, 4, 5, 6}));
+    // The lower voice moves in a rhythm of its own over the first passage
+    // only: the second, of one x, is a chord of both voices.
+    EXPECT_EQ(Marked(playback::LowerVoiceNotes), (std::vector<int>{3}));
 }
 
 TEST_F(StemTiming, NotesOfTwoVoicesKeepTheirStems)

@@ -60,6 +60,18 @@ TEST_F(TimeMapTest, SmallSystems)
              Add(1, {.x = 160, .p = -4, .s = stemDown});
          },
          {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
+        // The upper voice holds while the lower one moves: the lower voice's
+        // last crotchet is its own, not a note after the dotted minim.
+        {"two voices on one stave, the upper one holding", {1},
+         [this] {
+             // Heads where their positions put them: the upper one first.
+             const auto add = [this](Spec spec) { score.Stave(1).objects[Add(1, spec)].y -= 4 * spec.p; };
+             add({.x = 100, .d = durMinim, .dots = 1});
+             for (int x : {100, 120, 140})
+                 add({.x = x, .p = -4, .s = stemDown});
+             add({.x = 160});
+         },
+         {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
         {"a slower voice pushes the position and every later one", {2},
          [this] {
              Run(1, {100, 120, 140, 160});

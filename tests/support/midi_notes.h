@@ -39,6 +39,18 @@ struct MidiTempo {
 struct MidiNotes {
     std::string error;   // empty when the file was read to its end
     std::vector<MidiNote> notes;   // by onset, then key, then length
+    std::vector<MidiTempo> tempi;  // by onset
+
+    // The tempo in force at the onset: the last change at or before it (a
+    // hundredth of a quarter early counts), 120 before any, as players take it.
+    double TempoAt(double onset) const
+    {
+        double tempo = 120;
+        for (const MidiTempo& t : tempi)
+            if (t.onset <= onset + 0.01)
+                tempo = t.bpm;
+        return tempo;
+    }
 };
 
 namespace midi_notes_detail {
@@ -196,7 +208,7 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes, std::vect
             continue;
         ++t;
         Cursor track(bytes, chunk.Position(), at);
-        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes, tempi);
+        const std::string error = midi_notes_detail::ReadTrack(track, division, result.notes, &result.tempi);
         if (!error.empty()) {
             result.error = "track " + std::to_string(t) + ": " + error;
             return result;
@@ -205,9 +217,10 @@ inline MidiNotes ReadMidiNotes(const std::vector<std::uint8_t>& bytes, std::vect
     std::stable_sort(result.notes.begin(), result.notes.end(), [](const MidiNote& a, const MidiNote& b) {
         return std::tie(a.onset, a.key, a.length) < std::tie(b.onset, b.key, b.length);
     });
+    std::stable_sort(result.tempi.begin(), result.tempi.end(),
+                     [](const MidiTempo& a, const MidiTempo& b) { return a.onset < b.onset; });
     if (tempi)
-        std::stable_sort(tempi->begin(), tempi->end(),
-                         [](const MidiTempo& a, const MidiTempo& b) { return a.onset < b.onset; });
+        *tempi = result.tempi;
     return result;
 }
 

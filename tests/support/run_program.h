@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ extern char** environ;
 struct ProgramRun {
     int exitCode = -1;   // -1 when it could not be started, 128 + n for signal n
     std::string output;
+    long peakKilobytes = 0;   // the most memory it held resident at once
 };
 
 // This process's environment with the "NAME=value" entries of `environment`
@@ -79,8 +81,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& argv, const std::ve
     }
     ::close(pipeEnds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    run.peakKilobytes = usage.ru_maxrss;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     return run;
 }

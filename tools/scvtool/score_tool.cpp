@@ -2,6 +2,7 @@
 
 #include "tools/scvtool/commands.h"
 
+#include "files/repair.h"
 #include "model/chord_layout.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -64,6 +65,9 @@ bool ReadScoreForTool(Score& score, const FrameSettings& settings, const std::st
     }
     if (result.damaged)
         std::fprintf(stderr, "scvtool: %s: %s\n", fileName.c_str(), result.error.c_str());
+    if (result.staveCountAbove)
+        std::fprintf(stderr, "scvtool: %s: %s\n", fileName.c_str(),
+                     StaveCountAboveText(*result.staveCountAbove, settings.Terminology).c_str());
     return true;
 }
 

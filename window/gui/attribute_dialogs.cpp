@@ -25,14 +25,12 @@
 #include "window/attribute_commands.h"
 #include "window/edit_state.h"
 #include "window/gui/drawn_attribute_dialogs.h"
+#include "window/gui/keys_past_box.h"
 #include "window/gui/mouse_editing.h"
 #include "window/placing.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/text_commands.h"
-
-#include <QApplication>
-#include <QKeyEvent>
 
 #include <cstdio>
 #include <iterator>
@@ -45,43 +43,6 @@ bool PropertiesFocusExists(const Score& score, const EditSession& session)
 {
     return StaveExists(score, session.FocusStave) && session.FocusObject >= 1 && session.FocusObject <= score.Stave(session.FocusStave).nobj;
 }
-
-// While a box that tells how to complete the object in hand is up, Space
-// and Esc are meant for the object, not for the box: they close the box
-// and go on to the score window once the command has ended.
-class KeysForObjectInHand : public QObject {
-public:
-    explicit KeysForObjectInHand(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
-    ~KeysForObjectInHand() override
-    {
-        qApp->removeEventFilter(this);
-        if (!key_)
-            return;
-        QWidget* target = &window_;
-        const QString text = key_ == Qt::Key_Space ? QStringLiteral(" ") : QString(QChar(27));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key_, Qt::NoModifier, text));
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key_, Qt::NoModifier, text));
-    }
-
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || key_)
-            return false;
-        const auto* press = static_cast<QKeyEvent*>(event);
-        const bool meant = press->key() == Qt::Key_Space || press->key() == Qt::Key_Escape;
-        QWidget* box = QApplication::activeModalWidget();
-        if (!meant || press->modifiers() != Qt::NoModifier || !box || box == &window_
-            || !(watched == box || (watched->isWidgetType() && box->isAncestorOf(static_cast<QWidget*>(watched)))))
-            return false;
-        key_ = press->key();
-        box->close();
-        return true;
-    }
-
-    QWidget& window_;
-    int key_ = 0;
-};
 
 } // namespace
 
@@ -374,7 +335,9 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
                                                   : "time signature";
             char text[300];
             std::snprintf(text, sizeof text, LoadStr(1105).c_str(), what);
-            KeysForObjectInHand keys(*context.view.DialogParent());
+            // Space and Esc typed while the box is up are meant for the
+            // object, not for the box.
+            KeysPastBox keys(*context.view.DialogParent(), KeysPastBox::CompletesOrDrops);
             InformationBox(text);
         }
     }

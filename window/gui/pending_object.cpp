@@ -372,18 +372,49 @@ void WarningText(const std::string& text)
         boxes->Show(MessageKind::Warning, "Warning", text);
 }
 
+// Where copies of a placed object go: nowhere, to the other staves of its
+// system (a key or time signature, message 317 or 318), or to every stave
+// of the score without a key signature of its own (a C major key on stave
+// 1, message 319).
+enum class CopiesTo { None, System, Score };
+
+// The question of copies, asked while the object still shows in hand.
+CopiesTo AskWhereCopiesGo(const Score& score, const EditSession& session, int placedStave)
+{
+    const TScoreObject& placed = session.PendingObject;
+    const auto yes = [](int message) {
+        return AskQuestion("Confirm", LoadStr(message), QuestionButtons::YesNo, mrYes) == mrYes;
+    };
+    if (placed.typ == otKeysig && placed.keysig.ks == 0 && placedStave == 1 && score.NStaves > 1)
+        return yes(kMsgCMajorEverywhere) ? CopiesTo::Score : CopiesTo::None;
+    if (!ObjectKind(placed.typ).copiedToSystem)
+        return CopiesTo::None;
+    const StaveRange system = GetStaveGroup(score, placedStave);
+    if (system.last <= system.first)
+        return CopiesTo::None;
+    return yes(placed.typ == otKeysig ? 317 : 318) ? CopiesTo::System : CopiesTo::None;
+}
+
+// The copy of the placed object for stave s: at that stave's y, and a key
+// signature in the key that stave is written in.
+TScoreObject CopyFor(const Score& score, const TScoreObject& placed, int placedStave, int s)
+{
+    TScoreObject copy = placed;
+    copy.y = score.Stave(s).sy;
+    if (copy.typ == otKeysig)
+        copy.keysig.ks = std::int8_t(KeyOnTransposedStave(placed.keysig.ks, score.Stave(placedStave).xpose,
+                                                          score.Stave(s).xpose));
+    return copy;
+}
+
 // Copies of a placed key, time signature or common time on the other staves
-// of the system (message 317 or 318), saved for undo as a step of the
-// placing's transaction. Returns the staves that received one.
+// of the system, saved for undo as a step of the placing's transaction.
+// Returns the staves that received one.
 std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransaction& edit, int placedStave)
 {
     std::vector<int> copied;
     const StaveRange system = GetStaveGroup(score, placedStave);
-    if (system.last <= system.first)
-        return copied;
     const bool key = session.PendingObject.typ == otKeysig;
-    if (AskQuestion("Confirm", LoadStr(key ? 317 : 318), QuestionButtons::YesNo, mrYes) != mrYes)
-        return copied;
     edit.Save(UndoScope::Staves(system.first, system.last));
     const char* name = key ? "key signature" : "time signature";
     for (int s = system.first; s <= system.last; ++s) {
@@ -394,8 +425,7 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
             continue;
         }
         TStave& st = score.Stave(s);
-        TScoreObject copy = session.PendingObject;
-        copy.y = st.sy;
+        TScoreObject copy = CopyFor(score, session.PendingObject, placedStave, s);
         if (copy.typ == otTimesig && session.PendingObject.y != score.Stave(placedStave).sy)
             copy.y += DoubleStaveGap(score, s);
         if (!AppendObject(st, copy, AddLimit))
@@ -407,12 +437,10 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
 }
 
 // A C major key signature on stave 1 goes to every stave that has none of
-// its own (message 319). True when the copies were made (the page is then
-// repainted whole).
-bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
+// its own, each in the key it is written in; the page is then repainted
+// whole.
+void CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
 {
-    if (AskQuestion("Confirm", LoadStr(kMsgCMajorEverywhere), QuestionButtons::YesNo, mrYes) != mrYes)
-        return false;
     edit.Save(UndoScope::Staves(2, score.NStaves));
     const int dx = session.PendingObject.x - score.Stave(1).minx;
     PackStave(score, session, 1, true);
@@ -420,15 +448,13 @@ bool CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
         TStave& st = score.Stave(s);
         if (!StaveNeedsKeySignature(score, s))
             continue;
-        TScoreObject copy = session.PendingObject;
-        copy.y = st.sy;
+        TScoreObject copy = CopyFor(score, session.PendingObject, 1, s);
         copy.x = std::int16_t(st.minx + dx);
         if (!AppendObject(st, copy, AddLimit))
             continue;
         PackStave(score, session, s, true);
     }
     edit.ChangedPage();
-    return true;
 }
 
 // After a completion that moved on from an accidental: a note becomes
@@ -504,6 +530,40 @@ void EndPlacing(Score& score, EditSession& session, TEditState& state, bool move
     }
 }
 
+// A key that starts an object of another kind while one is in hand: what
+// is in hand goes in first, as Space puts it in, and the new object follows
+// it, so that nothing typed is thrown away unseen. An accidental in hand
+// stands for the note typed next and is not put in alone: the key is
+// refused with a word in the status line. A blank object in hand (its
+// dialog cancelled) holds nothing and is simply taken over. False when the
+// key is refused.
+bool InHandGoesFirst(Score& score, EditSession& session, TEditState& state)
+{
+    if (!session.ObjectPending)
+        return true;
+    if (session.PendingObject.typ == otNothing) {
+        AbandonPendingObject(score, session, state);
+        return true;
+    }
+    if (PendingIs(session, otAccidental)) {
+        ShowGuidance(state, "The " + AccidentalWord(session.PendingObject.accidental)
+                     + " in hand waits for its note: type the note's letter (A to G), or press Esc to drop it.");
+        platform::Beep();
+        return false;
+    }
+    PlacePendingObject(score, session, state, true);
+    return true;
+}
+
+// An accidental key changes an accidental in hand and turns a note in hand
+// into its accidental; anything else in hand goes in first.
+bool AccidentalKeyMayStart(Score& score, EditSession& session, TEditState& state)
+{
+    if (PendingIs(session, otAccidental) || PendingNote(session))
+        return true;
+    return InHandGoesFirst(score, session, state);
+}
+
 } // namespace pending_detail
 
 
@@ -544,6 +604,11 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
         ErrorBox(e.what());
         return;
     }
+    // Whether copies go to other staves is asked while the object still
+    // shows in hand (a full stave keeps nothing, and asks nothing).
+    const pending_detail::CopiesTo copies = score.Stave(session.CurStave).nobj <= AddLimit
+                                                ? pending_detail::AskWhereCopiesGo(score, session, session.CurStave)
+                                                : pending_detail::CopiesTo::None;
     // The ghost goes before the object is stored where it stood.
     pending_detail::Ghost(score, session, false);
 
@@ -584,11 +649,10 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
                 edit.Repaint(backStave);
             }
         }
-        const std::uint8_t type = session.PendingObject.typ;
-        bool wholeScore = false;
-        if (type == otKeysig && session.PendingObject.keysig.ks == 0 && target == 1 && score.NStaves > 1) {
-            wholeScore = pending_detail::CopyKeyToScore(score, session, edit);
-        } else if (ObjectKind(type).copiedToSystem) {
+        const bool wholeScore = copies == pending_detail::CopiesTo::Score;
+        if (wholeScore) {
+            pending_detail::CopyKeyToScore(score, session, edit);
+        } else if (copies == pending_detail::CopiesTo::System) {
             for (int s : pending_detail::CopyToSystem(score, session, edit, target))
                 edit.Repaint(s);
         }
@@ -650,6 +714,8 @@ void StartClef(Score& score, EditSession& session, TEditState& state, const Fram
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
     const bool again = pending_detail::PendingIs(session, otClef);
+    if (!again && !pending_detail::InHandGoesFirst(score, session, state))
+        return;
     if (!pending_detail::BeginChange(score, session, state))
         return;
     if (again) {
@@ -670,6 +736,8 @@ void StartKeySignature(Score& score, EditSession& session, TEditState& state, co
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1019))
         return;
     const bool again = pending_detail::PendingIs(session, otKeysig);
+    if (!again && !pending_detail::InHandGoesFirst(score, session, state))
+        return;
     if (!pending_detail::BeginChange(score, session, state))
         return;
     if (again) {
@@ -690,6 +758,8 @@ void StartBarline(Score& score, EditSession& session, TEditState& state)
     if (!StaveExists(score, session.CurStave))
         return;
     const bool again = pending_detail::PendingIs(session, otBarline);
+    if (!again && !pending_detail::InHandGoesFirst(score, session, state))
+        return;
     if (!pending_detail::BeginChange(score, session, state, true))
         return;
     if (again) {
@@ -715,6 +785,8 @@ void StartOrnament(Score& score, EditSession& session, TEditState& state, int st
     const bool again = pending_detail::PendingIs(session, otOther);
     if (!again && step < 0)
         return;
+    if (!again && !pending_detail::InHandGoesFirst(score, session, state))
+        return;
     if (!pending_detail::BeginChange(score, session, state))
         return;
     if (again) {
@@ -738,7 +810,7 @@ void StartOrnament(Score& score, EditSession& session, TEditState& state, int st
 
 void StartSharp(Score& score, EditSession& session, TEditState& state)
 {
-    if (!StaveExists(score, session.CurStave))
+    if (!StaveExists(score, session.CurStave) || !pending_detail::AccidentalKeyMayStart(score, session, state))
         return;
     if (!session.ObjectPending) {
         if (!pending_detail::StartNewAccidental(score, session, state, 1))
@@ -747,7 +819,7 @@ void StartSharp(Score& score, EditSession& session, TEditState& state)
         pending_detail::Ghost(score, session, false);
         TAccidentalData& accidental = session.PendingObject.accidental;
         accidental.atyp = NextSharpKind(accidental.atyp, score.ScoreSettings.quartertones);
-    } else if (pending_detail::PendingIs(session, otNote)) {
+    } else if (pending_detail::PendingNote(session)) {
         pending_detail::Ghost(score, session, false);
         pending_detail::NoteToAccidental(score, session, 1);
     } else {
@@ -760,12 +832,12 @@ void StartSharp(Score& score, EditSession& session, TEditState& state)
 
 void StartAccidental(Score& score, EditSession& session, TEditState& state, int kind)
 {
-    if (!StaveExists(score, session.CurStave))
+    if (!StaveExists(score, session.CurStave) || !pending_detail::AccidentalKeyMayStart(score, session, state))
         return;
     if (!session.ObjectPending) {
         if (!pending_detail::StartNewAccidental(score, session, state, kind))
             return;
-    } else if (pending_detail::PendingIs(session, otAccidental) || pending_detail::PendingIs(session, otNote)) {
+    } else if (pending_detail::PendingIs(session, otAccidental) || pending_detail::PendingNote(session)) {
         if (pending_detail::Current(score, session).lines == 1)
             return;
         pending_detail::Ghost(score, session, false);
@@ -783,7 +855,7 @@ void StartAccidental(Score& score, EditSession& session, TEditState& state, int 
 
 void StartQuarterToneAccidental(Score& score, EditSession& session, TEditState& state, int direction)
 {
-    if (!StaveExists(score, session.CurStave))
+    if (!StaveExists(score, session.CurStave) || !pending_detail::AccidentalKeyMayStart(score, session, state))
         return;
     const int first = direction < 0 ? -3 : 3;
     if (!session.ObjectPending) {
@@ -792,7 +864,7 @@ void StartQuarterToneAccidental(Score& score, EditSession& session, TEditState& 
     } else if (pending_detail::PendingIs(session, otAccidental)) {
         pending_detail::Ghost(score, session, false);
         session.PendingObject.accidental.atyp = NextQuarterToneKind(session.PendingObject.accidental.atyp, direction);
-    } else if (pending_detail::PendingIs(session, otNote)) {
+    } else if (pending_detail::PendingNote(session)) {
         pending_detail::Ghost(score, session, false);
         pending_detail::NoteToAccidental(score, session, first);
     } else {
@@ -819,6 +891,8 @@ void StartRest(Score& score, EditSession& session, TEditState& state, bool short
     if (!StaveExists(score, session.CurStave) || pending_detail::RefusedOnSmallStave(score, session, 1016))
         return;
     const bool again = pending_detail::PendingRest(session);
+    if (!again && !pending_detail::InHandGoesFirst(score, session, state))
+        return;
     if (!pending_detail::BeginChange(score, session, state))
         return;
     TNoteData& n = session.PendingObject.note;
@@ -844,10 +918,10 @@ void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char 
     letter = char(letter == 'H' || letter == 'h' ? 'B' : AsciiUpper(letter));
     if (letter < 'A' || letter > 'G')
         return;
-    // A bar line in hand goes in first, as Space puts it in, and the note
-    // follows it: a letter never throws a typed bar line away.
-    if (pending_detail::PendingIs(session, otBarline))
-        PlacePendingObject(score, session, state, true);
+    // A letter moves an accidental in hand and changes a note in hand;
+    // anything else in hand goes in first.
+    if (!pending_detail::PendingIs(session, otAccidental) && !pending_detail::PendingNote(session))
+        pending_detail::InHandGoesFirst(score, session, state);
     TStave& stave = pending_detail::Current(score, session);
     const int clef = pending_detail::ClefAtInsertion(score, session);
 
@@ -864,7 +938,7 @@ void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char 
         pending_detail::Marker(session, false);
         TNoteData& n = session.PendingObject.note;
         bool joinsChord = false;
-        if (pending_detail::PendingIs(session, otNote)) {
+        if (pending_detail::PendingNote(session)) {
             const int p = NearestOctavePitch(score, clef, letter, n.p, stave.lines);
             // The same letter again steps the value, unless a note of this
             // voice stands at the insertion point.

@@ -63,6 +63,7 @@ const char* const StartFailedText = "The printer \"%s\" could not start the docu
 const char* const FileStartFailedText =
     "The PDF file \"%s\" cannot be written in the folder %s: %s.\n\nNothing was printed.";
 const char* const WriteFailedText = "The PDF file \"%s\" could not be written.\n\n%s";
+const char* const FileRefusedText = "The PDF file \"%s\" could not be written.\n\n%s.\n\nNothing was printed.";
 
 PrintDialogRunner g_dialogRunner;
 PrintSetupRunner g_setupRunner;
@@ -266,8 +267,10 @@ namespace {
 namespace print_detail {
 
 // Why the printer could not start the document: for a file printer, why
-// its folder cannot be written to, where the system says so.
-std::string StartFailureText(const QPrinter& printer)
+// its folder cannot be written to, where the system says so, else why the
+// PDF file itself was refused (a link or a file another user left, a file
+// marked read-only).
+std::string StartFailureText(const QPrinter& printer, const TPdfSheet* sheet)
 {
     char text[2048];
     if (printer.printerName().isEmpty()) {
@@ -277,6 +280,10 @@ std::string StartFailureText(const QPrinter& printer)
         if (error != 0) {
             std::snprintf(text, sizeof text, FileStartFailedText, file.c_str(), folder.c_str(),
                           std::strerror(error));
+            return text;
+        }
+        if (sheet && sheet->Failed()) {
+            std::snprintf(text, sizeof text, FileRefusedText, file.c_str(), sheet->Error().c_str());
             return text;
         }
         std::snprintf(text, sizeof text, StartFailedText, file.c_str());
@@ -314,7 +321,7 @@ PrintOutcome PrintScore(Score& score, TPageImage& pages, QPrinter& printer,
         pdfSheet = PdfSheetFor(printer, QSize(sheet.paperWidth, sheet.paperHeight));
         QPaintDevice* device = pdfSheet ? static_cast<QPaintDevice*>(pdfSheet.get()) : &printer;
         if (!painter.begin(device)) {
-            ErrorBox(StartFailureText(printer));
+            ErrorBox(StartFailureText(printer, pdfSheet.get()));
             return PrintOutcome::Failed;
         }
         painter.translate(sheet.offsetX, sheet.offsetY);

@@ -1,4 +1,5 @@
 #include "window/gui/score_window.h"
+#include "window/gui/keys_past_box.h"
 
 #include "files/load_score.h"
 #include "files/repair.h"
@@ -52,6 +53,7 @@
 #include "window/gui/tool_bars.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
+#include "window/status_texts.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -82,6 +84,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -475,7 +478,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
                                  : importerFile_ ? importerFile_->Name()
                                                 : files_.FileName();
         // What the window's start gave the score that no file holds.
-        const std::array<std::string, 10> abcHeaderTexts = score.ScoreSettings.ABCHeaderTextFields;
+        const std::array<std::string, ABCHeaderTextCount> abcHeaderTexts = score.ScoreSettings.ABCHeaderTextFields;
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
         if (read.pageImageFailed)
             return false;
@@ -620,16 +623,27 @@ void TMDIChild::FillArea(QWidget* area)
 
 void spareimageMouseUp(TMDIChild& window, QMouseEvent& /*event*/)
 {
+    // The strip shown says which it is: a text being typed in it has taken
+    // the mode.
+    const bool header = window.Pointer()->HeaderStripShown();
+    // While a text is typed the status line keeps the word, also after the
+    // box has gone and past the boxes a run shows.
+    const bool typing = window.Session().EditMode == emText;
+    if (typing)
+        ShowGuidance(window.Edit(), std::string("Not the working area: the ") + (header ? "header" : "footer")
+                     + " is typed " + (header ? "above" : "below")
+                     + " the red line; click there to move the text being typed.");
     std::array<int, 2>& shown = window.ChangeSettings().HintShowCounts;
     if (shown[1] >= 5)
         return;
     ++shown[1];
-    // The strip shown says which it is: a text being typed in it has taken
-    // the mode.
-    const bool header = window.Pointer()->HeaderStripShown();
     char text[512];
     std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");
+    // What the user goes on typing before reading the box is the text's.
+    std::optional<KeysPastBox> keys;
+    if (typing)
+        keys.emplace(window, KeysPastBox::TypesText);
     // The installed message boxes place the box themselves.
     if (MessageBoxes* boxes = GetMessageBoxes())
         boxes->Show(MessageKind::Warning, "Warning", text);

@@ -5,6 +5,7 @@
 #include "layout/stave_starts.h"
 #include "layout/system_tidy.h"
 #include "model/edit_transaction.h"
+#include "model/frame.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/object_access.h"

@@ -261,44 +261,82 @@ void SetEntryFlag(const CommandContext& context, int bit, bool down)
     Typed().setFlags(context, flags);
 }
 
-// Keeps the size box's number from when it took the focus, and takes Enter
-// typed in the box as the choice of the size typed: it is applied and the
-// keys go back to the window, which stays in its mode (the box would pass
-// the key on to the window, whose Enter ends text mode).
-class SizeBoxWatcher : public QObject {
+// The keyboard in a box of the bar. What is typed there stays there, a
+// choice made with the keys (a letter finds an item, the arrows step) taking
+// effect at once, until Enter or Esc gives the keys back to the window. Both
+// are taken whole, press and release, so that the window sees neither:
+// Enter would end text mode and Esc abandon the text being typed. Enter
+// first takes what the box shows (`enter`).
+class BoxKeys : public QObject {
 public:
-    SizeBoxWatcher(QComboBox* box, std::function<void(const QString&)> choose)
-        : QObject(box), box_(box), choose_(std::move(choose))
+    BoxKeys(QComboBox* box, QWidget* window, std::function<void()> enter = {})
+        : QObject(box), window_(window), enter_(std::move(enter))
     {
+        box->installEventFilter(this);
+        if (QLineEdit* typed = box->lineEdit())
+            typed->installEventFilter(this);
     }
 
-    int sizeOnEnter = FontSizeOfNoNumber;
+    // A choice the box makes now comes from keys typed into it, not from
+    // its open list.
+    bool Typing() const { return typing_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                choose_(box_->currentText());
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusIn) {
+            typing_ = !leaves;
+            leaving_ = leaves;
+            if (leaves && key != Qt::Key_Escape && enter_)
+                enter_();
+            return leaves;
+        }
+        typing_ = false;
+        if (!leaves)
+            return false;
+        // The release of the Esc that closed the box's list stays here too:
+        // the keys stay in the box.
+        if (std::exchange(leaving_, false))
+            window_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> enter_;
+    bool typing_ = false;
+    bool leaving_ = false;
+};
+
+// Keeps the size box's number from when it took the focus, and puts it back
+// when the box is left holding no number.
+class SizeBoxWatcher : public QObject {
+public:
+    explicit SizeBoxWatcher(QComboBox* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
             bool ok = false;
             const int size = box_->currentText().toInt(&ok);
-            sizeOnEnter = ok ? size : FontSizeOfNoNumber;
+            sizeOnEnter_ = ok ? size : FontSizeOfNoNumber;
         } else if (event->type() == QEvent::FocusOut) {
             bool ok = false;
             box_->currentText().toInt(&ok);
             if (!ok)
-                box_->setEditText(QString::number(sizeOnEnter));
+                box_->setEditText(QString::number(sizeOnEnter_));
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QComboBox* box_;
-    std::function<void(const QString&)> choose_;
+    int sizeOnEnter_ = FontSizeOfNoNumber;
 };
 
 QAction* AddCommand(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
@@ -449,37 +487,50 @@ void BuildTextToolBar(const CommandContext& context)
     mode->setStyleSheet("color: blue");
     bar->addWidget(mode);
 
-    // A choice in a box goes to what the commands act on, and the keys go
-    // back to the window.
-    QObject::connect(names, &QComboBox::textActivated, context.view.DialogParent(), [context](const QString& name) {
+    // A choice in a box goes to what the commands act on. One from the
+    // box's open list gives the keys back to the window; one typed into
+    // the box keeps them there until Enter or Esc (BoxKeys).
+    QWidget* window = context.view.DialogParent();
+    const auto chosen = [window](const BoxKeys* keys) {
+        if (!keys->Typing())
+            window->setFocus(Qt::OtherFocusReason);
+    };
+    const BoxKeys* nameKeys = new BoxKeys(names, window);
+    QObject::connect(names, &QComboBox::textActivated, window, [context, nameKeys, chosen](const QString& name) {
         ApplyFontName(context, name);
-        context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
+        chosen(nameKeys);
     });
-    QObject::connect(roles, &QComboBox::activated, context.view.DialogParent(), [context, roles](int index) {
+    const BoxKeys* roleKeys = new BoxKeys(roles, window);
+    QObject::connect(roles, &QComboBox::activated, window, [context, roles, roleKeys, chosen](int index) {
         if (context.session.EditMode == emText && Typed().setRole)
             Typed().setRole(context, std::uint8_t(roles->itemData(index).toInt()));
-        context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
+        chosen(roleKeys);
     });
-    QObject::connect(aligns, &QComboBox::activated, context.view.DialogParent(), [context, aligns](int index) {
+    const BoxKeys* alignKeys = new BoxKeys(aligns, window);
+    QObject::connect(aligns, &QComboBox::activated, window, [context, aligns, alignKeys, chosen](int index) {
         if (context.session.EditMode == emText && Typed().setAlign)
             Typed().setAlign(context, std::uint8_t(aligns->itemData(index).toInt()));
-        context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
+        chosen(alignKeys);
     });
-    const auto chooseSize = [context, sizes](const QString& text) {
+    // A size that is no number puts the box back to the size of no number.
+    const auto applySize = [context, sizes](const QString& text) {
         bool ok = false;
         const int size = text.toInt(&ok);
-        if (ok) {
+        if (ok)
             ApplyFontSize(context, size);
-            context.view.DialogParent()->setFocus(Qt::OtherFocusReason);
-        } else {
+        else
             sizes->setEditText(QString::number(FontSizeOfNoNumber));
-        }
+        return ok;
     };
-    auto* watcher = new SizeBoxWatcher(sizes, chooseSize);
+    auto* watcher = new SizeBoxWatcher(sizes);
     sizes->installEventFilter(watcher);
     if (QLineEdit* typed = sizes->lineEdit())
         typed->installEventFilter(watcher);
-    QObject::connect(sizes, &QComboBox::textActivated, context.view.DialogParent(), chooseSize);
+    const BoxKeys* sizeKeys = new BoxKeys(sizes, window, [sizes, applySize] { applySize(sizes->currentText()); });
+    QObject::connect(sizes, &QComboBox::textActivated, window, [applySize, sizeKeys, chosen](const QString& text) {
+        if (applySize(text))
+            chosen(sizeKeys);
+    });
 }
 
 QComboBox* TextFontNameBox(const CommandContext& context)
