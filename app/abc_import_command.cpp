@@ -2,8 +2,8 @@
 // chosen in the open dialog, its tune in the tune chooser (skipped when the
 // book lists only one), the tune's text is shown for editing in the tune
 // viewer, and the text the viewer holds on OK is converted into a score
-// file beside the book, which opens neatened (and in the bagpipe style for
-// bagpipe music). The book is only ever read.
+// that opens neatened (and in the bagpipe style for bagpipe music) and is
+// saved as a file beside the book. The book is only ever read.
 
 #include "app/main_form.h"
 
@@ -92,11 +92,14 @@ void TMainForm::acImportABCExecute()
     options.staveSize = viewer.GetStaveSize();
     options.chordChar = viewer.GetChordChar();
     options.tildeIsRoll = viewer.GetTildeIsRoll();
+    // The score window saves the score under the tune's name once it has
+    // opened it: until then that name holds nothing.
+    options.heldForSaving = true;
     const AbcImportResult imported = ImportAbcTune(viewer.TuneLines(), settings_, options, StandardAbcImportMessages());
     // Nothing written: nothing is queued for the next score to open.
     if (imported.fileName.empty())
         return;
     for (const std::string& command : AbcImportOpeningCommands(imported))
         settings_.MacroCommandList.push_back(command);
-    CreateMDIChild(imported.fileName, {.abcHeaderTexts = imported.headerTexts});
+    CreateMDIChild(imported.scoreFileName, {.abcHeaderTexts = imported.headerTexts, .importerFile = imported.importerFile});
 }

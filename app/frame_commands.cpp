@@ -243,7 +243,7 @@ void TMainForm::acOpenFileExecute()
     if (!ChooseScoreToOpen(settings_.FileDirectory, chosen))
         return;
     AddToHistoryList(chosen);
-    CreateMDIChild(chosen, {});
+    OpenScoreFile(chosen);
 }
 
 void TMainForm::acOpenSampleExecute()
@@ -255,7 +255,7 @@ void TMainForm::acOpenSampleExecute()
     if (!ChooseScoreToOpen((fs::path(platform::ResourceFolder()) / "Samples").string(), chosen))
         return;
     // A sample does not enter the history.
-    CreateMDIChild(chosen, {});
+    OpenScoreFile(chosen);
 }
 
 void TMainForm::miTextSearchClick()
@@ -277,7 +277,7 @@ void TMainForm::HistoryItemClick(int index)
     if (!entry.empty())
         AddToHistoryList(entry);
     if (FileExists(entry))
-        CreateMDIChild(entry, {});
+        OpenScoreFile(entry);
     else
         ErrorBox2(FormatName(FileNotFoundId, entry), std::string("I suggest you do a File, ") + CheckHistoryCaption);
 }

@@ -121,9 +121,14 @@ std::string FrameFormat(const char* format, const std::string& a, const std::str
 
 // The recovery question about an automatic copy: which score it holds and
 // when it was made follow the question on a line of their own.
-std::string FrameRecoverQuestion(const AutoSaveCopy& copy)
+// When the copy's file was saved after the copy was made, a line says so
+// and names what the copy opens as.
+std::string FrameRecoverQuestion(const AutoSaveCopy& copy, const std::string& openAs)
 {
-    return std::string(FrameRecoverText) + "\n\n" + AutoSaveCopyLine(copy.Score().name, copy.MadeAt());
+    std::string question = std::string(FrameRecoverText) + "\n\n" + AutoSaveCopyLine(copy.Score().name, copy.MadeAt());
+    if (openAs != copy.Score().name && copy.ScoreFileChanged())
+        question += "\n\n" + AutoSaveCopyChangedLine(platform::VersionOf(copy.Score().name).changedSeconds, openAs);
+    return question;
 }
 
 // The recovery question: Yes, No, or the box closed without an answer.
@@ -527,35 +532,48 @@ void TMainForm::OpenCommandLineScore()
     const int kind = ScoreFileKind(name, false);
     if (FileKindReadable(kind)) {
         AddToHistoryList(name);
-        CreateMDIChild(name, {});
+        OpenScoreFile(name);
     } else {
         ShowFileKindMessage(kind, name);
     }
+}
+
+void TMainForm::OpenScoreFile(const std::string& fileName)
+{
+    if (!OfferCopies(AutoSaveCopy::AbandonedOf(platform::DataFolder(), fileName)))
+        CreateMDIChild(fileName, {});
 }
 
 void TMainForm::OfferRecovery()
 {
     if (HasScoreWindow())
         return;
+    OfferCopies(AutoSaveCopy::Abandoned(platform::DataFolder()));
+}
+
+bool TMainForm::OfferCopies(std::vector<AutoSaveCopy> copies)
+{
     // Only the copies of programs that have gone: a copy still held is the
     // live work of another copy of the program. Each is held while it is
     // asked about, so that no other start offers it at the same time.
-    for (AutoSaveCopy& copy : AutoSaveCopy::Abandoned(platform::DataFolder())) {
-        const int answer = FrameAskRecover(this, FrameRecoverQuestion(copy));
+    for (AutoSaveCopy& copy : copies) {
+        const std::string openAs = RecoveredScoreName(copy);
+        const int answer = FrameAskRecover(this, FrameRecoverQuestion(copy, openAs));
         if (answer == mrYes) {
             // The other copies stay for the next start.
-            RecoverMDIChild(std::move(copy));
-            return;
+            RecoverMDIChild(std::move(copy), openAs);
+            return true;
         }
         if (answer != mrNo)
-            return;
+            return false;
         copy.Remove();
     }
+    return false;
 }
 
-void TMainForm::RecoverMDIChild(AutoSaveCopy copy)
+void TMainForm::RecoverMDIChild(AutoSaveCopy copy, const std::string& openAs)
 {
-    CreateMDIChild(RecoveredScoreName(copy), {.recovered = true});
+    CreateMDIChild(openAs, {.recovered = true});
     if (scoreWindow_)
         scoreWindow_->RecoverFrom(std::move(copy));
 }
@@ -652,7 +670,7 @@ bool TMainForm::OpenScore(const std::string& fileName)
         return false;
     }
     AddToHistoryList(fileName);
-    CreateMDIChild(fileName, {});
+    OpenScoreFile(fileName);
     return true;
 }
 

@@ -78,6 +78,12 @@ public:
     // Opens the score window on a file (remembered as OpenedScore), started
     // as `start` says (a recovered score is marked modified).
     void CreateMDIChild(const std::string& fileName, ScoreWindowStart start);
+    // Opens the score window on a file the user named (the command line,
+    // the open commands, the history), after offering the automatic copies
+    // of that file that programs killed while they edited it left, as a
+    // start offers them (OfferCopies): a copy recovered opens in the file's
+    // place.
+    void OpenScoreFile(const std::string& fileName);
     // Whether a score window is open (or remembered as opened).
     bool HasScoreWindow() const;
     // The score window has gone: the frame can open another.
@@ -252,13 +258,17 @@ private:
     // settings; the factory reset runs these again.
     void ActivateSettings();
     void OpenCommandLineScore();
-    // Offers the automatic copies that programs which have gone left, one
-    // at a time, the newest first: Yes recovers the copy (the rest stay for
-    // the next start), No removes it and offers the next, closing the box
-    // keeps it and offers no more.
+    // Offers the automatic copies that programs which have gone left, as
+    // OfferCopies does.
     void OfferRecovery();
-    // Opens the score window on the copy's score, under the name it records.
-    void RecoverMDIChild(AutoSaveCopy copy);
+    // Offers the copies one at a time, the newest first: Yes recovers the
+    // copy (the rest stay for the next start), No removes it and offers the
+    // next, closing the box keeps it and offers no more. True when one was
+    // recovered.
+    bool OfferCopies(std::vector<AutoSaveCopy> copies);
+    // Opens the score window on the copy's score, under the name it is to
+    // open as (RecoveredScoreName).
+    void RecoverMDIChild(AutoSaveCopy copy, const std::string& openAs);
     // Hands SIGTERM and SIGHUP to EndOnSignal through the event loop.
     void WatchTerminationSignals();
     // Has the frame's work kept when the process exits while a frame lives.

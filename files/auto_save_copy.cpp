@@ -64,6 +64,20 @@ bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Two names of one file: the same name once "." and "..", links and the
+// folder they were given from are resolved.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    const fs::path x = fs::weakly_canonical(a, ec);
+    if (ec)
+        return a == b;
+    const fs::path y = fs::weakly_canonical(b, ec);
+    return ec ? a == b : x == y;
+}
+
 } // namespace
 
 bool AutoSaveCopy::Record(const SeenFile& score)
@@ -114,6 +128,22 @@ static timespec WrittenAt(const AutoSaveCopy& copy)
 
 std::time_t AutoSaveCopy::MadeAt() const { return WrittenAt(*this).tv_sec; }
 
+bool AutoSaveCopy::ScoreFileChanged() const
+{
+    if (score_.name.empty())
+        return false;
+    const platform::FileVersion now = platform::VersionOf(score_.name);
+    if (!now.exists)
+        return false;
+    if (score_.version.exists)
+        return !(now == score_.version);
+    // A score that had not seen its file: the file is newer when it was
+    // written after the copy.
+    const timespec made = WrittenAt(*this);
+    return now.changedSeconds != made.tv_sec ? now.changedSeconds > made.tv_sec
+                                             : now.changedNanoseconds > made.tv_nsec;
+}
+
 void AutoSaveCopy::Remove()
 {
     if (lock_.Held()) {
@@ -132,7 +162,16 @@ void AutoSaveCopy::Release()
     score_ = {};
 }
 
-std::vector<AutoSaveCopy> AutoSaveCopy::Abandoned(const std::string& folder)
+std::vector<AutoSaveCopy> AutoSaveCopy::Abandoned(const std::string& folder) { return Collect(folder, nullptr); }
+
+std::vector<AutoSaveCopy> AutoSaveCopy::AbandonedOf(const std::string& folder, const std::string& scoreFile)
+{
+    return Collect(folder, &scoreFile);
+}
+
+// The abandoned copies, or those of them that hold the score of the file;
+// the others are let go again as they were found.
+std::vector<AutoSaveCopy> AutoSaveCopy::Collect(const std::string& folder, const std::string* scoreFile)
 {
     std::vector<AutoSaveCopy> copies;
     std::error_code ec;
@@ -150,6 +189,8 @@ std::vector<AutoSaveCopy> AutoSaveCopy::Abandoned(const std::string& folder)
             continue;
         }
         copy.score_ = ParseRecord(copy.lock_.Read(RecordLimit));
+        if (scoreFile && !SameFile(copy.score_.name, *scoreFile))
+            continue;
         copy.written_ = true;
         copies.push_back(std::move(copy));
     }

@@ -47,6 +47,10 @@ public:
     const SeenFile& Score() const { return score_; }
     // When the copy was last written (0 when it is not there).
     std::time_t MadeAt() const;
+    // The score's file has been saved since the score last saw it (or made,
+    // for a score that had not saved it yet): the file holds work that the
+    // copy does not.
+    bool ScoreFileChanged() const;
 
     // Removes the copy, then its lock file (the score was saved or its
     // changes given up).
@@ -60,9 +64,12 @@ public:
     // removed; a copy whose lock file is missing is left alone (its maker
     // may be on its way to making it).
     static std::vector<AutoSaveCopy> Abandoned(const std::string& folder);
+    // Those of them that hold the score of that file.
+    static std::vector<AutoSaveCopy> AbandonedOf(const std::string& folder, const std::string& scoreFile);
 
 private:
     bool Record(const SeenFile& score);
+    static std::vector<AutoSaveCopy> Collect(const std::string& folder, const std::string* scoreFile);
 
     platform::HeldLock lock_;
     SeenFile score_;

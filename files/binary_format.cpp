@@ -621,8 +621,11 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
     bytes.resize(got);
     const auto* h = reinterpret_cast<const std::uint8_t*>(bytes.data());
     auto kind = [&]() -> int {
-        if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
-            const int key = h[4];
+        // A text file may start with a byte-order mark.
+        const std::string_view text = platform::WithoutByteOrderMark(bytes);
+        const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
+        if (text.size() >= 10 && t[0] == 'S' && t[1] == 'V' && t[2] == '#' && (t[3] == '5' || t[3] == '6')) {
+            const int key = t[4];
             return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
         }
         const auto size = std::uintmax_t(info.st_size);
@@ -889,7 +892,7 @@ OlderRecord StaveRecord(const TStave& st, bool pageLevel, std::uint8_t barnumtyp
 
 } // namespace
 
-bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& image)
+bool OlderScoreFileBytes(const OlderScoreImage& image, std::string& content)
 {
     if (!ImageFits(image))
         return false;
@@ -932,9 +935,17 @@ bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& ima
         }
     }
 
-    std::string content(records.size() * OlderRecordSize, '\0');
+    content.assign(records.size() * OlderRecordSize, '\0');
     for (std::size_t k = 0; k < records.size(); ++k)
         std::memcpy(content.data() + k * OlderRecordSize, records[k].data(), OlderRecordSize);
+    return true;
+}
+
+bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& image)
+{
+    std::string content;
+    if (!OlderScoreFileBytes(image, content))
+        return false;
     std::string error;
     if (!platform::WriteFileAtomically(fileName, content, error,
                                        image.flushToDisk ? platform::Flush::ToDisk : platform::Flush::No))

@@ -200,9 +200,11 @@ struct OlderScoreImage {
 // -32768..32767.
 bool StaveFitsOlderFormat(const TStave& stave, bool pageLevel);
 
-// Writes the file. False, with nothing written, when the score cannot be
+// The file's bytes. False, with nothing made, when the score cannot be
 // held by the format: more than 10,000 staves, a stave with more than 251
-// objects, or a stave y, extent or object y outside -32768..32767. The file
-// is replaced in one step; throws std::runtime_error with the reason when it
-// cannot be written.
+// objects, or a stave y, extent or object y outside -32768..32767.
+bool OlderScoreFileBytes(const OlderScoreImage& image, std::string& bytes);
+// Writes the file; false when the format cannot hold the score, as above.
+// The file is replaced in one step; throws std::runtime_error with the
+// reason when it cannot be written.
 bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& image);

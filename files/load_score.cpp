@@ -168,13 +168,14 @@ std::vector<StaveLoadLosses> ReaderLosses(const ScoreReadResult& read)
         s.kept = section.stave >= 0;
         s.stave = s.kept ? section.stave : section.section;
         s.records = section.heads;
-        s.empty = section.empty;
         s.joined = section.joined;
         s.textsCut = section.textsCut;
         if (s.kept) {
+            s.nameCut = section.nameCut;
             s.damagedLines = section.Passed();
             s.numberTwice = section.numberTaken;
             s.unknownKind = section.unknownKind;
+            s.empty = section.empty;
             s.pastCount = section.pastCount;
             s.toldElsewhere = section.beyond;
             if (std::size_t(section.stave) < miscounted.size() && miscounted[std::size_t(section.stave)]) {

@@ -213,6 +213,7 @@ std::string LossLine(const StaveLoadLosses& s, std::uint8_t terminology)
         const std::pair<int, const char*> causes[] = {
             {s.damagedLines, "damaged lines"},
             {s.unknownKind, "a kind the program does not know"},
+            {s.empty, "the empty kind null"},
             {s.numberTwice, "a number used again"},
             {s.pastCount, "a number past the count"},
             {s.notRead, "a section that was not read"},
@@ -233,6 +234,8 @@ std::string LossLine(const StaveLoadLosses& s, std::uint8_t terminology)
     if (s.textsCut > 0)
         parts.push_back(Counted(s.textsCut, "text", "texts") + " cut to the length "
                         + (s.textsCut == 1 ? "its object holds" : "their objects hold"));
+    if (s.nameCut)
+        parts.push_back("its name cut to " + std::to_string(decltype(TStave::sname)::capacity()) + " characters");
     if (s.repaired > 0)
         parts.push_back(Counted(s.repaired, "object", "objects") + " removed as damaged or repeated");
     if (s.pastEnds > 0)

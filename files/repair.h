@@ -58,12 +58,13 @@ struct StaveLoadLosses {
     int stave = 0;          // as the file numbers it; -1 for records outside any stave section
     bool kept = true;       // false: the file's section was not read as a stave
     int records = 0;        // the object records the file gives the stave (text files)
-    int empty = 0;          // those of them that stand for no object (the kind null)
     int joined = 0;         // text pieces joined into fewer, longer ones: not lost
     // Left out, and told by this message; by cause.
     int damagedLines = 0;   // records in lines the reader could not take apart
     int numberTwice = 0;    // records whose number a later record of the stave took
     int unknownKind = 0;    // records of a kind the program does not know, or naming none
+    int empty = 0;          // records of the kind null, which hold no object (the
+                            // program writes none: a damaged kind or a hand edit)
     int pastCount = 0;      // records numbered past the stave's object count
     int notRead = 0;        // records of a section that was not read as a stave
     // Left out, and told by the messages of objects beyond what the page can
@@ -71,18 +72,19 @@ struct StaveLoadLosses {
     // MiscountedStavesText).
     int toldElsewhere = 0;
     int textsCut = 0;       // texts longer than their object holds, cut to fit
+    bool nameCut = false;   // the stave's name longer than a stave holds, cut to fit
     int repaired = 0;       // removed by the load's repairs: duplicates, broken links
     int pastEnds = 0;       // notes outside the stave's ends, kept where they are
 
-    int LeftOut() const { return damagedLines + numberTwice + unknownKind + pastCount + notRead; }
+    int LeftOut() const { return damagedLines + numberTwice + unknownKind + empty + pastCount + notRead; }
     // Every object the load's messages say it did not keep.
     int Told() const { return LeftOut() + toldElsewhere + repaired; }
-    bool AnyToTell() const { return LeftOut() + textsCut + repaired + pastEnds > 0; }
+    bool AnyToTell() const { return LeftOut() + textsCut + repaired + pastEnds > 0 || nameCut; }
 };
 // What the load says of them: each stave with something to tell (the first
-// ten, then how many more), what was left out and why, what was cut, what
-// the repairs removed and the notes kept past the stave's ends. Empty when
-// there is nothing to tell.
+// ten, then how many more), what was left out and why, what was cut (texts,
+// the stave's name), what the repairs removed and the notes kept past the
+// stave's ends. Empty when there is nothing to tell.
 std::string LoadLossesText(const std::vector<StaveLoadLosses>& staves, std::uint8_t terminology);
 
 // What the load says of the staves whose object records and count differ:

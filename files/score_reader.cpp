@@ -3,6 +3,7 @@
 #include "files/line_codec.h"
 #include "files/object_records.h"
 #include "files/score_writer.h"
+#include "model/cp1252.h"
 #include "model/font_text.h"
 #include "model/fonts.h"
 #include "model/frame.h"
@@ -347,7 +348,11 @@ bool ScoreTokenReader::AtEnd()
 void ScoreTokenReader::Start()
 {
     const platform::TextLineSpan line = NextLine();
-    key_ = KeyOfSignature(std::string_view(buffer_.get() + next_, line.end - next_));
+    const std::string_view first(buffer_.get() + next_, line.end - next_);
+    const std::string_view signature = platform::WithoutByteOrderMark(first);
+    key_ = KeyOfSignature(signature);
+    // Coded lines are of plain ASCII whatever an editor did to them.
+    utf8Texts_ = signature.size() != first.size() && key_ == 0;
     next_ = line.next;
     lineNumber_ = 1;
     line_.clear();
@@ -541,6 +546,12 @@ void ScoreTokenReader::RecordRead(int number, RecordOutcome outcome)
     outcomes_[std::size_t(number)] = outcome;
 }
 
+void ScoreTokenReader::NameCut()
+{
+    if (!sections.empty() && sectionOpen_)
+        sections.back().nameCut = true;
+}
+
 void ScoreTokenReader::TallySection(const TStave& record, int stave)
 {
     if (sections.empty() || !sectionOpen_)
@@ -629,7 +640,8 @@ bool ScoreTokenReader::ReadPositionToken(std::int32_t def, std::int32_t lo, std:
 
 std::string ScoreTokenReader::ReadTextToken()
 {
-    return UnescapeText(ReadTokenView(false));
+    std::string text = UnescapeText(ReadTokenView(false));
+    return utf8Texts_ ? Utf8ToCp1252(text) : text;
 }
 
 bool ScoreTokenReader::ReadFlagToken()
@@ -878,7 +890,10 @@ namespace {
         if (!pair)
             continue;
         switch (pair->form) {
-        case PairForm::Text: StoreText(&stave, *pair, reader.ReadTextToken()); break;
+        case PairForm::Text:
+            if (!StoreText(&stave, *pair, reader.ReadTextToken()))
+                reader.NameCut();
+            break;
         case PairForm::Flag: StoreField(&stave, *pair, reader.ReadFlagToken() ? 1 : 0); break;
         default: {
             const bool midiD = key == "midid";

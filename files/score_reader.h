@@ -59,11 +59,13 @@ struct SectionRecords {
     int pastCount = 0;    // records numbered past the count
     int beyond = 0;       // records placed beyond what the drawing can hold
     int textsCut = 0;     // texts longer than their object holds, cut to fit
+    bool nameCut = false; // the stave's name longer than a stave holds, cut to fit
     int joined = 0;       // text pieces joined after reading into fewer, longer ones
 
     int Passed() const { return heads - read; }
-    // Records that are not objects of the stave as read.
-    int NotLoaded() const { return heads - empty - loaded; }
+    // Records that are not objects of the stave as read (those of the kind
+    // null among them).
+    int NotLoaded() const { return heads - loaded; }
 };
 
 // Objects of one stave that the reader left out: a file placed them beyond
@@ -102,8 +104,8 @@ void ShowRecentFileLines();
 class ScoreTokenReader {
 public:
     // Reads the file; its first line is the signature, whose fifth
-    // character gives the codec key. Throws std::system_error when the file
-    // cannot be read.
+    // character gives the codec key (a byte-order mark before it is passed
+    // over). Throws std::system_error when the file cannot be read.
     explicit ScoreTokenReader(const std::string& fileName);
     // The same for a file's text held in memory.
     static ScoreTokenReader FromText(std::string text);
@@ -123,7 +125,9 @@ public:
     // beyond them, however large (past 32 bits, or a real such as 1e20);
     // else true with the value, or def when the token is not a number.
     bool ReadPositionToken(std::int32_t def, std::int32_t lo, std::int32_t hi, std::int32_t& value);
-    // A text value with its escapes undone.
+    // A text value with its escapes undone, in the score's own characters:
+    // a plain file that begins with the byte-order mark holds its texts in
+    // UTF-8, the encoding of the editor that saved it.
     std::string ReadTextToken();
     // True when the token begins with an upper-case T or Y.
     bool ReadFlagToken();
@@ -164,6 +168,8 @@ public:
     // A record of object `number` read, and how it came out.
     enum class RecordOutcome : std::uint8_t { Loaded, Empty, UnknownKind, Beyond };
     void RecordRead(int number, RecordOutcome outcome);
+    // The name of the stave being read was cut to fit.
+    void NameCut();
     // The section's records counted out against the stave read from them
     // (its count decides which are loaded), stored in `stave`.
     void TallySection(const TStave& record, int stave);
@@ -201,6 +207,7 @@ private:
     bool lastLine_ = false;      // no byte of the file follows line_
     int lineNumber_ = 0;
     std::int32_t key_ = 0;
+    bool utf8Texts_ = false;
     // Tokens naming an object record, and their number where the section
     // being read began.
     int objectHeads_ = 0;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -291,14 +290,9 @@ std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const FrameSettings&
 
 bool LoadWizardSource(Score& score, const FrameSettings& frame, SystemWizard& wizard, const std::string& fileName)
 {
-    char signature[5] = {};
-    {
-        std::ifstream in(fileName, std::ios::binary);
-        in.read(signature, sizeof signature);
-        if (!in || !TextSignatureOK(std::string(signature, 4))) {
-            ErrorBox(NotTextScoreText);
-            return false;
-        }
+    if (!BeginsWithTextSignature(fileName)) {
+        ErrorBox(NotTextScoreText);
+        return false;
     }
     std::vector<TStaveDefinition> system;
     try {

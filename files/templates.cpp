@@ -6,6 +6,7 @@
 #include "files/score_reader.h"
 #include "model/frame.h"
 #include "model/text_utils.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,15 +87,17 @@ bool TextSignatureOK(const std::string& firstFour)
            && (firstFour[3] == '5' || firstFour[3] == '6');
 }
 
+bool BeginsWithTextSignature(const std::string& fileName)
+{
+    char start[7] = {};
+    std::ifstream in(fileName, std::ios::binary);
+    in.read(start, sizeof start);
+    return TextSignatureOK(std::string(platform::WithoutByteOrderMark(std::string_view(start, std::size_t(in.gcount())))));
+}
+
 std::string TemplateTitle(const std::string& fileName)
 {
-    std::string firstFour(4, '\0');
-    bool text = false;
-    {
-        std::ifstream in(fileName, std::ios::binary);
-        text = in.read(firstFour.data(), 4) && TextSignatureOK(firstFour);
-    }
-    const std::string title = text ? TextTemplateTitle(fileName) : OlderTemplateTitle(fileName);
+    const std::string title = BeginsWithTextSignature(fileName) ? TextTemplateTitle(fileName) : OlderTemplateTitle(fileName);
     return PadOrTruncate(title, ' ', int(TemplateTitleWidth)) + fileName;
 }
 

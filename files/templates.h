@@ -17,6 +17,9 @@ inline constexpr std::size_t TemplateTitleWidth = 80;
 // The signature test of a score file's first four characters: "SV#" and
 // the version digit 5 or 6.
 bool TextSignatureOK(const std::string& firstFour);
+// Whether the file begins with that signature, after the byte-order mark
+// that an editor may have put before it.
+bool BeginsWithTextSignature(const std::string& fileName);
 
 // The template list's line of a file: the description of a text template
 // ("????" when it has none or cannot be read); for a template of the older

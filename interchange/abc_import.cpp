@@ -12,6 +12,7 @@
 #include "model/strings.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "platform/atomic_file.h"
 #include "platform/file_names.h"
 #include "render/text_measures.h"
 
@@ -731,7 +732,11 @@ void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
         first.objects[c.builder.titleHead].x = std::int16_t(std::max((rightEnd - c.builder.titleWidth) / 2, 0));
 }
 
-void WriteScore(const Conversion& c, const std::string& fileName, const TPageRecord& page, double staveSize)
+// Writes the tune's file under fileName, or, for a caller that saves the
+// score there itself, held beside it (the file held is returned).
+std::shared_ptr<const platform::HeldTemporaryFile> WriteScore(const Conversion& c, const std::string& fileName,
+                                                              bool heldForSaving, const TPageRecord& page,
+                                                              double staveSize)
 {
     TStave pageLevel;
     InitStave(pageLevel);
@@ -759,8 +764,19 @@ void WriteScore(const Conversion& c, const std::string& fileName, const TPageRec
         image.fonts.push_back({2, b.composerFont, 0});
     if (b.annotationUsed)
         image.fonts.push_back({3, b.annotationFont, 0});
-    if (!WriteOlderScoreFile(fileName, image))
+    if (!heldForSaving) {
+        if (!WriteOlderScoreFile(fileName, image))
+            throw std::runtime_error("the tune does not fit in a score file");
+        return nullptr;
+    }
+    std::string bytes;
+    if (!OlderScoreFileBytes(image, bytes))
         throw std::runtime_error("the tune does not fit in a score file");
+    std::string error;
+    std::shared_ptr<const platform::HeldTemporaryFile> held = platform::HeldTemporaryFile::Write(fileName, bytes, error);
+    if (!held)
+        throw std::runtime_error(error);
+    return held;
 }
 
 } // namespace abc_import_detail
@@ -841,12 +857,13 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
     // A write that fails says why (a full disk, a folder that cannot be
     // written to), naming the file.
     try {
-        WriteScore(c, fileName, settings.DefaultPageRecord, staveSize);
+        result.importerFile = WriteScore(c, fileName, options.heldForSaving, settings.DefaultPageRecord, staveSize);
     } catch (const std::exception& e) {
         messages.Error(AbcWriteFailedText + std::string(e.what()));
         return result;
     }
-    result.fileName = fileName;
+    result.fileName = result.importerFile ? result.importerFile->Name() : fileName;
+    result.scoreFileName = fileName;
     result.headerTexts = c.header.textFields;
     return result;
 }

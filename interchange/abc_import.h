@@ -11,13 +11,21 @@
 // a failed import leaves nothing behind. A score of the same name already
 // in the folder is never replaced: the import takes the first free name of
 // "Title.SCV", "Title (2).SCV", "Title (3).SCV" ..., a long title shortened
-// so that the name fits in a folder entry.
+// so that the name fits in a folder entry. A caller that opens the file and
+// saves the score under that name itself (the score window, scvtool) has
+// the file held under a temporary name beside it instead, so that the
+// score's name holds nothing until the score is saved there, whole.
 
 #include "model/services.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace platform {
+class HeldTemporaryFile;
+}
 
 struct FrameSettings;
 
@@ -39,6 +47,12 @@ struct AbcImportOptions {
     // A file name to write instead, replaced when it exists (the command
     // line's explicit output); empty to form the name from the title.
     std::string fileName;
+    // The caller opens the imported file and saves the score under the
+    // name the import chose (AbcImportResult::scoreFileName): the file is
+    // then written under a temporary name beside it and held there for the
+    // caller (AbcImportResult::importerFile), so that a program killed
+    // before the score is saved leaves no half-made tune under its name.
+    bool heldForSaving = false;
     // What the title, the composer and the chord names are measured with;
     // null for the font files the page image draws them from, so that an
     // import places its texts alike with or without a window.
@@ -92,6 +106,13 @@ inline constexpr const char* AbcLinesLeftOutText =
 struct AbcImportResult {
     // The written score file; empty when nothing was written.
     std::string fileName;
+    // The name the import chose for the score: the written file's, or,
+    // with AbcImportOptions::heldForSaving, the name the caller saves the
+    // score under. Empty when nothing was written.
+    std::string scoreFileName;
+    // With AbcImportOptions::heldForSaving, the written file (fileName),
+    // held beside scoreFileName until the last holder lets it go.
+    std::shared_ptr<const platform::HeldTemporaryFile> importerFile;
     // The tune's title made fit for a file name, in UTF-8 ("NO NAME"
     // without a T: field).
     std::string title;

@@ -13,7 +13,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace platform {
+class HeldTemporaryFile;
+}
 
 struct EditSession;
 
@@ -59,6 +64,10 @@ struct ScoreWindowStart {
     // The text fields of the ABC tune the file was imported from
     // (TScoreSettings::ABCHeaderTextFields), which the file does not hold.
     std::array<std::string, ABCHeaderTextCount> abcHeaderTexts{};
+    // The importer's file that the window reads, held beside the window's
+    // file until the score read from it is saved there; none when the
+    // window reads its own file.
+    std::shared_ptr<const platform::HeldTemporaryFile> importerFile = nullptr;
 };
 
 class ScoreWindow {

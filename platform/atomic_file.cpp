@@ -747,4 +747,30 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     return true;
 }
 
+std::shared_ptr<const HeldTemporaryFile> HeldTemporaryFile::Write(const std::string& beside, std::string_view content,
+                                                                 std::string& error)
+{
+    std::string target;
+    if (!FinalTarget(beside, target, error))
+        return nullptr;
+    const std::string folder = FolderOf(target);
+    std::string name;
+    FileDescriptor fd(CreateNamedTemporary(folder, false, name));
+    if (fd.Get() < 0 || !WriteAll(fd.Get(), content.data(), content.size())) {
+        const int saved = errno;
+        if (fd.Get() >= 0)
+            ::unlink(name.c_str());
+        error = Failure(beside, saved);
+        return nullptr;
+    }
+    return std::make_shared<const HeldTemporaryFile>(name, fd.Release());
+}
+
+HeldTemporaryFile::~HeldTemporaryFile()
+{
+    // Removed while still locked: no other writer can have taken the name.
+    ::unlink(name_.c_str());
+    ::close(fd_);
+}
+
 } // namespace platform

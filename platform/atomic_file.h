@@ -5,6 +5,7 @@
 // for itself (scores, backups, settings, pictures) goes through here.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -79,5 +80,32 @@ protected:
 // returns false (leaving nothing behind) when it could not make it all.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
                          std::string& error, Flush flush = Flush::ToDisk, int mode = KeptMode);
+
+// A file the program writes for its own use beside a file of the user's and
+// reads back at once (an importer's output, which the score window opens
+// and then saves as the user's score, whole, under the user's name): it
+// takes a temporary name of the folder that holds the file `beside` finally
+// names (its links held to the rule of shared folders, as FinalTarget
+// says), and is locked for as long as the object lives, so that no write
+// into the folder takes it for one that a killed write left. It is removed
+// when the object goes; a program killed meanwhile leaves it for the next
+// write into the folder to remove.
+class HeldTemporaryFile {
+public:
+    // Null, with the reason (naming the file `beside`) in `error`, when it
+    // could not be written; nothing is left behind then.
+    static std::shared_ptr<const HeldTemporaryFile> Write(const std::string& beside, std::string_view content,
+                                                          std::string& error);
+    HeldTemporaryFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+    HeldTemporaryFile(const HeldTemporaryFile&) = delete;
+    HeldTemporaryFile& operator=(const HeldTemporaryFile&) = delete;
+    ~HeldTemporaryFile();
+
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    int fd_;
+};
 
 } // namespace platform

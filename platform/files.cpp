@@ -275,6 +275,12 @@ TextLineSpan NextTextLine(std::string_view text, std::size_t from)
     return span;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    return text.starts_with(Mark) ? text.substr(Mark.size()) : text;
+}
+
 std::vector<std::string> TextLines(std::string_view text)
 {
     std::vector<std::string> lines;

@@ -69,6 +69,10 @@ bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::str
 // ending counts; an ending at the very end starts no further line.
 std::vector<std::string> TextLines(std::string_view text);
 
+// A text past the UTF-8 byte-order mark that editors on some systems put
+// before the first line of a file they save; the text itself without one.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // Files that their maker keeps locked (flock) for as long as it uses them:
 // a file whose lock can be taken was left by a process that has gone.
 // What a look at such a file found:

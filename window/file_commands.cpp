@@ -97,6 +97,10 @@ void WholeScoreSaved(Score& score, AutoSaveCopy& copy, const std::string& fileNa
 {
     score.ScoreFileSeen = {fileName, platform::VersionOf(fileName)};
     copy.Remove();
+    // So do the copies of the file that programs killed while they edited it
+    // left: the file is newer than any of them.
+    for (AutoSaveCopy& left : AutoSaveCopy::AbandonedOf(platform::DataFolder(), fileName))
+        left.Remove();
 }
 
 } // namespace
@@ -318,18 +322,29 @@ std::string AutoSaveFailedText(const std::string& reason)
              "This is said again only if the automatic save works once more and then fails.";
 }
 
-std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt)
+// "15:03 on 16 Dec 2026", in local time. The lines below are of the
+// program's own single-byte texts: file names, the system's in UTF-8, and
+// the month's name in the user's language are converted to them.
+static std::string LocalTimeText(std::time_t at)
 {
     std::tm local{};
-    localtime_r(&madeAt, &local);
+    localtime_r(&at, &local);
     char time[16];
     std::strftime(time, sizeof time, "%H:%M", &local);
-    // A line of the program's own single-byte texts: the file's name, the
-    // system's in UTF-8, and the month's name in the user's language are
-    // converted to them.
+    return std::string(time) + " on " + std::to_string(local.tm_mday) + " " + MonthNameText(local, MonthForm::Short)
+           + " " + std::to_string(local.tm_year + 1900);
+}
+
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt)
+{
     const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : Utf8ToCp1252(scoreFileName);
-    return "It holds " + score + " as it was at " + time + " on " + std::to_string(local.tm_mday) + " "
-           + MonthNameText(local, MonthForm::Short) + " " + std::to_string(local.tm_year + 1900) + ".";
+    return "It holds " + score + " as it was at " + LocalTimeText(madeAt) + ".";
+}
+
+std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs)
+{
+    return "That file was saved again after this copy was made, at " + LocalTimeText(changedAt)
+           + ". Yes opens the copy as " + Utf8ToCp1252(openedAs) + ", so that the newer file stays as it is.";
 }
 
 bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,
@@ -362,15 +377,39 @@ bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settin
     return true;
 }
 
-std::string RecoveredScoreName(const AutoSaveCopy& copy)
+// "NAME (recovered).EXT" beside the file, or "(recovered 2)" and on when
+// that is taken; "" when the folder cannot be looked into.
+static std::string FreeNameBeside(const std::string& fileName)
 {
-    return CountsAsUnnamed(copy.Score().name) ? UnnamedPrefix + "1" : copy.Score().name;
+    const std::filesystem::path file(fileName);
+    for (int n = 1;; ++n) {
+        const std::string mark = n == 1 ? " (recovered)" : " (recovered " + std::to_string(n) + ")";
+        std::filesystem::path name = file;
+        name.replace_filename(file.stem().string() + mark + file.extension().string());
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(name, ec);
+        if (status.type() == std::filesystem::file_type::not_found)
+            return name.string();
+        if (ec)
+            return {};
+    }
 }
 
-void TakeUpRecoveredScore(Score& score, const AutoSaveCopy& copy)
+std::string RecoveredScoreName(const AutoSaveCopy& copy)
 {
-    score.ScoreFileName = RecoveredScoreName(copy);
-    score.ScoreFileSeen = CountsAsUnnamed(copy.Score().name) ? SeenFile{} : copy.Score();
+    const std::string& name = copy.Score().name;
+    if (CountsAsUnnamed(name))
+        return UnnamedPrefix + "1";
+    if (!copy.ScoreFileChanged())
+        return name;
+    const std::string beside = FreeNameBeside(name);
+    return beside.empty() ? UnnamedPrefix + "1" : beside;
+}
+
+void TakeUpRecoveredScore(Score& score, const AutoSaveCopy& copy, const std::string& openedAs)
+{
+    score.ScoreFileName = openedAs;
+    score.ScoreFileSeen = openedAs == copy.Score().name && !CountsAsUnnamed(openedAs) ? copy.Score() : SeenFile{};
 }
 
 AutoSaveStep AutoSave(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,

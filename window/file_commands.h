@@ -151,11 +151,18 @@ std::string AutoSaveFailedText(const std::string& reason);
 // (its file name, as the copy records it; a name that counts as unnamed
 // gives none) and when the copy was made, in local time.
 std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt);
+// The line it adds when the copy's file was saved after the copy was made
+// (AutoSaveCopy::ScoreFileChanged): when, and the name the copy opens
+// under instead of the file's.
+std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs);
 
-// The score a recovered copy holds, as the window takes it up: under its
-// file name (the copy's record), or "NoName1" when it has none, and with
-// that file as the score last saw it, so that Save writes it back there
-// and asks first when the file has changed since.
-void TakeUpRecoveredScore(Score& score, const AutoSaveCopy& copy);
-// The name a recovered copy's score opens under.
+// The name a recovered copy's score opens under: its file name (the copy's
+// record), or "NoName1" when it has none. When the file was saved after the
+// copy was made, a free name beside it ("NAME (recovered).scv"), so that
+// both are kept.
 std::string RecoveredScoreName(const AutoSaveCopy& copy);
+// The score a recovered copy holds, as the window takes it up: under the
+// name it was opened as (RecoveredScoreName), and, when that is the copy's
+// own file, with that file as the score last saw it, so that Save writes it
+// back there and asks first when the file has changed since.
+void TakeUpRecoveredScore(Score& score, const AutoSaveCopy& copy, const std::string& openedAs);

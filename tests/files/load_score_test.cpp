@@ -224,6 +224,46 @@ TEST_F(LoadScore, AStaveTheChainCheckChangesIsPackedAgain)
     expectAsLoaded();
 }
 
+// Editors on other systems put the UTF-8 byte-order mark before the first
+// line of a text file they save. The kind test and the reader read past it,
+// in a coded file and in a plain one; a plain file with the mark holds its
+// texts in UTF-8, the editor's encoding, and they come back as the score's
+// own characters.
+TEST_F(LoadScore, AByteOrderMarkBeforeTheSignatureIsReadPast)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    MakeScore();
+    score.Stave(1).sname = "Fl\xFBte";
+    const std::string coded = ReadWholeFile(Save("coded.scv"));
+    ScoreFileLayout layout{PathOf("plain.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::string plain = JoinLines(BuildScoreFileLines(score, settings, layout));
+    const std::size_t name = plain.find("Fl\xFBte");
+    ASSERT_NE(name, std::string::npos);
+    plain.replace(name, 5, "Fl\xC3\xBBte");
+    ASSERT_TRUE(LoadFile(PathOf("coded.scv")).ok);
+    const ScoreCopy asWritten = ScoreCopy::Take(score);
+    ASSERT_EQ(score.Stave(1).sname.str(), "Fl\xFBte");
+
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"coded", mark + coded},
+        {"plain, its texts in UTF-8", mark + plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        const std::string path = PathOf("marked.scv");
+        WriteWholeFile(path, c.file);
+        EXPECT_TRUE(FileKindIsText(ScoreFileKind(path, false)));
+        const LoadScoreResult result = LoadFile(path);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+        ExpectStavesEqual(asWritten);
+    }
+}
+
 TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
 {
     struct Case {
@@ -333,8 +373,9 @@ TEST_F(LoadScore, StavesWhoseObjectsAndCountDifferAreToldOnce)
 // Whatever the load does not keep as the file wrote it, it names the stave
 // and says how many, also where the object count agrees with the records:
 // a damaged stave line, a stray quote, a number used twice, a kind the
-// program does not know (never taken for a clef), a text longer than its
-// object holds, a note outside the stave's ends (kept where it is), a
+// program does not know (never taken for a clef), a record of the empty
+// kind, a text longer than its object holds, a stave name longer than a
+// stave holds, a note outside the stave's ends (kept where it is), a
 // section the stave count leaves out, repeated objects.
 TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
 {
@@ -382,8 +423,13 @@ TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
          "stave 2: 1 object left out (a kind the program does not know)"},
         {"a record naming no kind", [&](auto& file) { replace(file, 4, "typ=note;", ""); }, 2, 3,
          "stave 2: 1 object left out (a kind the program does not know)"},
+        {"a record of the empty kind", [&](auto& file) { replace(file, 4, "typ=note", "typ=null"); }, 2, 3,
+         "stave 2: 1 object left out (the empty kind null)"},
         {"a text longer than its object holds", [&](auto& file) { replace(file, 6, "Allegro", "Allegro con brio"); }, 2,
          4, "stave 2: 1 text cut to the length its object holds"},
+        {"a stave name longer than a stave holds",
+         [&](auto& file) { replace(file, 1, "[", "[ sname \"" + std::string(300, 'n') + "\";"); }, 2, 4,
+         "stave 2: its name cut to 255 characters"},
         {"a note past the stave's right end", [&](auto& file) { replace(file, 1, "maxx 700", "maxx 120"); }, 2, 4,
          "stave 2: 1 note outside the stave's ends, kept where it is"},
         {"a stave count that leaves a section out", [&](auto& file) {

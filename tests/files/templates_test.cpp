@@ -97,6 +97,11 @@ TEST_F(TemplateListTest, EachTemplateIsListedByItsTitleThenItsFileName)
     const std::string plain = (templates / "plain.SVT").string();
     WriteWholeFile(plain, "SV#6C0400 data file\r\nFILEHEADER [ version = 601 ]\r\nSCORE [\r\n");
     cases.push_back({plain, "????"});
+    // A template an editor saved with the byte-order mark before its first
+    // line is listed as any other.
+    const std::string marked = WriteTemplate("marked.SVT", "Brass quintet");
+    WriteWholeFile(marked, "\xEF\xBB\xBF" + ReadWholeFile(marked));
+    cases.push_back({marked, "Brass quintet"});
     WriteTemplate("score.SCV", "Not a template file name");
 
     ListTemplates(settings);

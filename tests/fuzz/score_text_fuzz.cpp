@@ -2,12 +2,13 @@
 // score window runs it (the input is the file as it is): besides crashes,
 // hangs and leaks, an object lost without a word fails. Whatever the file
 // gives a stave and the stave does not hold after the load must be told in
-// the load's messages, stave by stave; every record head at the start of a
-// line must have been seen by the reader. Half the inputs are made by
-// changing the file as damage and hand edits change it (a line gone or
-// doubled, a stray quote, a record's number or kind changed, a stave's end
-// or count changed, a text lengthened), the other half by libFuzzer's own
-// changes of bytes.
+// the load's messages, stave by stave (a record of the empty kind too); a
+// text cut must be told; every record head at the start of a line must have
+// been seen by the reader. Half the inputs are made by changing the file as
+// damage and hand edits change it (a line gone or doubled, a stray quote, a
+// record's number or kind changed, a stave's end or count changed, a text
+// or a stave's name lengthened), the other half by libFuzzer's own changes
+// of bytes.
 
 #include "fuzz_support.h"
 
@@ -46,7 +47,7 @@ public:
 int RecordHeadLines(std::string_view file)
 {
     platform::TextLineSpan line = platform::NextTextLine(file, 0);
-    const std::int32_t key = KeyOfSignature(file.substr(0, line.end));
+    const std::int32_t key = KeyOfSignature(platform::WithoutByteOrderMark(file.substr(0, line.end)));
     int heads = 0;
     for (std::size_t at = line.next; at < file.size(); at = line.next) {
         line = platform::NextTextLine(file, at);
@@ -69,8 +70,8 @@ int RecordHeadLines(std::string_view file)
 [[noreturn]] void SilentLoss(const char* what, const StaveLoadLosses& s, int held)
 {
     std::fprintf(stderr,
-                 "silent loss (%s): stave %d%s: %d records, %d empty, %d joined, %d told, %d held after the load\n",
-                 what, s.stave, s.kept ? "" : " (not kept)", s.records, s.empty, s.joined, s.Told(), held);
+                 "silent loss (%s): stave %d%s: %d records, %d joined, %d told, %d held after the load\n",
+                 what, s.stave, s.kept ? "" : " (not kept)", s.records, s.joined, s.Told(), held);
     std::abort();
 }
 
@@ -140,10 +141,13 @@ bool ChangeLikeDamage(std::vector<std::string>& lines, std::mt19937& random)
     case 6: return renumber("nobj ", std::int64_t(pick(40)));
     case 7: return renumber("staves ", std::int64_t(pick(8)));
     default: {
-        std::string* line = lineWith("text \"");
+        // An object's text, or a stave's name beyond what a stave holds.
+        const bool name = pick(2) == 0;
+        const std::string_view key = name ? "sname \"" : "text \"";
+        std::string* line = lineWith(key);
         if (!line)
             return false;
-        line->insert(line->find("text \"") + 6, std::string(1 + pick(12), char('a' + pick(26))));
+        line->insert(line->find(key) + key.size(), std::string((name ? 250 : 1) + pick(12), char('a' + pick(26))));
         return true;
     }
     }
@@ -197,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TStave* stave =
             s.kept && s.stave >= 0 && s.stave <= score.NStaves ? score.Staves[std::size_t(s.stave)].get() : nullptr;
         const int held = stave ? ObjectsHeld(*stave) : 0;
-        if (s.records - s.empty - s.joined - s.Told() > held)
+        if (s.records - s.joined - s.Told() > held)
             SilentLoss("records neither held nor told", s, held);
         toTell = toTell || s.Told() > 0 || s.AnyToTell();
     }

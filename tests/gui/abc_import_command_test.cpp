@@ -7,6 +7,7 @@
 #include "dialogs/abc_choose_dialog.h"
 #include "dialogs/abc_show_dialog.h"
 #include "dialogs/export_abc_dialog.h"
+#include "files/binary_format.h"
 #include "files/load_score.h"
 #include "files/save_score.h"
 #include "interchange/abc_export.h"
@@ -203,8 +204,15 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
         EXPECT_EQ(chooser_.request.filterIndex, 1);
         EXPECT_EQ(frame.Settings().FileDirectory, folder_.string());
         EXPECT_EQ(shownCompilation_, c.compilation);
+        // The tune's file is written once, whole, when the opened score is:
+        // until then nothing stands under its name, which a program killed
+        // meanwhile would leave half made.
+        EXPECT_FALSE(fs::exists(folder_ / c.fileName));
         ASSERT_TRUE(WaitLoaded());
         EXPECT_EQ(ScoreWindow()->Files()->FileName(), (folder_ / c.fileName).string());
+        EXPECT_TRUE(FileKindIsText(ScoreFileKind((folder_ / c.fileName).string(), false)));
+        for (const std::string& name : ScoreFiles())
+            EXPECT_FALSE(name.starts_with(".")) << name << " left beside the score";
         EXPECT_EQ(ScoreWindow()->EditedScore().NStaves, c.staves);
         // The queued commands ran: the score was neatened as an undoable
         // step, and bagpipe music took the pipes' style.

@@ -16,13 +16,14 @@ inline void RemoveLeftAutoSaveCopies()
 }
 
 // A new automatic copy of the score of that name ("" for a score without
-// one), held, its lock file made and its file name known, but nothing
-// written yet: the test writes the copy, marks it written, and lets it go
-// (as a program that has gone leaves it) or hands it to a window.
-inline AutoSaveCopy MakeAutoSaveCopy(const std::string& scoreName)
+// one), whose file the score last saw as `seen`, held, its lock file made
+// and its file name known, but nothing written yet: the test writes the
+// copy, marks it written, and lets it go (as a program that has gone leaves
+// it) or hands it to a window.
+inline AutoSaveCopy MakeAutoSaveCopy(const std::string& scoreName, const platform::FileVersion& seen = {})
 {
     AutoSaveCopy copy;
     std::string error;
-    copy.Prepare(platform::DataFolder(), {scoreName, {}}, error);
+    copy.Prepare(platform::DataFolder(), {scoreName, seen}, error);
     return copy;
 }

@@ -334,6 +334,59 @@ TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
     }
 }
 
+// A start with a file (a desktop's double-click) asks about the copies
+// that a program killed while it edited that file left: Yes recovers the
+// copy in the file's place, No removes it and opens the file, and a box
+// closed keeps it and opens the file. Copies of other scores wait for a
+// start without a file.
+TEST_F(FrameStart, AStartWithAFileOffersThatFilesLeftCopyFirst)
+{
+    const std::string score = ScoreFile("Tune.scv");
+    struct Row {
+        const char* answer;
+        std::function<void(QMessageBox*)> act;
+        bool recovered;
+        bool copyKept;
+    };
+    const Row rows[] = {
+        {"Yes", ClickBoxButton(QMessageBox::Yes), true, true},
+        {"No", ClickBoxButton(QMessageBox::No), false, false},
+        {"closed", [](QMessageBox* box) { box->close(); }, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        AutoSaveCopy own = MakeAutoSaveCopy(score, platform::VersionOf(score));
+        const std::string copyFile = own.FileName();
+        WriteFile(copyFile, "SV#6C autosave\n");
+        own.Written();
+        own.Release();
+        AutoSaveCopy other = MakeAutoSaveCopy((folder_ / "Other.scv").string());
+        const std::string otherFile = other.FileName();
+        WriteFile(otherFile, "SV#6C autosave\n");
+        other.Written();
+        other.Release();
+
+        RecordingMessageBoxes boxes;
+        BoxAnswerer answerer(row.act);
+        TMainForm frame;
+        frame.SetCommandLine({score});
+        frame.FormActivate();
+        ASSERT_EQ(answerer.texts().size(), 1u);
+        EXPECT_NE(answerer.texts().front().find(score), std::string::npos) << answerer.texts().front();
+        ASSERT_TRUE(frame.Opened());
+        EXPECT_EQ(frame.Opened()->fileName, score);
+        EXPECT_EQ(frame.Opened()->recover, row.recovered);
+        TMDIChild* window = frame.findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Modified(), row.recovered);
+        EXPECT_EQ(window->Files()->AutomaticCopy().FileName(), row.recovered ? copyFile : std::string());
+        EXPECT_EQ(fs::exists(copyFile), row.copyKept);
+        EXPECT_TRUE(fs::exists(otherFile));
+        delete frame.findChild<TMDIChild*>();
+        RemoveLeftAutoSaveCopies();
+    }
+}
+
 TEST_F(FrameStart, OnlyTheExactAutomaticSaveNameIsCaptionedNoName)
 {
     TMainForm frame;

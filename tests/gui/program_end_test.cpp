@@ -294,16 +294,33 @@ protected:
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status);
     }
 
-    // A start of the program here, on the same data folder, whose questions
-    // act answers; the questions asked. The frame stays for the test to
-    // look at.
-    std::vector<std::string> StartHere(std::function<void(QMessageBox*)> act)
+    // A start of the program here, on the same data folder (with the score
+    // file given on its command line, when one is), whose questions act
+    // answers; the questions asked. The frame stays for the test to look at.
+    std::vector<std::string> StartHere(std::function<void(QMessageBox*)> act, const fs::path& scoreFile = {})
     {
         setenv("SCORVANE_DATA_DIR", data_.c_str(), 1);
         BoxAnswerer answerer(std::move(act));
-        frame_.reset(NewShownMainForm());
+        frame_.reset(NewShownMainForm(scoreFile.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{scoreFile.string()}));
         SetFileNameChooser(&chooser_);
         return answerer.texts();
+    }
+
+    // The frame's score window, once its score is loaded.
+    TMDIChild* LoadedWindow()
+    {
+        TMDIChild* window = frame_->findChild<TMDIChild*>();
+        if (!window || !QTest::qWaitFor([window] { return window->Loaded(); }, 10000) || !window->LoadSucceeded())
+            return nullptr;
+        return window;
+    }
+
+    // Ctrl+S, as the user saves.
+    void PressSave()
+    {
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
     }
 
     // Says whether the question names the score file.
@@ -376,6 +393,75 @@ TEST_F(TwoCopies, ASaveInOneLeavesTheOthersCopy)
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_TRUE(Names(offered[0], b_)) << offered[0];
     EXPECT_FALSE(frame_->HasScoreWindow());
+}
+
+// The program killed with its automatic copy of a.scv, the next start is
+// given a.scv on its command line, as a desktop's double-click starts it:
+// it asks about the file's copy (closed, the copy is kept and the file
+// opens). A change saved there makes the copy older than the file, and the
+// save removes it: the start after that offers nothing.
+TEST_F(TwoCopies, AStartWithTheFileOffersItsCopyAndASaveThereLeavesNoOlderCopy)
+{
+    std::unique_ptr<ChildProcess> a = Start(a_, "edit,autosave");
+    ASSERT_TRUE(a);
+    Kill(a);
+
+    const std::vector<std::string> offered = StartHere([](QMessageBox* box) { box->close(); }, a_);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_TRUE(Names(offered[0], a_)) << offered[0];
+    TMDIChild* window = LoadedWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, a_.string());
+    EXPECT_FALSE(window->Modified());
+    {
+        Score& score = window->EditedScore();
+        EditTransaction edit(score, window->Session(), UndoScope::Stave(1));
+        score.Stave(1).nobj -= 2;
+        edit.Changed(1);
+    }
+    PressSave();
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(ObjectsOfFirstStave(a_), objects_ - 2);
+    frame_.reset();
+
+    EXPECT_EQ(StartHere(ClickBoxButton(QMessageBox::Yes)), std::vector<std::string>{});
+    EXPECT_FALSE(frame_->HasScoreWindow());
+    EXPECT_EQ(AutoSaveCopies(), std::vector<fs::path>{});
+}
+
+// A copy whose file was saved again after the copy was made (by another
+// program, or a copy of this one) is offered with a word on that, and
+// recovered under a name of its own beside the file: Save keeps both.
+TEST_F(TwoCopies, ACopyOfAFileSavedSinceIsRecoveredBesideIt)
+{
+    std::unique_ptr<ChildProcess> a = Start(a_, "edit,autosave");
+    ASSERT_TRUE(a);
+    Kill(a);
+    {
+        Score score;
+        EditSession session;
+        small_score::Build(score, session, 3);
+        ASSERT_TRUE(small_score::Write(score, session, a_.string()));
+    }
+    const std::string newer = ReadAll(a_);
+    const fs::path besideIt = folder_ / "a (recovered).scv";
+
+    const std::vector<std::string> offered = StartHere(ClickBoxButton(QMessageBox::Yes));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_TRUE(Names(offered[0], a_)) << offered[0];
+    EXPECT_NE(offered[0].find("That file was saved again after this copy was made"), std::string::npos) << offered[0];
+    EXPECT_NE(offered[0].find("Yes opens the copy as " + besideIt.string()), std::string::npos) << offered[0];
+    TMDIChild* window = LoadedWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EditedScore().ScoreFileName, besideIt.string());
+    EXPECT_EQ(window->windowTitle().toStdString(), besideIt.string() + " (modified)");
+    EXPECT_EQ(window->EditedScore().Stave(1).nobj, objects_ - 1);
+
+    PressSave();
+    EXPECT_TRUE(chooser_.requests.empty());
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(ObjectsOfFirstStave(besideIt), objects_ - 1);
+    EXPECT_EQ(ReadAll(a_), newer);
 }
 
 } // namespace

@@ -567,6 +567,32 @@ TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeave
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", "other.scv", "score.scv"}));
 }
 
+// A file held beside a score for a moment (an importer's output that the
+// score window reads and then saves as the score): written whole under a
+// temporary name of the score's folder, left alone by the writes into the
+// folder while it is held, and gone with its holder. The score's own name
+// holds nothing meanwhile.
+TEST_F(AtomicFileTest, AHeldTemporaryStaysWhileHeldAndGoesWithItsHolder)
+{
+    std::string error;
+    std::shared_ptr<const platform::HeldTemporaryFile> held =
+        platform::HeldTemporaryFile::Write(PathOf("tune.scv"), "older format", error);
+    ASSERT_NE(held, nullptr) << error;
+    EXPECT_EQ(fs::path(held->Name()).parent_path().string(), dir_);
+    EXPECT_EQ(Read(held->Name()), "older format");
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("other.scv"), "another score", error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("tune.scv"), "the score", error)) << error;
+    EXPECT_EQ(Read(held->Name()), "older format");
+    EXPECT_EQ(Entries(dir_).size(), 3u);
+    held.reset();
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"other.scv", "tune.scv"}));
+
+    // Beside a file in a folder that is not there: nothing is made, and the
+    // reason names the file.
+    EXPECT_EQ(platform::HeldTemporaryFile::Write(PathOf("gone/tune.scv"), "older format", error), nullptr);
+    EXPECT_NE(error.find(PathOf("gone/tune.scv")), std::string::npos) << error;
+}
+
 // Saves killed at random points, spread over the time a save takes: the file
 // is always either the previous version or the new one, whole, and a killed
 // save leaves at most one temporary, which the next save removes. Saves

@@ -18,6 +18,7 @@
 #include "model/services.h"
 #include "model/strings.h"
 #include "model/text_utils.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,9 +46,11 @@ public:
     void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
 };
 
-// Imports the tune as the frame's command does, then opens the score file
-// as the score window opens it and saves it there as the program saves it.
-// The result's file name is empty when nothing was written.
+// Imports the tune as the frame's command does, then opens the importer's
+// file as the score window opens it and saves the score under the name the
+// import chose as the program saves it: the tune's file appears only whole,
+// and a kill leaves the tunes done before it and no half-made one. The
+// result's file name is that of the score saved, empty when none was.
 AbcImportResult ImportAndOpen(FrameSettings& settings, const std::vector<std::string>& lines,
                               AbcImportOptions options, std::optional<double> staveSize, AbcImportMessages& messages)
 {
@@ -55,14 +58,18 @@ AbcImportResult ImportAndOpen(FrameSettings& settings, const std::vector<std::st
     options.staveSize = staveSize ? *staveSize
                                   : ProposedAbcStaveSizeAsShown(lines, options.highDensity, settings.DefaultPageRecord,
                                                                 settings.MeasureUnits != 0);
+    options.heldForSaving = true;
     AbcImportResult result = ImportAbcTune(lines, settings, options, messages);
     if (result.fileName.empty())
         return result;
+    // The importer's file goes as the function returns.
+    const std::shared_ptr<const platform::HeldTemporaryFile> importerFile = std::move(result.importerFile);
+    result.fileName = result.scoreFileName;
     ToolBoxes boxes;
     Score score;
     EditSession session;
     ToolScoreWindow window(score, session, settings);
-    if (!LoadScoreForTool(score, session, settings, result.fileName, &window).ok) {
+    if (!LoadScoreForTool(score, session, settings, importerFile->Name(), &window).ok) {
         std::fprintf(stderr, "scvtool abc-import: %s: not loaded\n", result.fileName.c_str());
         result.fileName.clear();
         return result;

@@ -21,6 +21,7 @@
 #include "model/tempo.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "playback/performance_timing.h"
@@ -172,6 +173,7 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
 {
     newScore = start.newScore;
     wizard = start.wizard;
+    importerFile_ = std::move(start.importerFile);
     pageImage_.SetScreen(&pageArea_);
     FormCreate();
     ownedScore_.ScoreSettings.ABCHeaderTextFields = start.abcHeaderTexts;
@@ -474,9 +476,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
         const bool fromCopy = recovering_ && files_.AutomaticCopy().Exists();
-        const std::string path = fromTemplate ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_)
-                                 : fromCopy   ? files_.AutomaticCopy().FileName()
-                                              : files_.FileName();
+        const std::string path = fromTemplate   ? childwin_detail::TemplatePath(settings_.TemplateList, templateIndex_)
+                                 : fromCopy     ? files_.AutomaticCopy().FileName()
+                                 : importerFile_ ? importerFile_->Name()
+                                                : files_.FileName();
         // What the window's start gave the score that no file holds.
         const std::array<std::string, ABCHeaderTextCount> abcHeaderTexts = score.ScoreSettings.ABCHeaderTextFields;
         const LoadScoreResult read = LoadScoreFile(score, session, settings_, path, options);
@@ -485,7 +488,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         if (read.ok) {
             score.ScoreSettings.ABCHeaderTextFields = abcHeaderTexts;
             if (fromCopy)
-                TakeUpRecoveredScore(score, files_.AutomaticCopy());
+                TakeUpRecoveredScore(score, files_.AutomaticCopy(), files_.FileName());
             importedAndQueued = read.importerFile && !settings_.MacroCommandList.empty();
             fontRatio = read.scaleFactor;
             fontCount = read.fontCount;
@@ -575,15 +578,22 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     Frame().ShowModeText();
 
     // The window shows the imported score as its commands left it, and
-    // unmodified: its file beside the importer's source says the same. The
-    // file as written is the one the score has seen, so that saving it
-    // again replaces it without asking.
-    if (importedAndQueued
-        && SaveScoreText(score, session, settings_, files_.FileName(), 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
-        score.ScoreFileSeen = {files_.FileName(), platform::VersionOf(files_.FileName())};
+    // unmodified: its file beside the importer's source says the same, and
+    // is written here, whole, for the first time when the importer's file
+    // was held apart. The file as written is the one the score has seen, so
+    // that saving it again replaces it without asking. A save that fails
+    // (it says why) leaves the score modified, to be saved by the user.
+    bool unsaved = false;
+    if (importedAndQueued || importerFile_) {
+        if (SaveScoreText(score, session, settings_, files_.FileName(), 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
+            score.ScoreFileSeen = {files_.FileName(), platform::VersionOf(files_.FileName())};
+        else
+            unsaved = true;
+    }
+    importerFile_.reset();
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
-    SetModified(recovering_);
+    SetModified(recovering_ || unsaved);
     // Hints start off; the beginner's timer runs only at level 1.
     pageArea_.SetHintsActive(false);
     if (settings_.UserLevel != 1)

@@ -253,6 +253,9 @@ private:
     // area.
     TPageImage pageImage_;
     bool recovering_ = false;
+    // The importer's file the load reads (ScoreWindowStart::importerFile),
+    // let go once the score is saved under the window's own name.
+    std::shared_ptr<const platform::HeldTemporaryFile> importerFile_;
     bool loaded_ = false;
     bool loadSucceeded_ = false;
     bool closed_ = false;
