@@ -40,6 +40,21 @@ std::string Read(const fs::path& path)
 
 constexpr long MemoryLimitKilobytes = 150 * 1024;
 
+// Runs the program as RunProgram does, its peak memory measured as its own
+// (support/peak_memory.cpp): the count the kernel keeps for a child of this
+// process would include what this process held when the child began.
+ProgramRun RunMeasured(std::vector<std::string> argv)
+{
+    argv.insert(argv.begin(), PEAK_MEMORY_PATH);
+    ProgramRun run = RunProgram(argv);
+    const std::string said = "peak kilobytes: ";
+    const std::size_t at = run.output.rfind(said);
+    run.peakKilobytes = at == std::string::npos ? -1 : std::stol(run.output.substr(at + said.size()));
+    if (at != std::string::npos)
+        run.output.erase(at);
+    return run;
+}
+
 // 10,000 staves, the most a score holds, two to a system and five systems
 // to a page, each of one bar: a clef (and a time signature on the first
 // staves), four crotchets and a bar line. The stave records are made as the
@@ -250,9 +265,10 @@ TEST_F(ScvtoolFilesTest, AScoreOfTheMostStavesPlaysIntoAMidiFile)
     const std::string score = (dir_ / "limit.scv").string();
     SaveStaveLimitScore(score);
     const std::string midi = (dir_ / "limit.mid").string();
-    const ProgramRun run = RunProgram({SCVTOOL_PATH, "midi", score, midi});
+    const ProgramRun run = RunMeasured({SCVTOOL_PATH, "midi", score, midi});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_GT(fs::file_size(midi), 100'000u);
+    EXPECT_GT(run.peakKilobytes, 0) << run.output;
     EXPECT_LT(run.peakKilobytes, MemoryLimitKilobytes);
 }
 
@@ -270,10 +286,11 @@ TEST_F(ScvtoolFilesTest, ATuneOfOneLineOfMegabytesImports)
         out << "\n";
     }
     const std::string score = (dir_ / "long.scv").string();
-    const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-import", book.string(), "1", score});
+    const ProgramRun run = RunMeasured({SCVTOOL_PATH, "abc-import", book.string(), "1", score});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("The lines beyond were left out."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("292 staves"), std::string::npos) << run.output;
+    EXPECT_GT(run.peakKilobytes, 0) << run.output;
     EXPECT_LT(run.peakKilobytes, MemoryLimitKilobytes);
 }
 

@@ -21,7 +21,10 @@ extern char** environ;
 struct ProgramRun {
     int exitCode = -1;   // -1 when it could not be started, 128 + n for signal n
     std::string output;
-    long peakKilobytes = 0;   // the most memory it held resident at once
+    // The most memory it held resident at once, as the kernel counts it: a
+    // child of a large process is charged that process's memory too (see
+    // support/peak_memory.cpp for a measure of the program's own).
+    long peakKilobytes = 0;
 };
 
 // This process's environment with the "NAME=value" entries of `environment`
