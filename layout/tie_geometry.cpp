@@ -242,17 +242,9 @@ TTieGeometry ComputeHalfTie(const Score& score, int stave, int index, bool fromS
     const TScoreObject& o = st.objects[index];
     if (!fromStart) {
         // Both halves bend the same way as the continuation's.
-        const int next = NextSystemStave(score, stave);
-        if (next > 0) {
-            const TStave& ns = score.Stave(next);
-            for (int i = 1; i <= ns.nobj; ++i) {
-                const TScoreObject& c = ns.objects[i];
-                if (c.type() == otNote && !c.note.rest && c.note.p == o.note.p && c.note.t_lf == CrossSystemTie) {
-                    above = c.note.t_ov != 0;
-                    break;
-                }
-            }
-        }
+        const TiePartner on = FindTiePartnerNextSystem(score, stave, index);
+        if (on.index != 0 && on.stave != stave)
+            above = on.data.t_ov != 0;
     }
     const int d = above ? -1 : 1;
     int x0, x1;

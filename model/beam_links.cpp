@@ -237,6 +237,43 @@ int PrevSystemHasPitch(const Score& score, int n, int p)
     return prev && LastNoteAtPitch(score, prev, p) ? 255 : 0;
 }
 
+float NoteSoundedPitch(const Score& score, int stave, int i)
+{
+    const TScoreObject* o = NotePtr(score, stave, i);
+    if (!o)
+        return 0;
+    const TStave& st = score.Stave(stave);
+    const int x = o->x;
+    // The last bar line before the note, of the stave or of the system's
+    // top stave (a lower stave may leave its bar lines to the top one).
+    int barX = INT32_MIN;
+    const int top = GetStaveGroup(score, stave).first;
+    for (const int s : {stave, top})
+        if (StaveExists(score, s))
+            for (int j = 1; j <= std::min<int>(score.Stave(s).nobj, MaxObjects); ++j) {
+                const TScoreObject& b = score.Stave(s).objects[j];
+                if (b.typ == otBarline && b.x < x)
+                    barX = std::max<int>(barX, b.x);
+            }
+    int clef = ckTreble;
+    int octave = 0;
+    int key = st.pipeStyle == 2 ? 2 : 0;
+    int accidental = AccidentalFromKey;
+    for (int j = 1; j < i; ++j) {
+        const TScoreObject& c = st.objects[j];
+        if (c.typ == otClef) {
+            clef = c.clef.clef;
+            octave = ClefOctaveSemitones(c.clef);
+            accidental = AccidentalFromKey;
+        } else if (c.typ == otKeysig) {
+            key = c.keysig.ks;
+        } else if (c.typ == otAccidental && c.accidental.ap == o->note.p && c.x > barX) {
+            accidental = AccidentalCode(c.accidental.atyp);
+        }
+    }
+    return NoteMidiPitch(o->note.p, clef, key, accidental, st.xpose + octave);
+}
+
 TiePartner FindTiePartnerNextSystem(const Score& score, int stave, int i)
 {
     TiePartner partner;
@@ -247,9 +284,11 @@ TiePartner FindTiePartnerNextSystem(const Score& score, int stave, int i)
         const int next = NextSystemStave(score, stave);
         if (next == 0)
             return partner;
+        const float pitch = NoteSoundedPitch(score, stave, i);
         for (int k = std::min<int>(score.Stave(next).nobj, MaxObjects); k >= 1; --k) {
             const TScoreObject& c = score.Stave(next).objects[k];
-            if (c.typ == otNote && !c.note.rest && c.note.p == o->note.p && c.note.t_lf == CrossSystemTie)
+            if (c.typ == otNote && !c.note.rest && c.note.t_lf == CrossSystemTie
+                && NoteSoundedPitch(score, next, k) == pitch)
                 return {next, k, c.note};
         }
         return partner;
@@ -257,6 +296,25 @@ TiePartner FindTiePartnerNextSystem(const Score& score, int stave, int i)
     if (const TScoreObject* c = NotePtr(score, stave, o->note.t_rt))
         return {stave, o->note.t_rt, c->note};
     return partner;
+}
+
+TiePartner FindTiePartnerPrevSystem(const Score& score, int stave, int i)
+{
+    const TScoreObject* o = NotePtr(score, stave, i);
+    if (!o || o->note.rest || o->note.t_lf != CrossSystemTie)
+        return {};
+    const int prev = PrevSystemStave(score, stave);
+    if (prev == 0)
+        return {};
+    for (int k = std::min<int>(score.Stave(prev).nobj, MaxObjects); k >= 1; --k) {
+        const TScoreObject& c = score.Stave(prev).objects[k];
+        if (c.typ == otNote && !c.note.rest && c.note.t_rt == CrossSystemTie) {
+            const TiePartner on = FindTiePartnerNextSystem(score, prev, k);
+            if (on.stave == stave && on.index == i)
+                return {prev, k, c.note};
+        }
+    }
+    return {};
 }
 
 void LinkTieFromPrevSystem(const Score& score, int n, int p, int v)
@@ -274,10 +332,13 @@ void UntieNote(const Score& score, int stave, int i)
     if (!o || o->note.rest)
         return;
     TNoteData& n = o->note;
-    if (n.t_lf == CrossSystemTie)
-        LinkTieFromPrevSystem(score, stave, n.p, 0);
-    else if (TScoreObject* p = NotePtr(score, stave, n.t_lf))
+    if (n.t_lf == CrossSystemTie) {
+        const TiePartner from = FindTiePartnerPrevSystem(score, stave, i);
+        if (TScoreObject* p = NotePtr(score, from.stave, from.index))
+            p->note.t_rt = 0;
+    } else if (TScoreObject* p = NotePtr(score, stave, n.t_lf)) {
         p->note.t_rt = 0;
+    }
     n.t_lf = 0;
 
     if (n.t_rt == CrossSystemTie) {

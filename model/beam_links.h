@@ -61,11 +61,21 @@ struct TiePartner {
     int index = 0;
     TNoteData data{};
 };
+// The pitch note i sounds (semitones, 60 middle C) as its own stave reads
+// it: the clef, key signature and accidentals in force at it (an accidental
+// holds to the next bar line of the stave or of its system's top stave, or
+// the next clef), and the stave's transposition.
+float NoteSoundedPitch(const Score& score, int stave, int i);
 // The note that continues note i's tie: across the break, the last
-// non-rest note of the same pitch on the next system's stave that is tied
-// from the previous system; otherwise the t_rt note on the same stave.
-// stave and index 0 when there is none.
+// non-rest note on the next system's stave that is tied from the previous
+// system and sounds the pitch note i sounds (the next system's key may
+// spell it at another stave position); otherwise the t_rt note on the same
+// stave. stave and index 0 when there is none.
 TiePartner FindTiePartnerNextSystem(const Score& score, int stave, int i);
+// The note of the previous system whose tie note i continues (the one for
+// which FindTiePartnerNextSystem finds note i); stave and index 0 when
+// note i is not tied from the previous system or nothing there meets it.
+TiePartner FindTiePartnerPrevSystem(const Score& score, int stave, int i);
 // On the previous system's stave the last non-rest Note of pitch p gets
 // t_rt := v.
 void LinkTieFromPrevSystem(const Score& score, int n, int p, int v);

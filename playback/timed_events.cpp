@@ -203,18 +203,22 @@ private:
         e.writtenLength = NoteLength(copy);
         e.noteLength = e.writtenLength;
         int fromStave = s_, from = i;
+        int fromP = n.p;
         TiePartner partner = FindTiePartnerNextSystem(score_, s_, i);
         // A tie chain is at most one note per slot of each stave it crosses;
-        // the bound only stops damaged links that go round in a circle.
-        for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && partner.data.p == n.p
-                            && guard < MaxStaves
+        // the bound only stops damaged links that go round in a circle. A
+        // partner across the break sounds the pitch already (it was found
+        // so); on the same stave it stands at the same position.
+        for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && guard < MaxStaves
                             && (partner.stave != fromStave
-                                || !VoiceNoteBetween(score_.Stave(partner.stave), from, partner.index));
+                                || (partner.data.p == fromP
+                                    && !VoiceNoteBetween(score_.Stave(partner.stave), from, partner.index)));
              ++guard) {
             e.tiedOn = 1;
             e.noteLength += NoteLength(partner.data);
             fromStave = partner.stave;
             from = partner.index;
+            fromP = partner.data.p;
             partner = FindTiePartnerNextSystem(score_, partner.stave, partner.index);
         }
         e.soundingLength = e.noteLength;
@@ -229,7 +233,7 @@ private:
         e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
-        e.continuation = silent || n.t_lf == CrossSystemTie || TiedFromSamePitch(i);
+        e.continuation = silent || FindTiePartnerPrevSystem(score_, s_, i).index != 0 || TiedFromSamePitch(i);
         if (n.nsize != 0 && !copy.rest)
             e.ornaments = OrnamentedNote(i);
 

@@ -240,11 +240,6 @@ const std::vector<Listed> kNotYetMended = {
      "key of F) is read back as B"},
     {"data/newcomer/brass_band_march.scv", Output::Export,
      "the import carries the cornet's key change in the trio into the staves after it"},
-    {"sample.abc X:8", Output::Transposition,
-     "a note tied at the end of a line, into the next system, comes back shorter from up and back: down a "
-     "semitone the next system's G major comes back as F sharp major, not G flat, so the tied E flat goes on as a "
-     "D sharp; playback silences a note tied from the system before but lengthens the note before only by a "
-     "partner at its own stave position"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)

@@ -77,6 +77,44 @@ TEST_F(TimedEventsTest, ATiedNoteSoundsOnceForTheWholeTieAcrossTheSystemBreak)
     EXPECT_EQ(EventOf(2, c).continuation, 1);
 }
 
+// Across a system break a tie holds the note on when its partner sounds the
+// same pitch, whatever stave position the next system's key spells it at: a
+// tied E flat goes on as the D sharp of an F sharp major system, but a link
+// from E flat to the E natural of a system in C is played as two notes.
+TEST_F(TimedEventsTest, ATieAcrossTheBreakMeetsThePartnerThatSoundsItsPitch)
+{
+    struct Case {
+        const char* name;
+        int nextKey;
+        int nextP;
+        bool tied;
+    };
+    const Case cases[] = {
+        {"E flat on as E flat", -6, 3, true},
+        {"E flat on as D sharp", 6, 2, true},
+        {"E flat on to E natural", 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1, 1});
+        Name(1, "Oboe");
+        Name(2, "Oboe");
+        AddKey(1, 30, -2);
+        AddKey(2, 30, c.nextKey);
+        const int from = Add(1, {.x = 100, .d = durMinim, .p = 3});
+        N(1, from).t_rt = CrossSystemTie;
+        const int to = Add(2, {.x = 100, .p = c.nextP});
+        N(2, to).t_lf = CrossSystemTie;
+
+        ASSERT_TRUE(Timing(1, 1));
+        EXPECT_EQ(EventOf(1, from).tiedOn, c.tied ? 1 : 0);
+        EXPECT_DOUBLE_EQ(EventOf(1, from).noteLength, c.tied ? 3.0 : 2.0);
+        ASSERT_TRUE(Timing(2, 2));
+        EXPECT_EQ(EventOf(2, to).continuation, c.tied ? 1 : 0);
+    }
+}
+
 // A slur and a tie are the same link between two notes; only a link to the
 // same pitch with no note of the same voice between them holds the note on.
 // A phrase slurred from C over D back to C plays all three notes.
