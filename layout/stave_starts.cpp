@@ -42,6 +42,13 @@ bool TextFlagSet(std::uint8_t flags, int bitValue) { return (flags & bitValue) !
 // ---------------------------------------------------------------------------
 // A new line's start
 
+int StartKeyX(int clefX, std::uint8_t clefCode, int key, int style)
+{
+    const std::uint8_t acc = key > 0 ? SymSharp : SymFlat;
+    const int clefEnd = std::max(0, clefX) + RightMetric(clefCode) - 20;
+    return clefEnd + SpacingGap(ckFirstClef, ckFirstKey, style) - (LeftMetric(acc) - 20);
+}
+
 void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t timeSig, int style, int& musicStart)
 {
     TClefData clefData;
@@ -60,7 +67,7 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
     const bool withKey = key >= -7 && key <= 7;
     const std::uint8_t acc = key > 0 ? SymSharp : SymFlat;
     if (withKey) {
-        const int x = start + SpacingGap(ckFirstClef, ckFirstKey, style) - (LeftMetric(acc) - 20);
+        const int x = StartKeyX(clefX, clefCode, key, style);
         if (TScoreObject* o = AppendOnStave(stave, otKeysig, x)) {
             o->keysig.ks = std::int8_t(key);
             o->keysig.nat = 0;

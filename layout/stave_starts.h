@@ -21,6 +21,11 @@
 void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t timeSig, int style,
                    int& musicStart);
 
+// Where a key signature of the key goes at the start of a line, clear of
+// the clef (its symbol code) standing at clefX: after the clef's right
+// edge, the clef-to-key gap of the left-spacing style.
+int StartKeyX(int clefX, std::uint8_t clefCode, int key, int style);
+
 // Gives Linestart to the objects of the line's start (the first clef and
 // the key and time signatures before any note, immobile texts and texts
 // left of the start signatures) and clears it on every other object but

@@ -1,6 +1,7 @@
 #include "layout/system_adding.h"
 
 #include "layout/bar_numbers.h"
+#include "layout/stave_starts.h"
 #include "layout/vertical_queries.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
@@ -11,6 +12,7 @@
 #include "model/score_window.h"
 #include "model/stave_moves.h"
 #include "model/stave_scans.h"
+#include "model/symbols.h"
 #include "model/tidy.h"
 #include "model/systems.h"
 
@@ -29,7 +31,7 @@ constexpr const char* TooFewSystemsText =
 constexpr int PageTopY = 63;
 constexpr int NewLeftEnd = 25;
 // A kept clef stands at 45; a kept key signature between 25 and 85 (75 when
-// the last system gives no place for it).
+// the last system gives no place for it), and never into the kept clef.
 constexpr int KeptClefX = 45;
 constexpr int KeptKeyLow = 25;
 constexpr int KeptKeyHigh = 85;
@@ -83,7 +85,16 @@ TScoreObject* AppendKept(TStave& stave, const TScoreObject& object, int x)
 // by dy (the new page's top when newPage), and v's replicated objects.
 void BuildCopy(const Score& score, const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int right)
 {
-    const KeptStart kept = KeptStartOf(v);
+    KeptStart kept = KeptStartOf(v);
+    // The opening key may have stood close after a clef placed further
+    // right than the kept one, or left of it: on the new line it starts
+    // where a line start built afresh puts it, when that is further right.
+    if (kept.clef && kept.key) {
+        TClefData clef = kept.clef->clef;
+        clef.csize = 0;
+        kept.keyX = std::max(kept.keyX, StartKeyX(KeptClefX, ClefCode(clef), kept.key->keysig.ks,
+                                                  score.ScoreSettings.neaten1));
+    }
     copy = v;
     if (newPage)
         ++copy.pagen;

@@ -4,14 +4,17 @@
 
 #include "dialogs/system_wizard_dialog.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/stave_commands.h"
+#include "platform/paths.h"
 
 #include <QDialog>
 #include <QKeyEvent>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,4 +269,40 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes(score) == before);
     }
+}
+
+// The brass band march keeps its trio's F major on each new system; the
+// user set the opening key close after the clef. New System puts the key
+// signature clear of the clef, where a line start built afresh puts it.
+TEST_F(StaveCommandTest, NewSystemDrawsTheKeptKeyClearOfTheClef)
+{
+    const std::filesystem::path march =
+        std::filesystem::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "newcomer" / "brass_band_march.scv";
+    const std::filesystem::path file = folder_ / "march.scv";
+    std::filesystem::copy_file(march, file);
+    window_ = OpenScoreWindow(nullptr, settings_, file.string(), file.string(), {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    Score& score = window_->EditedScore();
+    const int before = score.NStaves;
+    boxes_.clear();
+    boxes_.Answer(mrYes);   // a new page, when this one is full
+
+    ASSERT_TRUE(Run("acNewsystem"));
+
+    ASSERT_GT(score.NStaves, before);
+    int keys = 0;
+    for (int n = before + 1; n <= score.NStaves; ++n) {
+        SCOPED_TRACE(n);
+        const TStave& st = score.Stave(n);
+        int clef = 0;
+        for (int i = 1; i <= st.nobj; ++i) {
+            if (st.objects[i].typ == otClef)
+                clef = i;
+            if (st.objects[i].typ == otKeysig && st.objects[i].keysig.ks != 0 && clef) {
+                ++keys;
+                EXPECT_GT(ObjectLeftEdge(score, n, i, true), ObjectRightEdge(score, n, clef, true));
+            }
+        }
+    }
+    EXPECT_GT(keys, 0);
 }

@@ -1,9 +1,12 @@
 #include "layout/system_adding.h"
 
 #include "layout/bar_numbers.h"
+#include "layout/stave_starts.h"
 #include "layout/x_to_time.h"
 #include "model/systems.h"
 #include "model/frame.h"
+#include "model/horizontal_measures.h"
+#include "model/musical_state.h"
 #include "layout/windowed_notes_fixture.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
@@ -102,10 +105,12 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     const std::int32_t maxy4 = score.Stave(4).maxy, maxy3 = score.Stave(3).maxy;   // copies: the records are packed
     EXPECT_EQ(score.Stave(5).sy, std::max(maxy4, maxy3) + 16 - (score.Stave(3).sy) + 30 + score.Stave(3).sy);
     const int y5 = score.Stave(5).sy;
-    EXPECT_EQ(Objects(score, 5), (std::vector<Seen>{{otKeysig, 35, y5}, {otClef, 45, y5}, {otLine, 400, y5}}));
-    EXPECT_EQ(score.Stave(5).objects[1].keysig.ks, -2);
-    EXPECT_EQ(score.Stave(5).objects[2].clef.clef, ckBass);
-    EXPECT_EQ(score.Stave(5).objects[2].clef.csize, 0);
+    // The opening key stood left of where the kept clef goes: the kept key
+    // follows the clef, clear of it (see TheKeptKeyStartsClearOfTheKeptClef).
+    EXPECT_EQ(Objects(score, 5), (std::vector<Seen>{{otClef, 45, y5}, {otKeysig, 72, y5}, {otLine, 400, y5}}));
+    EXPECT_EQ(score.Stave(5).objects[2].keysig.ks, -2);
+    EXPECT_EQ(score.Stave(5).objects[1].clef.clef, ckBass);
+    EXPECT_EQ(score.Stave(5).objects[1].clef.csize, 0);
     const int y6 = score.Stave(6).sy;
     EXPECT_EQ(Objects(score, 6), (std::vector<Seen>{{otClef, 45, y6}, {otKeysig, 75, y6}}));
     EXPECT_EQ(score.Stave(6).objects[2].keysig.ks, -1);
@@ -189,6 +194,60 @@ TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
     EXPECT_EQ(seen[0].x, 30);
     EXPECT_EQ(seen[1].type, otClef);
     EXPECT_EQ(seen[1].x, 45 + left - 25);
+}
+
+// The kept key signature goes where the last system's opening key stood,
+// but never into the kept clef: a key the user set close after the clef
+// starts, on the new system, where a line start built afresh puts it.
+TEST_F(SystemAdding, TheKeptKeyStartsClearOfTheKeptClef)
+{
+    struct Case {
+        const char* name;
+        int clef;
+        int keyX;   // the opening key's x on the last system (its left end 25)
+        int ks;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"one flat 11 right of a treble clef", ckTreble, 56, -1, true},
+        {"three flats 5 right of a bass clef", ckBass, 50, -3, true},
+        {"two sharps left of an alto clef", ckAlto, 35, 2, true},
+        {"one flat well clear of the treble clef", ckTreble, 80, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        TwoStaveSystems(1);
+        for (int n = 1; n <= 2; ++n) {
+            AddClef(n, 45, c.clef);
+            AddKey(n, c.keyX, c.ks);
+            for (int i = 1; i <= score.Stave(n).nobj; ++i)
+                Place(score.Stave(n).objects[i], n);
+            RecalcStaveExtents(score, score.Stave(n));
+        }
+        UndoOpen();
+
+        AddSystem(score, session, times_);
+
+        ASSERT_EQ(score.NStaves, 4);
+        // Where a fresh line start with this clef and key puts the key.
+        TStave fresh = score.Stave(3);
+        fresh.nobj = 0;
+        int musicStart = 0;
+        TClefData clef{};
+        clef.clef = std::uint8_t(c.clef);
+        AddStaveStart(fresh, PackClef(clef), c.ks, 0, score.ScoreSettings.neaten1, musicStart);
+        ASSERT_EQ(fresh.objects[2].typ, otKeysig);
+        const int clear = fresh.objects[2].x;
+        for (int n = 3; n <= 4; ++n) {
+            ASSERT_EQ(Objects(score, n).size(), 2u);
+            const TScoreObject& key = score.Stave(n).objects[2];
+            ASSERT_EQ(key.typ, otKeysig);
+            EXPECT_EQ(key.keysig.ks, c.ks);
+            EXPECT_EQ(key.x, c.moved ? clear : c.keyX);
+            EXPECT_GT(ObjectLeftEdge(score, n, 2, true), ObjectRightEdge(score, n, 1, true));
+        }
+    }
 }
 
 TEST_F(SystemAdding, TooManyStavesAreRefused)
