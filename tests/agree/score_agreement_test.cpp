@@ -230,8 +230,6 @@ const std::vector<Listed> kNotYetMended = {
      "does not sound"},
     {"sample.abc X:9", Output::Export, "triplets read back at other onsets"},
     {"sample4.abc X:2", Output::Export, "triplets read back at other onsets"},
-    {"temperament.abc X:1", Output::Transposition,
-     "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
     {"data/abc_export/anthem.scv", Output::Export,
      "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
      "after the other"},
@@ -378,7 +376,12 @@ protected:
         const Sounding expected = HeardThrough(file, Output::Export, named);
         fs::path imported;
         std::vector<std::string> differences;
-        const std::string messages = abc_peers::ImportTune({1, tune}, folder_.path(), imported);
+        // The tune read back goes to a folder of its own: imported into the
+        // test's folder it would replace an example tune numbered 1, which
+        // the checks after this one read again.
+        const fs::path backFolder = folder_.path() / "export";
+        fs::create_directories(backFolder);
+        const std::string messages = abc_peers::ImportTune({1, tune}, backFolder, imported);
         if (imported.empty() && expected.midi.notes.empty()) {
             // nothing to play: a tune without music is not imported
         } else if (imported.empty()) {
@@ -510,3 +513,4 @@ std::string TestName(const testing::TestParamInfo<std::string>& info)
 INSTANTIATE_TEST_SUITE_P(Corpus, ScoreAgreement, testing::ValuesIn(CorpusNames()), TestName);
 
 } // namespace
+
