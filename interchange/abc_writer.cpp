@@ -268,25 +268,6 @@ std::vector<std::string> NoteDecorations(const TNoteData& n)
     return marks;
 }
 
-// Objects a stave's line always writes, or that only the drawing uses.
-bool AlwaysWritten(const TScoreObject& o)
-{
-    switch (o.typ) {
-    case otClef:
-    case otKeysig:
-    case otTimesig:
-    case otCommonTime:
-    case otBarline:
-    case otAccidental:
-    case otTempo:
-    case otNothing:
-    case otHairpinend:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // No accidental: the key's.
 constexpr int NoAccidental = 127;
 
@@ -453,10 +434,9 @@ public:
         for (const StreamItem& item : stream_) {
             const TScoreObject& o = *item.object;
             const int i = item.index;
-            // Signatures, bar lines, accidentals, tempo marks, first-time
-            // and second-time brackets and octave signs are written (or
-            // heard in the notes) whatever else this part writes.
-            if (i > 0 && (AlwaysWritten(o) || VoltaBracketX(o) >= 0 || octaveSigns_.test(std::size_t(i))))
+            // First-time and second-time brackets and octave signs are
+            // written (or heard in the notes) whatever else this part writes.
+            if (i > 0 && (VoltaBracketX(o) >= 0 || octaveSigns_.test(std::size_t(i))))
                 used_.set(std::size_t(i));
             switch (o.typ) {
             case otClef:
@@ -1469,7 +1449,8 @@ void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std:
 
 // What the user is told the tune leaves out of an object the writer did
 // not write, by object type (lyrics apart): null for objects that are no
-// loss (signatures and bar lines, which are always written).
+// loss: clefs, signatures, bar lines, accidentals and tempo marks, which
+// the tune's fields and notes carry, and what only the drawing uses.
 const char* LeftOutKind(const TScoreObject& o)
 {
     static const std::array<const char*, ObjectTypeCount> kinds = [] {
