@@ -111,27 +111,32 @@ std::string FractionText(long long num, long long den)
     return {};
 }
 
+// The length of a note of duration code d with its dots in units of the
+// note value unitCode: 2^(unit - d) x (2^(dots + 1) - 1) / 2^dots, as num
+// and den (not reduced).
+std::pair<long long, long long> NoteUnits(int d, int dots, int unitCode)
+{
+    long long num = (1LL << (dots + 1)) - 1;
+    long long den = 1LL << dots;
+    const int shift = unitCode - d;
+    if (shift >= 0)
+        num <<= shift;
+    else
+        den <<= -shift;
+    return {num, den};
+}
+
 // The length of a note as a multiple of the unit note length: "" for one
 // unit, "2", "/", "/4", "3/4" ...; with unitOnly the unit itself (the first
 // note of a broken-rhythm pair).
 std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
 {
-    std::string text;
-    if (!unitOnly) {
-        // 2^(unit - duration) x (2^(dots + 1) - 1) / 2^dots, as num / den.
-        const int dots = std::min<int>(note.dots, 3);
-        long long num = (1LL << (dots + 1)) - 1;
-        long long den = 1LL << dots;
-        // A damaged file can hold any byte as the duration: past the
-        // shortest value it is written as the shortest.
-        const int shift = unitCode - std::min<int>(note.d, DurationCount - 1);
-        if (shift >= 0)
-            num <<= shift;
-        else
-            den <<= -shift;
-        text = FractionText(num, den);
-    }
-    return text;
+    if (unitOnly)
+        return {};
+    // A damaged file can hold any byte as the duration: past the shortest
+    // value it is written as the shortest.
+    const auto [num, den] = NoteUnits(std::min<int>(note.d, DurationCount - 1), std::min<int>(note.dots, 3), unitCode);
+    return FractionText(num, den);
 }
 
 // Invisible rests lasting a length in crotchets, each a note value readers
@@ -311,11 +316,8 @@ std::string TempoFieldText(const TTempoData& mark, int tempo)
     if (!mark.trel && mark.tdur <= durHemidemisemiquaver && mark.tdots < DotFactor.size()) {
         const double exact = mark.tbpm * NoteValueFactor[mark.tdur] * DotFactor[mark.tdots];
         if (exact == double(tempo)) {
-            // The beat in whole notes: 2^(3 - d) / 4 crotchets, dotted.
-            const int dots = mark.tdots;
-            const int d = mark.tdur;
-            const long long num = ((1LL << (dots + 1)) - 1) << std::max(0, 3 - d);
-            const long long den = (1LL << (dots + 2)) << std::max(0, d - 3);
+            // The beat in whole notes.
+            const auto [num, den] = NoteUnits(mark.tdur, mark.tdots, durSemibreve);
             const long long g = std::gcd(num, den);
             return std::to_string(num / g) + "/" + std::to_string(den / g) + "=" + std::to_string(mark.tbpm);
         }
