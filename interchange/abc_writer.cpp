@@ -1,5 +1,6 @@
 #include "interchange/abc_writer.h"
 
+#include "interchange/abc_header.h"
 #include "interchange/abc_import.h"
 #include "interchange/abc_music_line.h"
 #include "model/cp1252.h"
@@ -1544,13 +1545,13 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
         lines.push_back(FieldLine('T', fields.title));
     if (!fields.composer.empty())
         lines.push_back(FieldLine('C', fields.composer));
-    // The stored texts by their place in "TCGZAORDBFNS", in the order
+    // The stored texts by their place in AbcTextFieldLetters, in the order
     // written, a line each of a text of several.
     for (int k : {4, 3, 2, 5, 6, 7, 8, 9, 10, 11}) {
         const std::string& text = score.headerTexts[std::size_t(k)];
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
-            lines.push_back(FieldLine("TCGZAORDBFNS"[k], text.substr(at, end - at)));
+            lines.push_back(FieldLine(AbcTextFieldLetters[k], text.substr(at, end - at)));
             at = end + 1;
         }
     }
