@@ -284,18 +284,6 @@ std::array<int, 256> NoAccidentals()
     return none;
 }
 
-// The accidental type (-1, 0, 1) a key signature (-7..7) gives the letter.
-int KeyAccidental(char letter, int key)
-{
-    const std::string_view sharps = "FCGDAEB";
-    const std::string_view flats = "BEADGCF";
-    if (key > 0)
-        return sharps.find(letter) < std::size_t(key) ? 1 : 0;
-    if (key < 0)
-        return flats.find(letter) < std::size_t(-key) ? -1 : 0;
-    return 0;
-}
-
 // The chord symbol text with the music font's flat and sharp back as "b"
 // and "#".
 std::string PlainChordSymbol(std::string text)
@@ -996,7 +984,7 @@ private:
         if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p)
             want = playedAccidental_[n.t_lf];
         playedAccidental_[std::size_t(k)] = want;
-        const int keys = KeyAccidental(NoteLetter(PitchClef(staveClef_), p), tune_.key);
+        const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
         const int plays = want == NoAccidental ? keys : want;
         // abc2midi carries an accidental to the letter in every octave: the
         // reader is told again wherever the letter's last accidental is not
