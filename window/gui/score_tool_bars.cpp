@@ -316,8 +316,8 @@ void ScoreToolBars::ShowToolBarsForMode(std::uint8_t mode)
         toolBars_[shown]->setVisible(true);
     if (!shown || std::string(shown) != "ToolBarempty")
         ShowEmptyToolBar(false, "");
-    for (QWidget* area : toolAreas_)
-        area->updateGeometry();
+    for (TToolArea* area : toolAreas_)
+        area->Remeasure();
     view_.DialogParent()->setUpdatesEnabled(true);
 }
 
