@@ -142,8 +142,8 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     const std::filesystem::path folder = std::filesystem::path(platform::DataFolder()) / "mnemonics";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "score.scv").string();
-    small_score::Build(score, session, 1);
-    ASSERT_TRUE(small_score::Write(score, session, settings, file));
+    small_score::Build(setup.score, setup.session, 1);
+    ASSERT_TRUE(small_score::Write(setup.score, setup.session, setup.settings, file));
     {
         QPointer<TMainForm> frame = NewShownMainForm();
         CheckMenus(*frame->menuBar(), "without a score");
