@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 struct EditSession;
 struct FrameSettings;
@@ -82,8 +83,9 @@ struct TEditState {
     // started (0 for none): the keys that find no room there are refused
     // with one word, not one for each key.
     std::int32_t staveEndTold = 0;
-    // The status line holds a word on how to go on (window/status_texts.h).
-    bool guidanceShown = false;
+    // The word on how to go on that the status line holds, empty for none
+    // (window/status_texts.h).
+    std::string guidance;
     // Where the focus object may be dragged (set on entering the drag mode).
     Rect dragLimits = UnboundedRect;
     // The first selected object of a selection.

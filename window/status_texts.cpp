@@ -110,13 +110,19 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
 
 void ShowGuidance(TEditState& edit, const std::string& text)
 {
-    edit.guidanceShown = true;
+    edit.guidance = text;
     Frame().ShowStatusMessage(text);
 }
 
 void TakeBackGuidance(TEditState& edit)
 {
-    if (!std::exchange(edit.guidanceShown, false))
+    if (std::exchange(edit.guidance, std::string()).empty())
         return;
     Frame().ShowStatusMessage(std::string());
+}
+
+void TakeBackGuidance(TEditState& edit, std::string_view word)
+{
+    if (edit.guidance == word)
+        TakeBackGuidance(edit);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct Score;
 struct TEditState;
@@ -41,3 +42,5 @@ std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCoun
 // was not shown this way.
 void ShowGuidance(TEditState& edit, const std::string& text);
 void TakeBackGuidance(TEditState& edit);
+// Clears the word only when it is the one standing.
+void TakeBackGuidance(TEditState& edit, std::string_view word);

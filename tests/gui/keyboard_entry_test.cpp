@@ -1443,6 +1443,37 @@ TEST_F(KeyboardEntryTest, AClickPastTheCurrentStavesNeighboursSaysWhyAtTheLowerL
     }
 }
 
+// The word on the pointer kept near the current stave stands only while it
+// applies: a click back within reach takes it back, and so does closing the
+// window; otherwise it came back over every later hint, in other windows too.
+TEST_F(KeyboardEntryTest, TheWordOnThePointerKeptNearGoesWhenItNoLongerApplies)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "window closed" : "clicked within reach");
+        settings_.UserLevel = 2;
+        TMDIChild& window = TwoStaveScore(2);
+        const TStave& first = window.EditedScore().Stave(1);
+        QTest::mouseClick(window.Pointer()->MainImage(), Qt::LeftButton, {}, QPoint(first.maxx - 40, first.sy));
+        StatusAndBeeps told;
+        const TStave& far = window.EditedScore().Stave(3);
+        QTest::mouseClick(window.Pointer()->MainImage(), Qt::RightButton, {}, QPoint((far.minx + far.maxx) / 2, far.sy - 8));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        ASSERT_FALSE(told.messages.empty());
+        ASSERT_NE(told.messages.back().find("keeps to the current stave and its neighbours"), std::string::npos);
+        if (close)
+            delete window_.data();
+        else {
+            // Stave 2 is in reach whichever of 1 and 3 the right click left current.
+            const TStave& second = window.EditedScore().Stave(2);
+            QTest::mouseClick(window.Pointer()->MainImage(), Qt::LeftButton, {}, QPoint(second.maxx - 60, second.sy));
+        }
+        EXPECT_EQ(told.messages.back(), "");
+        if (!close)
+            delete window_.data();
+    }
+}
+
 // A bar line typed with / is in hand until something places it: a note
 // letter typed next places it first, as Space does, and the note goes in
 // after it. Pressed again before the letter, the bar line keeps the style

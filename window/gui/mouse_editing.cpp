@@ -478,6 +478,8 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
     // than landing on the page without a word.
     if (session.EditMode == emMusic && !context.view.Pointer()->WorkingArea().Contains(y))
         ShowGuidance(context.view.Edit(), PointingKeptNearText);
+    else
+        TakeBackGuidance(context.view.Edit(), PointingKeptNearText);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;

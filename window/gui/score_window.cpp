@@ -867,6 +867,8 @@ void TMDIChild::FormDestroy()
     menus_.RemoveMenus();
     settings_.MusicToolbarInvisible = HiddenButtonList(Context());
     pageArea_.SetCursorShape(0);
+    // A word on how to go on in this window has nothing left to speak of.
+    TakeBackGuidance(edit_);
     if (FeedbackWindowHooks().session == &session)
         SetFeedbackWindowHooks({});
     if (&CurrentBlockView() == blockView_.get())
