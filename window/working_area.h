@@ -30,7 +30,8 @@ struct WorkingAreaLimits {
 // page yet has the score paginated first.
 WorkingAreaLimits WorkingAreaFor(Score& score, EditSession& session, int first, int last, int userLevel, int mode);
 
-// What the status line says when the band holds a click or the pointer back.
+// What the status line says when the band holds a click or the pointer back
+// (short enough to show whole beside the page field).
 inline constexpr const char* PointingKeptNearText =
-    "At this user level the pointer keeps to the current stave and its neighbours. To work on a stave further "
-    "off, click a neighbouring stave first or move with Page Up and Page Down; level 3 (User menu) lifts the limit.";
+    "At this user level the pointer keeps to the current stave and its neighbours: click a neighbour first, or "
+    "use Page Up and Page Down; level 3 (User menu) lifts the limit.";
