@@ -265,18 +265,26 @@ const std::vector<Listed> kTheirWay = {
      "!arpeggio! chord one after another"},
 };
 
-// TEMPORARY, AWAITING THE EXPORT'S FIXES (branch abcout) AND THE IMPORT'S
-// (branch abcin): disagreements that those branches mend. Empty each entry
-// as its mend lands on main; the check then holds the mend.
-constexpr const char* kExportVoices =
-    "the export writes two voices on a stave, transposing staves and a stave without a key signature wrongly";
+// TEMPORARY, AWAITING THE EXPORT'S TIMING OF A SYSTEM'S STAVES: playback
+// aligns the note columns of each system (within the score's proximity) and
+// times every column after the column before it, across all the system's
+// staves, while the export writes each stave's bars from their bar line on
+// and only fills them to the longest. Where a note of one stave stands
+// between two columns of another (a beam carried across the staves, a
+// whole-bar rest standing right of the other staves' first note, notes of a
+// bar set apart), the tune plays it earlier than the score does. The import
+// reads the voices one after another and hears the filling rests the export
+// writes between them, so the read-back differs there too.
+constexpr const char* kSystemColumns =
+    "the export times each stave of a system on its own, bar by bar; playback times the system's note columns in "
+    "turn across its staves";
 const std::vector<Listed> kAwaited = {
-    {"data/systems.scv", Output::Export, kExportVoices},
-    {"data/systems.scv", Output::Abc2midi, kExportVoices},
-    {"data/regression/beams.scv", Output::Export, kExportVoices},
-    {"data/regression/beams.scv", Output::Abc2midi, kExportVoices},
-    {"data/engraving.scv", Output::Export, kExportVoices},
-    {"data/engraving.scv", Output::Abc2midi, kExportVoices},
+    {"data/systems.scv", Output::Export, kSystemColumns},
+    {"data/systems.scv", Output::Abc2midi, kSystemColumns},
+    {"data/regression/beams.scv", Output::Export, kSystemColumns},
+    {"data/regression/beams.scv", Output::Abc2midi, kSystemColumns},
+    {"data/engraving.scv", Output::Export, kSystemColumns},
+    {"data/engraving.scv", Output::Abc2midi, kSystemColumns},
 };
 
 // TEMPORARY: disagreements this check found that no branch of this round
