@@ -94,6 +94,48 @@ void EveryNote(Score& score, const std::function<void(TNoteData&)>& change)
                 change(score.Stave(s).objects[i].note);
 }
 
+// A bar line of a stave (none on stave 0) and the type it takes.
+struct BarlineType {
+    int stave = 0;
+    int index = 0;
+    std::uint8_t type = blNormal;
+};
+
+// Reads the repeat signs of the systems' top staves, where playback reads
+// them, as ABC readers do where playback refuses them: a repeat end with no
+// repeat start of its own (one is let pass at the score's beginning)
+// repeats from the repeat end before it, and of two repeat starts in a row
+// the second holds. The bar lines that playback would have to read
+// otherwise, each with the type that makes it read them so.
+std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score)
+{
+    std::vector<BarlineType> changes;
+    bool atBeginning = true;
+    BarlineType openStart;   // the sign whose section is open
+    BarlineType lastEnd;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+        for (int i = 1; score.Staves[top] && i <= score.Stave(top).nobj; ++i) {
+            const TScoreObject& o = score.Stave(top).objects[i];
+            if (o.typ != otBarline)
+                continue;
+            const std::uint8_t type = o.barline.btyp;
+            const bool start = type == blRepeatStart || type == blRepeatBoth;
+            const bool end = type == blRepeatEnd || type == blRepeatBoth;
+            if (!start && !end)
+                continue;
+            if (type == blRepeatStart && openStart.stave != 0)
+                changes.push_back({openStart.stave, openStart.index,
+                                   std::uint8_t(openStart.type == blRepeatBoth ? blRepeatEnd : blNormal)});
+            if (end && !atBeginning && openStart.stave == 0 && lastEnd.stave != 0)
+                changes.push_back({lastEnd.stave, lastEnd.index, blRepeatBoth});
+            atBeginning = false;
+            openStart = start ? BarlineType{top, i, type} : BarlineType{};
+            if (end)
+                lastEnd = {top, i, type};
+        }
+    return changes;
+}
+
 const std::vector<NamedDifference> kNamedDifferences = {
     {"cross-head notes are silent",
      {Output::Export, Output::Abc2midi},
@@ -101,6 +143,12 @@ const std::vector<NamedDifference> kNamedDifferences = {
      "sounds",
      [](const Score& score) { return AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head != nhNormal; }); },
      [](Score& score, EditSession&) { EveryNote(score, [](TNoteData& n) { n.head = nhNormal; }); }},
+    {"a tremolo is played as repeated notes",
+     {Output::Export, Output::Abc2midi},
+     "playback plays a note's tremolo strokes, and a tremolo beamed between two notes, as repeated notes of the "
+     "strokes' value; the tune writes the notes without their tremolo, and they sound as written",
+     [](const Score& score) { return AnyNote(score, [](const TNoteData& n) { return n.tbars != 0; }); },
+     [](Score& score, EditSession&) { EveryNote(score, [](TNoteData& n) { n.tbars = 0; }); }},
     {"the pipes' tuning",
      {Output::Export, Output::Abc2midi},
      "a bagpipe score plays in the bagpipe temperament (and any score in the temperament it chose); the tune "
@@ -163,6 +211,16 @@ const std::vector<NamedDifference> kNamedDifferences = {
                      o.tempo.tbpm = opening;
                  }
      }},
+    {"repeat signs that playback refuses are read as ABC reads them",
+     {Output::Export, Output::Abc2midi},
+     "playback refuses a repeat end without a repeat start of its own after the first repeat, and two repeat starts "
+     "in a row, telling the user why, and the score is played as written; the tune keeps the score's repeat signs, "
+     "and ABC readers, the import and abc2midi among them, repeat from the repeat end before such a repeat end",
+     [](const Score& score) { return !RepeatsAsAbcReadsThem(score).empty(); },
+     [](Score& score, EditSession&) {
+         for (const BarlineType& change : RepeatsAsAbcReadsThem(score))
+             score.Stave(change.stave).objects[change.index].barline.btyp = change.type;
+     }},
     {"a double flat flattened or a double sharp sharpened keeps its type",
      {Output::Transposition},
      "a semitone step that would flatten a double flat or sharpen a double sharp is refused: the accidental keeps "
@@ -206,33 +264,41 @@ const std::vector<Listed> kTheirWay = {
     {"sample.abc X:12", Output::Abc2midi,
      "an accidental on a grace note holds for the rest of the bar in the score; abc2midi drops it with the grace "
      "notes"},
+    {"data/regression/barline_styles.scv", Output::Abc2midi,
+     "a repeat end and start after a repeat end, with no repeat start between: in a tune of several voices "
+     "abc2midi takes it as a repeat start alone, where with one voice it repeats from the repeat end before, as the "
+     "import does"},
     {"data/notation.scv", Output::Abc2midi,
      "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value and strikes the notes of an "
      "!arpeggio! chord one after another"},
 };
 
-// TEMPORARY, AWAITING THE EXPORT'S FIXES (branch abcout) AND THE IMPORT'S
-// (branch abcin): disagreements that those branches mend. Empty each entry
-// as its mend lands on main; the check then holds the mend.
-constexpr const char* kExportVoices =
-    "the export writes two voices on a stave, transposing staves and a stave without a key signature wrongly";
+// TEMPORARY, AWAITING THE EXPORT'S TIMING OF A SYSTEM'S STAVES: playback
+// aligns the note columns of each system (within the score's proximity) and
+// times every column after the column before it, across all the system's
+// staves, while the export writes each stave's bars from their bar line on
+// and only fills them to the longest. Where a note of one stave stands
+// between two columns of another (a beam carried across the staves, a
+// whole-bar rest standing right of the other staves' first note, notes of a
+// bar set apart), the tune plays it earlier than the score does. The import
+// reads the voices one after another and hears the filling rests the export
+// writes between them, so the read-back differs there too.
+constexpr const char* kSystemColumns =
+    "the export times each stave of a system on its own, bar by bar; playback times the system's note columns in "
+    "turn across its staves";
 const std::vector<Listed> kAwaited = {
-    {"data/systems.scv", Output::Export, kExportVoices},
-    {"data/systems.scv", Output::Abc2midi, kExportVoices},
-    {"data/regression/beams.scv", Output::Export, kExportVoices},
-    {"data/regression/beams.scv", Output::Abc2midi, kExportVoices},
-    {"data/engraving.scv", Output::Export, kExportVoices},
-    {"data/engraving.scv", Output::Abc2midi, kExportVoices},
+    {"data/systems.scv", Output::Export, kSystemColumns},
+    {"data/systems.scv", Output::Abc2midi, kSystemColumns},
+    {"data/regression/beams.scv", Output::Export, kSystemColumns},
+    {"data/regression/beams.scv", Output::Abc2midi, kSystemColumns},
+    {"data/engraving.scv", Output::Export, kSystemColumns},
+    {"data/engraving.scv", Output::Abc2midi, kSystemColumns},
 };
 
 // TEMPORARY: disagreements this check found that no branch of this round
 // mends yet, each with what was seen. They are reported, not hidden: each
 // run prints them.
 const std::vector<Listed> kNotYetMended = {
-    {"data/regression/barline_styles.scv", Output::Export,
-     "repeat signs and a final bar line in mid-piece play differently once read back"},
-    {"data/regression/barline_styles.scv", Output::Abc2midi,
-     "repeat signs and a final bar line in mid-piece play differently in abc2midi"},
     {"sample.abc X:6", Output::Export, "chords of mixed lengths read back shorter"},
     {"sample.abc X:7", Output::Export,
      "two triplets exported as one (3:2:6 group, with slurs and ties): from the third bar on the tune read back "
