@@ -730,7 +730,7 @@ int FitTextSize(const AbcStaveBuilder& b, TFont& font, const std::string& text, 
 std::string ChainText(const TStave& stave, int head) { return JoinedObjectTextOf(stave, head); }
 
 // The right ends of the staves for the page width at the stave size, the
-// last stave shortened to its music, and the title and composer placed by
+// last stave shortened to 5/3 of where its music ends, and the title and composer placed by
 // the right end the staves take on the page: centred, and ending there.
 // (The first stave's own end would do but for a tune of one stave, which is
 // also the last: a title wider than its shortened music would start left
@@ -744,7 +744,9 @@ void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
     for (int s = 1; s <= c.StaveCount(); ++s)
         c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
     TStave& last = *c.staves.back();
-    const std::int64_t music = RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x);
+    // The music's right end, not its last object's: the tuplet marks come
+    // after the notes they stand over.
+    const std::int64_t music = RoundHalfEven(5.0 / 3.0 * MusicRight(last));
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
     AbcStaveBuilder& b = c.builder;
