@@ -224,20 +224,11 @@ const std::vector<Listed> kNotYetMended = {
      "repeat signs and a final bar line in mid-piece play differently once read back"},
     {"data/regression/barline_styles.scv", Output::Abc2midi,
      "repeat signs and a final bar line in mid-piece play differently in abc2midi"},
-    {"sample.abc X:6", Output::Export, "chords of mixed lengths read back shorter"},
-    {"sample.abc X:7", Output::Export,
-     "two triplets exported as one (3:2:6 group, with slurs and ties): from the third bar on the tune read back "
-     "does not sound"},
-    {"sample.abc X:9", Output::Export, "triplets read back at other onsets"},
-    {"sample4.abc X:2", Output::Export, "triplets read back at other onsets"},
     {"temperament.abc X:1", Output::Transposition,
      "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
     {"data/abc_export/anthem.scv", Output::Export,
      "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
      "after the other"},
-    {"data/abc_export/orchestra.scv", Output::Export,
-     "the import carries a voice's inline key field into the voices after it: the double bass's B flat (the tune's "
-     "key of F) is read back as B"},
     {"data/newcomer/brass_band_march.scv", Output::Export,
      "the import carries the cornet's key change in the trio into the staves after it"},
     {"sample.abc X:8", Output::Transposition,
