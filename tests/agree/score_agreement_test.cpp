@@ -228,9 +228,12 @@ const std::vector<Listed> kNotYetMended = {
      "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
     {"data/abc_export/anthem.scv", Output::Export,
      "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
-     "after the other"},
+     "after the other, as it reads every voice (the V: fields ignored, each line a stave of its own); the named "
+     "difference plays the staves of a system one after another, but not yet the two voices of one stave"},
     {"data/newcomer/brass_band_march.scv", Output::Export,
-     "the import carries the cornet's key change in the trio into the staves after it"},
+     "read back, every voice plays the notes and repeats of its own lines, one voice after another; the named "
+     "difference, each stave a system of its own, does not play the repeats and first-time bars each stave's "
+     "line plays (the score's notes and the tune's are the same notes)"},
     {"sample.abc X:8", Output::Transposition,
      "a note tied at the end of a line, into the next system, comes back shorter from up and back: down a "
      "semitone the next system's G major comes back as F sharp major, not G flat, so the tied E flat goes on as a "
