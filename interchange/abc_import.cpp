@@ -730,8 +730,9 @@ int FitTextSize(const AbcStaveBuilder& b, TFont& font, const std::string& text, 
 std::string ChainText(const TStave& stave, int head) { return JoinedObjectTextOf(stave, head); }
 
 // The right ends of the staves for the page width at the stave size, the
-// last stave shortened to 5/3 of where its music ends, and the title and composer placed by
-// the right end the staves take on the page: centred, and ending there.
+// last stave shortened to 5/3 of where its music ends, and the title and
+// composer placed by the right end the staves take on the page: centred,
+// and ending there.
 // (The first stave's own end would do but for a tune of one stave, which is
 // also the last: a title wider than its shortened music would start left
 // of the paper.) A text wider than the page is set smaller, to stay on the
