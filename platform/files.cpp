@@ -101,7 +101,9 @@ std::string PrivateTempFolder(std::string& error)
     const std::string runtime = RuntimeFolder();
     const OwnFolder data = runtime.empty() ? FindDataFolder() : OwnFolder{};
     if (runtime.empty() && !data.problem.empty()) {
-        error = "No folder for temporary files can be used: " + data.problem;
+        // The problem names no folder when the folder could not be made.
+        error = "No folder for temporary files can be used"
+                + (data.path.empty() ? std::string() : " in the data folder " + data.path) + ": " + data.problem;
         return {};
     }
     const std::string folder = runtime.empty() ? data.path + "/Temporary" : runtime + "/Scorvane 6";

@@ -353,7 +353,9 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
         const StaveRange system = GetStaveGroup(score, top);
         AlignNoteColumns(score, session, system.first, system.last, o.proximity, true, o.graceNotes, true);
     }
-    ResolveAutoVoices(score, s0.first, s0.last);
+    // Every stave played, in whatever system it stands: a stemless note
+    // left without a voice is not played.
+    ResolveAutoVoices(score, std::min<int>(s0.first, range.from), std::max<int>(s0.last, range.to));
     if (first != s0.first) {
         CopyBarlinesBetween(score, s0.first, first, false);
         PackStave(score, session, first, false);

@@ -198,6 +198,9 @@ const std::vector<Listed> kTheirWay = {
     {"sample.abc X:12", Output::Abc2midi,
      "an accidental on a grace note holds for the rest of the bar in the score; abc2midi drops it with the grace "
      "notes"},
+    {"data/notation.scv", Output::Abc2midi,
+     "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value and strikes the notes of an "
+     "!arpeggio! chord one after another"},
 };
 
 // TEMPORARY, AWAITING THE EXPORT'S FIXES (branch abcout) AND THE IMPORT'S
@@ -206,8 +209,6 @@ const std::vector<Listed> kTheirWay = {
 constexpr const char* kExportVoices =
     "the export writes two voices on a stave, transposing staves and a stave without a key signature wrongly";
 const std::vector<Listed> kAwaited = {
-    {"data/notation.scv", Output::Export, kExportVoices},
-    {"data/notation.scv", Output::Abc2midi, kExportVoices},
     {"data/systems.scv", Output::Export, kExportVoices},
     {"data/systems.scv", Output::Abc2midi, kExportVoices},
     {"data/regression/beams.scv", Output::Export, kExportVoices},
@@ -226,6 +227,10 @@ const std::vector<Listed> kNotYetMended = {
      "repeat signs and a final bar line in mid-piece play differently in abc2midi"},
     {"temperament.abc X:1", Output::Transposition,
      "chords with quarter-tone accidentals transposed up and back come back at other onsets"},
+    {"data/notation.scv", Output::Export,
+     "the import reads !wedge! as the wedge sign over the note, which does not shorten it, and !tenuto! as "
+     "nothing; and the semibreve rest that overfills a 3/4 bar, written z8, is read back as the bar's whole-bar "
+     "rest, a crotchet shorter"},
     {"data/abc_export/anthem.scv", Output::Export,
      "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
      "after the other, as it reads every voice (the V: fields ignored, each line a stave of its own); the named "

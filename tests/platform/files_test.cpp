@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,13 @@ TEST_F(FilesTest, APrivateFolderThatIsNotPrivateIsRefused)
     EXPECT_EQ(privateFolder(error), (elsewhere / "Temporary").string()) << error;
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(privateFolder(error), (elsewhere / "Temporary").string()) << error;
+    // A data folder that cannot be made is named, with what stopped it.
+    const fs::path underAFile = fs::path(dir_) / "a file" / "data";
+    std::ofstream(underAFile.parent_path()) << "x";
+    setenv("SCORVANE_DATA_DIR", underAFile.c_str(), 1);
+    EXPECT_EQ(privateFolder(error), "");
+    EXPECT_NE(error.find(underAFile.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(ENOTDIR)), std::string::npos) << error;
     setenv("XDG_RUNTIME_DIR", runtimeSaved.c_str(), 1);
     setenv("SCORVANE_DATA_DIR", dataSaved.c_str(), 1);
 }

@@ -108,6 +108,31 @@ TEST_F(PerformanceDriverTest, DebugOptionFourKeepsTheWorkingChanges)
     EXPECT_EQ(std::memcmp(score.Staves[1].get(), before[1].data(), sizeof(TStave)), 0);
 }
 
+// A stemless note (a semibreve written without a stem, as the import and
+// older files leave it) takes a voice in whichever system it stands: the
+// whole score saved sounds it for its value, in the first system and after.
+TEST_F(PerformanceDriverTest, AStemlessNoteSoundsInEverySystemOfTheWholeScore)
+{
+    MakeSystems({1, 1});
+    for (int s = 1; s <= 2; ++s) {
+        AddClef(s, 20, ckTreble);
+        AddTime(s, 40, 4, 4);
+        Add(s, {.x = 100, .d = durSemibreve, .p = 0, .s = stemNone});
+        AddBar(s, 200);
+    }
+    Run(2, {220});
+    const std::string file = (std::filesystem::temp_directory_path() / "stemless.mid").string();
+    ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::WholeScore(score, file, false)));
+    const MidiNotes played = ReadMidiNotesFile(file);
+    ASSERT_EQ(played.notes.size(), 3u);
+    for (int system : {0, 1}) {
+        SCOPED_TRACE(system + 1);
+        EXPECT_DOUBLE_EQ(played.notes[std::size_t(system)].onset, 4.0 * system);
+        EXPECT_GT(played.notes[std::size_t(system)].length, 3.5);
+    }
+    EXPECT_DOUBLE_EQ(played.notes[2].onset, 8.0);
+}
+
 TEST_F(PerformanceDriverTest, NothingToPlay)
 {
     MakeSystems({1});
