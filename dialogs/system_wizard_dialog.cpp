@@ -619,7 +619,10 @@ void TSysWizform::MovePage(int step)
 {
     const int page = std::clamp(PageIndex() + step, 0, PageControl1_->count() - 1);
     PageControl1_->setCurrentIndex(page);
-    if (page == ConstructionPage && SourceChoice() == 0) {
+    // The empty system starts afresh as the Construction page is reached
+    // from the Input page; Back from the Output page returns to the
+    // system as built.
+    if (page == ConstructionPage && step > 0 && SourceChoice() == 0) {
         SetStaveCount(1);
         model_.PutDefinition(1, SystemWizard::ResetDefinition(1, settings_.Terminology));
     }

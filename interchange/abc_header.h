@@ -10,6 +10,8 @@
 // inherits the meter, tempo, key or symbol letters of the tune imported
 // before it.
 
+#include "model/score_window.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -49,7 +51,8 @@ int AbcClefPositionShift(const AbcClef& clef);
 // The header text fields, in the order the score keeps them
 // (TScoreSettings::ABCHeaderTextFields).
 inline constexpr char AbcTextFieldLetters[] = "TCGZAORDBFNS";
-inline constexpr int AbcTextFieldCount = 12;
+inline constexpr int AbcTextFieldCount = int(ABCHeaderTextCount);
+static_assert(sizeof AbcTextFieldLetters - 1 == ABCHeaderTextCount);
 inline constexpr std::size_t AbcAnnotationMax = 10;
 
 struct AbcHeaderState {

@@ -1,5 +1,6 @@
 #include "interchange/abc_writer.h"
 
+#include "interchange/abc_header.h"
 #include "interchange/abc_import.h"
 #include "interchange/abc_music_line.h"
 #include "model/cp1252.h"
@@ -111,27 +112,32 @@ std::string FractionText(long long num, long long den)
     return {};
 }
 
+// The length of a note of duration code d with its dots in units of the
+// note value unitCode: 2^(unit - d) x (2^(dots + 1) - 1) / 2^dots, as num
+// and den (not reduced).
+std::pair<long long, long long> NoteUnits(int d, int dots, int unitCode)
+{
+    long long num = (1LL << (dots + 1)) - 1;
+    long long den = 1LL << dots;
+    const int shift = unitCode - d;
+    if (shift >= 0)
+        num <<= shift;
+    else
+        den <<= -shift;
+    return {num, den};
+}
+
 // The length of a note as a multiple of the unit note length: "" for one
 // unit, "2", "/", "/4", "3/4" ...; with unitOnly the unit itself (the first
 // note of a broken-rhythm pair).
 std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
 {
-    std::string text;
-    if (!unitOnly) {
-        // 2^(unit - duration) x (2^(dots + 1) - 1) / 2^dots, as num / den.
-        const int dots = std::min<int>(note.dots, 3);
-        long long num = (1LL << (dots + 1)) - 1;
-        long long den = 1LL << dots;
-        // A damaged file can hold any byte as the duration: past the
-        // shortest value it is written as the shortest.
-        const int shift = unitCode - std::min<int>(note.d, DurationCount - 1);
-        if (shift >= 0)
-            num <<= shift;
-        else
-            den <<= -shift;
-        text = FractionText(num, den);
-    }
-    return text;
+    if (unitOnly)
+        return {};
+    // A damaged file can hold any byte as the duration: past the shortest
+    // value it is written as the shortest.
+    const auto [num, den] = NoteUnits(std::min<int>(note.d, DurationCount - 1), std::min<int>(note.dots, 3), unitCode);
+    return FractionText(num, den);
 }
 
 // Invisible rests lasting a length in crotchets, each a note value readers
@@ -268,25 +274,6 @@ std::vector<std::string> NoteDecorations(const TNoteData& n)
     return marks;
 }
 
-// Objects a stave's line always writes, or that only the drawing uses.
-bool AlwaysWritten(const TScoreObject& o)
-{
-    switch (o.typ) {
-    case otClef:
-    case otKeysig:
-    case otTimesig:
-    case otCommonTime:
-    case otBarline:
-    case otAccidental:
-    case otTempo:
-    case otNothing:
-    case otHairpinend:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // No accidental: the key's.
 constexpr int NoAccidental = 127;
 
@@ -295,18 +282,6 @@ std::array<int, 256> NoAccidentals()
     std::array<int, 256> none;
     none.fill(NoAccidental);
     return none;
-}
-
-// The accidental type (-1, 0, 1) a key signature (-7..7) gives the letter.
-int KeyAccidental(char letter, int key)
-{
-    const std::string_view sharps = "FCGDAEB";
-    const std::string_view flats = "BEADGCF";
-    if (key > 0)
-        return sharps.find(letter) < std::size_t(key) ? 1 : 0;
-    if (key < 0)
-        return flats.find(letter) < std::size_t(-key) ? -1 : 0;
-    return 0;
 }
 
 // The chord symbol text with the music font's flat and sharp back as "b"
@@ -330,11 +305,8 @@ std::string TempoFieldText(const TTempoData& mark, int tempo)
     if (!mark.trel && mark.tdur <= durHemidemisemiquaver && mark.tdots < DotFactor.size()) {
         const double exact = mark.tbpm * NoteValueFactor[mark.tdur] * DotFactor[mark.tdots];
         if (exact == double(tempo)) {
-            // The beat in whole notes: 2^(3 - d) / 4 crotchets, dotted.
-            const int dots = mark.tdots;
-            const int d = mark.tdur;
-            const long long num = ((1LL << (dots + 1)) - 1) << std::max(0, 3 - d);
-            const long long den = (1LL << (dots + 2)) << std::max(0, d - 3);
+            // The beat in whole notes.
+            const auto [num, den] = NoteUnits(mark.tdur, mark.tdots, durSemibreve);
             const long long g = std::gcd(num, den);
             return std::to_string(num / g) + "/" + std::to_string(den / g) + "=" + std::to_string(mark.tbpm);
         }
@@ -453,10 +425,9 @@ public:
         for (const StreamItem& item : stream_) {
             const TScoreObject& o = *item.object;
             const int i = item.index;
-            // Signatures, bar lines, accidentals, tempo marks, first-time
-            // and second-time brackets and octave signs are written (or
-            // heard in the notes) whatever else this part writes.
-            if (i > 0 && (AlwaysWritten(o) || VoltaBracketX(o) >= 0 || octaveSigns_.test(std::size_t(i))))
+            // First-time and second-time brackets and octave signs are
+            // written (or heard in the notes) whatever else this part writes.
+            if (i > 0 && (VoltaBracketX(o) >= 0 || octaveSigns_.test(std::size_t(i))))
                 used_.set(std::size_t(i));
             switch (o.typ) {
             case otClef:
@@ -1013,7 +984,7 @@ private:
         if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p)
             want = playedAccidental_[n.t_lf];
         playedAccidental_[std::size_t(k)] = want;
-        const int keys = KeyAccidental(NoteLetter(PitchClef(staveClef_), p), tune_.key);
+        const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
         const int plays = want == NoAccidental ? keys : want;
         // abc2midi carries an accidental to the letter in every octave: the
         // reader is told again wherever the letter's last accidental is not
@@ -1475,7 +1446,8 @@ void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std:
 
 // What the user is told the tune leaves out of an object the writer did
 // not write, by object type (lyrics apart): null for objects that are no
-// loss (signatures and bar lines, which are always written).
+// loss: clefs, signatures, bar lines, accidentals and tempo marks, which
+// the tune's fields and notes carry, and what only the drawing uses.
 const char* LeftOutKind(const TScoreObject& o)
 {
     static const std::array<const char*, ObjectTypeCount> kinds = [] {
@@ -1567,13 +1539,13 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
         lines.push_back(FieldLine('T', fields.title));
     if (!fields.composer.empty())
         lines.push_back(FieldLine('C', fields.composer));
-    // The stored texts by their place in "TCGZAORDBFNS", in the order
+    // The stored texts by their place in AbcTextFieldLetters, in the order
     // written, a line each of a text of several.
     for (int k : {4, 3, 2, 5, 6, 7, 8, 9, 10, 11}) {
         const std::string& text = score.headerTexts[std::size_t(k)];
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
-            lines.push_back(FieldLine("TCGZAORDBFNS"[k], text.substr(at, end - at)));
+            lines.push_back(FieldLine(AbcTextFieldLetters[k], text.substr(at, end - at)));
             at = end + 1;
         }
     }

@@ -380,11 +380,7 @@ private:
         // section may move the others.
         std::size_t current = 0;
         bool inSection = false;
-        bool first = true;
-        for (std::string line : platform::TextLines(text)) {
-            if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-                line.erase(0, 3);
-            first = false;
+        for (const std::string& line : platform::TextLines(platform::WithoutByteOrderMark(text))) {
             std::string trimmed = Trim(line);
             if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
                 continue;

@@ -10,8 +10,8 @@
 namespace {
 
 // The italic digits of tuplet numbers, 0 to 9.
-constexpr int FirstTupletDigit = 169;
-constexpr int LastTupletDigit = 178;
+constexpr int FirstTupletDigit = TupletDigitCode(0);
+constexpr int LastTupletDigit = TupletDigitCode(9);
 // How far a bracket's ends lie from its first and last notes, at most.
 constexpr int BracketReach = 20;
 // How far a number's centre lies beside its notes: a bracket runs 12 past

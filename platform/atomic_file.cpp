@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <array>
 #include <cerrno>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include <dirent.h>
-#include <pwd.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -498,16 +498,8 @@ bool MayFollow(const std::string& folder, const struct stat& link)
 // not know him.
 std::string UserName(uid_t uid)
 {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    while (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE
-           && buffer.size() < (std::size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (found && found->pw_name && found->pw_name[0] != '\0')
-        return found->pw_name;
-    return "user " + std::to_string(uid);
+    std::string name = PasswordEntryOf(uid).name;
+    return !name.empty() ? name : "user " + std::to_string(uid);
 }
 
 // Why a file of another user in `folder` is left as it is: in a folder

@@ -76,20 +76,31 @@ bool TrustedOwner(uid_t owner)
 
 } // namespace
 
+PasswordEntry PasswordEntryOf(unsigned uid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    while (::getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+           && buffer.size() < (std::size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    PasswordEntry known;
+    if (found && found->pw_name)
+        known.name = found->pw_name;
+    if (found && found->pw_dir)
+        known.home = found->pw_dir;
+    return known;
+}
+
 std::string HomeFolder()
 {
     const std::string home = AbsoluteEnv("HOME");
     if (!home.empty())
         return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
-           && buffer.size() < (std::size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (found && found->pw_dir && found->pw_dir[0] == '/')
-        return found->pw_dir;
+    PasswordEntry own = PasswordEntryOf(::geteuid());
+    if (!own.home.empty() && own.home[0] == '/')
+        return own.home;
     return {};
 }
 

@@ -18,6 +18,14 @@ struct OwnFolder {
     int error = 0;         // the system's error number where it could not be made
 };
 
+// What the password database holds of a user (by his number): his login
+// name and home folder; both empty where it does not know him.
+struct PasswordEntry {
+    std::string name;
+    std::string home;
+};
+PasswordEntry PasswordEntryOf(unsigned uid);
+
 // The user's home folder: $HOME, else the home the password database gives
 // the user; "" when neither names one.
 std::string HomeFolder();

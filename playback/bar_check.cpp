@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace playback;
@@ -52,13 +53,15 @@ class VoiceClocks {
 public:
     void Take(const TTimedRecord& r)
     {
-        const std::size_t upper = std::size_t(r.voice - 1) / 2 * 2 + 1;
-        Clock* pair = &clocks_[upper];
+        // Each stave of the part holds an upper voice (an odd number) and a
+        // lower one; the numbers go round past 255 in a part of more than
+        // 127 staves, so the stave tells the pairs apart.
+        std::array<Clock, 2>& pair = pairs_[r.stave];
         if (!r.twoVoices) {
-            pair[0] = pair[1] = Clock{};
+            pair.fill(Clock{});
             return;
         }
-        Clock& c = pair[r.voice == upper ? 0 : 1];
+        Clock& c = pair[r.voice % 2 == 1 ? 0 : 1];
         // The notes of a chord start together: they count once.
         if (c.notes > 0 && std::abs(c.lastStart - r.time) <= BarTolerance) {
             c.time += std::max(0.0, r.length - c.lastLength);
@@ -75,10 +78,11 @@ public:
     double ShortfallAtBarline()
     {
         double shortfall = 0;
-        for (std::size_t v = 1; v + 1 < clocks_.size(); v += 2)
-            if (clocks_[v].notes > 0 && clocks_[v + 1].notes > 0)
-                shortfall = std::max(shortfall, std::abs(clocks_[v].time - clocks_[v + 1].time));
-        clocks_.fill(Clock{});
+        for (auto& [stave, pair] : pairs_) {
+            if (pair[0].notes > 0 && pair[1].notes > 0)
+                shortfall = std::max(shortfall, std::abs(pair[0].time - pair[1].time));
+            pair.fill(Clock{});
+        }
         return shortfall > BarTolerance ? shortfall : 0;
     }
 
@@ -89,7 +93,7 @@ private:
         double lastLength = 0;
         int notes = 0;
     };
-    std::array<Clock, 258> clocks_{};   // by voice number, 1 to 256
+    std::map<std::uint16_t, std::array<Clock, 2>> pairs_;   // the upper voice and the lower, by stave
 };
 
 } // namespace

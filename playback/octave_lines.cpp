@@ -51,16 +51,18 @@ int SignLine(const TStave& stave, int sign)
     return 0;
 }
 
-} // namespace
-
-int OctaveSignEnd(const TStave& stave, int sign)
+// The x where the sign at object index `sign` stops acting: the right end
+// of its line (SignLine's, 0 for none), else the end of its own width.
+int SignEnd(const TStave& stave, int sign, int line)
 {
-    if (const int line = SignLine(stave, sign)) {
+    if (line != 0) {
         const TScoreObject& l = stave.objects[line];
         return std::max<int>(l.x, l.x + l.line.relx);
     }
     return stave.objects[sign].x + SymbolWidth(SymOctaveUp);
 }
+
+} // namespace
 
 int OctaveSignBefore(const TStave& stave, int x)
 {
@@ -84,11 +86,14 @@ std::vector<int> OctaveShifts(const TStave& stave, ByteSet* signs)
         if (shift != 0 && o.x > end)
             shift = 0;
         if (o.typ == otSymbolRow && OctaveSignSemitones(o.sy) != 0) {
+            // One scan of the stave per sign finds its line.
+            const int line = SignLine(stave, i);
             shift = OctaveSignSemitones(o.sy);
-            end = OctaveSignEnd(stave, i);
+            end = SignEnd(stave, i, line);
             if (signs) {
                 signs->set(std::size_t(i));
-                signs->set(std::size_t(SignLine(stave, i)));
+                if (line != 0)
+                    signs->set(std::size_t(line));
             }
         }
         shifts[std::size_t(i)] = shift;

@@ -18,9 +18,6 @@
 // +12 for 8va, -12 for 8vb, +24 for 15ma; 0 for any other symbol code.
 int OctaveSignSemitones(std::uint8_t code);
 
-// The x where the octave sign at object index `sign` stops acting.
-int OctaveSignEnd(const TStave& stave, int sign);
-
 // The octave sign whose line would begin at x: the last one in object
 // order whose reach holds x; 0 when none.
 int OctaveSignBefore(const TStave& stave, int x);

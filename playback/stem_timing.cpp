@@ -92,15 +92,15 @@ ByteSet TwoVoiceNotes(const TStave& stave)
 
 ByteSet LowerVoiceNotes(const TStave& stave)
 {
+    ByteSet passages;
+    for (const std::vector<Column>& passage : TwoVoicePassages(stave))
+        if (passage.size() >= 2)
+            for (const Column& c : passage)
+                passages |= c.members;
     ByteSet lower;
-    for (const std::vector<Column>& passage : TwoVoicePassages(stave)) {
-        if (passage.size() < 2)
-            continue;
-        for (const Column& c : passage)
-            for (int i = 1; i <= ObjectCount(stave); ++i)
-                if (c.members.test(std::size_t(i)) && VoiceOf(stave.objects[i].note) == stemDown)
-                    lower.set(std::size_t(i));
-    }
+    for (int i = 1; i <= ObjectCount(stave); ++i)
+        if (passages.test(std::size_t(i)) && VoiceOf(stave.objects[i].note) == stemDown)
+            lower.set(std::size_t(i));
     return lower;
 }
 

@@ -33,11 +33,9 @@ bool CanOwn(const QWidget* owner, const QWidget* shown)
         return false;
     if (!shown)
         return true;
-    if (owner == shown || shown->isAncestorOf(owner))
-        return false;
-    const QWindow* own = shown->windowHandle();
+    // The owner's chain of owners starts at the owner itself.
     for (const QWindow* up = owner->windowHandle(); up; up = up->transientParent())
-        if (own && up == own)
+        if (up == shown->windowHandle())
             return false;
     return true;
 }

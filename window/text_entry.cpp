@@ -471,6 +471,10 @@ bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, 
         s.caret.x += w;
     } else if (s.lyrics && c == '_') {
         ExtendLyricToNextNote(s, score, session);
+    } else if (s.lyrics && wordEnd && !s.buffer.empty() && s.buffer.back() == '_') {
+        // A syllable with an extender starts at its note and the caret
+        // stands at the extender's end: the Space that ends it moves
+        // neither.
     } else {
         s.caret.x = s.attach.x + s.runWidth / 2;
     }

@@ -9,6 +9,9 @@ namespace {
 
 bool IsRepeatEnd(int style) { return style == blRepeatEnd || style == blRepeatBoth; }
 
+// What the scan back answers where no bar line stands before the bar.
+constexpr int NoBarlineBefore = 9;
+
 } // namespace
 
 bool TimeBarAllowed(const Score& score, int stave, int x, int kind)
@@ -19,7 +22,7 @@ bool TimeBarAllowed(const Score& score, int stave, int x, int kind)
     if (kind == 1)
         return IsRepeatEnd(BarlineStyleAfter(score, top, x));
     const int before = BarlineStyleBefore(score, top, x);
-    return IsRepeatEnd(before) || before == 9;
+    return IsRepeatEnd(before) || before == NoBarlineBefore;
 }
 
 std::string TimeBarUnavailable(const Score& score, int stave, int x, int kind)

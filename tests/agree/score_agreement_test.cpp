@@ -23,6 +23,7 @@
 #include "interchange/abc_peers.h"
 
 #include "model/groups.h"
+#include "model/measures.h"
 #include "model/packing.h"
 #include "model/records.h"
 #include "model/score.h"
@@ -113,8 +114,9 @@ const std::vector<NamedDifference> kNamedDifferences = {
      [](Score& score, EditSession&) { score.ScoreSettings.playgracenotes = false; }},
     {"voices of an imported tune are played in sequence",
      {Output::Export},
-     "the export writes each stave of a system as a voice of its own, line by line; the import makes each music "
-     "line a system of one stave and ignores the V: fields, so every stave of a system plays after the one above",
+     "the export writes each stave of a system as a voice of its own, line by line, each with the system's first- "
+     "and second-time bars; the import makes each music line a system of one stave and ignores the V: fields, so "
+     "every stave of a system plays after the one above",
      [](const Score& score) {
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              if (GetStaveGroup(score, top).last > top)
@@ -122,10 +124,16 @@ const std::vector<NamedDifference> kNamedDifferences = {
          return false;
      },
      [](Score& score, EditSession& session) {
-         // Each stave its own system, with the bar lines of its system's top.
+         // Each stave its own system, with the bar lines and the first- and
+         // second-time bars of its system's top.
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              for (int s = top + 1; s <= GetStaveGroup(score, top).last; ++s) {
                  CopyBarlinesBetween(score, top, s, false);
+                 const TStave& from = score.Stave(top);
+                 for (int i = 1; i <= from.nobj; ++i)
+                     if (VoltaBracketX(from.objects[i]) >= 0)
+                         if (TScoreObject* copy = AppendObject(score.Stave(s), from.objects[i]))
+                             copy->y += score.Stave(s).sy - from.sy;
                  PackStave(score, session, s, false);
              }
          for (int s = 1; s <= score.NStaves; ++s)

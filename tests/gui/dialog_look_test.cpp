@@ -1,6 +1,5 @@
 #include "gui/every_dialog.h"
 
-#include "model/recording_boxes.h"
 #include "widgets/dialog_look.h"
 #include "widgets/program_values.h"
 #include "widgets/window_frame.h"
@@ -251,17 +250,11 @@ TEST_F(DialogLook, TextureIsAFixedGreyGrainTintedToTheFrameColour)
 // dialog took its look.
 TEST(DialogTitles, EveryDialogIsWideEnoughForItsWholeTitle)
 {
-    RecordingMessageBoxes boxes;
+    DialogSetup setup;
     // The title bar shows the program's name after the title.
     const QString program = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName("Scorvane 6");
-    Score score;
-    EditSession session;
-    TScoreObject curve{};
-    curve.typ = otCurve;
-    bool dotted = false;
-    FrameSettings settings;
-    for (const auto& [name, make] : EveryDialog(score, session, settings, curve, dotted)) {
+    for (const auto& [name, make] : setup.EveryDialog()) {
         std::unique_ptr<QDialog> dialog = make();
         dialog->adjustSize();
         EXPECT_GE(dialog->width(), TitleWidth(dialog->windowTitle()))

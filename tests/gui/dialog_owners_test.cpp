@@ -6,7 +6,6 @@
 #include "gui/every_dialog.h"
 
 #include "model/messages.h"
-#include "model/recording_boxes.h"
 #include "widgets/help_window.h"
 #include "widgets/modal_windows.h"
 #include "widgets/qt_message_boxes.h"
@@ -69,14 +68,8 @@ protected:
 
 TEST_F(DialogOwners, EveryDialogComesUpInFrontOfTheWindowItWasAskedFrom)
 {
-    RecordingMessageBoxes boxes;
-    Score score;
-    EditSession session;
-    TScoreObject curve{};
-    curve.typ = otCurve;
-    bool dotted = false;
-    FrameSettings settings;
-    const std::vector<DialogMaker> dialogs = EveryDialog(score, session, settings, curve, dotted);
+    DialogSetup setup;
+    const std::vector<DialogMaker> dialogs = setup.EveryDialog();
     // From the frame, and from inside a dialog that is up.
     for (const bool fromDialog : {false, true}) {
         SCOPED_TRACE(fromDialog ? "asked from a dialog" : "asked from the frame");

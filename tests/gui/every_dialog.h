@@ -79,6 +79,7 @@
 
 #include "gui/small_score.h"
 #include "model/frame.h"
+#include "model/recording_boxes.h"
 #include "model/records.h"
 #include "model/score.h"
 
@@ -193,3 +194,21 @@ inline std::vector<DialogMaker> EveryDialog(Score& score, EditSession& session, 
         {"TVertJust", Make<TVertJust>()},
     };
 }
+
+// What the tests make every dialog on: boxes that record what a dialog asks,
+// an empty score and its session, the frame's settings as they start, and
+// the single-choice dialog's curve and answer.
+struct DialogSetup {
+    RecordingMessageBoxes boxes;
+    Score score;
+    EditSession session;
+    FrameSettings settings;
+    TScoreObject curve = [] {
+        TScoreObject object{};
+        object.typ = otCurve;
+        return object;
+    }();
+    bool dotted = false;
+
+    std::vector<DialogMaker> EveryDialog() { return ::EveryDialog(score, session, settings, curve, dotted); }
+};

@@ -168,6 +168,14 @@ protected:
     }
 
     TScoreObject& Obj(int stave, int i) { return window_->EditedScore().Stave(stave).objects[i]; }
+    // The kinds of the stave's objects, in the order they are stored.
+    std::vector<TObjectType> Kinds(int stave)
+    {
+        std::vector<TObjectType> kinds;
+        for (int i = 1; i <= window_->EditedScore().Stave(stave).nobj; ++i)
+            kinds.push_back(TObjectType(Obj(stave, i).typ));
+        return kinds;
+    }
 
     fs::path folder_;
     RecordingMessageBoxes boxes_;
@@ -1488,9 +1496,7 @@ TEST_F(KeyboardEntryTest, ANoteLetterPlacesTheBarLineInHandFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         NewScore();
-        Score& score = window_->EditedScore();
         EditSession& session = window_->Session();
-        const TStave& stave = score.Stave(1);
         Type("g ");
         const int barX = session.InsertX;
         Type(c.typed);
@@ -1498,10 +1504,7 @@ TEST_F(KeyboardEntryTest, ANoteLetterPlacesTheBarLineInHandFirst)
         ASSERT_EQ(session.PendingObject.typ, otBarline);
         Type("a ");
         EXPECT_FALSE(session.ObjectPending);
-        std::vector<TObjectType> types;
-        for (int i = 1; i <= stave.nobj; ++i)
-            types.push_back(TObjectType(Obj(1, i).typ));
-        ASSERT_EQ(types, (std::vector<TObjectType>{otNote, otBarline, otNote}));
+        ASSERT_EQ(Kinds(1), (std::vector<TObjectType>{otNote, otBarline, otNote}));
         EXPECT_EQ(Obj(1, 2).x, barX);
         EXPECT_EQ(Obj(1, 2).barline.btyp, c.style);
         EXPECT_GT(Obj(1, 3).x, barX);
@@ -1802,10 +1805,7 @@ TEST_F(KeyboardEntryTest, AKeyThatStartsAnObjectPlacesTheOneInHandFirst)
         if (session.ObjectPending)
             Type(" ");
         EXPECT_FALSE(session.ObjectPending);
-        std::vector<TObjectType> types;
-        for (int i = 1; i <= stave.nobj; ++i)
-            types.push_back(TObjectType(Obj(1, i).typ));
-        EXPECT_EQ(types, c.stored);
+        EXPECT_EQ(Kinds(1), c.stored);
         // Each after the one before (a note at its accidental's x).
         for (int i = 2; i <= stave.nobj; ++i)
             if (Obj(1, i - 1).typ != otAccidental) {
@@ -1832,10 +1832,7 @@ TEST_F(KeyboardEntryTest, ARestTypedWithABarLineInHandAtTheStaveEndIsRefused)
     ASSERT_EQ(told.messages.size(), 1u);
     Type("/4z ");
     EXPECT_FALSE(session.ObjectPending);
-    std::vector<TObjectType> types;
-    for (int i = 1; i <= stave.nobj; ++i)
-        types.push_back(TObjectType(Obj(1, i).typ));
-    EXPECT_EQ(types, std::vector<TObjectType>{otBarline});
+    EXPECT_EQ(Kinds(1), std::vector<TObjectType>{otBarline});
     EXPECT_TRUE(boxes_.messages().empty());
     EXPECT_EQ(told.beeps, 1);
 }
@@ -1854,15 +1851,11 @@ TEST_F(KeyboardEntryTest, ASignatureFromItsDialogIsPlacedBeforeTheNoteTypedNext)
         SCOPED_TRACE(c.command);
         NewScore();
         EditSession& session = window_->Session();
-        const TStave& stave = window_->EditedScore().Stave(1);
         ASSERT_TRUE(PlaceWithDialog(window_->Context(), c.type, [](QDialog&) { return int(QDialog::Accepted); }));
         ASSERT_TRUE(session.ObjectPending);
         ASSERT_EQ(session.PendingObject.typ, c.type);
         Type("d ");
-        std::vector<TObjectType> types;
-        for (int i = 1; i <= stave.nobj; ++i)
-            types.push_back(TObjectType(Obj(1, i).typ));
-        EXPECT_EQ(types, (std::vector<TObjectType>{c.type, otNote}));
+        EXPECT_EQ(Kinds(1), (std::vector<TObjectType>{c.type, otNote}));
         EXPECT_TRUE(boxes_.messages().empty());
         delete window_.data();
     }

@@ -8,7 +8,6 @@
 
 
 #include "app/main_form.h"
-#include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/frame_settings.h"
 #include "model/settings.h"
@@ -131,14 +130,8 @@ void CheckMenus(const QMenuBar& bar, const std::string& where)
 
 TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
 {
-    RecordingMessageBoxes boxes;
-    Score score;
-    EditSession session;
-    TScoreObject curve{};
-    curve.typ = otCurve;
-    bool dotted = false;
-    FrameSettings settings;
-    for (const auto& [name, make] : EveryDialog(score, session, settings, curve, dotted)) {
+    DialogSetup setup;
+    for (const auto& [name, make] : setup.EveryDialog()) {
         std::unique_ptr<QDialog> dialog = make();
         for (const std::string& clash : Clashes(DialogCaptions(*dialog)))
             ADD_FAILURE() << name << " \"" << dialog->windowTitle().toStdString() << "\": " << clash;
@@ -149,8 +142,8 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     const std::filesystem::path folder = std::filesystem::path(platform::DataFolder()) / "mnemonics";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "score.scv").string();
-    small_score::Build(score, session, 1);
-    ASSERT_TRUE(small_score::Write(score, session, settings, file));
+    small_score::Build(setup.score, setup.session, 1);
+    ASSERT_TRUE(small_score::Write(setup.score, setup.session, setup.settings, file));
     {
         QPointer<TMainForm> frame = NewShownMainForm();
         CheckMenus(*frame->menuBar(), "without a score");

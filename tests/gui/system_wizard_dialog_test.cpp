@@ -327,6 +327,27 @@ TEST_F(SystemWizardDialog, PagesInStartingModeAndFromTheInputPage)
     }
 }
 
+// Back from the Output page returns to the system as built: only coming on
+// from the Input page starts the empty system again.
+TEST_F(SystemWizardDialog, BackFromTheOutputPageKeepsTheSystemBuilt)
+{
+    TSysWizform wizard(score, session, settings);
+    wizard.show();
+    wizard.nextButton()->click();
+    ASSERT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
+    wizard.findChild<QPushButton*>("bbInsertAfter")->click();
+    wizard.findChild<QPushButton*>("bbInsertAfter")->click();
+    wizard.SetStaveName(2, "Piano");
+    wizard.nextButton()->click();
+    ASSERT_EQ(wizard.PageIndex(), TSysWizform::OutputPage);
+    wizard.backButton()->click();
+    EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
+    ASSERT_EQ(wizard.StaveCount(), 3);
+    EXPECT_EQ(wizard.GetStaveName(2), "Piano");
+    EXPECT_EQ(wizard.staveTabs()->count(), 3);
+    wizard.reject();
+}
+
 TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
 {
     MakeSystems({3, 2});

@@ -159,6 +159,27 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
     }
 }
 
+// The voices of a part are counted two to a stave, however many staves its
+// bar lines are drawn through: a voice too short on the last stave of a
+// part of 128 staves is found as on the last of a part of two.
+TEST_F(BarCheckTest, AShortVoiceIsFoundOnEveryStaveOfALargePart)
+{
+    const Bar shortLower{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q,
+                         {.d = durQuaver, .s = stemDown, .sameX = true}, Q};
+    for (int staves : {2, 128}) {
+        SCOPED_TRACE(staves);
+        FreshScore();
+        MakeSystems({staves});
+        for (int s = 1; s < staves; ++s)
+            score.Stave(s).brace = 1;
+        Fill(1, 4, 4, {Crotchets(4)});
+        Run(1, {900});
+        Fill(staves, 4, 4, {shortLower});
+        Run(staves, {900});
+        EXPECT_EQ(Check(1, staves, true), (std::vector<Found>{{1, 1, 2.5, 4.0, 0}}));
+    }
+}
+
 TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
 {
     MakeSystems({1, 1});

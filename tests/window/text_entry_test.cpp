@@ -615,3 +615,26 @@ TEST_F(TextEntryTest, NextNoteXSkipsRestsOnlyWhenAsked)
 }
 
 } // namespace
+
+// A melisma: the syllable stays at its note, its line holds over the notes
+// its underscores reach, and the Space that ends it leaves both where they
+// are: the next syllable goes to the note after the last one held.
+TEST_F(TextEntryTest, TheSpaceAfterAnExtenderLeavesTheSyllableAtItsNote)
+{
+    for (int x : {100, 200, 300, 400, 500, 600})
+        AddNote(x);
+    Begin();
+    StartLyrics(score, session, view_);
+    Type("night sing__ to me");
+    StoreTypedText(score, session, view_, false);
+    const std::vector<const TScoreObject*> texts = Texts(1);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1]->fulltext.fstr.str(), "sing");
+    EXPECT_EQ(texts[1]->x, 200 - 5);   // from just left of its note
+    EXPECT_GT(texts[1]->x + texts[1]->fulltext.fmel, 400);   // held over 300 and 400
+    EXPECT_LT(texts[1]->x + texts[1]->fulltext.fmel, 500);
+    EXPECT_EQ(texts[2]->fulltext.fstr.str(), "to");
+    EXPECT_EQ(texts[2]->x, 500 + 15 - 20);   // centred on the note after the line
+    EXPECT_EQ(texts[3]->fulltext.fstr.str(), "me");
+    EXPECT_EQ(texts[3]->x, 600 + 10 - 20);   // no Space after it
+}

@@ -65,10 +65,9 @@ CommandState CanMergeSelection(const CommandContext& context)
     // The check puts the two selected rests in page order.
     const Score& score = context.score;
     EditSession& session = context.session;
-    const bool american = context.settings.Terminology == 1;
+    const std::string bar = BarWord(false, context.settings.Terminology);
     if (!TwoSelectedForMerge(score, session))
-        return CommandState(false, std::string("Shift+click the whole-") + (american ? "measure" : "bar")
-                                       + " rests of the first and the last " + (american ? "measure" : "bar")
+        return CommandState(false, "Shift+click the whole-" + bar + " rests of the first and the last " + bar
                                        + " to merge, and nothing else");
     if (!CanMergeToMultiBarRest(score, session))
         return CommandState(false, OtherNotesBetweenRests);

@@ -9,6 +9,7 @@
 #include "window/edit_state.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/score_commands.h"
+#include "window/status_texts.h"
 
 #include <functional>
 #include <utility>
@@ -61,7 +62,7 @@ void MakeTriplet(const CommandContext& context)
         MakePendingTriplet(context);
         return;
     }
-    Frame().ShowStatusMessage(MakeTripletHint);
+    ShowGuidance(context.view.Edit(), MakeTripletHint);
 }
 
 bool HasSelection(const CommandContext& context) { return context.session.SelectionCount > 0; }

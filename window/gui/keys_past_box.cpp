@@ -40,8 +40,9 @@ bool KeysPastBox::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* press = static_cast<QKeyEvent*>(event);
     QWidget* box = QApplication::activeModalWidget();
-    if (!meant_(*press) || !box || box == &window_
-        || !(watched == box || (watched->isWidgetType() && box->isAncestorOf(static_cast<QWidget*>(watched)))))
+    // The box itself, or a control in it.
+    if (!meant_(*press) || !box || box == &window_ || !watched->isWidgetType()
+        || !box->isAncestorOf(static_cast<QWidget*>(watched)))
         return false;
     key_ = press->key();
     modifiers_ = press->modifiers();

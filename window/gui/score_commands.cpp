@@ -123,11 +123,15 @@ void ScoreCommands::SetEnabled(const std::string& name, bool enabled, const std:
     if (found == entries_.end())
         return;
     Entry& entry = found->second;
+    // Greyed by the window's rule for its own reason: the command's test has
+    // nothing to add.
+    if (!enabled && !reason.empty()) {
+        ApplyState(entry, CommandState(false, reason));
+        return;
+    }
     const auto& test = entry.command.enabled;
-    CommandState state = test ? test(Context()) : CommandState();
-    if (!enabled)
-        state = CommandState(false, reason.empty() ? state.reason : reason);
-    ApplyState(entry, state);
+    const CommandState state = test ? test(Context()) : CommandState();
+    ApplyState(entry, enabled ? state : CommandState(false, state.reason));
 }
 
 void ScoreCommands::ApplyState(Entry& entry, const CommandState& state)

@@ -167,9 +167,6 @@ void ScoreToolBars::BuildToolAreas()
     // move when a mode puts another bar there.
     for (int side = 0; side < 4; ++side) {
         auto* area = new TToolArea(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical, view_.DialogParent());
-        // Where a shallower bar leaves room, the area shows as the bar does.
-        area->setAutoFillBackground(true);
-        area->setPalette(ReadableToolBarPalette());
         area->setObjectName(score_tool_bars_detail::ToolAreaNames[side]);
         toolAreas_[side] = area;
     }
@@ -319,8 +316,8 @@ void ScoreToolBars::ShowToolBarsForMode(std::uint8_t mode)
         toolBars_[shown]->setVisible(true);
     if (!shown || std::string(shown) != "ToolBarempty")
         ShowEmptyToolBar(false, "");
-    for (QWidget* area : toolAreas_)
-        area->updateGeometry();
+    for (TToolArea* area : toolAreas_)
+        area->Remeasure();
     view_.DialogParent()->setUpdatesEnabled(true);
 }
 

@@ -316,7 +316,12 @@ private:
 // when the box is left holding no number.
 class SizeBoxWatcher : public QObject {
 public:
-    explicit SizeBoxWatcher(QComboBox* box) : QObject(box), box_(box) {}
+    explicit SizeBoxWatcher(QComboBox* box) : QObject(box), box_(box)
+    {
+        box->installEventFilter(this);
+        if (QLineEdit* typed = box->lineEdit())
+            typed->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -522,10 +527,7 @@ void BuildTextToolBar(const CommandContext& context)
             sizes->setEditText(QString::number(FontSizeOfNoNumber));
         return ok;
     };
-    auto* watcher = new SizeBoxWatcher(sizes);
-    sizes->installEventFilter(watcher);
-    if (QLineEdit* typed = sizes->lineEdit())
-        typed->installEventFilter(watcher);
+    new SizeBoxWatcher(sizes);
     const BoxKeys* sizeKeys = new BoxKeys(sizes, window, [sizes, applySize] { applySize(sizes->currentText()); });
     QObject::connect(sizes, &QComboBox::textActivated, window, [applySize, sizeKeys, chosen](const QString& text) {
         if (applySize(text))
