@@ -383,7 +383,7 @@ AbcClef ParseAbcVoice(AbcHeaderState& state, const std::string& field, bool choo
                                     [&](const AbcHeaderState::Voice& v) { return v.id == words[0]; });
     const int voice = known != state.voices.end() ? int(known - state.voices.begin()) : int(state.voices.size());
     if (known == state.voices.end())
-        state.voices.push_back({words[0], std::nullopt, std::nullopt});
+        state.voices.push_back({words[0], std::nullopt, std::nullopt, std::nullopt});
     for (std::size_t k = 1; k < words.size(); ++k) {
         if (const std::optional<AbcClef> clef = ClefWord(words[k].starts_with("clef=") ? words[k].substr(5) : words[k]))
             state.voices[std::size_t(voice)].clef = clef;

@@ -88,6 +88,10 @@ struct AbcHeaderState {
         // The semitones its notes sound from where they are written
         // (transpose=, as abc2midi reads it); none: the K: fields'.
         std::optional<int> transpose;
+        // The key its music had reached when another voice was chosen
+        // (a K: field within a voice's music holds for that voice alone);
+        // none: the tune's.
+        std::optional<int> key;
     };
     std::vector<Voice> voices;
     int currentVoice = -1;

@@ -66,6 +66,9 @@ struct Conversion {
     // The voice each stave's line belongs to (an index of the header's
     // voices, -1 outside voices); [0] unused.
     std::vector<int> staveVoices{-1};
+    // A K: field has been read: the tune's music begins, and a K: field
+    // after a voice is chosen is that voice's.
+    bool keyRead = false;
     std::string title;
     std::string flags;
     // Notes that found room on no stave, by the line of the tune.
@@ -89,6 +92,19 @@ bool IsFieldLine(const std::string& line)
     return line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]));
 }
 
+// The music goes on in the voice now chosen after `left`: the key `left`
+// had reached stays with it, and the chosen voice goes on in its own, or
+// in the tune's until a K: field within it names one.
+void GoOnInVoice(Conversion& c, int left)
+{
+    AbcHeaderState& h = c.header;
+    if (h.currentVoice == left)
+        return;
+    if (left >= 0)
+        h.voices[std::size_t(left)].key = c.builder.key;
+    c.builder.key = h.currentVoice >= 0 ? h.voices[std::size_t(h.currentVoice)].key.value_or(h.key) : h.key;
+}
+
 // One field line, by its letter.
 void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
 {
@@ -106,9 +122,11 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     case 'K': {
         int key = 0;
         if (ParseAbcKey(h, line, key) == AbcFieldRead) {
-            h.key = key;
+            if (!c.keyRead || h.currentVoice < 0)
+                h.key = key;
             c.builder.key = key;
         }
+        c.keyRead = true;
         if (h.fieldClef)
             c.builder.clef = *h.fieldClef;
         break;
@@ -136,13 +154,17 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         c.builder.meterGiven = false;
         break;
     }
-    case 'V':
+    case 'V': {
         // The voices are played one after another, each line a stave of
-        // its own; each is read in its own clef. The voices of the header
-        // are declared there: the first is read until the music chooses.
+        // its own; each is read in its own clef and key. The voices of the
+        // header are declared there: the first is read until the music
+        // chooses.
+        const int left = h.currentVoice;
         c.builder.clef = ParseAbcVoice(h, line, !firstLine);
+        GoOnInVoice(c, left);
         AddFlag(c.flags, letter);
         break;
+    }
     case 'W': case 'P': AddFlag(c.flags, letter); break;
     default: break;
     }
@@ -438,9 +460,13 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             // still to come no more than those: the events past them, of a
             // line of megabytes, are never read.
             reader.eventLimit = std::max(AbcStavesAFileHolds() - c.StaveCount(), 1) * AddLimit;
+            const int voiceBefore = c.header.currentVoice;
             const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
-            if (music.openingClef)
+            // A voice chosen before the line's first note is the stave's.
+            if (music.openingClef) {
                 c.builder.clef = *music.openingClef;
+                GoOnInVoice(c, voiceBefore);
+            }
             if (music.Count() < 1)
                 continue;
             for (char flag : music.flags)
@@ -704,8 +730,9 @@ int FitTextSize(const AbcStaveBuilder& b, TFont& font, const std::string& text, 
 std::string ChainText(const TStave& stave, int head) { return JoinedObjectTextOf(stave, head); }
 
 // The right ends of the staves for the page width at the stave size, the
-// last stave shortened to its music, and the title and composer placed by
-// the right end the staves take on the page: centred, and ending there.
+// last stave shortened to 5/3 of where its music ends, and the title and
+// composer placed by the right end the staves take on the page: centred,
+// and ending there.
 // (The first stave's own end would do but for a tune of one stave, which is
 // also the last: a title wider than its shortened music would start left
 // of the paper.) A text wider than the page is set smaller, to stay on the
@@ -718,7 +745,9 @@ void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
     for (int s = 1; s <= c.StaveCount(); ++s)
         c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
     TStave& last = *c.staves.back();
-    const std::int64_t music = RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x);
+    // The music's right end, not its last object's: the tuplet marks come
+    // after the notes they stand over.
+    const std::int64_t music = RoundHalfEven(5.0 / 3.0 * MusicRight(last));
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
     AbcStaveBuilder& b = c.builder;

@@ -255,6 +255,10 @@ private:
         e.wholeBars = c == 'Z';
         if (grace_) {
             e.tupletP = e.tupletQ = 1;
+        } else if (chordState_ == 2) {
+            // A chord takes one place of a tuplet, all its notes with it.
+            e.tupletP = chordTupletP_;
+            e.tupletQ = chordTupletQ_;
         } else if (tupletLeft_ > 0) {
             e.tupletP = std::uint8_t(tupletP_);
             e.tupletQ = std::uint8_t(tupletQ_);
@@ -263,6 +267,10 @@ private:
                 --tupletLeft_;
         } else {
             tupletP_ = tupletQ_ = 1;
+        }
+        if (chordState_ == 1) {
+            chordTupletP_ = e.tupletP;
+            chordTupletQ_ = e.tupletQ;
         }
         slash_ = false;
         firstDigit_ = true;
@@ -651,6 +659,9 @@ private:
     int tupletP_ = 1;
     int tupletQ_ = 1;
     int tupletLeft_ = 0;
+    // The ratio of the first note of the chord being read.
+    std::uint8_t chordTupletP_ = 1;
+    std::uint8_t chordTupletQ_ = 1;
     int slurStart_ = 0;
     int chordState_ = 0;
     int chordFirst_ = 0;

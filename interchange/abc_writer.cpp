@@ -1052,16 +1052,21 @@ private:
     }
 
     // "(p", "(p:q" or "(p:q:r" for the tuplet that starts at object a, and
-    // the count of its notes and rests.
+    // the count of its notes and rests. Notes of one ratio in a row are
+    // tuplets of p one after another (the last of fewer when they do not
+    // share out): a reader takes no more than nine into one group.
     std::string TupletText(int a)
     {
         const TStave& s = *stave_;
         const PackedRatio ratio = ReduceFraction(s.objects[a].note.dm);
-        const int p = RatioFirst(ratio);
-        const int q = RatioSecond(ratio);
+        // Readers take a tuplet in the time of two or more: six in the
+        // time of two, not three in the time of one.
+        const int scale = RatioSecond(ratio) == 1 ? 2 : 1;
+        const int p = RatioFirst(ratio) * scale;
+        const int q = RatioSecond(ratio) * scale;
         int count = 1;
         int lastX = s.objects[a].x;
-        for (int i = a + 1; i <= ObjectCount(s); ++i) {
+        for (int i = a + 1; i <= ObjectCount(s) && count <= p; ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.typ != otNote || !Ours(i))
                 continue;
@@ -1071,6 +1076,7 @@ private:
                 ++count;
             lastX = o.x;
         }
+        count = std::min(count, p);
         std::string text = "(" + std::to_string(p);
         if (count != p)
             text += ":" + std::to_string(q) + ":" + std::to_string(count);

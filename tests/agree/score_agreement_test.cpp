@@ -299,24 +299,18 @@ const std::vector<Listed> kAwaited = {
 // mends yet, each with what was seen. They are reported, not hidden: each
 // run prints them.
 const std::vector<Listed> kNotYetMended = {
-    {"sample.abc X:6", Output::Export, "chords of mixed lengths read back shorter"},
-    {"sample.abc X:7", Output::Export,
-     "two triplets exported as one (3:2:6 group, with slurs and ties): from the third bar on the tune read back "
-     "does not sound"},
-    {"sample.abc X:9", Output::Export, "triplets read back at other onsets"},
-    {"sample4.abc X:2", Output::Export, "triplets read back at other onsets"},
     {"data/notation.scv", Output::Export,
      "the import reads !wedge! as the wedge sign over the note, which does not shorten it, and !tenuto! as "
      "nothing; and the semibreve rest that overfills a 3/4 bar, written z8, is read back as the bar's whole-bar "
      "rest, a crotchet shorter"},
     {"data/abc_export/anthem.scv", Output::Export,
      "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
-     "after the other"},
-    {"data/abc_export/orchestra.scv", Output::Export,
-     "the import carries a voice's inline key field into the voices after it: the double bass's B flat (the tune's "
-     "key of F) is read back as B"},
+     "after the other, as it reads every voice (the V: fields ignored, each line a stave of its own); the named "
+     "difference plays the staves of a system one after another, but not yet the two voices of one stave"},
     {"data/newcomer/brass_band_march.scv", Output::Export,
-     "the import carries the cornet's key change in the trio into the staves after it"},
+     "read back, every voice plays the notes and repeats of its own lines, one voice after another; the named "
+     "difference, each stave a system of its own, does not play the repeats and first-time bars each stave's "
+     "line plays (the score's notes and the tune's are the same notes)"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)

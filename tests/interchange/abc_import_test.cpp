@@ -827,6 +827,10 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
         {"a bar wider than a stave, broken between its notes", {unbarred + "z8|]"}, 96, 1},
         {"a line of more notes than a stave takes", {manyBars + "z8|]"}, 320, 1},
         {"whole bars of rest wider than a stave", {"CDEF GABc|Z40|CDEF GABc|]"}, 16, 40},
+        // The last stave reaches as far as its music, though its tuplets
+        // are marked after the notes.
+        {"a last line with tuplets", {"(3CDE F4 G|A8|]"}, 6, 0},
+        {"a last line with a tuplet over notes not beamed", {"(3C D E F4 G|A8|]"}, 6, 0},
     };
     options.staveSize = 0.3;
     for (const Case& c : cases) {

@@ -143,6 +143,9 @@ TEST(AbcMusicLine, TupletsTakeTheirNotesAndNoMore)
         {"(3::2ABC", 4, {"3:2/1", "3:2/1", "1:1/0"}},
         {"(3AB(3CDE", 4, {"3:2/1", "3:2/1", "3:2/2", "3:2/2", "3:2/2"}},
         {"(3[CE]DE", 4, {"3:2/0", "3:2/0", "3:2/1", "3:2/1"}},
+        // A chord in the last place takes the ratio in all its notes; the
+        // chord after the tuplet in none.
+        {"(3CD[EG][FA]", 4, {"3:2/1", "3:2/1", "3:2/0", "3:2/0", "1:1/0", "1:1/0"}},
         {"(3{g}ABC", 4, {"1:1/0", "3:2/1", "3:2/1", "3:2/1"}},
     };
     for (const Case& c : cases) {

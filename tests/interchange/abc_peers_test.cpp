@@ -380,8 +380,9 @@ std::string PlayedAsAbc(const MidiNotes& played)
 // Tunes typed as people type them, played as their writers meant them: a tie
 // at the end of a line holds the note into the next line (but never into
 // another voice), a field between lone "!" breaks is a field, endings with no
-// repeat end between them still repeat, and a key named in lower case is
-// that key.
+// repeat end between them still repeat, a key named in lower case is
+// that key, and a key field within a voice's music holds for that voice
+// alone, as abc2midi and abcm2ps read it.
 TEST_F(AbcRepeats, TunesPlayAsTheirWritersTypedThem)
 {
     struct Case {
@@ -414,6 +415,14 @@ TEST_F(AbcRepeats, TunesPlayAsTheirWritersTypedThem)
          "C D E F G A B c C D E F d e f g"},
         {"a key in lower case", "bm", {"F C G B|]"}, "F# C# G B"},
         {"an inline key in lower case", "C", {"F C G B|[K:f#m]F C G B|]"}, "F C G B F# C# G# B"},
+        {"a key field line in one voice", "F", {"V:1", "K:G", "F B c d|", "V:2", "F B c d|", "V:1", "F B c d|]"},
+         "F# B c d F A# c d F# B c d"},
+        {"an inline key in one voice's line", "F", {"V:1", "[K:G] F B c d|", "V:2", "F B c d|", "V:1", "F B c d|]"},
+         "F# B c d F A# c d F# B c d"},
+        {"a key change in a voice's line", "F", {"V:1", "F B c d|[K:G] F B c d|", "V:2", "F B c d|]"},
+         "F A# c d F# B c d F A# c d"},
+        {"voices chosen inline", "F", {"[V:1] [K:G] F B c d|", "[V:2] F B c d|", "[V:1] F B c d|]"},
+         "F# B c d F A# c d F# B c d"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlayedAsAbc(Played(c.name, c.key, c.music)), c.played) << c.name;

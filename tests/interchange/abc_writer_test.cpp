@@ -390,7 +390,17 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"-1/4t3:2 0/4t3:2 1/4t3:2 -1/5t5:4 -1/5t5:4 -1/5t5:4 -1/5t5:4 -1/5t5:4",
          "(3A B c (5:4A/ A/ A/ A/ A/"},
         {"r/4t3:2 0/4t3:2 1/4t3:2", "(3z B c"},
-        {"-1/4t3:2 0/4t3:2 1/4t3:2 2/4t3:2 3/4t3:2 4/4t3:2", "(3:2:6A B c d e f"},
+        // Tuplets of one ratio straight after each other are written one
+        // by one, as many as there are: a reader takes at most nine notes
+        // into a group.
+        {"-1/4t3:2 0/4t3:2 1/4t3:2 2/4t3:2 3/4t3:2 4/4t3:2", "(3A B c (3d e f"},
+        {"-1/4t3:2 0/4t3:2 1/4t3:2 2/4t3:2 3/4t3:2 4/4t3:2 -1/4t3:2 0/4t3:2 1/4t3:2 2/4t3:2 3/4t3:2 4/4t3:2",
+         "(3A B c (3d e f (3A B c (3d e f"},
+        // Fewer than its first number are one group.
+        {"-1/4t3:2 0/4t3:2", "(3:2:2A B"},
+        // Six in the time of two stays so: a reader takes no tuplet in the
+        // time of one.
+        {"-1/5t6:2 -1/5t6:2 -1/5t6:2 -1/5t6:2 -1/5t6:2 -1/5t6:2", "(6A/ A/ A/ A/ A/ A/"},
         {"-1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3", "(5:3A/ A/ A/ A/ A/"},
         // The q of five, seven and nine notes is written whatever the meter:
         // readers differ on the meters whose tuplets default to 3.
