@@ -295,7 +295,21 @@ private:
     {
         if (e.wholeBars)
             return std::vector<AbcNotePiece>(std::size_t(std::max(1, e.lengthNumerator)), {durSemibreve, 0});
-        return AbcNotePieces(e.unitCode, e.lengthNumerator, e.lengthDenominator);
+        std::vector<AbcNotePiece> pieces = AbcNotePieces(e.unitCode, e.lengthNumerator, e.lengthDenominator);
+        // The score plays a bar's lone semibreve rest for the bar's length:
+        // in a bar of another length a rest that long is two minims.
+        if (e.letter == 'Z' && !e.grace && pieces == std::vector<AbcNotePiece>{{durSemibreve, 0}}
+            && !BarIsASemibreve())
+            return {{durMinim, 0}, {durMinim, 0}};
+        return pieces;
+    }
+
+    // The bars of the meter in force hold a semibreve, or no meter shows
+    // (the score then takes a bar's rest as four crotchets).
+    bool BarIsASemibreve() const
+    {
+        const AbcMeter meter = b_.inlineMeter.value_or(header_.meter);
+        return meter.numerator == 0 || !(b_.meterGiven || b_.inlineMeter) || meter.numerator == meter.denominator;
     }
 
     void AddEvent(int k)

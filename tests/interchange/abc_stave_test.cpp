@@ -197,6 +197,12 @@ TEST(AbcStave, EachConstructGivesItsObjects)
         {"\"Am\"C", {"N-6/4", "T"}},
         {"[K:G]C", {"K1", "N-6/4"}},
         {"C[M:3/4]D", {"N-6/4", "M3/4", "N-5/4"}},
+        // A semibreve rest stands for a whole bar in the score: where a bar
+        // is not a semibreve long, a rest of that length is two minims, and
+        // only Z is the bar's rest.
+        {"z8 | [M:2/2] z8", {"R1", "B0", "M2/2", "R1"}},
+        {"[M:3/4] z8 | Z | z6 | z16", {"M3/4", "R2", "R2", "B0", "R1", "B0", "R2", "B0", "R0"}},
+        {"[M:6/8] z8 C", {"M6/8", "R2", "R2", "N-6/4"}},
     };
     for (const Case& c : cases) {
         Built b({c.line});
