@@ -30,6 +30,7 @@
 #include "model/systems.h"
 #include "model/tempo.h"
 #include "platform/paths.h"
+#include "playback/stem_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,54 @@ std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score)
     return changes;
 }
 
+// The stave positions of the systems (0 the top) whose staves hold a lower
+// voice in some system: the export writes a voice of its own for it there.
+std::set<int> PositionsWithLowerVoice(const Score& score)
+{
+    std::set<int> positions;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+        for (int s = top; s <= GetStaveGroup(score, top).last; ++s)
+            if (!playback::LowerVoiceNotes(score.Stave(s)).empty())
+                positions.insert(s - top);
+    return positions;
+}
+
+// Each stave at such a position followed by a copy of it: the stave plays
+// its upper voice (every note but the lower voice's, the notes both voices
+// share included) and the copy its lower voice, the other voice's notes
+// silenced where they stand so that every note keeps its time. Systems are
+// counted before the copies go in, so the staves keep their positions.
+void LowerVoicesAfterTheirStaves(Score& score)
+{
+    const std::set<int> positions = PositionsWithLowerVoice(score);
+    std::vector<int> split;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+        for (int s = top; s <= GetStaveGroup(score, top).last; ++s)
+            if (positions.count(s - top))
+                split.push_back(s);
+    for (auto at = split.rbegin(); at != split.rend() && score.NStaves < MaxStaves; ++at) {
+        const int s = *at;
+        for (int n = score.NStaves; n > s; --n)
+            score.Staves[n + 1] = std::move(score.Staves[n]);
+        ++score.NStaves;
+        score.Staves[s + 1] = std::make_unique<TStave>(score.Stave(s));
+        const ByteSet lower = playback::LowerVoiceNotes(score.Stave(s));
+        for (int voice : {s, s + 1})
+            for (int i = 1; i <= score.Stave(voice).nobj; ++i)
+                if (TScoreObject& o = score.Stave(voice).objects[i];
+                    o.typ == otNote && !o.note.rest && lower.test(std::size_t(i)) == (voice == s))
+                    o.note.head = nhCross;
+    }
+}
+
+// The decorations of a note's own staccato and accent that the import reads
+// as a sign that leaves the note's sound alone (a wedge) or as nothing (a
+// tenuto): the note sounds without them.
+bool ReadBackWithoutItsSound(const TNoteData& n)
+{
+    return n.stac == 2 || n.stac == 4 || n.emp == 1 || n.emp == 4;
+}
+
 const std::vector<NamedDifference> kNamedDifferences = {
     {"cross-head notes are silent",
      {Output::Export, Output::Abc2midi},
@@ -163,8 +212,9 @@ const std::vector<NamedDifference> kNamedDifferences = {
     {"voices of an imported tune are played in sequence",
      {Output::Export},
      "the export writes each stave of a system as a voice of its own, line by line, each with the system's first- "
-     "and second-time bars; the import makes each music line a system of one stave and ignores the V: fields, so "
-     "every stave of a system plays after the one above",
+     "and second-time bars, and the lower voice of a stave that holds two as a voice of its own after the upper "
+     "one (the notes both voices share written in the upper); the import makes each music line a system of one "
+     "stave, so every voice of a system plays after the one above",
      [](const Score& score) {
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              if (GetStaveGroup(score, top).last > top)
@@ -186,6 +236,21 @@ const std::vector<NamedDifference> kNamedDifferences = {
              }
          for (int s = 1; s <= score.NStaves; ++s)
              score.Stave(s).join = 0;
+         LowerVoicesAfterTheirStaves(score);
+     }},
+    {"a wedge or a tenuto read back leaves the note's sound alone",
+     {Output::Export},
+     "the export writes a note's staccatissimo as !wedge! and its tenuto as !tenuto!; the import reads !wedge! as "
+     "the wedge sign set over the note, which does not shorten it, and !tenuto! as no sign at all, so the note "
+     "read back sounds as one without them",
+     [](const Score& score) { return AnyNote(score, ReadBackWithoutItsSound); },
+     [](Score& score, EditSession&) {
+         EveryNote(score, [](TNoteData& n) {
+             if (n.stac == 2 || n.stac == 4)
+                 n.stac = 0;
+             if (n.emp == 1 || n.emp == 4)
+                 n.emp = 0;
+         });
      }},
     {"a tempo change is not read back",
      {Output::Export},
@@ -299,18 +364,6 @@ const std::vector<Listed> kAwaited = {
 // mends yet, each with what was seen. They are reported, not hidden: each
 // run prints them.
 const std::vector<Listed> kNotYetMended = {
-    {"data/notation.scv", Output::Export,
-     "the import reads !wedge! as the wedge sign over the note, which does not shorten it, and !tenuto! as "
-     "nothing; and the semibreve rest that overfills a 3/4 bar, written z8, is read back as the bar's whole-bar "
-     "rest, a crotchet shorter"},
-    {"data/abc_export/anthem.scv", Output::Export,
-     "two voices the export sets on one stave (parenthesised on the %%score line) are read back by the import one "
-     "after the other, as it reads every voice (the V: fields ignored, each line a stave of its own); the named "
-     "difference plays the staves of a system one after another, but not yet the two voices of one stave"},
-    {"data/newcomer/brass_band_march.scv", Output::Export,
-     "read back, every voice plays the notes and repeats of its own lines, one voice after another; the named "
-     "difference, each stave a system of its own, does not play the repeats and first-time bars each stave's "
-     "line plays (the score's notes and the tune's are the same notes)"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)
