@@ -431,7 +431,7 @@ constexpr StringEntry StringTable[] = {
     {9714, "File has impossible size: %s"},
     {9716, "File is not a valid Scorvane file: %s"},
     {9717, "File cannot be opened: %s"},
-    {9718, "%s is an ABC tune book: use Import ABC"},
+    {9718, "%s is an ABC tune book: use File > Import ABC (shown once Allow ABC is ticked under Options > Configure)"},
     {9721, "This file has been saved by a later version of %s than the one you are running now.\n\nIt should be fine to read it but newer features saved in the later version will be missing.\nDo you wish to read it anyway?"},
     {10811, "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not support Parts."},
 };

@@ -106,7 +106,7 @@ TEST(FileKindTexts, MessagesAndCodecKeys)
         {1, "File cannot be found: a.scv"},     {2, "File has wrong attributes: a.scv"},
         {3, "File has zero size: a.scv"},       {4, "File has impossible size: a.scv"},
         {6, "File is not a valid Scorvane file: a.scv"}, {7, "File cannot be opened: a.scv"},
-        {8, "a.scv is an ABC tune book: use Import ABC"},
+        {8, "a.scv is an ABC tune book: use File > Import ABC (shown once Allow ABC is ticked under Options > Configure)"},
         {0, ""}, {-1, ""}, {-(256 + 'q'), ""},
     };
     for (const auto& [kind, text] : messages)

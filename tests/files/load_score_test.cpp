@@ -278,8 +278,10 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
         {"empty.scv", "", false, "File has zero size: %s"},
         {"odd.scv", std::string(23, 'x'), false, "File has impossible size: %s"},
         {"other.scv", std::string(44, 'x'), false, "File is not a valid Scorvane file: %s"},
-        {"tunes.abc", "X:1\r\nT:Reel\r\nK:D\r\nDEFG|\r\n", false, "%s is an ABC tune book: use Import ABC"},
-        {"tunes.scv", "%abc\rX:2\rK:G\rGABc|\r", false, "%s is an ABC tune book: use Import ABC"},
+        {"tunes.abc", "X:1\r\nT:Reel\r\nK:D\r\nDEFG|\r\n", false,
+         "%s is an ABC tune book: use File > Import ABC (shown once Allow ABC is ticked under Options > Configure)"},
+        {"tunes.scv", "%abc\rX:2\rK:G\rGABc|\r", false,
+         "%s is an ABC tune book: use File > Import ABC (shown once Allow ABC is ticked under Options > Configure)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
