@@ -106,14 +106,13 @@ struct AbcScoreSource {
     std::vector<AbcStaveTiming> timing;
 };
 
-// The score: its staves, where their notes start as the score plays them,
-// the tempo it plays at (its tempo marks when it has
+// The score: its staves, where their notes start as the score plays each
+// system (timed by a build of its performance, which leaves the score's
+// records as they were), the tempo it plays at (its tempo marks when it has
 // any, as the playback dialog takes them, else its fixed playback tempo),
-// its fonts (measured
-// with the installed text metrics), whether it is bagpipe music, the stored
-// header texts and the program's version (the frame's). The source refers to
-// the score's records, which must outlive it.
-// The score's records are the same after the call, byte for byte.
+// its fonts (measured with the installed text metrics), whether it is
+// bagpipe music, the stored header texts and the program's version (the
+// frame's). The source refers to the score's records, which must outlive it.
 AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const EditSession& session = EditSession());
 
 // What a tune leaves out of its score, each kind with its count in the
