@@ -101,5 +101,7 @@ void TMainForm::acImportABCExecute()
         return;
     for (const std::string& command : AbcImportOpeningCommands(imported))
         settings_.MacroCommandList.push_back(command);
-    CreateMDIChild(imported.scoreFileName, {.abcHeaderTexts = imported.headerTexts, .importerFile = imported.importerFile});
+    CreateMDIChild(imported.scoreFileName, {.abcHeaderTexts = imported.headerTexts,
+                                            .importerFile = imported.importerFile,
+                                            .nextFreeFileName = imported.nextFreeFileName});
 }

@@ -173,6 +173,15 @@ bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
     return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error, platform::Flush::ToDisk, int(mode));
 }
 
+namespace {
+
+void ReportSaveFailure(const std::string& fileName, const std::string& error)
+{
+    ErrorBox("The score could not be saved as " + fileName + ".\n\n" + error);
+}
+
+} // namespace
+
 bool SaveScoreText(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName, int first,
                    int last, int fontCount, int /*format*/, bool isTemplate, bool showProgress, platform::Flush flush)
 {
@@ -184,7 +193,31 @@ bool SaveScoreText(Score& score, EditSession& session, FrameSettings& settings, 
     case ScoreWriteResult::Abandoned: return false;
     case ScoreWriteResult::Failed: break;
     }
-    ErrorBox("The score could not be saved as " + fileName + ".\n\n" + error);
+    ReportSaveFailure(fileName, error);
+    return false;
+}
+
+bool SaveScoreUnderFreeName(Score& score, EditSession& session, FrameSettings& settings, std::string& fileName,
+                            const std::function<std::string()>& nextFreeName, platform::Flush flush)
+{
+    score.ScoreSettings.textFormat = true;
+    std::string error;
+    // Each name found taken is one another program took since it was
+    // chosen: the next free one is chosen as the first was, a bounded
+    // number of times, so that a name that stays taken ends the save.
+    constexpr int Attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        const platform::NewFileWrite written = WriteNewScoreFile(score, session, settings, fileName, error, flush);
+        if (written == platform::NewFileWrite::Written)
+            return true;
+        if (written != platform::NewFileWrite::NameTaken || attempt == Attempts)
+            break;
+        std::string next = nextFreeName ? nextFreeName() : std::string();
+        if (next.empty() || next == fileName)
+            break;
+        fileName = std::move(next);
+    }
+    ReportSaveFailure(fileName, error);
     return false;
 }
 

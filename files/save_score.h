@@ -11,6 +11,7 @@
 #include "model/score.h"
 #include "platform/atomic_file.h"
 
+#include <functional>
 #include <string>
 
 struct FrameSettings;
@@ -101,6 +102,17 @@ bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
 bool SaveScoreText(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName, int first,
                    int last, int fontCount, int format, bool isTemplate, bool showProgress,
                    platform::Flush flush = platform::Flush::ToDisk);
+
+// Saves the whole score in the text format as a new file, as SaveScoreText
+// does, for a score whose name was chosen as one no file had (an imported
+// tune's): never in place of a file, which another program may have put
+// under that name since. Where the name is taken the score goes under the
+// name nextFreeName gives, asked again for each name found taken; fileName
+// becomes the name written. A failed write is reported as SaveScoreText
+// reports it. True when the file was written.
+bool SaveScoreUnderFreeName(Score& score, EditSession& session, FrameSettings& settings, std::string& fileName,
+                            const std::function<std::string()>& nextFreeName,
+                            platform::Flush flush = platform::Flush::ToDisk);
 
 // "Save as": asks for a name (preset with the current name, its extension
 // made ".SCV" unless it reads ".scv" already) and saves staves first..last

@@ -593,11 +593,16 @@ std::string BuildCodedScoreFile(Score& score, const FrameSettings& settings, con
     return std::move(sink.text);
 }
 
-ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName,
-                                int first, int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
-                                platform::Flush flush, int mode)
+namespace {
+
+// The write of either kind; a new file (newFile) goes only under a name that
+// nothing holds, else nameTaken is set and the result is Failed.
+ScoreWriteResult WriteScore(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName,
+                            int first, int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
+                            platform::Flush flush, int mode, bool newFile, bool& nameTaken)
 {
     error.clear();
+    nameTaken = false;
     if (first < 0 || last > score.NStaves || first > last) {
         error = StringPrintf("Staves %d-%d are not in the score", first, last);
         return ScoreWriteResult::Failed;
@@ -651,8 +656,36 @@ ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, FrameSetting
         AddScoreFileLines(score, pieces, settings, layout);
         return pieces.Finish();
     };
-    if (!platform::WriteFileAtomically(fileName, produce, error, flush, mode))
+    if (newFile) {
+        const platform::NewFileWrite written = platform::WriteNewFileAtomically(fileName, produce, error, flush, mode);
+        nameTaken = written == platform::NewFileWrite::NameTaken;
+        if (written != platform::NewFileWrite::Written)
+            return ScoreWriteResult::Failed;
+    } else if (!platform::WriteFileAtomically(fileName, produce, error, flush, mode)) {
         return ScoreWriteResult::Failed;
+    }
     score.ScoreSettings.savedText = true;
     return ScoreWriteResult::Written;
+}
+
+} // namespace
+
+ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, FrameSettings& settings, const std::string& fileName,
+                                int first, int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
+                                platform::Flush flush, int mode)
+{
+    bool nameTaken = false;
+    return WriteScore(score, session, settings, fileName, first, last, fontCount, isTemplate, showProgress, error, flush,
+                      mode, false, nameTaken);
+}
+
+platform::NewFileWrite WriteNewScoreFile(Score& score, EditSession& session, FrameSettings& settings,
+                                         const std::string& fileName, std::string& error, platform::Flush flush)
+{
+    bool nameTaken = false;
+    if (WriteScore(score, session, settings, fileName, 0, score.NStaves, -1, false, false, error, flush,
+                   platform::KeptMode, true, nameTaken)
+        == ScoreWriteResult::Written)
+        return platform::NewFileWrite::Written;
+    return nameTaken ? platform::NewFileWrite::NameTaken : platform::NewFileWrite::Failed;
 }

@@ -43,6 +43,14 @@ ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, FrameSetting
                                 int first, int last, int fontCount, bool isTemplate, bool showProgress, std::string& error,
                                 platform::Flush flush = platform::Flush::ToDisk, int mode = platform::KeptMode);
 
+// The whole score written as WriteScoreFile writes it (its font table
+// compacted), but as a new file: where anything holds the name, before the
+// write or by another program since, that stays and the result is NameTaken
+// (platform::WriteNewFileAtomically).
+platform::NewFileWrite WriteNewScoreFile(Score& score, EditSession& session, FrameSettings& settings,
+                                         const std::string& fileName, std::string& error,
+                                         platform::Flush flush = platform::Flush::ToDisk);
+
 // The plain lines that WriteScoreFile codes and writes, built after its
 // questions and font compaction (lastFont is the last font index written).
 struct ScoreFileLayout {

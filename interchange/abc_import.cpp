@@ -878,6 +878,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
                 messages.Error(AbcNoFileNameText + folder);
                 return result;
             }
+            result.nextFreeFileName = [folder, title = result.title] { return FreeFileName(folder, title); };
         }
     } catch (const std::exception&) {
         messages.Error(AbcImportFailedText);

@@ -19,6 +19,7 @@
 #include "model/services.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,12 @@ struct AbcImportResult {
     // with AbcImportOptions::heldForSaving, the name the caller saves the
     // score under. Empty when nothing was written.
     std::string scoreFileName;
+    // Where the import chose scoreFileName as a name no file had (none was
+    // given in AbcImportOptions::fileName): the name it would choose now,
+    // for a save that finds that another program took the chosen one
+    // meanwhile and must not replace it (SaveScoreUnderFreeName). Empty for
+    // a given name, which the save replaces.
+    std::function<std::string()> nextFreeFileName;
     // With AbcImportOptions::heldForSaving, the written file (fileName),
     // held beside scoreFileName until the last holder lets it go.
     std::shared_ptr<const platform::HeldTemporaryFile> importerFile;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,11 @@ struct ScoreWindowStart {
     // file until the score read from it is saved there; none when the
     // window reads its own file.
     std::shared_ptr<const platform::HeldTemporaryFile> importerFile = nullptr;
+    // For a file name chosen as one no file had (an imported tune's), which
+    // the window's first save writes: the next such name, which the score
+    // takes where another program took the chosen one meanwhile; empty for
+    // a name whose file the save replaces.
+    std::function<std::string()> nextFreeFileName = nullptr;
 };
 
 class ScoreWindow {

@@ -44,6 +44,9 @@ constexpr auto SlotWait = std::chrono::seconds(5);
 constexpr auto SlotPoll = std::chrono::microseconds(200);
 constexpr int MaxLinksFollowed = 40;
 
+// Whether a write may put its file in place of one that has the name.
+enum class Placing { Replacing, NewOnly };
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
@@ -338,8 +341,9 @@ int CreateNamedTemporary(const std::string& folder, bool inSlot, std::string& na
 // Gives the unnamed file a name in the folder: the destination itself when
 // it did not exist when the write began and still does not (then nothing
 // remains to be done and `name` is the destination), else a slot to be
-// renamed over it.
-bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, bool targetExisted,
+// renamed over it. A new file (Placing::NewOnly) takes only the
+// destination: where that is taken the result is false with errno EEXIST.
+bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, bool targetExisted, Placing placing,
                  std::string& name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -358,7 +362,7 @@ bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, b
             name = target;
             return true;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST || placing == Placing::NewOnly)
             return false;
     }
     // Locked before it has a name that the removal of stale temporaries
@@ -386,9 +390,23 @@ bool SwapIntoPlace(const std::string& temporary, const std::string& destination)
     return true;
 }
 
-// Puts the temporary in place of the destination.
-bool ReplaceWith(const std::string& temporary, const std::string& destination, Flush flush)
+// Puts the temporary in place of the destination, or, for a new file, under
+// the destination's name only while nothing has it (else false with errno
+// EEXIST): linked there and then unlinked from its own name, or, where the
+// file system has no links, renamed where the name is free. A write killed
+// between the link and the unlink leaves the temporary to the next write
+// into the folder, the file whole under its name.
+bool PutInPlace(const std::string& temporary, const std::string& destination, Flush flush, Placing placing)
 {
+    if (placing == Placing::NewOnly) {
+        if (::link(temporary.c_str(), destination.c_str()) == 0) {
+            ::unlink(temporary.c_str());
+            return true;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+        return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0;
+    }
     if (flush == Flush::No && SwapIntoPlace(temporary, destination))
         return true;
     return ::rename(temporary.c_str(), destination.c_str()) == 0;
@@ -674,13 +692,27 @@ bool MayReplaceFile(const std::string& path, std::string& error)
     return ExamineDestination(path, destination, error);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
-                         std::string& error, Flush flush, int mode)
+namespace {
+
+// A write of either kind; a new file's taken name is told apart from a
+// failure.
+NewFileWrite WriteWhole(const std::string& path, const Producer& produce, std::string& error, Flush flush, int mode,
+                        Placing placing)
 {
+    auto taken = [&]() {
+        error = Failure(path, EEXIST);
+        return NewFileWrite::NameTaken;
+    };
+    // A new file's name holds nothing, not even a link: none is followed.
+    struct stat named {};
+    if (placing == Placing::NewOnly && ::lstat(path.c_str(), &named) == 0)
+        return taken();
     Destination destination;
     destination.mode = mode;
     if (!ExamineDestination(path, destination, error))
-        return false;
+        return NewFileWrite::Failed;
+    if (placing == Placing::NewOnly && destination.exists)
+        return taken();
 
     // An unnamed file first: a write killed at any point leaves nothing.
     // Open for reading too: a file system that cannot link it gets its
@@ -689,7 +721,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     const bool unnamedFiles = unnamed.Get() >= 0;
     if (!unnamedFiles && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         error = Failure(path, errno);
-        return false;
+        return NewFileWrite::Failed;
     }
     RemoveStaleTemporaries(destination.folder, unnamedFiles);
 
@@ -697,19 +729,21 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
         std::string name;
         if (!PrepareContent(unnamed.Get(), destination, produce, flush)) {
             error = Failure(path, errno);
-            return false;
+            return NewFileWrite::Failed;
         }
-        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, destination.exists, name)) {
-            if (name != destination.path && !ReplaceWith(name, destination.path, flush)) {
+        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, destination.exists, placing, name)) {
+            if (name != destination.path && !PutInPlace(name, destination.path, flush, placing)) {
                 const int saved = errno;
                 ::unlink(name.c_str());
                 error = PlacingFailure(path, destination, saved);
-                return false;
+                return NewFileWrite::Failed;
             }
             if (flush == Flush::ToDisk)
                 SyncFolder(destination.folder);
-            return true;
+            return NewFileWrite::Written;
         }
+        if (placing == Placing::NewOnly && errno == EEXIST)
+            return taken();
         // A file system that makes unnamed files but cannot link them:
         // the content goes again through a named temporary.
     }
@@ -718,25 +752,41 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     FileDescriptor fd(CreateNamedTemporary(destination.folder, unnamedFiles, name));
     if (fd.Get() < 0) {
         error = Failure(path, errno);
-        return false;
+        return NewFileWrite::Failed;
     }
     bool ok = unnamed.Get() >= 0 ? CopyContent(unnamed.Get(), fd.Get(), destination, flush)
                                  : PrepareContent(fd.Get(), destination, produce, flush);
     int saved = errno;
     bool placed = true;
-    if (ok && !ReplaceWith(name, destination.path, flush)) {
+    if (ok && !PutInPlace(name, destination.path, flush, placing)) {
         ok = placed = false;
         saved = errno;
     }
     if (!ok) {
         ::unlink(name.c_str());
+        if (!placed && placing == Placing::NewOnly && saved == EEXIST)
+            return taken();
         error = placed ? Failure(path, saved) : PlacingFailure(path, destination, saved);
-        return false;
+        return NewFileWrite::Failed;
     }
     fd.Close();
     if (flush == Flush::ToDisk)
         SyncFolder(destination.folder);
-    return true;
+    return NewFileWrite::Written;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
+                         std::string& error, Flush flush, int mode)
+{
+    return WriteWhole(path, produce, error, flush, mode, Placing::Replacing) == NewFileWrite::Written;
+}
+
+NewFileWrite WriteNewFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
+                                    std::string& error, Flush flush, int mode)
+{
+    return WriteWhole(path, produce, error, flush, mode, Placing::NewOnly);
 }
 
 std::shared_ptr<const HeldTemporaryFile> HeldTemporaryFile::Write(const std::string& beside, std::string_view content,

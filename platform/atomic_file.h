@@ -81,6 +81,17 @@ protected:
 bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
                          std::string& error, Flush flush = Flush::ToDisk, int mode = KeptMode);
 
+// A file written under a name that nothing had: written as
+// WriteFileAtomically writes a new file, but never in place of anything.
+// Where the name is taken (by a file, a folder, a link, even one that leads
+// nowhere), before the write or by another program while the content is
+// made, nothing is written, what took the name stays as it is and the
+// result is NameTaken (the reason, naming the file, in `error`). A write
+// killed at any point leaves the whole file under the name or nothing.
+enum class NewFileWrite { Written, NameTaken, Failed };
+NewFileWrite WriteNewFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
+                                    std::string& error, Flush flush = Flush::ToDisk, int mode = KeptMode);
+
 // A file the program writes for its own use beside a file of the user's and
 // reads back at once (an importer's output, which the score window opens
 // and then saves as the user's score, whole, under the user's name): it

@@ -284,6 +284,57 @@ TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
     }
 }
 
+// A score whose name was chosen as free never replaces a file under that
+// name: it goes under the next free name asked for, as often as names turn
+// out taken, and where no other name comes the save fails, saying so, with
+// every file left as it was.
+TEST_F(SaveScore, AScoreSavedUnderAFreeNameNeverReplacesAFile)
+{
+    const struct {
+        std::vector<std::string> taken;
+        std::vector<std::string> nextNames;   // what each ask for a free name gives
+        const char* written;                  // "" where the save fails
+    } cases[] = {
+        {{}, {}, "tune.SCV"},
+        {{"tune.SCV"}, {"tune (2).SCV"}, "tune (2).SCV"},
+        {{"tune.SCV", "tune (2).SCV"}, {"tune (2).SCV", "tune (3).SCV"}, "tune (3).SCV"},
+        {{"tune.SCV"}, {"tune.SCV"}, ""},
+        {{"tune.SCV"}, {""}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        boxes.clear();
+        for (const std::string& name : c.taken)
+            Existing(name.c_str(), "another program's " + name);
+        std::size_t asked = 0;
+        auto nextFreeName = [&]() {
+            const std::string next = asked < c.nextNames.size() ? c.nextNames[asked++] : "";
+            return next.empty() ? next : PathOf(next.c_str());
+        };
+        std::string name = PathOf("tune.SCV");
+        const bool saved =
+            SaveScoreUnderFreeName(score, session, settings, name, nextFreeName, platform::Flush::No);
+        EXPECT_EQ(saved, *c.written != '\0');
+        for (const std::string& taken : c.taken)
+            EXPECT_EQ(ReadWholeFile(PathOf(taken.c_str())), "another program's " + taken);
+        if (saved) {
+            EXPECT_EQ(name, PathOf(c.written));
+            EXPECT_EQ(ReadWholeFile(name).rfind("SV#6", 0), 0u);
+            EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+            EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The score could not be saved as " + PathOf("tune.SCV"), 0),
+                      0u);
+        }
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, int(c.taken.size()) + (saved ? 1 : 0));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+}
+
 TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
 {
     MakeStaves(score, 6);

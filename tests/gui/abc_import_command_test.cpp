@@ -529,6 +529,55 @@ TEST_F(AbcImportCommand, TheOpenedTuneSavesWithoutAQuestionAboutItsFile)
     }
 }
 
+// Another program (a second copy importing from the same book) may take
+// the tune's name after the import chose it and before the opened score is
+// written there: its file stays as it is, and the tune goes under the next
+// free name, which the window and its caption take. Saving again writes
+// there without a question.
+TEST_F(AbcImportCommand, ATuneWhoseNameAnotherProgramTookMeanwhileGoesUnderTheNextFreeOne)
+{
+    const struct {
+        int row;
+        Lines taken;
+        const char* fileName;
+    } cases[] = {
+        {1, {"Jig.SCV"}, "Jig (2).SCV"},
+        {2, {"March.SCV", "March (2).SCV"}, "March (3).SCV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        Answer(c.row, 0.3);
+        frame.FrameAction("miImportABC")->trigger();
+        for (const std::string& name : c.taken)
+            std::ofstream(folder_ / name, std::ios::binary) << "the other program's " << name;
+        ASSERT_TRUE(WaitLoaded());
+        TMDIChild& window = *ScoreWindow();
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(Contents((folder_ / name).string()), "the other program's " + name);
+        const std::string written = (folder_ / c.fileName).string();
+        EXPECT_TRUE(FileKindIsText(ScoreFileKind(written, false)));
+        EXPECT_EQ(window.Files()->FileName(), written);
+        EXPECT_EQ(window.EditedScore().ScoreFileName, written);
+        EXPECT_NE(window.windowTitle().toStdString().find(c.fileName), std::string::npos)
+            << window.windowTitle().toStdString();
+        EXPECT_FALSE(window.Modified());
+        EXPECT_EQ(boxes_.texts(MessageKind::Error), Lines{});
+        boxes_.clear();
+        window.Commands().Run("acSave");
+        EXPECT_EQ(boxes_.texts(MessageKind::Question), Lines{});
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(Contents((folder_ / name).string()), "the other program's " + name);
+        window.Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const std::string& name : c.taken)
+            fs::remove(folder_ / name);
+        fs::remove(written);
+    }
+}
+
 // A tune in the pipes' own key opens as bagpipe music, and opened again
 // from its file it still is: it plays the chanter's sharps a semitone up.
 TEST_F(AbcImportCommand, APipeTuneIsStillBagpipeMusicWhenOpenedAgain)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -565,6 +566,63 @@ TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeave
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(Read(PathOf("other.scv")), "being written");
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", "other.scv", "score.scv"}));
+}
+
+// A new file goes only under a name that nothing has: whatever holds the
+// name, before the write or since another program took it while the
+// content was being made, stays as it is and the write says the name is
+// taken, leaving nothing of its own behind.
+TEST_F(AtomicFileTest, ANewFileNeverTakesThePlaceOfWhatHoldsItsName)
+{
+    std::string error;
+    const std::string path = PathOf("tune.scv");
+    ASSERT_EQ(platform::WriteNewFileAtomically(path, [](platform::FileContentSink& sink) { return sink.Write("tune"); },
+                                               error),
+              platform::NewFileWrite::Written)
+        << error;
+    EXPECT_EQ(Read(path), "tune");
+
+    struct Holder {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Holder> before = {
+        {"a file", [](const std::string& name) { WriteRaw(name, "other"); }},
+        {"a folder", [](const std::string& name) { fs::create_directory(name); }},
+        {"a link that leads nowhere", [](const std::string& name) { fs::create_symlink("nowhere.scv", name); }},
+        {"a link to a file", [this](const std::string& name) { fs::create_symlink(PathOf("tune.scv"), name); }},
+    };
+    for (const Holder& holder : before) {
+        const std::string taken = PathOf("taken.scv");
+        holder.make(taken);
+        bool made = false;
+        EXPECT_EQ(platform::WriteNewFileAtomically(taken,
+                                                   [&made](platform::FileContentSink& sink) {
+                                                       made = true;
+                                                       return sink.Write("new");
+                                                   },
+                                                   error),
+                  platform::NewFileWrite::NameTaken)
+            << holder.what;
+        EXPECT_FALSE(made) << holder.what;
+        EXPECT_NE(error.find(taken), std::string::npos) << error;
+        EXPECT_EQ(Read(path), "tune") << holder.what;
+        fs::remove_all(taken);
+    }
+
+    for (platform::Flush flush : {platform::Flush::ToDisk, platform::Flush::No}) {
+        const std::string raced = PathOf("raced.scv");
+        auto takenMeanwhile = [&raced](platform::FileContentSink& sink) {
+            WriteRaw(raced, "the other program's tune");
+            return sink.Write("this tune");
+        };
+        EXPECT_EQ(platform::WriteNewFileAtomically(raced, takenMeanwhile, error, flush),
+                  platform::NewFileWrite::NameTaken);
+        EXPECT_NE(error.find(raced), std::string::npos) << error;
+        EXPECT_EQ(Read(raced), "the other program's tune");
+        EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"raced.scv", "tune.scv"}));
+        fs::remove(raced);
+    }
 }
 
 // A file held beside a score for a moment (an importer's output that the

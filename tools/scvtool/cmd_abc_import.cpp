@@ -79,8 +79,17 @@ AbcImportResult ImportAndOpen(FrameSettings& settings, const std::vector<std::st
     // The tune book stays: the score made from it is not forced to the disk
     // (abc2midi's files are not either), which saves a command some
     // milliseconds of waiting for the disk.
-    if (!SaveScoreText(score, session, settings, result.fileName, 0, score.NStaves, -1, 1, false, false, platform::Flush::No))
+    // A name the import chose as free is never written over: where another
+    // program (another import into the folder) took it meanwhile, the tune
+    // goes under the next free one, which the report gives.
+    const bool saved = result.nextFreeFileName
+                           ? SaveScoreUnderFreeName(score, session, settings, result.fileName, result.nextFreeFileName,
+                                                    platform::Flush::No)
+                           : SaveScoreText(score, session, settings, result.fileName, 0, score.NStaves, -1, 1, false,
+                                           false, platform::Flush::No);
+    if (!saved)
         result.fileName.clear();
+    result.scoreFileName = result.fileName;
     return result;
 }
 

@@ -174,6 +174,7 @@ TMDIChild::TMDIChild(FrameSettings& settings, QWidget* parent, ScoreWindowStart 
     newScore = start.newScore;
     wizard = start.wizard;
     importerFile_ = std::move(start.importerFile);
+    nextFreeFileName_ = std::move(start.nextFreeFileName);
     pageImage_.SetScreen(&pageArea_);
     FormCreate();
     ownedScore_.ScoreSettings.ABCHeaderTextFields = start.abcHeaderTexts;
@@ -582,15 +583,29 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     // is written here, whole, for the first time when the importer's file
     // was held apart. The file as written is the one the score has seen, so
     // that saving it again replaces it without asking. A save that fails
-    // (it says why) leaves the score modified, to be saved by the user.
+    // (it says why) leaves the score modified, to be saved by the user. A
+    // name chosen as free is never written over: where another program
+    // took it meanwhile, the score takes the next free one.
     bool unsaved = false;
     if (importedAndQueued || importerFile_) {
-        if (SaveScoreText(score, session, settings_, files_.FileName(), 0, score.NStaves, -1, settings_.SaveFormatCode, false, false))
-            score.ScoreFileSeen = {files_.FileName(), platform::VersionOf(files_.FileName())};
-        else
+        std::string name = files_.FileName();
+        const bool saved =
+            nextFreeFileName_
+                ? SaveScoreUnderFreeName(score, session, settings_, name, nextFreeFileName_)
+                : SaveScoreText(score, session, settings_, name, 0, score.NStaves, -1, settings_.SaveFormatCode, false, false);
+        if (saved) {
+            if (name != files_.FileName()) {
+                score.ScoreFileName = name;
+                files_.SetFileName(name);
+                files_.SetCaption(name);
+            }
+            score.ScoreFileSeen = {name, platform::VersionOf(name)};
+        } else {
             unsaved = true;
+        }
     }
     importerFile_.reset();
+    nextFreeFileName_ = nullptr;
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
     SetModified(recovering_ || unsaved);

@@ -256,6 +256,9 @@ private:
     // The importer's file the load reads (ScoreWindowStart::importerFile),
     // let go once the score is saved under the window's own name.
     std::shared_ptr<const platform::HeldTemporaryFile> importerFile_;
+    // The next free name for the first save (ScoreWindowStart::
+    // nextFreeFileName), let go with the importer's file.
+    std::function<std::string()> nextFreeFileName_;
     bool loaded_ = false;
     bool loadSucceeded_ = false;
     bool closed_ = false;
