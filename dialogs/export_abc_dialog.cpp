@@ -68,8 +68,8 @@ std::string AbcFolderOf(const std::string& fileName)
 
 using namespace export_abc_detail;
 
-TfrmExportABC::TfrmExportABC(const Score& score, const FrameSettings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(score, settings))
+TfrmExportABC::TfrmExportABC(Score& score, const FrameSettings& settings, QWidget* parent, const EditSession& session)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(score, settings, session))
     , options_(settings)
 {
     setObjectName("TfrmExportABC");

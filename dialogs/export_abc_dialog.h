@@ -36,7 +36,9 @@ class TfrmExportABC : public QDialog {
 public:
     enum SaveMode { smAppend = 0, smInsert = 1, smOverwrite = 2 };
 
-    TfrmExportABC(const Score& score, const FrameSettings& settings, QWidget* parent = nullptr);
+    // The score is timed as it plays (the records are the same after).
+    TfrmExportABC(Score& score, const FrameSettings& settings, QWidget* parent = nullptr,
+                  const EditSession& session = EditSession());
 
     std::string GetTitle() const;
     void SetTitle(const std::string& title);

@@ -27,6 +27,7 @@
 #include "model/time_text.h"
 #include "model/utilities.h"
 #include "playback/octave_lines.h"
+#include "playback/performance_timing.h"
 #include "playback/stem_timing.h"
 
 #include <algorithm>
@@ -387,10 +388,12 @@ public:
     // part: the stave's upper voice (all its notes on a stave of one voice)
     // or its lower one, whose notes start with the upper voice's notes at
     // their x (alignTo: where those start), as playback times them.
+    // timing: when given, where the stave's music starts as the score
+    // plays its system (AbcScoreSource::timing).
     StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, const AbcScoreSource& score,
                 const std::vector<double>* barTargets = nullptr, VoicePart part = VoicePart::Upper,
-                const StartTimes* alignTo = nullptr)
-        : tune_(tune), part_(part), alignTo_(alignTo), barTargets_(barTargets)
+                const StartTimes* alignTo = nullptr, const AbcStaveTiming* timing = nullptr)
+        : tune_(tune), part_(part), alignTo_(alignTo), timing_(timing), barTargets_(barTargets)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
@@ -407,6 +410,8 @@ public:
         AttachDecorations();
         MarkBrokenRhythm();
         MarkWholeBarRests(score.fullBarRest);
+        if (timing_)
+            Played(timing_->opening);
     }
 
     // The crotchets each bar of the written line lasts, the part after its
@@ -463,6 +468,9 @@ public:
                 placed_.clear();
                 line_ += BarLineText(o.barline.btyp);
                 breaks_.push_back(line_.size());
+                if (timing_)
+                    if (const auto bar = timing_->bars.find(o.x); bar != timing_->bars.end())
+                        Played(bar->second);
                 if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
                     tune_.firstTimeClosed = tune_.firstTimeOpen;
                     tune_.firstTimeOpen = false;
@@ -634,10 +642,41 @@ private:
         return PlainChordSymbol(NoteChordSymbolText(*stave_, x));
     }
 
-    // A note or rest starts at x: in the lower voice, after invisible rests
-    // up to where the upper voice's note at that x starts in this bar.
-    void Start(int x)
+    // What the line has come to: the crotchets of its bars so far.
+    double Elapsed() const { return std::accumulate(barLengths_.begin(), barLengths_.end(), barLength_); }
+
+    // The line has come to where the system plays at that time.
+    void Played(double time)
     {
+        columnKnown_ = true;
+        columnStart_ = time;
+        columnElapsed_ = Elapsed();
+    }
+
+    // A note or rest starts at x: in the lower voice, after invisible rests
+    // up to where the upper voice's note at that x starts in this bar; and
+    // after invisible rests up to where the system's columns place it, when
+    // they place it later after the line's last bar line or note than the
+    // line has come (not inside a tuplet, whose notes share its time).
+    // Rests of whole bars start their bar wherever they stand, and the next
+    // note is placed after them as the line has it.
+    void Start(int x, bool wholeBars = false)
+    {
+        if (wholeBars) {
+            columnKnown_ = false;
+        } else if (timing_) {
+            const auto at = timing_->notes.find(x);
+            const double elapsed = Elapsed();
+            if (at != timing_->notes.end()) {
+                const double wanted = columnElapsed_ + at->second - columnStart_;
+                if (columnKnown_ && tupletCountdown_ == 0 && wanted > elapsed + 1e-6) {
+                    CloseGrace();
+                    line_ += InvisibleRestsText(wanted - elapsed, tune_.unitCode);
+                    barLength_ += wanted - elapsed;
+                }
+                Played(at->second);
+            }
+        }
         if (part_ == VoicePart::Lower && alignTo_) {
             const auto at = alignTo_->find(x);
             if (at != alignTo_->end() && at->second.first == barLengths_.size()
@@ -934,7 +973,7 @@ private:
         WriteKeyIfChanged();
         if (!line_.empty())
             line_ += " ";
-        Start(stave_->objects[o].x);
+        Start(stave_->objects[o].x, true);
         if (part_ == VoicePart::Upper)
             line_ += ChordSymbolAt(stave_->objects[o].x);
         line_ += DecorationsOf({o});
@@ -1115,6 +1154,12 @@ private:
     TuneState& tune_;
     const VoicePart part_;
     const StartTimes* alignTo_;
+    const AbcStaveTiming* timing_;
+    // The start of the line's last bar or note that timing_ holds, as the
+    // system plays it and as the line has come to it.
+    bool columnKnown_ = false;
+    double columnStart_ = 0;
+    double columnElapsed_ = 0;
     ByteSet lowerNotes_;
     StartTimes starts_;
     ByteSet used_;
@@ -1412,10 +1457,16 @@ void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std:
             for (std::size_t v = 0; v < voices.size(); ++v) {
                 const TuneVoice& voice = voices[v];
                 const TStave* barsFrom = voice.position == 0 && voice.part == VoicePart::Upper ? nullptr : top;
+                const AbcStaveTiming* timing =
+                    voice.position < system.size() && system[voice.position] < score.timing.size()
+                            && !score.timing[system[voice.position]].notes.empty()
+                        ? &score.timing[system[voice.position]]
+                        : nullptr;
                 auto writer = std::make_unique<StaveWriter>(*staveOf(voice.position), barsFrom, with[v], score, targets,
                                                             voice.part,
                                                             upper && voice.part == VoicePart::Lower ? &upper->Starts()
-                                                                                                    : nullptr);
+                                                                                                    : nullptr,
+                                                            timing);
                 take(v, *writer);
                 if (voice.part == VoicePart::Upper)
                     upper = std::move(writer);
@@ -1611,7 +1662,29 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     return lines;
 }
 
-AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame)
+namespace {
+
+// The system timed as the tune writes it: a tremolo's notes as the plain
+// notes they are written as, each for its own value. The score is as it
+// was afterwards.
+SystemNoteTiming TimedAsWritten(Score& score, const EditSession& session, int top, int last)
+{
+    std::vector<std::pair<TNoteData*, std::uint8_t>> tremolos;
+    for (int s = top; s <= last; ++s)
+        for (int i = 1; score.Staves[s] && i <= ObjectCount(score.Stave(s)); ++i)
+            if (TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.tbars != 0) {
+                tremolos.emplace_back(&o.note, o.note.tbars);
+                o.note.tbars = 0;
+            }
+    SystemNoteTiming timing = SystemNoteStarts(score, session, top, last);
+    for (const auto& [note, tbars] : tremolos)
+        note->tbars = tbars;
+    return timing;
+}
+
+} // namespace
+
+AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const EditSession& session)
 {
     AbcScoreSource source;
     std::map<int, std::size_t> indexOf;
@@ -1622,6 +1695,26 @@ AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame)
         source.staves.push_back(score.Staves[n].get());
         const auto top = indexOf.find(SystemTopOf(score, n));
         source.systemTops.push_back(top != indexOf.end() ? top->second : indexOf[n]);
+    }
+    // Each system of several staves timed as the score plays it.
+    source.timing.resize(source.staves.size());
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
+        const int last = GetStaveGroup(score, top).last;
+        if (last == top)
+            continue;
+        const SystemNoteTiming system = TimedAsWritten(score, session, top, last);
+        for (int n = top; n <= last; ++n) {
+            const auto at = indexOf.find(n);
+            if (at == indexOf.end() || system.columns.empty())
+                continue;
+            AbcStaveTiming& timing = source.timing[at->second];
+            timing.opening = system.columns.begin()->second;
+            timing.notes = system.notes[std::size_t(n - top)];
+            for (int s : {top, n})
+                for (int i = 1; i <= ObjectCount(score.Stave(s)); ++i)
+                    if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otBarline)
+                        timing.bars.emplace(o.x, system.After(o.x));
+        }
     }
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;

@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,14 @@ struct AbcTuneFields {
     std::string unitLength;
     std::string key = "C";      // K:, as typed
     bool withTempo = true;      // Q:, when the score has a tempo
+};
+
+// Where the music of a stave starts as the score plays its system, in
+// crotchets from any one point of the system.
+struct AbcStaveTiming {
+    double opening = 0;              // the system's first column
+    std::map<int, double> notes;     // each note and rest of normal size, by its x
+    std::map<int, double> bars;      // the music after each bar line, by the bar line's x
 };
 
 // What the writer reads of the score.
@@ -89,15 +98,22 @@ struct AbcScoreSource {
     const TextMetrics* metrics = nullptr;
     // The score is marked as music for the Highland bagpipe.
     bool bagpipe = false;
+    // For each stave (as `staves`), how the score plays its system
+    // (playback's SystemNoteStarts): a note that the system's columns start
+    // later after the bar line or the note before it than the stave's own
+    // notes would is written after invisible rests. None (no notes): each
+    // stave is timed on its own.
+    std::vector<AbcStaveTiming> timing;
 };
 
-// The score: its staves, the tempo it plays at (its tempo marks when it has
+// The score: its staves, where their notes start as the score plays each
+// system (timed by a build of its performance, which leaves the score's
+// records as they were), the tempo it plays at (its tempo marks when it has
 // any, as the playback dialog takes them, else its fixed playback tempo),
-// its fonts (measured
-// with the installed text metrics), whether it is bagpipe music, the stored
-// header texts and the program's version (the frame's). The source refers to
-// the score's records, which must outlive it.
-AbcScoreSource AbcSourceOfScore(const Score& score, const FrameSettings& frame);
+// its fonts (measured with the installed text metrics), whether it is
+// bagpipe music, the stored header texts and the program's version (the
+// frame's). The source refers to the score's records, which must outlive it.
+AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const EditSession& session = EditSession());
 
 // What a tune leaves out of its score, each kind with its count in the
 // order first met ("lyrics", 6).

@@ -4,7 +4,9 @@
 #include "playback/performance.h"
 #include "playback/timed_events.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 double PerformanceTiming::UpbeatTimeAfter(Score& score, const EditSession& session, int first, int last, int x, bool graceNotes) const
 {
@@ -27,4 +29,52 @@ std::vector<XTimeRow> PerformanceTiming::NeatenTimes(Score& score, const EditSes
         rows.push_back({row.key % SystemKeyStep, row.time, row.longest});
     }
     return rows;
+}
+
+double SystemNoteTiming::After(int x) const
+{
+    const auto at = columns.upper_bound(x);
+    if (at != columns.end())
+        return at->second;
+    return columns.empty() ? 0 : end;
+}
+
+SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int first, int last)
+{
+    SystemNoteTiming timing;
+    timing.notes.resize(std::size_t(std::max(0, last - first + 1)));
+    std::vector<std::map<int, double>>& starts = timing.notes;
+    if (starts.empty())
+        return timing;
+    // The map is read whatever the result: a build whose notes would not
+    // sound (all silent heads, say) still times them.
+    BuildPerformance(score, session, PerformanceOptions::UpbeatTest(first, last, score.ScoreSettings.proximity, false));
+    for (int r = 1; r <= PlayXtoTCount(); ++r) {
+        const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+        timing.columns.emplace(row.key % SystemKeyStep, row.time);
+        timing.end = row.time + row.shortest;
+    }
+    // The build lines each note up with its column, so a note is found at
+    // the column its stave has nearest to its own x.
+    std::vector<std::map<int, double>> columns(starts.size());
+    for (int e = 1; e <= PlayEventCount(); ++e) {
+        const TPlayEvent& event = PlayEvents[std::size_t(e)];
+        if (event.kind == pkNote && event.stave >= first && event.stave <= last && event.note.nsize == 0)
+            columns[std::size_t(event.stave - first)].emplace(event.positionKey % SystemKeyStep, event.startTime);
+    }
+    for (int s = first; s <= last; ++s) {
+        const std::map<int, double>& stave = columns[std::size_t(s - first)];
+        if (stave.empty() || !score.Staves[s])
+            continue;
+        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
+            if (o.typ != otNote || o.note.nsize != 0)
+                continue;
+            auto at = stave.lower_bound(o.x);
+            if (at == stave.end() || (at != stave.begin() && o.x - std::prev(at)->first <= at->first - o.x))
+                at = std::prev(at);
+            starts[std::size_t(s - first)].emplace(o.x, at->second);
+        }
+    }
+    return timing;
 }

@@ -6,6 +6,9 @@
 #include "layout/x_to_time.h"
 #include "model/score.h"
 
+#include <map>
+#include <vector>
+
 class PerformanceTiming : public XToTimeQuery {
 public:
     // Builds the system's performance with the score's proximity setting
@@ -15,3 +18,21 @@ public:
     // map's rows, each x taken back to its stave's own x.
     std::vector<XTimeRow> NeatenTimes(Score& score, const EditSession& session, int first, int last, int proximity) const override;
 };
+
+// Where the notes and rests of normal size of the system of staves
+// first..last start, as the score plays them: the system's note columns
+// lined up within the score's proximity setting and each timed after the
+// one before it, across all the staves. Times are in crotchets from where
+// the build starts, so only their differences mean anything; all empty when
+// the system has nothing to play.
+struct SystemNoteTiming {
+    // One map a stave, first to last, from each note's own x to its start.
+    std::vector<std::map<int, double>> notes;
+    // The columns, by the x they were lined up at.
+    std::map<int, double> columns;
+    // Where the music after x starts: the first column right of x (the
+    // end of the last column's shortest note when none is).
+    double After(int x) const;
+    double end = 0;   // where the last column's shortest note ends
+};
+SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int first, int last);

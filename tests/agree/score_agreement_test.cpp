@@ -25,6 +25,7 @@
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/packing.h"
+#include "model/ratio.h"
 #include "model/records.h"
 #include "model/score.h"
 #include "model/systems.h"
@@ -149,32 +150,100 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
     return positions;
 }
 
-// Each stave at such a position followed by a copy of it: the stave plays
-// its upper voice (every note but the lower voice's, the notes both voices
-// share included) and the copy its lower voice, the other voice's notes
-// silenced where they stand so that every note keeps its time. Systems are
-// counted before the copies go in, so the staves keep their positions.
-void LowerVoicesAfterTheirStaves(Score& score)
+// Each system in place of as many copies of itself as the export writes
+// voices (each stave position of the systems, and the lower voice of a
+// position whose staves hold one somewhere), in each of which only that
+// voice sounds: the other notes silenced where they stand, so that every
+// note keeps the time the system's columns give it. The notes both voices
+// of a stave share sound with the upper. A voice's line lasts until the
+// longest of its system's bars ends, where the system's last column lasts
+// only until its shortest note ends: each copy ends in a column, after all
+// its music, of silent notes without a value (both stems on every stave).
+void VoicesOneAfterAnother(Score& score, EditSession& session)
 {
-    const std::set<int> positions = PositionsWithLowerVoice(score);
-    std::vector<int> split;
-    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
-        for (int s = top; s <= GetStaveGroup(score, top).last; ++s)
-            if (positions.count(s - top))
-                split.push_back(s);
-    for (auto at = split.rbegin(); at != split.rend() && score.NStaves < MaxStaves; ++at) {
-        const int s = *at;
-        for (int n = score.NStaves; n > s; --n)
-            score.Staves[n + 1] = std::move(score.Staves[n]);
-        ++score.NStaves;
-        score.Staves[s + 1] = std::make_unique<TStave>(score.Stave(s));
-        const ByteSet lower = playback::LowerVoiceNotes(score.Stave(s));
-        for (int voice : {s, s + 1})
-            for (int i = 1; i <= score.Stave(voice).nobj; ++i)
-                if (TScoreObject& o = score.Stave(voice).objects[i];
-                    o.typ == otNote && !o.note.rest && lower.test(std::size_t(i)) == (voice == s))
-                    o.note.head = nhCross;
+    const std::set<int> lowerAt = PositionsWithLowerVoice(score);
+    std::vector<StaveRange> systems;
+    int positions = 0;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
+        systems.push_back(GetStaveGroup(score, top));
+        positions = std::max(positions, systems.back().last - top + 1);
     }
+    std::vector<std::pair<int, bool>> voices;   // position, lower voice
+    for (int k = 0; k < positions; ++k) {
+        voices.emplace_back(k, false);
+        if (lowerAt.count(k))
+            voices.emplace_back(k, true);
+    }
+    const bool sounding = AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head == nhNormal; });
+    std::vector<std::unique_ptr<TStave>> staves;
+    for (const StaveRange& system : systems) {
+        std::vector<ByteSet> lower;
+        for (int s = system.first; s <= system.last; ++s)
+            lower.push_back(playback::LowerVoiceNotes(score.Stave(s)));
+        for (const auto& [position, lowerVoice] : voices) {
+            const std::size_t copyStart = staves.size();
+            for (int s = system.first; s <= system.last && staves.size() < std::size_t(MaxStaves); ++s) {
+                staves.push_back(std::make_unique<TStave>(score.Stave(s)));
+                TStave& copy = *staves.back();
+                for (int i = 1; i <= copy.nobj; ++i)
+                    if (TScoreObject& o = copy.objects[i];
+                        o.typ == otNote && !o.note.rest
+                        && (s - system.first != position
+                            || lower[std::size_t(s - system.first)].test(std::size_t(i)) != lowerVoice))
+                        o.note.head = nhCross;
+            }
+            // In the last bar, after its last note (music after the last bar
+            // line is not timed); none on a stave whose last bar holds a
+            // whole-bar rest alone, which lasts the bar only so.
+            int lastNote = 0;
+            int lastBar = 0;
+            for (std::size_t n = copyStart; n < staves.size(); ++n)
+                for (int i = 1; i <= staves[n]->nobj; ++i) {
+                    const TScoreObject& o = staves[n]->objects[i];
+                    if (o.typ == otNote)
+                        lastNote = std::max(lastNote, int(o.x));
+                    else if (o.typ == otBarline)
+                        lastBar = std::max(lastBar, int(o.x));
+                }
+            if (lastNote == 0 || !sounding)
+                continue;
+            const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
+                                                                                        : lastNote + 10;
+            for (std::size_t n = copyStart; n < staves.size(); ++n) {
+                int barStart = 0;
+                for (std::size_t m = copyStart; m < staves.size(); ++m)
+                    for (int i = 1; i <= staves[m]->nobj; ++i)
+                        if (const TScoreObject& o = staves[m]->objects[i]; o.typ == otBarline && o.x < end)
+                            barStart = std::max(barStart, int(o.x));
+                int notes = 0;
+                bool wholeBarRest = false;
+                for (int i = 1; i <= staves[n]->nobj; ++i)
+                    if (const TScoreObject& o = staves[n]->objects[i]; o.typ == otNote && o.x > barStart) {
+                        ++notes;
+                        wholeBarRest = o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
+                    }
+                if (notes == 1 && wholeBarRest)
+                    continue;
+                for (const TStem stem : {stemUp, stemDown}) {
+                    TScoreObject silent{};
+                    silent.typ = otNote;
+                    silent.x = end;
+                    silent.note.d = DurationCount;   // no value: no time
+                    silent.note.dm = kDefaultRatio;
+                    silent.note.s = stem;
+                    silent.note.head = nhCross;
+                    AppendObject(*staves[n], silent);
+                }
+            }
+        }
+    }
+    for (int n = 1; n <= score.NStaves; ++n)
+        score.Staves[n].reset();
+    score.NStaves = int(staves.size());
+    for (std::size_t n = 0; n < staves.size(); ++n)
+        score.Staves[n + 1] = std::move(staves[n]);
+    for (int s = 1; s <= score.NStaves; ++s)
+        PackStave(score, session, s, false);
 }
 
 // The decorations of a note's own staccato and accent that the import reads
@@ -213,31 +282,15 @@ const std::vector<NamedDifference> kNamedDifferences = {
      {Output::Export},
      "the export writes each stave of a system as a voice of its own, line by line, each with the system's first- "
      "and second-time bars, and the lower voice of a stave that holds two as a voice of its own after the upper "
-     "one (the notes both voices share written in the upper); the import makes each music line a system of one "
-     "stave, so every voice of a system plays after the one above",
+     "one (the notes both voices share written in the upper), each note where the system's columns place it; the "
+     "import makes each music line a system of one stave, so every voice of a system plays after the one above",
      [](const Score& score) {
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              if (GetStaveGroup(score, top).last > top)
                  return true;
          return false;
      },
-     [](Score& score, EditSession& session) {
-         // Each stave its own system, with the bar lines and the first- and
-         // second-time bars of its system's top.
-         for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
-             for (int s = top + 1; s <= GetStaveGroup(score, top).last; ++s) {
-                 CopyBarlinesBetween(score, top, s, false);
-                 const TStave& from = score.Stave(top);
-                 for (int i = 1; i <= from.nobj; ++i)
-                     if (VoltaBracketX(from.objects[i]) >= 0)
-                         if (TScoreObject* copy = AppendObject(score.Stave(s), from.objects[i]))
-                             copy->y += score.Stave(s).sy - from.sy;
-                 PackStave(score, session, s, false);
-             }
-         for (int s = 1; s <= score.NStaves; ++s)
-             score.Stave(s).join = 0;
-         LowerVoicesAfterTheirStaves(score);
-     }},
+     [](Score& score, EditSession& session) { VoicesOneAfterAnother(score, session); }},
     {"a wedge or a tenuto read back leaves the note's sound alone",
      {Output::Export},
      "the export writes a note's staccatissimo as !wedge! and its tenuto as !tenuto!; the import reads !wedge! as "
@@ -323,47 +376,31 @@ struct Listed {
 };
 constexpr const char* kMixedChord =
     "a chord whose notes have different lengths: abc2midi plays every note for the first one's length";
+constexpr const char* kRepeatAfterRepeatEnd =
+    "a repeat end and start after a repeat end, with no repeat start between: in a tune of several voices abc2midi "
+    "takes it as a repeat start alone, where with one voice it repeats from the repeat end before, as the import "
+    "does";
 const std::vector<Listed> kTheirWay = {
     {"sample.abc X:6", Output::Abc2midi, kMixedChord},
     {"sample3.abc X:4", Output::Abc2midi, kMixedChord},
     {"sample.abc X:12", Output::Abc2midi,
      "an accidental on a grace note holds for the rest of the bar in the score; abc2midi drops it with the grace "
      "notes"},
-    {"data/regression/barline_styles.scv", Output::Abc2midi,
-     "a repeat end and start after a repeat end, with no repeat start between: in a tune of several voices "
-     "abc2midi takes it as a repeat start alone, where with one voice it repeats from the repeat end before, as the "
-     "import does"},
+    {"data/regression/barline_styles.scv", Output::Abc2midi, kRepeatAfterRepeatEnd},
+    {"data/engraving.scv", Output::Abc2midi, kRepeatAfterRepeatEnd},
     {"data/notation.scv", Output::Abc2midi,
      "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value and strikes the notes of an "
      "!arpeggio! chord one after another"},
-};
-
-// TEMPORARY, AWAITING THE EXPORT'S TIMING OF A SYSTEM'S STAVES: playback
-// aligns the note columns of each system (within the score's proximity) and
-// times every column after the column before it, across all the system's
-// staves, while the export writes each stave's bars from their bar line on
-// and only fills them to the longest. Where a note of one stave stands
-// between two columns of another (a beam carried across the staves, a
-// whole-bar rest standing right of the other staves' first note, notes of a
-// bar set apart), the tune plays it earlier than the score does. The import
-// reads the voices one after another and hears the filling rests the export
-// writes between them, so the read-back differs there too.
-constexpr const char* kSystemColumns =
-    "the export times each stave of a system on its own, bar by bar; playback times the system's note columns in "
-    "turn across its staves";
-const std::vector<Listed> kAwaited = {
-    {"data/systems.scv", Output::Export, kSystemColumns},
-    {"data/systems.scv", Output::Abc2midi, kSystemColumns},
-    {"data/regression/beams.scv", Output::Export, kSystemColumns},
-    {"data/regression/beams.scv", Output::Abc2midi, kSystemColumns},
-    {"data/engraving.scv", Output::Export, kSystemColumns},
-    {"data/engraving.scv", Output::Abc2midi, kSystemColumns},
 };
 
 // TEMPORARY: disagreements this check found that no branch of this round
 // mends yet, each with what was seen. They are reported, not hidden: each
 // run prints them.
 const std::vector<Listed> kNotYetMended = {
+    {"data/engraving.scv", Output::Export,
+     "read back, the upper voice plays its first repeated section again (from crotchet 10 on) where the score heard "
+     "with the named differences plays the tied bar after it: a repeat end and start after a repeat end, with no "
+     "repeat start between, and a tie carried to the next system, in voices read one after another"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)
@@ -412,7 +449,7 @@ protected:
         Tally& tally = tallies_[output];
         ++tally.checked;
         if (differences.empty()) {
-            for (const std::vector<Listed>* list : {&kAwaited, &kNotYetMended})
+            for (const std::vector<Listed>* list : {&kNotYetMended})
                 if (FindListed(*list, c.label, output))
                     ADD_FAILURE() << c.label << ": the " << OutputName(output)
                                   << " agree with the score now: take them off the list";
@@ -424,8 +461,8 @@ protected:
             text += "\n  " + line;
         for (const std::string& name : named)
             text += "\n  (named difference applied: " + name + ")";
-        for (const auto& [list, kind] : {std::pair{&kTheirWay, "abc2midi's own way"}, {&kAwaited, "awaited"},
-                                         {&kNotYetMended, "not yet mended"}})
+        for (const auto& [list, kind] :
+             {std::pair{&kTheirWay, "abc2midi's own way"}, {&kNotYetMended, "not yet mended"}})
             if (const Listed* listed = FindListed(*list, c.label, output)) {
                 std::cout << c.label << ", " << OutputName(output) << ": " << kind << " (" << listed->cause << ")"
                           << text << std::endl;
@@ -495,7 +532,7 @@ protected:
         Judge(c, Output::Parts, differences, named);
     }
 
-    void CheckExport(const ScoreCase& c, const fs::path& file, const Score& score)
+    void CheckExport(const ScoreCase& c, const fs::path& file, Score& score)
     {
         const std::vector<std::string> tune = ExportedTune(score);
         std::vector<std::string> named;

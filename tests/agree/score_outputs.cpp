@@ -415,7 +415,7 @@ std::vector<int> PageBreaks(const Score& score)
     return breaks;
 }
 
-std::vector<std::string> ExportedTune(const Score& score)
+std::vector<std::string> ExportedTune(Score& score)
 {
     const AbcScoreSource source = AbcSourceOfScore(score, FrameSettings{});
     return WriteAbcTune(source, ProposedAbcTuneFields(source));

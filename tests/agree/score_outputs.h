@@ -115,7 +115,7 @@ std::vector<int> PageBreaks(const Score& score);
 
 // The ABC tune the export command writes of the score with the fields it
 // proposes.
-std::vector<std::string> ExportedTune(const Score& score);
+std::vector<std::string> ExportedTune(Score& score);
 
 // The score transposed over the whole score by `semitones` and back, as
 // Transpose does each time; false when either was refused.

@@ -483,7 +483,8 @@ TEST_F(AbcImportCommand, ThePipesKeyPlaysTheChantersSharps)
             EXPECT_EQ(keys, c.keys);
             EXPECT_EQ(score.ScoreSettings.bagpipe, c.bagpipe);
             EXPECT_EQ(score.Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
-            EXPECT_EQ(ProposedAbcTuneFields(AbcSourceOfScore(score, frame.Settings())).key, c.exported);
+            EXPECT_EQ(ProposedAbcTuneFields(AbcSourceOfScore(window.EditedScore(), frame.Settings(), window.Session())).key,
+                      c.exported);
         };
         expectThePipes("imported");
         ASSERT_TRUE(ScoreWindow()->Commands().Run("acSave"));

@@ -267,7 +267,7 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
                     ours = ReadMidiNotesFile(midi.string());
                 else if (ours.error == abc_peers::LoadedScore::kNoNotes)
                     ours.error.clear();
-                const AbcScoreSource source = AbcSourceOfScore(loaded.score(), FrameSettings{});
+                const AbcScoreSource source = loaded.AbcSource();
                 exported = WriteAbcTune(source, ProposedAbcTuneFields(source));
             }
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
@@ -313,7 +313,7 @@ ExportedScore ExportAndPlay(const fs::path& file, const fs::path& folder)
         e.ours = ReadMidiNotesFile(midi.string());
     else if (e.ours.error == abc_peers::LoadedScore::kNoNotes)
         e.ours.error.clear();
-    const AbcScoreSource source = AbcSourceOfScore(loaded.score(), FrameSettings{});
+    const AbcScoreSource source = loaded.AbcSource();
     e.tune = WriteAbcTune(source, ProposedAbcTuneFields(source));
     e.theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(e.tune)}, folder);
     return e;

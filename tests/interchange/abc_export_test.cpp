@@ -1,6 +1,7 @@
 #include "interchange/abc_export.h"
 
 #include "interchange/abc_book.h"
+#include "playback/performance_fixture.h"
 #include "model/frame_settings.h"
 #include "model/score.h"
 #include "model/text_objects.h"
@@ -290,7 +291,7 @@ public:
         o.note.d = durCrotchet;
         o.note.dm = 257;
     }
-    AbcTuneFields Proposed() const { return ProposedAbcTuneFields(AbcSourceOfScore(score, FrameSettings{})); }
+    AbcTuneFields Proposed() { return ProposedAbcTuneFields(AbcSourceOfScore(score, FrameSettings{})); }
 
     Score score;
 };
@@ -443,6 +444,56 @@ TEST_F(ProposedFields, TheTempoIsTheOneTheScorePlaysAt)
         }
         EXPECT_EQ(q, c.q);
         EXPECT_EQ(inlines, c.inlines);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The voices of a system are timed as the score plays the system: its notes
+// lined up in columns (those within the score's proximity setting of each
+// other as one) and each column after the one before it, across its staves.
+class ExportedSystem : public PerformanceTest {
+protected:
+    std::vector<std::string> MusicLines()
+    {
+        std::vector<std::string> music;
+        for (const std::string& line : WriteAbcTune(AbcSourceOfScore(score, FrameSettings{}, session), AbcTuneFields{}))
+            if (line.rfind("[V:", 0) == 0)
+                music.push_back(line);
+        return music;
+    }
+};
+
+TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<Spec> upper, lower;
+        std::vector<std::string> music;
+    } cases[] = {
+        {"a quaver standing right of the upper stave's second crotchet starts after it, not after the quaver "
+         "before it",
+         {{.x = 200}, {.x = 300}},
+         {{.x = 200, .d = durQuaver}, {.x = 320, .d = durQuaver}},
+         {"[V:1] G2 G2 x", "[V:2] G x3 G"}},
+        {"notes a few units apart are one column and sound together",
+         {{.x = 200}, {.x = 300}},
+         {{.x = 203}, {.x = 297}},
+         {"[V:1] G2 G2", "[V:2] G2 G2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSystems({2});
+        score.ScoreSettings.proximity = 8;
+        for (const Spec& note : c.upper)
+            Add(1, note);
+        for (const Spec& note : c.lower)
+            Add(2, note);
+        const auto before = ScoreBytes();
+        EXPECT_EQ(MusicLines(), c.music);
+        EXPECT_TRUE(ScoreBytes() == before) << "the score changed";
     }
 }
 

@@ -7,6 +7,8 @@
 // keeps a tune out, and `NoteDifferences` compares under the rules that
 // follow from how each program plays a tune.
 
+#include "interchange/abc_writer.h"
+#include "model/frame_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -93,6 +95,8 @@ public:
     LoadedScore& operator=(const LoadedScore&) = delete;
     bool ok() const { return ok_; }
     const Score& score() const { return score_; }
+    // Its ABC export, timed as the score plays.
+    AbcScoreSource AbcSource() { return AbcSourceOfScore(score_, FrameSettings{}, session_); }
     // Our MIDI file of the score, as Save MIDI writes the whole score
     // (repeats played, grace notes not sounding). Empty when written, else
     // what went wrong (kNoNotes for a score with nothing to play, of which

@@ -33,7 +33,7 @@ int RunAbcExport(FrameSettings& settings, const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    const AbcScoreSource source = AbcSourceOfScore(score, settings);
+    const AbcScoreSource source = AbcSourceOfScore(score, settings, session);
     const AbcTuneFields fields = ProposedAbcTuneFields(source);
     const std::vector<std::string> tune = WriteAbcTune(source, fields);
     std::string error;

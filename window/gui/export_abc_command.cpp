@@ -10,7 +10,7 @@ void ExportAsAbc(const CommandContext& context, const DialogExec& exec)
     const EditSession& session = context.session;
     if (session.EditMode != emMusic || score.NStaves < 1)
         return;
-    TfrmExportABC form(context.score, context.settings, context.view.DialogParent());
+    TfrmExportABC form(context.score, context.settings, context.view.DialogParent(), session);
     exec(form);
 }
 
