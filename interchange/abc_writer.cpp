@@ -1713,7 +1713,7 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
             for (int s : {top, n})
                 for (int i = 1; i <= ObjectCount(score.Stave(s)); ++i)
                     if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otBarline)
-                        timing.bars.emplace(o.x, system.After(o.x));
+                        timing.bars.emplace(int(o.x), system.After(o.x));
         }
     }
     source.fullBarRest = score.ScoreSettings.fullbarrest;

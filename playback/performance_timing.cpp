@@ -73,7 +73,7 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
             auto at = stave.lower_bound(o.x);
             if (at == stave.end() || (at != stave.begin() && o.x - std::prev(at)->first <= at->first - o.x))
                 at = std::prev(at);
-            starts[std::size_t(s - first)].emplace(o.x, at->second);
+            starts[std::size_t(s - first)].emplace(int(o.x), at->second);
         }
     }
     return timing;
