@@ -1698,22 +1698,31 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
     }
     // Each system of several staves timed as the score plays it.
     source.timing.resize(source.staves.size());
-    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
-        const int last = GetStaveGroup(score, top).last;
+    for (int top = 1, last = 0; top <= score.NStaves; top = last + 1) {
+        last = GetStaveGroup(score, top).last;
         if (last == top)
             continue;
         const SystemNoteTiming system = TimedAsWritten(score, session, top, last);
+        if (system.columns.empty())
+            continue;
+        // Where the music after each bar line of a stave starts.
+        const auto addBars = [&](int s, std::map<int, double>& bars) {
+            for (int i = 1; i <= ObjectCount(score.Stave(s)); ++i)
+                if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otBarline)
+                    bars.emplace(int(o.x), system.After(o.x));
+        };
+        std::map<int, double> topBars;
+        addBars(top, topBars);
         for (int n = top; n <= last; ++n) {
             const auto at = indexOf.find(n);
-            if (at == indexOf.end() || system.columns.empty())
+            if (at == indexOf.end())
                 continue;
             AbcStaveTiming& timing = source.timing[at->second];
             timing.opening = system.columns.begin()->second;
             timing.notes = system.notes[std::size_t(n - top)];
-            for (int s : {top, n})
-                for (int i = 1; i <= ObjectCount(score.Stave(s)); ++i)
-                    if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otBarline)
-                        timing.bars.emplace(int(o.x), system.After(o.x));
+            timing.bars = topBars;
+            if (n != top)
+                addBars(n, timing.bars);
         }
     }
     source.fullBarRest = score.ScoreSettings.fullbarrest;
