@@ -389,6 +389,43 @@ TEST_F(KeyboardEntryTest, AChordNoteTakesTheValueOfTheNoteStandingThere)
     EXPECT_EQ(session.PendingObject.note.p, 8);
 }
 
+// On automatic stems a chord typed across the middle line is one chord: each
+// note typed after Enter joins the notes standing there, whichever way its
+// own stem would go alone, and takes their stem, value and dots, so that the
+// chord plays and counts as the value typed for its first note.
+TEST_F(KeyboardEntryTest, AChordTypedAcrossTheMiddleLineIsOneChord)
+{
+    struct Case {
+        const char* keys;   // '\n' is Enter
+        int notes;
+        int value;
+        int dots;
+    };
+    for (const Case& c : {Case{"3g.\nb\nd ", 3, durMinim, 1},   // G below the middle line, B on it, D above
+                          Case{"5a\nc ", 2, durQuaver, 0},      // A below, C above
+                          Case{"4d\nb\ng ", 3, durCrotchet, 0}}) {   // from above down to G below
+        SCOPED_TRACE(c.keys);
+        TMDIChild& window = NewScore();
+        Score& score = window.EditedScore();
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\n')
+                Click(Qt::Key_Return, Qt::NoModifier, "\r");
+            else
+                Type(std::string(1, *k));
+        }
+        ASSERT_EQ(score.Stave(1).nobj, c.notes);
+        for (int i = 1; i <= c.notes; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Obj(1, i).x, Obj(1, 1).x);
+            EXPECT_EQ(Obj(1, i).note.s, Obj(1, 1).note.s);
+            EXPECT_EQ(Obj(1, i).note.d, c.value);
+            EXPECT_EQ(Obj(1, i).note.dots, c.dots);
+        }
+        window.SetModified(false);
+        delete window_.data();
+    }
+}
+
 // A letter whose note joins the chord standing at the insertion point lays
 // the chord out again with it: the stave is repainted once, under the ghost,
 // and nothing is marked, as nothing is placed yet.

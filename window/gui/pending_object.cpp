@@ -961,10 +961,19 @@ void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char 
             candidate.rest = 0;
             candidate.p = std::int8_t(NearestOctavePitch(score, clef, letter, stave.lastNote, stave.lines));
             ResolveAutomaticStem(score, candidate);
-            const int voice = AutoStemDirection(score, session.CurStave, candidate);
+            int voice = AutoStemDirection(score, session.CurStave, candidate);
             TNoteData there{};
             bool found = false;
             FindNoteAtX(score, session, session.CurStave, session.InsertX, std::uint8_t(1u << voice), there, found);
+            // On automatic stems the notes standing here are the chord the
+            // new note joins, whichever way its own stem would go alone: a
+            // chord that crosses the middle line stays one chord.
+            const int other = voice == stemUp ? stemDown : stemUp;
+            if (!found && NoteDefaults.s == stemAuto && (voice == stemUp || voice == stemDown)) {
+                FindNoteAtX(score, session, session.CurStave, session.InsertX, std::uint8_t(1u << other), there, found);
+                if (found)
+                    voice = other;
+            }
             if (found) {
                 // The new note joins the chord standing here.
                 joinsChord = true;
