@@ -572,12 +572,13 @@ private:
     }
 
     // Ends a bar line on the last event: its type and the ending it opens.
+    // An ending opened at a bar line that this one follows with no note
+    // between ("[1 |]") stays open at this one.
     void SetBar(int type, std::size_t consumed)
     {
         i_ += consumed;
         AbcNoteEvent& e = Current();
         e.barType = JoinedBar(e.barType, type);
-        e.ending = 0;
         if (IsRepeatEnd(e.barType))
             state_.firstEndingOpen = false;
         if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {

@@ -191,6 +191,16 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                         && (s - system.first != position
                             || lower[std::size_t(s - system.first)].test(std::size_t(i)) != lowerVoice))
                         o.note.head = nhCross;
+                // Another voice's line comes before and after each: a tie
+                // over a line's end reaches nothing, and the note it was
+                // to hold is struck.
+                for (int i = 1; i <= copy.nobj; ++i)
+                    if (TScoreObject& o = copy.objects[i]; o.typ == otNote) {
+                        if (o.note.t_rt == CrossSystemTie)
+                            o.note.t_rt = 0;
+                        if (o.note.t_lf == CrossSystemTie)
+                            o.note.t_lf = 0;
+                    }
             }
             // In the last bar, after its last note (music after the last bar
             // line is not timed); none on a stave whose last bar holds a
@@ -283,7 +293,8 @@ const std::vector<NamedDifference> kNamedDifferences = {
      "the export writes each stave of a system as a voice of its own, line by line, each with the system's first- "
      "and second-time bars, and the lower voice of a stave that holds two as a voice of its own after the upper "
      "one (the notes both voices share written in the upper), each note where the system's columns place it; the "
-     "import makes each music line a system of one stave, so every voice of a system plays after the one above",
+     "import makes each music line a system of one stave, so every voice of a system plays after the one above, "
+     "and a tie over a line's end reaches another voice's line: the note it held is struck again",
      [](const Score& score) {
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              if (GetStaveGroup(score, top).last > top)
@@ -393,16 +404,6 @@ const std::vector<Listed> kTheirWay = {
      "!arpeggio! chord one after another"},
 };
 
-// TEMPORARY: disagreements this check found that no branch of this round
-// mends yet, each with what was seen. They are reported, not hidden: each
-// run prints them.
-const std::vector<Listed> kNotYetMended = {
-    {"data/engraving.scv", Output::Export,
-     "read back, the upper voice plays its first repeated section again (from crotchet 10 on) where the score heard "
-     "with the named differences plays the tied bar after it: a repeat end and start after a repeat end, with no "
-     "repeat start between, and a tie carried to the next system, in voices read one after another"},
-};
-
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)
 {
     for (const Listed& a : list)
@@ -448,26 +449,19 @@ protected:
     {
         Tally& tally = tallies_[output];
         ++tally.checked;
-        if (differences.empty()) {
-            for (const std::vector<Listed>* list : {&kNotYetMended})
-                if (FindListed(*list, c.label, output))
-                    ADD_FAILURE() << c.label << ": the " << OutputName(output)
-                                  << " agree with the score now: take them off the list";
+        if (differences.empty())
             return;
-        }
         ++tally.disagreed;
         std::string text;
         for (const std::string& line : differences)
             text += "\n  " + line;
         for (const std::string& name : named)
             text += "\n  (named difference applied: " + name + ")";
-        for (const auto& [list, kind] :
-             {std::pair{&kTheirWay, "abc2midi's own way"}, {&kNotYetMended, "not yet mended"}})
-            if (const Listed* listed = FindListed(*list, c.label, output)) {
-                std::cout << c.label << ", " << OutputName(output) << ": " << kind << " (" << listed->cause << ")"
-                          << text << std::endl;
-                return;
-            }
+        if (const Listed* listed = FindListed(kTheirWay, c.label, output)) {
+            std::cout << c.label << ", " << OutputName(output) << ": abc2midi's own way (" << listed->cause << ")"
+                      << text << std::endl;
+            return;
+        }
         ADD_FAILURE() << c.label << ": the " << OutputName(output) << " disagree with the score" << text;
     }
 

@@ -209,6 +209,9 @@ TEST(AbcMusicLine, BarLinesAndEndings)
         // A bar line straight after a repeat end keeps the repeat.
         {"A:| |2B", {"8/0", "3/2", "8/0"}},
         {"A:| ||B", {"8/0", "3/0", "8/0"}},
+        // An ending opened straight before a bar line stays open at it.
+        {"A [1 |]", {"8/0", "5/1"}},
+        {"A|1 |B", {"8/0", "0/1", "8/0"}},
         // Endings named in quotes.
         {"A:|[\"2.\"B", {"8/0", "3/2", "8/0"}},
         {"|1A:|[\"Final\"B", {"0/1", "3/2", "8/0"}},
