@@ -530,21 +530,28 @@ std::string WithoutAbcComment(const std::string& line)
     return line;
 }
 
-std::vector<bool> AbcTextBlockLines(const std::vector<std::string>& lines)
+std::vector<bool> AbcBlockLines(const std::vector<std::string>& lines)
 {
-    const auto directive = [](const std::string& line, std::string_view name) {
+    // "%%beginNAME" opens a block, "%%endNAME" of the same name closes it.
+    const auto blockName = [](const std::string& line, std::string_view directive) {
         const std::string text = TrimmedAbcText(line);
-        return text.starts_with(name) &&
-               (text.size() == name.size() || text[name.size()] == ' ' || text[name.size()] == '\t');
+        if (!text.starts_with(directive))
+            return std::string();
+        std::size_t end = directive.size();
+        while (end < text.size() && AsciiLower(text[end]) >= 'a' && AsciiLower(text[end]) <= 'z')
+            ++end;
+        if (end == directive.size() || (end < text.size() && text[end] != ' ' && text[end] != '\t'))
+            return std::string();
+        return text.substr(directive.size(), end - directive.size());
     };
     std::vector<bool> inBlock(lines.size(), false);
-    bool open = false;
+    std::string open;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!open)
-            open = directive(lines[k], "%%begintext");
-        inBlock[k] = open;
-        if (open && directive(lines[k], "%%endtext"))
-            open = false;
+        if (open.empty())
+            open = blockName(lines[k], "%%begin");
+        inBlock[k] = !open.empty();
+        if (!open.empty() && blockName(lines[k], "%%end") == open)
+            open.clear();
     }
     return inBlock;
 }

@@ -180,10 +180,12 @@ int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
 // backslash escapes.
 std::string WithoutAbcComment(const std::string& line);
 
-// Which lines of a tune's text stand in a text block: from a "%%begintext"
-// line to the "%%endtext" line that closes it, both marked (a block left
-// open runs to the end). Their words are to be printed, not played.
-std::vector<bool> AbcTextBlockLines(const std::vector<std::string>& lines);
+// Which lines of a tune's text stand in a block: from a "%%beginNAME" line
+// ("%%begintext", "%%beginps", "%%beginsvg") to the "%%endNAME" line of the
+// same name that closes it, both marked (a block left open runs to the
+// end). A text block's words are to be printed, a PostScript or SVG block
+// is drawing code: none of it is played.
+std::vector<bool> AbcBlockLines(const std::vector<std::string>& lines);
 
 // The text without blanks, tabs and line-ending characters around it (of
 // any length).

@@ -392,7 +392,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
     c.staves.emplace_back();
     bool firstLine = true;
     const int rightEnd = StaveRightEnd(settings.DefaultPageRecord, options.staveSize);
-    const std::vector<bool> textBlock = AbcTextBlockLines(lines);
+    const std::vector<bool> textBlock = AbcBlockLines(lines);
     // The last stave of the music read so far and its voice: the stave the
     // next line goes on from.
     struct LineEnd {

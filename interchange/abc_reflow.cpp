@@ -328,7 +328,7 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
 {
     using namespace abc_reflow_detail;
     int widest = 0;
-    const std::vector<bool> textBlock = AbcTextBlockLines(lines);
+    const std::vector<bool> textBlock = AbcBlockLines(lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (textBlock[i] || !IsMusicLine(lines[i]))
             continue;

@@ -507,18 +507,25 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
     EXPECT_EQ(crotchets, 4);
 }
 
-// A text block is words to print, not music: the words between
-// "%%begintext" and "%%endtext" (a block left open runs to the end) make no
-// stave, and leave the stave size the viewer proposes alone.
-TEST_F(AbcImport, TextBlocksAreNotMusic)
+// A text block is words to print and a PostScript or SVG block is drawing
+// code, not music: the lines from "%%begintext", "%%beginps" or "%%beginsvg"
+// to the "%%end" line of the same name (a block left open runs to the end)
+// make no stave, and leave the stave size the viewer proposes alone.
+TEST_F(AbcImport, TextAndCodeBlocksAreNotMusic)
 {
     const std::vector<std::string> music = {"X:1", "T:t", "M:4/4", "L:1/8", "K:G", "GABc dedB|"};
     const std::vector<std::string> blocks[] = {
         {"%%begintext", "Each note of the tune is a crotchet", "%%endtext"},
         {"", "%%begintext obeylines", "%%A second part follows", "then back to the start", "%%endtext", "dcBA GFED|"},
         {"%%begintext justify", "and so to the end of the tune"},
+        {"%%beginps", "/hn{ 1 1 1 setrgbcolor 1 SLW", "\t3 sub M /Helvetica-Bold 8 selectfont show}!", "%%endps"},
+        {"%%beginps nosvg", "/accordb{", "\t0 eq{20 add M 0 barh RL stroke}", "\t{pop pop}ifelse pop}!", "%%endps",
+         "dcBA GFED|"},
+        {"%%beginsvg", "<defs>", "%%endtext",
+         "  <text id=\"tclef\" x=\"-12\" y=\"0\" font-family=\"FreeSerif\" font-size=\"36\">&#x1d11e;</text>",
+         "</defs>", "%%endsvg", "dcBA GFED|"},
     };
-    const int staves[] = {1, 2, 1};
+    const int staves[] = {1, 2, 1, 1, 2, 2};
     for (std::size_t k = 0; k < std::size(blocks); ++k) {
         std::vector<std::string> tune = music;
         tune.insert(tune.end(), blocks[k].begin(), blocks[k].end());
