@@ -454,7 +454,9 @@ std::vector<PartSystem> FindPartSystems(const Score& score, const std::string& n
 }
 
 // Where the next system of a part goes: below the last stave built, by the
-// separation and the reach of the reference stave below its middle line.
+// separation and the reach of the reference stave below its middle line, or
+// above it where that is further (chord names typed high over it), so that
+// what stands over the system stays clear of the system before.
 // The first goes where the score's first stave stands, lower only when what
 // stands above the reference stave (chord names over a lower stave) reaches
 // higher than the score's first system does: it then begins where that
@@ -467,7 +469,8 @@ std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<T
         const TStave& lead = score.Stave(reference);
         return std::max(first.sy, first.miny + (lead.sy - lead.miny));
     }
-    return separation + built.back()->maxy + (score.Stave(reference).maxy - score.Stave(reference).sy);
+    const TStave& lead = score.Stave(reference);
+    return separation + built.back()->maxy + std::max(lead.maxy - lead.sy, lead.sy - lead.miny);
 }
 
 // Makes the built staves the score: staves 1..k, each packed.

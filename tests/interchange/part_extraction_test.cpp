@@ -405,6 +405,35 @@ TEST_F(PartScoreTest, WhatStandsHighAboveALowerStaveStaysOnThePartsPage)
     EXPECT_EQ(score.Stave(1).sy, 100);
 }
 
+// Chord names typed high over the piano of a later system keep their
+// distance to their stave in the piano part, and that system comes down far
+// enough for them: they print below the system before, not among its notes.
+TEST_F(PartScoreTest, WhatStandsHighAboveALaterSystemPrintsBelowTheSystemBefore)
+{
+    TScoreObject& chord = FullText(7, "Am", false);
+    chord.y = score.Stave(7).sy - 120;
+    RecalcStaveExtents(score, score.Stave(7));
+
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard(score, session, settings);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    ASSERT_EQ(score.NStaves, 6);
+    const TStave& upper = score.Stave(3);
+    int found = 0;
+    for (int i = 1; i <= upper.nobj; ++i) {
+        const TScoreObject& o = upper.objects[i];
+        if (o.typ != otFulltext || o.fulltext.fstr.str() != "Am")
+            continue;
+        ++found;
+        EXPECT_EQ(o.y - upper.sy, -120);
+        EXPECT_GT(int(o.y), score.Stave(2).maxy) << "among the notes of the system before";
+    }
+    EXPECT_EQ(found, 1);
+}
+
 // The stave standing in for the flute in system 3 carries what system 3's
 // top stave holds for every part, though none of it is Global: its tempo
 // mark, its second-time bar and number and its rehearsal letter; the
