@@ -741,7 +741,13 @@ public:
     StatusLineShown() { SetFrame(this); }
     ~StatusLineShown() override { SetFrame(nullptr); }
     void ShowStatusMessage(const std::string& text) override { shown = text; }
+    void SetStatusFlash(const std::string& text, bool on) override
+    {
+        if (on)
+            flashed = text;
+    }
     std::string shown;
+    std::string flashed;
 };
 
 // Compress mode is worked with the mouse alone. As it is entered, the hint
@@ -820,7 +826,8 @@ TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
 
 // A command on the selection that the selection does not allow yet says in
 // its tip what to select: Make triplets until the notes add up to three
-// equal parts, Merge to multi-bar rest without its two whole-bar rests.
+// equal parts, Merge to multi-bar rest without its two whole-bar rests,
+// Slur without two notes of one stave.
 // Once the notes are there, Make triplets is offered and its tip is its own
 // again.
 TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
@@ -830,7 +837,7 @@ TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
     ASSERT_EQ(window_->Session().EditMode, emMultiSelect);
     // As the Bar menu brings its items up to date when it opens.
     window_->UpdateMenus();
-    for (const char* name : {"tbtriplets", "acmultbarcompress"}) {
+    for (const char* name : {"tbtriplets", "acmultbarcompress", "tbslur"}) {
         QAction* action = commands.Action(name);
         ASSERT_NE(action, nullptr) << name;
         EXPECT_FALSE(action->isEnabled()) << name;
@@ -843,6 +850,30 @@ TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
     QAction* triplets = commands.Action("tbtriplets");
     EXPECT_TRUE(triplets->isEnabled()) << "three crotchets";
     EXPECT_FALSE(triplets->toolTip().contains("Shift+click")) << triplets->toolTip().toStdString();
+}
+
+// Two notes Shift+clicked on either side of a system break: Slur stays
+// greyed and says how such a slur is drawn, and U, which slurs two notes of
+// one stave, says the same in the status line and leaves the score alone.
+TEST_F(MouseEditingTest, ASlurOverASystemBreakIsRefusedWithAWord)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    ASSERT_EQ(GetStaveGroup(score, 3).first, 3) << "staves 2 and 3 stand in two systems";
+    Click(NoteHandle(2, Find(2, otNote, 260)), Qt::LeftButton, Qt::ShiftModifier);
+    Click(NoteHandle(3, Find(3, otNote, 130)), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(session.SelectionCount, 2);
+    window_->UpdateMenus();
+    QAction* slur = window_->Commands().Action("tbslur");
+    ASSERT_NE(slur, nullptr);
+    EXPECT_FALSE(slur->isEnabled());
+    EXPECT_TRUE(slur->toolTip().contains("system break")) << slur->toolTip().toStdString();
+    StatusLineShown status;
+    const auto before = ScoreBytes(score);
+    QKeyEvent u(QEvent::KeyPress, Qt::Key_U, Qt::ShiftModifier, "U");
+    QApplication::sendEvent(window_.data(), &u);
+    EXPECT_EQ(status.flashed, slur->toolTip().toStdString());
+    EXPECT_TRUE(ScoreBytes(score) == before);
 }
 
 TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)

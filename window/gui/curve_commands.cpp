@@ -138,21 +138,28 @@ void Add(ScoreCommands& commands, const char* name, const char* caption, const c
 
 using namespace curve_commands_detail;
 
+const char* const SlurNeedsTwoNotesOfOneStave =
+    "Shift+click the two notes to slur, on one stave; over a system break, draw a curve in each system (Curve mode, "
+    "F12)";
+
 void SlurSelectedNotes(const CommandContext& context, bool over)
 {
     EditSession& session = context.session;
-    if (session.EditMode != emMultiSelect || session.SelectionCount < 1 || session.SelectionCount > 2 || session.Selection.size() < 2)
+    if (session.EditMode != emMultiSelect)
         return;
+    const auto refuse = [&] { context.view.FlashMessage(SlurNeedsTwoNotesOfOneStave); };
+    if (session.SelectionCount < 1 || session.SelectionCount > 2 || session.Selection.size() < 2)
+        return refuse();
     const int stave = session.Selection[1].stave;
     const int first = session.Selection[1].object;
     int second = 0;
     if (session.SelectionCount == 1) {
         if (session.FocusStave != stave)
-            return;
+            return refuse();
         second = session.FocusObject;
     } else {
         if (session.Selection[2].stave != stave)
-            return;
+            return refuse();
         second = session.Selection[2].object;
         session.FocusStave = stave;
         session.FocusObject = second;

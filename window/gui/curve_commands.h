@@ -13,7 +13,14 @@ struct CommandContext;
 // first selected note and the other (the focus, or the second selected)
 // get a slur over (true) or under, lose it, or have it turned; back to
 // music mode.
+// Other selections are refused with SlurNeedsTwoNotesOfOneStave in the
+// status line.
 void SlurSelectedNotes(const CommandContext& context, bool over);
+
+// Why Slur is greyed, or U refused, for the selection there is: a slur
+// joins two notes of one stave, and over a system break it is drawn as a
+// curve in each system.
+extern const char* const SlurNeedsTwoNotesOfOneStave;
 
 // Registers acMerge2curves, acDelcurve, miCreateAnchorpoint, tbslur,
 // tbslurover, miConvertslurtocurve, miChangebeatsperminute, acMoveObUp

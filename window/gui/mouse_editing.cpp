@@ -37,6 +37,7 @@
 #include "window/gui/bar_check_commands.h"
 #include "window/gui/block_picture.h"
 #include "window/gui/command_context.h"
+#include "window/gui/curve_commands.h"
 #include "window/text_commands.h"
 #include "window/gui/mode_table.h"
 #include "window/gui/object_menus.h"
@@ -371,8 +372,8 @@ void EnableSelectionCommands(const CommandContext& context, unsigned shift)
     int curveStave = 0;
     c.SetEnabled("acMerge2curves", !CurvePointsToMerge(score, session, curveStave).empty());
     const bool slur = twoNotes && oneStave;
-    c.SetEnabled("tbslur", slur);
-    c.SetEnabled("tbslurover", slur);
+    c.SetEnabled("tbslur", slur, SlurNeedsTwoNotesOfOneStave);
+    c.SetEnabled("tbslurover", slur, SlurNeedsTwoNotesOfOneStave);
     if (QAction* a = c.Action("tbslur"))
         a->setVisible((shift & ssShift) == 0);
     if (QAction* a = c.Action("tbslurover"))

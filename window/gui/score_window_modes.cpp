@@ -22,6 +22,7 @@
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/mode_hints.h"
+#include "window/gui/curve_commands.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/mouse_editing.h"
@@ -281,7 +282,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         }
         for (const char* name : {"acCrossStaveBeam", "acbeamtremulo", "tbtuplet", "tbtriplets"})
             commands_->SetEnabled(name, false);
-        commands_->SetEnabled("tbslur", SelectionIsTwoNotesOneStave(score, session));
+        commands_->SetEnabled("tbslur", SelectionIsTwoNotesOneStave(score, session), SlurNeedsTwoNotesOfOneStave);
         const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
         if (QAction* slur = commands_->Action("tbslur"))
             slur->setVisible(!shift);
