@@ -1528,7 +1528,8 @@ const char* LeftOutKind(const TScoreObject& o)
 }
 
 // The objects of the staves that no line wrote: texts but the title and
-// composer the fields hold (a text's continuation pieces count with it).
+// composer the fields hold (a text's continuation pieces count with it, a
+// curve's later points with its first).
 AbcLeftOut LeftOutOf(const AbcScoreSource& score, const std::vector<ByteSet>& used, const AbcTuneFields& fields)
 {
     AbcLeftOut out;
@@ -1539,7 +1540,8 @@ AbcLeftOut LeftOutOf(const AbcScoreSource& score, const std::vector<ByteSet>& us
         for (int i = 1; i <= ObjectCount(*s); ++i) {
             const TScoreObject& o = s->objects[i];
             const char* kind = used[n].test(std::size_t(i)) ? nullptr : LeftOutKind(o);
-            if (!kind || ((o.typ == otPageText || o.typ == otFulltext) && IsContinuationPiece(o)))
+            if (!kind || ((o.typ == otPageText || o.typ == otFulltext) && IsContinuationPiece(o))
+                || (o.typ == otCurve && o.curve.c_lf != 0))
                 continue;
             if (o.typ == otPageText || o.typ == otFulltext || o.typ == otText) {
                 // Hard spaces are blanks in the fields.

@@ -449,11 +449,25 @@ TEST(AbcWriter, ArticulationsOrnamentsAndDynamicsAreDecorationsOfTheirNotes)
 }
 
 // What the tune leaves out of the score it tells, kind by kind: here the
-// lyrics, a curve, a symbol ABC has no decoration for and a hairpin over
-// one note; the title it holds as T: is not among them.
+// lyrics, a curve (of three points, counted once), a symbol ABC has no
+// decoration for and a hairpin over one note; the title it holds as T: is
+// not among them.
 TEST(AbcWriter, WhatTheTuneLeavesOutIsCountedByKind)
 {
     TuneStaves score({"lyric:Eve -1/3 lyric:ning 0/3 curve row:180 1/3 hp:10 2/3", "lyric:falls 1/3"});
+    TStave& first = *score.staves[0];
+    int point = 1;
+    while (first.objects[point].typ != otCurve)
+        ++point;
+    for (int more = 0; more < 2; ++more) {
+        TScoreObject& next = first.objects[++first.nobj];
+        next = first.objects[point];
+        next.x += 20;
+        next.curve.c_lf = std::uint8_t(point);
+        next.curve.c_rt = 0;
+        first.objects[point].curve.c_rt = std::uint8_t(first.nobj);
+        point = first.nobj;
+    }
     TScoreObject& title = score.staves[0]->objects[++score.staves[0]->nobj];
     ClearObject(title);
     title.typ = otFulltext;
