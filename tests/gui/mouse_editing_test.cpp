@@ -741,13 +741,7 @@ public:
     StatusLineShown() { SetFrame(this); }
     ~StatusLineShown() override { SetFrame(nullptr); }
     void ShowStatusMessage(const std::string& text) override { shown = text; }
-    void SetStatusFlash(const std::string& text, bool on) override
-    {
-        if (on)
-            flashed = text;
-    }
     std::string shown;
-    std::string flashed;
 };
 
 // Compress mode is worked with the mouse alone. As it is entered, the hint
@@ -854,7 +848,8 @@ TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
 
 // Two notes Shift+clicked on either side of a system break: Slur stays
 // greyed and says how such a slur is drawn, and U, which slurs two notes of
-// one stave, says the same in the status line and leaves the score alone.
+// one stave, says the same in the status line until the selection ends, and
+// leaves the score alone.
 TEST_F(MouseEditingTest, ASlurOverASystemBreakIsRefusedWithAWord)
 {
     Score& score = window_->EditedScore();
@@ -872,8 +867,12 @@ TEST_F(MouseEditingTest, ASlurOverASystemBreakIsRefusedWithAWord)
     const auto before = ScoreBytes(score);
     QKeyEvent u(QEvent::KeyPress, Qt::Key_U, Qt::ShiftModifier, "U");
     QApplication::sendEvent(window_.data(), &u);
-    EXPECT_EQ(status.flashed, slur->toolTip().toStdString());
+    EXPECT_EQ(status.shown, slur->toolTip().toStdString());
     EXPECT_TRUE(ScoreBytes(score) == before);
+    // The word goes with the selection.
+    Click(QPoint(600, score.Stave(1).sy + 60));
+    EXPECT_EQ(session.EditMode, emMusic);
+    EXPECT_EQ(status.shown, "");
 }
 
 TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)

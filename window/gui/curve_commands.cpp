@@ -12,6 +12,7 @@
 #include "window/tempo_changes.h"
 #include "window/edit_state.h"
 #include "window/gui/score_commands.h"
+#include "window/status_texts.h"
 
 #include <functional>
 #include <utility>
@@ -147,7 +148,7 @@ void SlurSelectedNotes(const CommandContext& context, bool over)
     EditSession& session = context.session;
     if (session.EditMode != emMultiSelect)
         return;
-    const auto refuse = [&] { context.view.FlashMessage(SlurNeedsTwoNotesOfOneStave); };
+    const auto refuse = [&] { ShowGuidance(context.view.Edit(), SlurNeedsTwoNotesOfOneStave); };
     if (session.SelectionCount < 1 || session.SelectionCount > 2 || session.Selection.size() < 2)
         return refuse();
     const int stave = session.Selection[1].stave;

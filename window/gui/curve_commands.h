@@ -14,7 +14,7 @@ struct CommandContext;
 // get a slur over (true) or under, lose it, or have it turned; back to
 // music mode.
 // Other selections are refused with SlurNeedsTwoNotesOfOneStave in the
-// status line.
+// status line, which stands until the selection ends.
 void SlurSelectedNotes(const CommandContext& context, bool over);
 
 // Why Slur is greyed, or U refused, for the selection there is: a slur

@@ -447,6 +447,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emMultiSelect:
         DrawSelection(Settings().InkColour, false);
         session.SelectionCount = 0;
+        TakeBackGuidance(edit_, SlurNeedsTwoNotesOfOneStave);
         break;
     case emStaveEdit: {
         ShowStaveCursor(true);
