@@ -53,16 +53,6 @@ std::string FileText(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Loads a part file into the score as the score window does.
-void LoadPart(Score& score, EditSession& session, const std::string& fileName)
-{
-    ResetScore(score);
-    ResetSession(session);
-    AllocateStave(score, 0);
-    RecordingMessageBoxes boxes;
-    ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
-}
-
 // (x, position, rest) of the notes of a stave in object order.
 std::vector<std::tuple<int, int, bool>> NotesOf(const Score& score, int s)
 {
@@ -274,12 +264,7 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
 
 TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 {
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
-
-    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    ASSERT_NO_FATAL_FAILURE(ExtractAndLoad("Score (Flute).SCV"));
     EXPECT_EQ(score.ScoreSettings.xtst, 2);
     ASSERT_EQ(score.NStaves, 3);
     EXPECT_EQ(TextsOf(score, 0), std::vector<std::string>{"Header"});
@@ -380,12 +365,7 @@ TEST_F(PartScoreTest, WhatStandsHighAboveALowerStaveStaysOnThePartsPage)
     const int top = score.Stave(1).miny;
     ASSERT_LT(chord.y - score.Stave(3).sy, top - score.Stave(1).sy);
 
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
-
-    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    ASSERT_NO_FATAL_FAILURE(ExtractAndLoad("Score (Piano).SCV"));
     const TStave& upper = score.Stave(1);
     int found = 0;
     for (int i = 1; i <= upper.nobj; ++i) {
@@ -414,12 +394,7 @@ TEST_F(PartScoreTest, WhatStandsHighAboveALaterSystemPrintsBelowTheSystemBefore)
     chord.y = score.Stave(7).sy - 120;
     RecalcStaveExtents(score, score.Stave(7));
 
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
-
-    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    ASSERT_NO_FATAL_FAILURE(ExtractAndLoad("Score (Piano).SCV"));
     ASSERT_EQ(score.NStaves, 6);
     const TStave& upper = score.Stave(3);
     int found = 0;
@@ -446,12 +421,7 @@ TEST_F(PartScoreTest, AFillerStaveCarriesWhatEveryPartNeedsFromItsSystem)
     ASSERT_TRUE(AddTimeBar(score, 9, 100, 200, 12, "Times New Roman", "2", tbSecondTime));
     FullText(9, "A", false).fulltext.fatt = 1u << tfBoxed;
     FullText(9, "arco", false);
-    RecordingMessageBoxes boxes;
-    PartExtraction wizard(score, session, settings);
-    wizard.folder = Folder();
-    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
-
-    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    ASSERT_NO_FATAL_FAILURE(ExtractAndLoad("Score (Flute).SCV"));
     ASSERT_EQ(score.NStaves, 3);
     EXPECT_EQ(XsOf(score, 3, otTempo), std::vector<int>{110});
     std::vector<int> endings;

@@ -9,6 +9,7 @@
 
 #include "model/score_fixture.h"
 
+#include "files/load_score.h"
 #include "interchange/part_extraction.h"
 
 #include "model/frame.h"
@@ -21,6 +22,17 @@
 #include <array>
 #include <filesystem>
 #include <string>
+
+// Loads a part file into the score as the score window does.
+inline void LoadPart(Score& score, EditSession& session, const std::string& fileName)
+{
+    ResetScore(score);
+    ResetSession(session);
+    AllocateStave(score, 0);
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(LoadScoreFile(score, session, FrameSettings{}, fileName).ok)
+        << fileName << ": " << testing::PrintToString(boxes.texts());
+}
 
 class PartScoreTest : public ScoreTest {
 protected:
@@ -45,6 +57,17 @@ protected:
 
     std::string Folder() const { return folder_.string(); }
     std::string PartPath(const std::string& file) const { return (folder_ / file).string(); }
+    // Extracts every part into the test's folder, as the wizard does with
+    // the choices stored in the score, and loads the part file named in
+    // place of the score.
+    void ExtractAndLoad(const std::string& partFile)
+    {
+        RecordingMessageBoxes boxes;
+        PartExtraction wizard(score, session, settings);
+        wizard.folder = Folder();
+        ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+        LoadPart(score, session, PartPath(partFile));
+    }
 
     TScoreObject& Note(int stave, int x, int p, int stem, int d = durCrotchet)
     {
