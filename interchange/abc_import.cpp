@@ -139,7 +139,12 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         c.builder.meterGiven = h.meterNumerator > 0;
         break;
     }
-    case 'Q': ParseAbcTempo(h, line); break;
+    case 'Q':
+        // The score plays at one tempo, the one the tune opens at: a Q:
+        // field once the music has begun leaves it.
+        if (firstLine)
+            ParseAbcTempo(h, line);
+        break;
     case 'U': ParseAbcUserSymbol(h, line); break;
     case 'X': {
         // A tune number starts the fields afresh, and no tie reaches into

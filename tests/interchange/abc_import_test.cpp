@@ -753,6 +753,32 @@ TEST_F(AbcImport, ATimeSignatureOnlyWhereTheTuneGivesAMeter)
     }
 }
 
+// The score plays at the tempo the tune opens at: a Q: field once the music
+// has begun changes nothing, wherever it stands.
+TEST_F(AbcImport, TheScorePlaysAtTheTempoTheTuneOpensAt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;   // after X: and T:
+    };
+    const std::vector<Case> cases = {
+        {"in the header", {"Q:1/4=100", "L:1/8", "K:C", "CDEF GABc|", "cBAG FEDC|"}},
+        {"after the key, before the music", {"L:1/8", "K:C", "Q:1/4=100", "CDEF GABc|", "cBAG FEDC|"}},
+        {"a field line between music lines", {"Q:1/4=100", "L:1/8", "K:C", "CDEF GABc|", "Q:1/4=132", "cBAG FEDC|"}},
+        {"a field between lone \"!\"", {"Q:1/4=100", "L:1/8", "K:C", "CDEF GABc|!Q:1/4=132!cBAG FEDC|"}},
+        {"an inline field", {"Q:1/4=100", "L:1/8", "K:C", "CDEF GABc|[Q:1/4=132]cBAG FEDC|"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Tempo"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        const AbcImportResult result = Import(lines);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
+        EXPECT_EQ(score.ScoreSettings.tempo, 100) << c.name;
+        fs::remove(result.fileName);
+    }
+}
+
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
 {
     const AbcImportResult result =
