@@ -406,6 +406,24 @@ void BuildXToTimeMap(BarTimeline& timeline, int /*first*/, int /*last*/)
     }
 }
 
+namespace {
+
+// The time signature of the timeline (sorted by x) that stands before its
+// first bar line and its first note; none when there is none.
+std::uint32_t OpeningTimeSig(const BarTimeline& timeline)
+{
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        if (r.kind == tkTimeSig)
+            return r.timeSig;
+        if (r.kind == tkBarline || r.kind == tkNote)
+            break;
+    }
+    return PackTimeSig(0, 0);
+}
+
+} // namespace
+
 bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*/, int /*last*/, int x)
 {
     SortRecords(timeline, ByX);
@@ -415,7 +433,11 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     // The piece opens at its first system with music, past any title system.
     const bool opening = StaveOrNull(score, stave) && GetStaveGroup(score, stave).first == OpeningMusicSystem(score);
 
-    std::uint32_t timeSig = StaveTimeSig(score, stave, 0, 0);
+    // The stave opens in its own time signature only when that stands
+    // before its first bar line: one after bars of rest (a silent lower
+    // stave) changes the time there, and the bars before it go on in the
+    // time of the system before.
+    std::uint32_t timeSig = OpeningTimeSig(timeline);
     if (!HasTimeSig(timeSig) && StaveOrNull(score, stave))
         timeSig = StaveTimeSigBefore(score, stave, 0, 0, x);
     if (!HasTimeSig(timeSig))

@@ -223,6 +223,34 @@ TEST_F(BarCheckTest, ALaterSystemTakesItsPartsTimeSignatureByNameOrByPlace)
     }
 }
 
+// A later system goes on in the time signature the system before ended in
+// until its own change: a lower stave that is silent in the bars before the
+// change keeps those bars' length, whether or not bar lines run through.
+TEST_F(BarCheckTest, EmptyBarsBeforeATimeChangeLastTheBarsOfTheSignatureBefore)
+{
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through ? "bar lines through" : "bar lines apart");
+        FreshScore();
+        MakeSystems({2, 2});
+        for (int s = 1; s <= 4; ++s) {
+            score.Stave(s).sname = s % 2 == 1 ? "Flute" : "Clarinet";
+            score.Stave(s).bthru = through && s % 2 == 1;
+        }
+        Fill(1, 3, 4, {Crotchets(3), Crotchets(3)});
+        Run(1, {900});
+        AddTime(2, 40, 3, 4);
+        Run(2, {120, 140, 160, 200, 220, 240, 900});
+        // Two bars of 3/4 on the upper stave alone, then both change to 4/4.
+        const int x = Fill(3, 0, 0, {Crotchets(3), Crotchets(3)});
+        AddTime(3, x + 10, 4, 4);
+        AddTime(4, x + 10, 4, 4);
+        Fill(3, 0, 0, {Crotchets(4)}, x + 10);
+        Run(3, {900});
+        Run(4, {x + 30, x + 50, x + 70, x + 90, 900});
+        EXPECT_EQ(Check(1, 4), std::vector<Found>{});
+    }
+}
+
 TEST_F(BarCheckTest, MultiBarRestsAndEmptyBarsLastTheirBars)
 {
     MakeSystems({1});
