@@ -747,6 +747,44 @@ TEST_F(KeyboardEntryTest, ABarLineTypedBesideTheTopStavesBarLineIsThatBarLine)
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
+// A note letter, with Shift or without, acts on the red note under the
+// pointer, as the other keys do: it moves that note to the letter's pitch
+// and adds no note at the insertion point, here on the stave above.
+TEST_F(KeyboardEntryTest, ANoteLetterActsOnTheRedNoteShiftedOrNot)
+{
+    for (const bool shifted : {false, true}) {
+        SCOPED_TRACE(shifted ? "Shift+E" : "e");
+        TMDIChild& window = TwoStaveScore();
+        window.SetEditUnlocked(true);
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        ASSERT_EQ(session.CurStave, 1);
+        int red = 0;
+        for (int i = 1; i <= score.Stave(2).nobj && !red; ++i)
+            if (score.Stave(2).objects[i].typ == otNote)
+                red = i;
+        ASSERT_NE(red, 0);
+        ASSERT_EQ(score.Stave(2).objects[red].note.p, -1);   // C in the bass clef
+        const QPointF at(score.Stave(2).objects[red].note.headX, score.Stave(2).objects[red].y);
+        QMouseEvent move(QEvent::MouseMove, at, window.Pointer()->MainImage()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window.Pointer()->MainImage(), &move);
+        ASSERT_EQ(session.FocusStave, 2);
+        const std::string above(reinterpret_cast<const char*>(&score.Stave(1)), sizeof(TStave));
+        const int objects = score.Stave(2).nobj;
+        if (shifted)
+            ShiftClick('E');
+        else
+            Type("e");
+        EXPECT_FALSE(session.ObjectPending);
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(&score.Stave(1)), sizeof(TStave)) == above)
+            << "a note added at the insertion point";
+        EXPECT_EQ(score.Stave(2).nobj, objects);
+        EXPECT_EQ(score.Stave(2).objects[red].note.p, 1);   // the E above
+        delete window_.data();
+    }
+}
+
 // The first note typed on a new system is that system's, however the
 // window came there: after an empty system without a clef, and onto a new
 // page while the pointer rested on a note of the page left behind.

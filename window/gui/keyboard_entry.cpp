@@ -536,9 +536,15 @@ constexpr unsigned Ctrl = ssCtrl;
 constexpr unsigned ShiftCtrl = ssShift | ssCtrl;
 using enum KeyTime;
 
+// Shift and a note letter: a longer note in hand, or, with a red note under
+// the pointer, that note at the letter's pitch, as the letter alone gives.
 void LongerNoteKey(const CommandContext& context, int key)
 {
-    if (Music(context.session))
+    if (!Music(context.session))
+        return;
+    if (FocusSelected(context))
+        FocusNoteFromLetter(context, char(key));
+    else
         NoteFromLetter(context.score, context.session, context.view.Edit(), char(key), true);
 }
 
