@@ -875,6 +875,42 @@ TEST_F(MouseEditingTest, ASlurOverASystemBreakIsRefusedWithAWord)
     EXPECT_EQ(status.shown, "");
 }
 
+// Esc abandons a Shift+click selection whole, as it ends the edit of the
+// red note in music mode: the notes go back to ink, the last one clicked
+// too, and none is left for the keys to act on, so a letter typed next
+// changes none of them.
+TEST_F(MouseEditingTest, EscLetsGoOfTheSelectionsFocusToo)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const Colour selecting = window_->Settings().SelectingColour;
+    const int a = Find(1, otNote, 195);
+    const int b = Find(1, otNote, 260);
+    // The pointer comes to the first note before Shift is held.
+    Move(NoteHandle(1, a));
+    Click(NoteHandle(1, a), Qt::LeftButton, Qt::ShiftModifier);
+    Click(NoteHandle(1, b), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(session.SelectionCount, 2);
+    ASSERT_GT(PixelsNear(NoteHandle(1, b), selecting), 0);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent esc(type, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        QApplication::sendEvent(window_.data(), &esc);
+    }
+    ASSERT_EQ(session.EditMode, emMusic);
+    EXPECT_FALSE(window_->Edit().focusSelected);
+    EXPECT_LT(session.FocusObject, 1);
+    for (const int note : {a, b})
+        EXPECT_EQ(PixelsNear(NoteHandle(1, note), selecting), 0) << note;
+    const int pitchA = score.Stave(1).objects[a].note.p;
+    const int pitchB = score.Stave(1).objects[b].note.p;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, Qt::Key_E, Qt::NoModifier, "e");
+        QApplication::sendEvent(window_.data(), &e);
+    }
+    EXPECT_EQ(score.Stave(1).objects[a].note.p, pitchA);
+    EXPECT_EQ(score.Stave(1).objects[b].note.p, pitchB);
+}
+
 TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
 {
     EditSession& session = window_->Session();

@@ -9,6 +9,7 @@
 #include "window/edit_state.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/score_commands.h"
+#include "window/placing.h"
 #include "window/status_texts.h"
 
 #include <functional>
@@ -42,9 +43,12 @@ void MakeBlockTriplets(const CommandContext& context)
 void AbandonSelecting(const CommandContext& context)
 {
     EditSession& session = context.session;
-    // The selection's colours go before its entries do.
+    // The selection's colours go before its entries do, and the last note
+    // clicked, the focus, goes with them: nothing selected is left for the
+    // keys.
     DrawSelection(context.settings.InkColour, false);
     session.SelectionCount = 0;
+    LetGoOfFocus(session, context.view.Edit());
     context.view.SetMode(emMusic);
 }
 

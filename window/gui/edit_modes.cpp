@@ -228,9 +228,12 @@ void AbandonCurrentAction(const CommandContext& context)
         break;
     case emMultiSelect:
         // "Abandon selecting" of the block commands, when it is there;
-        // leaving the mode draws the selection back in ink.
-        if (!context.view.Commands().Run("tbAbort2"))
+        // leaving the mode draws the selection back in ink, and the focus
+        // goes as in music mode.
+        if (!context.view.Commands().Run("tbAbort2")) {
+            LetGoOfFocus(session, context.view.Edit());
             session.Window().SetMode(emMusic);
+        }
         break;
     case emText:
         AbandonTextEntry(context);
