@@ -330,6 +330,12 @@ public:
     // cheaply. A failure leaves the old file and gives the reason, naming
     // the file, in `error` (the next save tries again); a file not read is
     // left alone without a word (the reading said so).
+    //
+    // Several copies of the program share the file, and each hands over
+    // every setting it holds, changed or not: what is written is the file
+    // as it is now with only the values this store changed since it last
+    // read or wrote it put over it, so that what another copy wrote
+    // meanwhile stays (a value both changed takes this store's).
     bool Save(std::string& error)
     {
         std::string text = Serialise();
@@ -341,13 +347,57 @@ public:
                     + std::strerror(folderError);
             return false;
         }
-        if (!platform::WriteFileAtomically(fileName_, text, error))
+        std::string merged;
+        if (!ChangesOverFileOnDisk(merged, error))
+            return false;
+        if (!platform::WriteFileAtomically(fileName_, merged, error))
             return false;
         saved_ = std::move(text);
         return true;
     }
 
 private:
+    IniFile() = default;
+
+    static IniFile FromText(std::string_view text)
+    {
+        IniFile file;
+        file.Parse(text);
+        return file;
+    }
+
+    // The file as it is on disk now, with the changes of this store since
+    // `saved_` put over it: values set or added, and values removed, alone
+    // or with their section (a section left empty by that goes too). A file
+    // gone counts as empty; one that cannot be read now gives the reason.
+    bool ChangesOverFileOnDisk(std::string& merged, std::string& error) const
+    {
+        IniFile onDisk;
+        std::error_code ec;
+        if (fs::exists(fs::status(fs::path(fileName_), ec))) {
+            std::string text;
+            if (!platform::ReadOrdinaryFile(fileName_, SettingsFileSizeLimit, text, error))
+                return false;
+            onDisk.Parse(platform::WithoutByteOrderMark(text));
+        }
+        const IniFile before = FromText(saved_);
+        for (const IniSection& s : sections_)
+            for (const IniValue& v : s.values)
+                if (const std::string* was = before.Find(s.name, v.name); !was || *was != v.text)
+                    onDisk.Set(s.name, v.name, v.text);
+        for (const IniSection& s : before.sections_) {
+            for (const IniValue& v : s.values)
+                if (!Find(s.name, v.name))
+                    onDisk.Remove(s.name, v.name);
+            const auto kept = onDisk.sectionIndex_.find(s.name);
+            if (kept != onDisk.sectionIndex_.end() && onDisk.sections_[kept->second].values.empty()
+                && sectionIndex_.find(s.name) == sectionIndex_.end())
+                onDisk.EraseSection(s.name);
+        }
+        merged = onDisk.Serialise();
+        return true;
+    }
+
     // The position of the section, added at the end when it is not there.
     std::size_t SectionAt(const std::string& section)
     {
@@ -376,11 +426,18 @@ private:
             notRead_ = error;
             return;
         }
+        Parse(platform::WithoutByteOrderMark(text));
+        saved_ = Serialise();
+    }
+
+    // Reads the sections and values of an ini text into the lists.
+    void Parse(std::string_view text)
+    {
         // Only the current section is held by its position: adding a
         // section may move the others.
         std::size_t current = 0;
         bool inSection = false;
-        for (const std::string& line : platform::TextLines(platform::WithoutByteOrderMark(text))) {
+        for (const std::string& line : platform::TextLines(text)) {
             std::string trimmed = Trim(line);
             if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
                 continue;
@@ -397,7 +454,6 @@ private:
             // The first of two equal names counts.
             sections_[current].Add(UnescapeText(Trim(line.substr(0, equals))), UnescapeText(line.substr(equals + 1)));
         }
-        saved_ = Serialise();
     }
 
     std::string Serialise() const

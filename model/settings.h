@@ -9,7 +9,9 @@
 // the file "Scorvane 6.ini" in the per-user configuration folder; both kinds
 // (0 the product key, 1 a named ini file) keep their values there. Changes
 // are held in memory and written in one pass, when the store is flushed or
-// closed, through a temporary file renamed over the old one.
+// closed, through a temporary file renamed over the old one. Other copies of
+// the program may share the file: a flush puts only the values this store
+// changed since it last read or wrote the file over what the file holds then.
 
 // Set by the frame when the program's folder cannot be written. The debug
 // ini file lives in the configuration folder whatever its value.

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -314,6 +316,56 @@ TEST_F(SettingsStore, ChangesReachTheDiskInOnePass)
     // No temporary file is left beside the settings.
     for (const auto& entry : fs::directory_iterator(folder_))
         EXPECT_EQ(entry.path().extension(), ".ini") << entry.path();
+}
+
+// Two copies of the program share one settings file, and each hands over
+// every setting it holds, changed or not: a flush writes only the values this
+// copy changed since it last read or wrote the file over what the other copy
+// wrote meanwhile.
+TEST_F(SettingsStore, AnotherCopysChangesSurviveThisCopysFlush)
+{
+    struct Case {
+        const char* section;
+        const char* name;
+        std::optional<std::string> before;   // both copies started from this
+        std::optional<std::string> theirs;   // the other copy wrote this since
+        std::optional<std::string> ours;     // this copy hands over this
+        std::optional<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"Options", "Ruler", "0", "1", "0", "1"},                       // theirs alone changed
+        {"Options", "ABC", "0", "1", "0", "1"},
+        {"Form", "Left", "10", "10", "20", "20"},                       // ours alone changed
+        {"Form", "Top", "10", "30", "40", "40"},                        // both: the later flush wins
+        {"Sound", "Volume", std::nullopt, "90", std::nullopt, "90"},   // added by theirs
+        {"Files", "1", "/a.scv", "/a.scv", std::nullopt, std::nullopt}, // erased by ours
+    };
+    for (const Case& c : cases)
+        if (c.before)
+            WriteSettingString(c.section, c.name, *c.before);
+    FlushSettings();
+
+    std::map<std::string, std::string> theirFile;
+    for (const Case& c : cases)
+        if (c.theirs)
+            theirFile[c.section] += std::string(c.name) + "=" + *c.theirs + "\n";
+    {
+        std::ofstream out(StoreFile(), std::ios::binary | std::ios::trunc);
+        for (const auto& [section, lines] : theirFile)
+            out << "[" << section << "]\n" << lines << "\n";
+    }
+
+    EraseSettingsSection("Files");
+    for (const Case& c : cases)
+        if (c.ours)
+            WriteSettingString(c.section, c.name, *c.ours);
+    FlushSettings();
+
+    Reopen();
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSettingString(c.section, c.name, "(none)"), c.kept.value_or("(none)"))
+            << c.section << "/" << c.name;
+    EXPECT_EQ(ReadWholeFile(StoreFile()).find("[Files]"), std::string::npos) << "an erased section goes whole";
 }
 
 TEST_F(SettingsStore, ClosedStoreReadsDefaultsAndIgnoresWrites)
