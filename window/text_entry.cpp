@@ -306,7 +306,7 @@ bool EndWord(Score& score, EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = view.Edit().text;
     const bool extended = s.lyrics && !s.buffer.empty() && s.buffer.back() == '_';
-    const int from = extended ? s.caret.x : s.attach.x;
+    const int from = extended ? (s.heldTo != 0 ? s.heldTo : s.caret.x) : s.attach.x;
     if (!StoreTypedText(score, session, view, false))
         return false;
     s.caret.x = NextNoteX(score, session.CurStave, from, true);
@@ -319,14 +319,18 @@ bool EndWord(Score& score, EditSession& session, TextEntryView& view)
     return true;
 }
 
-// "_" in lyrics: underscores up to the next note.
+// "_" in lyrics: underscores up to the next note. Each "_" holds the line
+// over one note more, counted from the syllable's own note rather than from
+// where its letters end: where the notes stand closer than the syllable is
+// wide, the letters already reach past the next note.
 void ExtendLyricToNextNote(TTextEntry& s, const Score& score, const EditSession& session)
 {
     const int a = s.attach.x - ExtenderLead;
-    const int b = a + s.runWidth;
-    const int c = NextNoteX(score, session.CurStave, b, true);
-    if (c == b + 10)
+    const int from = s.heldTo != 0 ? s.heldTo : s.attach.x;
+    const int c = NextNoteX(score, session.CurStave, from, true);
+    if (c == from + 10)
         return;
+    s.heldTo = c;
     const int underscore = Width(s, "_");
     while (Width(s, s.buffer) <= c - a && int(s.buffer.size()) < TypedTextCapacity && underscore > 0) {
         s.buffer.push_back('_');
@@ -455,8 +459,10 @@ bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, 
         if (int(s.buffer.size()) >= TypedTextCapacity)
             return false;
     }
-    if (s.buffer.empty())
+    if (s.buffer.empty()) {
         s.attach = s.caret;
+        s.heldTo = 0;
+    }
     // A word the stave refuses stays typed as it was.
     const Point caretBefore = s.caret;
     const int runBefore = s.runWidth;
@@ -525,6 +531,10 @@ void TypedBackspace(EditSession& session, TextEntryView& view)
         s.caret.x = s.attach.x + s.runWidth - ExtenderLead;
     else
         s.caret.x = s.attach.x + s.runWidth / 2;
+    // A line taken back short of the note it held holds none counted: the
+    // Space after it moves on from where the line ends.
+    if (s.buffer.empty() || s.buffer.back() != '_' || s.caret.x < s.heldTo)
+        s.heldTo = 0;
     KeepCount(view.Edit());
     Follow(session, view);
 }

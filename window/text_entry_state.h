@@ -23,6 +23,7 @@ struct TTextEntry {
     Point attach;                  // where the attach line from the stave ends
     Point anchor;                  // left end of the current text line
     std::int32_t runWidth = 0;     // widths of the characters typed since the buffer emptied
+    std::int32_t heldTo = 0;       // x of the last note the syllable's extender holds over (0: none)
     std::uint8_t flags = 0;        // TTextFlags: Global, Immobile, Transposable, Boxed
     TFont font;                    // the font of the text being typed
     TFont lyricFont;               // taken by the lyric sub-mode (a favourite font "for lyrics")

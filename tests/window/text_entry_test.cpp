@@ -638,3 +638,37 @@ TEST_F(TextEntryTest, TheSpaceAfterAnExtenderLeavesTheSyllableAtItsNote)
     EXPECT_EQ(texts[3]->fulltext.fstr.str(), "me");
     EXPECT_EQ(texts[3]->x, 600 + 10 - 20);   // no Space after it
 }
+
+// Notes typed close together stand nearer than a syllable is wide; the
+// extender still holds over as many notes as underscores were typed,
+// counted from the syllable's own note, and the words after it keep to
+// their notes.
+TEST_F(TextEntryTest, AnExtenderCountsNotesFromItsSyllableWhereTheNotesStandClose)
+{
+    struct Case {
+        const char* typed;
+        int held;   // the last note the line holds over
+        int to;     // the note the next word goes to
+    };
+    const Case cases[] = {{"ning_ to me", 130, 160}, {"ning__ to me", 160, 190}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        score.Stave(1).nobj = 0;
+        for (int x : {100, 130, 160, 190, 220, 250})
+            AddNote(x);
+        Begin();
+        StartLyrics(score, session, view_);
+        Type(c.typed);
+        StoreTypedText(score, session, view_, false);
+        const std::vector<const TScoreObject*> texts = Texts(1);
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0]->fulltext.fstr.str(), "ning");
+        EXPECT_EQ(texts[0]->x, 100 - 5);
+        EXPECT_GT(texts[0]->x + texts[0]->fulltext.fmel, c.held);
+        EXPECT_LT(texts[0]->x + texts[0]->fulltext.fmel, c.held + 30);
+        EXPECT_EQ(texts[1]->fulltext.fstr.str(), "to");
+        EXPECT_EQ(texts[1]->x, c.to + 15 - 20);
+        EXPECT_EQ(texts[2]->fulltext.fstr.str(), "me");
+        EXPECT_EQ(texts[2]->x, c.to + 30 + 10 - 20);
+    }
+}
