@@ -211,24 +211,44 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
         const int lastBar = LastBarlineIndex(score, i);
         const int next = NextSystemStave(score, i);
         int content = 0;
+        // A multi-bar rest standing on several staves of one bar counts once.
+        bool restCounted = false;
+        auto takeIn = [&](int stave, int k) {
+            const TScoreObject& o = score.Stave(stave).objects[k];
+            if (o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymRepeatBar)) {
+                content = std::max(content, 1);
+            } else if (o.typ == otSymbolRow && IsMultiBarRest(o) && !restCounted) {
+                const int bars = MultiRestBarCount(score, stave, k);
+                number = std::uint16_t(number + bars - 1);
+                content = bars;
+                restCounted = true;
+            }
+        };
+        // The bar lines stand on the top stave, but the music of a bar may
+        // stand on any stave of the system (the top one silent, or typed
+        // last): what the other staves hold left of each bar line is taken
+        // in as it is reached.
+        std::vector<int> below(std::size_t(system.last - system.first + 1), 1);
+        auto takeInBelow = [&](int x) {
+            for (int n = system.first + 1; n <= system.last; ++n) {
+                int& k = below[std::size_t(n - system.first)];
+                const TStave& s = score.Stave(n);
+                for (; k <= ObjectCount(s) && s.objects[k].x < x; ++k)
+                    takeIn(n, k);
+            }
+        };
 
         TStave& top = score.Stave(i);
         for (int k = 1; k <= ObjectCount(top); ++k) {
             TScoreObject& o = top.objects[k];
             switch (o.typ) {
             case otNote:
-                content = 1;
-                break;
             case otSymbolRow:
-                if (o.sy == SymRepeatBar) {
-                    content = 1;
-                } else if (IsMultiBarRest(o)) {
-                    const int bars = MultiRestBarCount(score, i, k);
-                    number = std::uint16_t(number + bars - 1);
-                    content = bars;
-                }
+                takeIn(i, k);
                 break;
             case otBarline: {
+                takeInBelow(o.x);
+                restCounted = false;
                 number = NextBarNumber(number, o.barline, firstOfRange, start, content, upbeat);
                 firstOfRange = false;
                 o.barline.bn = number;
@@ -243,6 +263,9 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
                 break;
             }
         }
+        // A multi-bar rest after the last bar line counts for the next
+        // system.
+        takeInBelow(INT_MAX);
     }
 
     if (redraw) {

@@ -4,10 +4,11 @@
 // at it (bn), every stave the number of the bar it starts with (sbarn).
 // Renumbering walks the top stave of each system, which holds the system's
 // bar lines: a bar line advances the number once the system has shown some
-// content (a note, a one-bar repeat sign, a multi-bar rest, which adds its
-// bar count less one), a forced number (fbn) restarts the sequence, and an
-// upbeat at the start of the range keeps the first bar line at the start
-// number. Positions and frequency decide which numbers are drawn.
+// content left of it on any of its staves (a note, a one-bar repeat sign, a
+// multi-bar rest, which adds its bar count less one, once for the bar), a
+// forced number (fbn) restarts the sequence, and an upbeat at the start of
+// the range keeps the first bar line at the start number. Positions and
+// frequency decide which numbers are drawn.
 //
 // Also here: what the Bar Maintenance and forced-number dialogs apply when
 // they close with OK, so that it runs without the dialogs.

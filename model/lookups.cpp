@@ -386,11 +386,36 @@ int NearestStemmedNoteLeft(const Score& score, const EditSession& session, int s
 
 int FindBeamCandidateLeft(const Score& score, int stave, const TNoteData& note, int x)
 {
-    const int stem = AutoStemDirection(score, stave, note);
+    auto beamable = [](const TScoreObject& o) { return o.note.d >= 4 && o.note.b_rt == 0 && o.note.showTail; };
+    if (note.s == stemAuto) {
+        // On automatic stems no stem is the note's own yet: it beams to the
+        // note just before it (the chord there), whichever way either stem
+        // would go alone, or to none when that one cannot take a beam.
+        const int before = NearestLeft(score, stave, x, [&](const TScoreObject& o) {
+            return IsRealNote(o) && o.note.nsize == note.nsize;
+        });
+        if (before == 0)
+            return 0;
+        const int beforeX = score.Stave(stave).objects[before].x;
+        return NearestLeft(score, stave, x, [&](const TScoreObject& o) {
+            return IsRealNote(o) && o.x == beforeX && o.note.nsize == note.nsize && beamable(o);
+        });
+    }
     return NearestLeft(score, stave, x, [&](const TScoreObject& o) {
-        return IsRealNote(o) && o.note.d >= 4 && o.note.s == stem && o.note.nsize == note.nsize
-            && o.note.b_rt == 0 && o.note.showTail;
+        return IsRealNote(o) && o.note.s == note.s && o.note.nsize == note.nsize && beamable(o);
     });
+}
+
+void ResolveBeamedStem(const Score& score, int stave, TNoteData& note)
+{
+    if (note.s == stemAuto && note.b_lf && !note.b_bup && !note.b_bdn && !score.ScoreSettings.bagpipe) {
+        const TScoreObject* partner = NotePtr(score, stave, note.b_lf);
+        if (partner && (partner->note.s == stemUp || partner->note.s == stemDown)) {
+            note.s = partner->note.s;
+            return;
+        }
+    }
+    ResolveAutomaticStem(score, note);
 }
 
 int FirstNoteAtPitch(const Score& score, int stave, int p)

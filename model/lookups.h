@@ -94,8 +94,15 @@ int NearestNoteOnStave(const Score& score, int stave, int p, int x);
 // Only while a non-rest note is pending: the non-rest Note nearest to the
 // left of x whose resolved stem is d; 0 otherwise.
 int NearestStemmedNoteLeft(const Score& score, const EditSession& session, int stave, int d, int x);
-// The nearest note left of x that the note could be beamed back to.
+// The note left of x that the note could be beamed back to: on an automatic
+// stem the note just before (of its size), whichever way its stem goes; on
+// a stem set up or down the nearest note with that stem. A quaver or
+// shorter that is not yet beamed on and shows its flag; 0 when none.
 int FindBeamCandidateLeft(const Score& score, int stave, const TNoteData& note, int x);
+// Resolves an automatic stem as the note is stored: a note beamed back to a
+// note of its stave takes that note's stem, so that a beam group keeps one
+// stem (which is also its voice); any other as ResolveAutomaticStem.
+void ResolveBeamedStem(const Score& score, int stave, TNoteData& note);
 int FirstNoteAtPitch(const Score& score, int stave, int p);
 int LastNoteAtPitch(const Score& score, int stave, int p);
 int LastNoteInVoice(const Score& score, int stave, int s);

@@ -306,3 +306,49 @@ TEST_F(StaveCommandTest, NewSystemDrawsTheKeptKeyClearOfTheClef)
     }
     EXPECT_GT(keys, 0);
 }
+
+// System > Page Break After breaks the page after the caret's system, on
+// whichever of its staves the caret stands: the system after it opens the
+// next page, and stays there through Repaginate and Strong Repaginate. The
+// menu's tick is the system's. Chosen again it takes the break away.
+TEST_F(StaveCommandTest, PageBreakAfterBreaksAfterTheCaretsSystem)
+{
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    auto pages = [&score] {
+        std::vector<int> of;
+        for (int n = 1; n <= score.NStaves; ++n)
+            of.push_back(score.Stave(n).pagen);
+        return of;
+    };
+    const std::vector<int> together = pages();
+    ASSERT_EQ(together, (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    auto ticked = [this] { return window_->Commands().Action("miPageBreakAfter")->isChecked(); };
+    const std::vector<int> broken = {1, 1, 2, 2, 2, 2};
+    for (const int stave : {1, 2}) {
+        SCOPED_TRACE(stave);
+        window.SetCurrentStave(stave);
+        ASSERT_TRUE(Run("miPageBreakAfter"));
+        EXPECT_EQ(pages(), broken);
+        EXPECT_FALSE(score.Stave(1).pagebreak) << "no break inside the system";
+        for (const char* again : {"Repaginateitem", "miStrongRepaginate"}) {
+            ASSERT_TRUE(Run(again));
+            EXPECT_EQ(pages(), broken) << again;
+        }
+        for (const int on : {1, 2}) {
+            window.SetCurrentStave(on);
+            window.UpdateMenus();
+            EXPECT_TRUE(ticked()) << "caret on stave " << on;
+        }
+        window.SetCurrentStave(3);
+        window.UpdateMenus();
+        EXPECT_FALSE(ticked()) << "the next system has no break";
+
+        window.SetCurrentStave(3 - stave);
+        ASSERT_TRUE(Run("miPageBreakAfter"));
+        EXPECT_EQ(pages(), together);
+        EXPECT_FALSE(ticked());
+        for (int n = 1; n <= score.NStaves; ++n)
+            EXPECT_FALSE(score.Stave(n).pagebreak) << n;
+    }
+}

@@ -308,10 +308,24 @@ TEST_F(Lookups, NearestNotesToTheLeft)
     session.PendingObject.note.rest = 1;
     EXPECT_EQ(NearestStemmedNoteLeft(score, session, 1, stemUp, 100), 0);
 
+    // An automatic stem beams to the note just before, of the note's size,
+    // whichever way the stems go; none when that one takes no beam.
     TNoteData note{};
     note.d = durQuaver;
     note.s = stemAuto;
-    note.p = -3;   // stem up
+    note.p = -3;   // up, were it alone
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), c);
+    note.nsize = 1;
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), small);
+    note.nsize = 0;
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 90), b);
+    N(1, c).b_rt = std::uint8_t(small);   // already beamed on
+    EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), 0);
+    N(1, c).b_rt = 0;
+
+    // A stem set up or down keeps to its voice: the nearest note with that
+    // stem that can take the beam.
+    note.s = stemUp;
     EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), b);
     note.nsize = 1;
     EXPECT_EQ(FindBeamCandidateLeft(score, 1, note, 100), small);

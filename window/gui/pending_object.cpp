@@ -627,7 +627,7 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
         }
     }
     if (stored && pending_detail::PendingNote(session)) {
-        ResolveAutomaticStem(score, session.PendingObject.note);
+        ResolveBeamedStem(score, session.CurStave, session.PendingObject.note);
         CopyPendingToSlot(score, session);
         cur.lastNote = session.PendingObject.note.p;
     }

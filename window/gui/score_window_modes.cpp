@@ -578,6 +578,7 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != staves));
     commands.SetEnabled("acMoveLastDown", music && current && system.last < staves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
+    commands.SetChecked("miPageBreakAfter", current && score.Stave(system.last).pagebreak != 0);
     // Its own test asks for the two rests, selected in multi-select mode.
     commands.SetEnabled("acmultbarcompress", music || session.EditMode == emMultiSelect, MusicModeFirst);
     // Their own tests read the bar lines around the insertion point.

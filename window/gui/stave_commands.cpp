@@ -264,15 +264,20 @@ void TogglePageBreakAfter(const CommandContext& context)
     EditSession& session = context.session;
     if (session.EditMode != emMusic || session.CurStave < 1 || session.CurStave > score.NStaves)
         return;
+    const StaveRange system = GetStaveGroup(score, session.CurStave);
     {
         // Every stave may move to another page.
         EditTransaction edit(score, session, UndoScope::WholeScore(score));
-        TStave& stave = score.Stave(session.CurStave);
-        stave.pagebreak = stave.pagebreak ? 0 : 1;
+        // The break belongs to the system: pagination and the reflow read it
+        // on its last stave, whichever stave the caret is on. A mark left on
+        // another of its staves breaks nothing, and goes.
+        const bool broken = score.Stave(system.last).pagebreak == 0;
+        for (int n = system.first; n <= system.last; ++n)
+            score.Stave(n).pagebreak = broken && n == system.last ? 1 : 0;
         PaginateSystems(score, session, context.view.PageImageHeight());
         edit.ChangedPage();
     }
-    context.view.Commands().SetChecked("miPageBreakAfter", score.Stave(session.CurStave).pagebreak != 0);
+    context.view.UpdateActionStates();
 }
 
 bool AdjustVerticalSpacing(const CommandContext& context, const DialogExec& exec)

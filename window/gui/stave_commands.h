@@ -23,7 +23,7 @@ void AddStave(const CommandContext& context, bool above);
 // The "+" key and the size items: the current stave between the normal and
 // the small size; warns (once) that a small stave cannot be edited.
 void ChangeStaveSize(const CommandContext& context);
-// "Page Break After": toggles the current stave's page break and
+// "Page Break After": toggles the page break after the current system and
 // repaginates.
 void TogglePageBreakAfter(const CommandContext& context);
 // "Adjust vertical stave spacing": asks how the middle systems of the page
