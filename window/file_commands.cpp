@@ -133,7 +133,8 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
             return false;
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
-        MakeBackup(window.Settings(), name);
+        if (!BackUpBeforeSaving(window.Settings(), name))
+            return false;
         if (!SaveScoreText(score, session, window.Settings(), name, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
                            false, ShowSavedNotice(window.Settings())))
             return false;
@@ -149,8 +150,8 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     std::string chosen;
     if (!ChooseSaveName(ScoreSaveRequest(proposal), chosen))
         return false;
-    if (HasScoreExtension(chosen))
-        MakeBackup(window.Settings(), chosen);
+    if (!BackUpBeforeSaving(window.Settings(), chosen))
+        return false;
     if (!SaveScoreText(score, session, window.Settings(), chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
                        false, ShowSavedNotice(window.Settings())))
         return false;

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -747,6 +748,113 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnTheDisk)
     EXPECT_FALSE(SaveCommand(score, session, commands));
     EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
     EXPECT_EQ(ReadWholeFile(file), "their version");
+}
+
+// With backups on, a save that cannot keep the previous version as its
+// backup says so, with the reason, before it replaces the file, and asks
+// whether to save without one: No leaves the file, whatever holds the
+// backup's name and the score (still modified) as they were; Yes saves, and
+// what holds the backup's name still stays. Save, the Save of a new score
+// and Save As ask alike. The folder is one that others share, as /tmp.
+TEST_F(FileCommands, ASaveThatCannotKeepTheBackupAsksFirst)
+{
+    constexpr uid_t Other = 4343;
+    const bool root = ::geteuid() == 0;
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    const std::string file = (shared / "song.scv").string();
+    const fs::path backup = shared / "Backup of song.SVB";
+    const fs::path victim = shared / "theirs.txt";
+    const std::string old = "the previous version";
+
+    struct Plant {
+        const char* what;
+        bool asRoot;          // a file of another user needs the superuser to plant it
+        const char* reason;   // a piece of the reason the question gives
+        std::function<void()> plant;
+    };
+    const Plant plants[] = {
+        {"a folder", false, "not an ordinary file", [&] { fs::create_directory(backup); }},
+        {"a pipe", false, "not an ordinary file", [&] { ASSERT_EQ(::mkfifo(backup.c_str(), 0644), 0); }},
+        {"a read-only older backup", false, "read-only",
+         [&] {
+             WriteWholeFile(backup, "older");
+             fs::permissions(backup, fs::perms(0444));
+         }},
+        {"another user's file", true, "belongs to another user",
+         [&] {
+             WriteWholeFile(backup, "theirs");
+             ASSERT_EQ(::chown(backup.c_str(), Other, Other), 0);
+         }},
+        {"another user's link", true, "a link that another user left",
+         [&] {
+             fs::create_symlink(victim, backup);
+             ASSERT_EQ(::lchown(backup.c_str(), Other, Other), 0);
+         }},
+    };
+    struct Path {
+        const char* what;
+        std::string name;     // the score's name before the save
+        std::string chosen;   // the save dialog's answer
+        std::function<bool()> save;
+    };
+    const Path paths[] = {
+        {"Save", file, "", [this] { return SaveCommand(score, session, commands); }},
+        {"Save of a new score", "NoName1.SCV", file, [this] { return SaveCommand(score, session, commands); }},
+        {"Save As", PathOf("other.scv"), file, [this] { return SaveAsCommand(score, session, commands); }},
+    };
+    // What holds a name, as far as a save could change it.
+    auto state = [](const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            return std::string("nothing");
+        std::string text = std::to_string(info.st_mode) + " of " + std::to_string(info.st_uid);
+        if (S_ISLNK(info.st_mode))
+            text += " to " + fs::read_symlink(path).string();
+        if (S_ISREG(info.st_mode))
+            text += ": " + ReadWholeFile(path);
+        return text;
+    };
+    for (const Plant& plant : plants) {
+        if (plant.asRoot && !root)
+            continue;
+        for (const Path& path : paths) {
+            for (const int answer : {mrNo, mrYes}) {
+                SCOPED_TRACE(std::string(plant.what) + ", " + path.what + ", " + (answer == mrYes ? "Yes" : "No"));
+                std::error_code ec;
+                fs::remove_all(backup, ec);
+                fs::remove(victim, ec);
+                WriteWholeFile(file, old);
+                plant.plant();
+                const std::string planted = state(backup);
+                score.ScoreFileName = path.name;
+                score.ScoreFileSeen = {};
+                chooser.answer = path.chosen;
+                window.SetModified(true);
+                boxes.clear();
+                boxes.Answer(answer);
+
+                EXPECT_EQ(path.save(), answer == mrYes);
+                const std::vector<std::string> asked = boxes.texts(MessageKind::Question);
+                ASSERT_EQ(asked.size(), 1u);
+                EXPECT_NE(asked[0].find(backup.string()), std::string::npos) << asked[0];
+                EXPECT_NE(asked[0].find(plant.reason), std::string::npos) << asked[0];
+                EXPECT_EQ(boxes.pendingAnswers(), 0u);
+                EXPECT_EQ(state(backup), planted);
+                EXPECT_EQ(state(victim), "nothing");
+                if (answer == mrNo) {
+                    EXPECT_EQ(ReadWholeFile(file), old);
+                    EXPECT_TRUE(window.Modified());
+                    EXPECT_EQ(score.ScoreFileName, path.name);
+                } else {
+                    EXPECT_NE(ReadWholeFile(file), old);
+                    EXPECT_FALSE(window.Modified());
+                    EXPECT_EQ(score.ScoreFileName, file);
+                }
+            }
+        }
+    }
 }
 
 // The automatic save tells of its failure once, on the status line and in
