@@ -92,11 +92,12 @@ bool MayReplace(const Score& score, const std::string& fileName)
 
 // The whole score is written to the file: the file as it now is is the
 // one this score has seen, and the window's automatic copy of the score,
-// older now, goes.
+// older now, goes; its lock file records the file as saved.
 void WholeScoreSaved(Score& score, AutoSaveCopy& copy, const std::string& fileName)
 {
     score.ScoreFileSeen = {fileName, platform::VersionOf(fileName)};
-    copy.Remove();
+    std::string reason;
+    copy.Saved(platform::DataFolder(), score.ScoreFileSeen, reason);
     // So do the copies of the file that programs killed while they edited it
     // left: the file is newer than any of them.
     for (AutoSaveCopy& left : AutoSaveCopy::AbandonedOf(platform::DataFolder(), fileName))
@@ -173,6 +174,31 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
     TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
+}
+
+std::string OpenElsewhereText(const std::string& fileName, const std::vector<int>& processes)
+{
+    std::string which;
+    for (std::size_t k = 0; k < processes.size(); ++k)
+        which += (k == 0 ? "" : k + 1 == processes.size() ? " and " : ", ") + std::to_string(processes[k]);
+    return "The score " + Utf8ToCp1252(fileName) + " is open in another copy of Scorvane 6 as well (process "
+           + which + ").\n\nWhat one copy saves replaces what the other saved: save your changes in one of them "
+                     "only, or keep them under another name with Save As.";
+}
+
+void ScoreFileOpened(const Score& score, AutoSaveCopy& copy)
+{
+    const std::string folder = platform::DataFolder();
+    if (folder.empty() || CountsAsUnnamed(score.ScoreFileName))
+        return;
+    const std::vector<int> holders = AutoSaveCopy::HoldersOf(folder, score.ScoreFileName, copy);
+    std::string reason;
+    copy.Prepare(folder,
+                 score.ScoreFileSeen.name == score.ScoreFileName ? score.ScoreFileSeen
+                                                                 : SeenFile{score.ScoreFileName, {}},
+                 reason);
+    if (!holders.empty())
+        WarningBox(OpenElsewhereText(score.ScoreFileName, holders));
 }
 
 std::string ChangedOnDiskQuestion(const std::string& fileName)

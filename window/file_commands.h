@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 class AutoSaveCopy;
 struct EditSession;
@@ -155,6 +156,15 @@ std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeA
 // (AutoSaveCopy::ScoreFileChanged): when, and the name the copy opens
 // under instead of the file's.
 std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs);
+
+// A score read from its file into a window: from now on the window's lock
+// file (beside its automatic copy) records the file, so that another copy
+// of the program opening it can tell. Where another copy of the program has
+// the file open already, the user is told so.
+void ScoreFileOpened(const Score& score, AutoSaveCopy& copy);
+// What the user is told then: the file and the process number of each copy
+// of the program that has it open.
+std::string OpenElsewhereText(const std::string& fileName, const std::vector<int>& processes);
 
 // The name a recovered copy's score opens under: its file name (the copy's
 // record), or "NoName1" when it has none. When the file was saved after the

@@ -857,6 +857,59 @@ TEST_F(FileCommands, ASaveThatCannotKeepTheBackupAsksFirst)
     }
 }
 
+// A score file that another copy of the program has open is said to be
+// open there when this copy opens it; the file of a copy that has gone, or
+// another file, is opened without a word. A window has its file open from
+// the moment it read it, also after it saved it, under its new name after
+// Save As, until it lets it go.
+TEST_F(FileCommands, OpeningAScoreThatAnotherCopyHasOpenSaysSo)
+{
+    const std::string file = PathOf("shared.scv");
+    score.ScoreFileName = file;
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    const std::string folder = platform::DataFolder();
+    auto open = [&](AutoSaveCopy& window) {
+        boxes.clear();
+        ClearStaves();
+        EXPECT_TRUE(LoadScoreFile(score, session, FrameSettings{}, file).ok);
+        score.ScoreFileName = file;
+        ScoreFileOpened(score, window);
+        return boxes.texts(MessageKind::Warning);
+    };
+    const std::vector<std::string> told{OpenElsewhereText(file, {::getpid()})};
+    EXPECT_NE(told[0].find(file), std::string::npos);
+
+    // This window's own file: nobody else has it.
+    EXPECT_EQ(open(commands.copy), std::vector<std::string>{});
+    // Another copy's window opening it is told; so is a third, of both.
+    AutoSaveCopy other;
+    EXPECT_EQ(open(other), told);
+    AutoSaveCopy third;
+    EXPECT_EQ(open(third), std::vector<std::string>{OpenElsewhereText(file, {::getpid(), ::getpid()})});
+    third.Remove();
+    // Saved, the file is still open in the window that saved it.
+    window.SetModified(true);
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    other.Remove();
+    AutoSaveCopy fourth;
+    EXPECT_EQ(open(fourth), told);
+    fourth.Remove();
+    // Saved under another name, the window has that file open instead.
+    chooser.answer = PathOf("renamed.scv");
+    ASSERT_TRUE(SaveAsCommand(score, session, commands));
+    AutoSaveCopy fifth;
+    EXPECT_EQ(open(fifth), std::vector<std::string>{});
+    fifth.Remove();
+    // A copy of the program that has gone holds nothing open.
+    AutoSaveCopy gone;
+    EXPECT_EQ(open(gone), std::vector<std::string>{});
+    gone.Release();
+    AutoSaveCopy last;
+    EXPECT_EQ(open(last), std::vector<std::string>{});
+    last.Remove();
+    EXPECT_EQ(AutoSaveCopy::HoldersOf(folder, file, commands.copy), std::vector<int>{});
+}
+
 // The automatic save tells of its failure once, on the status line and in
 // a message with the reason, and again only after it has worked once more;
 // the copy it writes is the user's alone, whatever copy was there before.
