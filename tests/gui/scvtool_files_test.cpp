@@ -251,11 +251,20 @@ TEST_F(ScvtoolFilesTest, NamesThatAreNotUtf8AreReadAndWrittenAsGiven)
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename().string().find("\xef\xbf\xbd"), std::string::npos) << entry.path();
 
-    // A PDF that cannot be written is a failure, said as one.
-    const std::string nowhere = (dir_ / "missing" / "x\xff.pdf").string();
-    const ProgramRun failed = RunProgram({SCVTOOL_PATH, "print", in, nowhere});
-    EXPECT_NE(failed.exitCode, 0) << failed.output;
-    EXPECT_NE(failed.output.find(nowhere), std::string::npos) << failed.output;
+    // A PDF that cannot be written (in a folder that is not there, under the
+    // name of a folder, marked read-only) is a failure, said as one in the
+    // program's own words, naming the file: the toolkit says nothing.
+    fs::create_directory(dir_ / "folder.pdf");
+    std::ofstream(dir_ / "kept.pdf") << "kept";
+    fs::permissions(dir_ / "kept.pdf", fs::perms(0444));
+    for (const fs::path& nowhere : {dir_ / "missing" / "x\xff.pdf", dir_ / "folder.pdf", dir_ / "kept.pdf"}) {
+        SCOPED_TRACE(nowhere.string());
+        const ProgramRun failed = RunProgram({SCVTOOL_PATH, "print", in, nowhere.string()});
+        EXPECT_NE(failed.exitCode, 0) << failed.output;
+        EXPECT_NE(failed.output.find(nowhere.string()), std::string::npos) << failed.output;
+        EXPECT_EQ(failed.output.find("QPainter"), std::string::npos) << failed.output;
+    }
+    EXPECT_EQ(Read(dir_ / "kept.pdf"), "kept");
 }
 
 // The MIDI file and the ABC tune of 10,000 staves: the build and the
