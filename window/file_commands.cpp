@@ -349,29 +349,39 @@ std::string AutoSaveFailedText(const std::string& reason)
              "This is said again only if the automatic save works once more and then fails.";
 }
 
-// "15:03 on 16 Dec 2026", in local time. The lines below are of the
-// program's own single-byte texts: file names, the system's in UTF-8, and
-// the month's name in the user's language are converted to them.
-static std::string LocalTimeText(std::time_t at)
+// "15:03 on 16 Dec 2026", or with seconds "15:03:27 on 16 Dec 2026", in
+// local time. The lines below are of the program's own single-byte texts:
+// file names, the system's in UTF-8, and the month's name in the user's
+// language are converted to them.
+static std::string LocalTimeText(std::time_t at, bool seconds = false)
 {
     std::tm local{};
     localtime_r(&at, &local);
     char time[16];
-    std::strftime(time, sizeof time, "%H:%M", &local);
+    std::strftime(time, sizeof time, seconds ? "%H:%M:%S" : "%H:%M", &local);
     return std::string(time) + " on " + std::to_string(local.tm_mday) + " " + MonthNameText(local, MonthForm::Short)
            + " " + std::to_string(local.tm_year + 1900);
 }
 
-std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt)
+// Two times that the recovery question sets side by side are given to the
+// second where they fall in one minute: to the minute they would read as
+// one time.
+static bool InOneMinute(std::time_t a, std::time_t b)
 {
-    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : Utf8ToCp1252(scoreFileName);
-    return "It holds " + score + " as it was at " + LocalTimeText(madeAt) + ".";
+    return a != 0 && b != 0 && LocalTimeText(a) == LocalTimeText(b);
 }
 
-std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs)
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt, std::time_t savedAgainAt)
 {
-    return "That file was saved again after this copy was made, at " + LocalTimeText(changedAt)
-           + ". Yes opens the copy as " + Utf8ToCp1252(openedAs) + ", so that the newer file stays as it is.";
+    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : Utf8ToCp1252(scoreFileName);
+    return "It holds " + score + " as it was at " + LocalTimeText(madeAt, InOneMinute(madeAt, savedAgainAt)) + ".";
+}
+
+std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs, std::time_t madeAt)
+{
+    return "That file was saved again after this copy was made, at "
+           + LocalTimeText(changedAt, InOneMinute(changedAt, madeAt)) + ". Yes opens the copy as "
+           + Utf8ToCp1252(openedAs) + ", so that the newer file stays as it is.";
 }
 
 bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,

@@ -150,12 +150,15 @@ std::string AutoSaveFailedText(const std::string& reason);
 
 // The line the recovery question adds: which score the automatic copy holds
 // (its file name, as the copy records it; a name that counts as unnamed
-// gives none) and when the copy was made, in local time.
-std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt);
+// gives none) and when the copy was made, in local time, to the minute; to
+// the second where the copy's file was saved again (savedAgainAt, 0 when
+// it was not) in the same minute.
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt, std::time_t savedAgainAt = 0);
 // The line it adds when the copy's file was saved after the copy was made
-// (AutoSaveCopy::ScoreFileChanged): when, and the name the copy opens
-// under instead of the file's.
-std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs);
+// (AutoSaveCopy::ScoreFileChanged): when (to the second where the copy was
+// made, madeAt, in the same minute), and the name the copy opens under
+// instead of the file's.
+std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs, std::time_t madeAt);
 
 // A score read from its file into a window: from now on the window's lock
 // file (beside its automatic copy) records the file, so that another copy

@@ -996,6 +996,40 @@ TEST(AutoSaveCopy, TheRecoveryLineNamesTheScoreAndTheTime)
     ::tzset();
 }
 
+// A copy and its file saved again in one minute are told to the second,
+// so that the two times never read alike; in minutes apart, to the minute.
+TEST(AutoSaveCopy, TheRecoveryLinesGiveSecondsWhereTheMinutesAreEqual)
+{
+    const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+    setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::time_t madeAt = 1796712725;   // 2026-12-08 06:52:05 UTC
+    struct Case {
+        std::time_t savedAgainAt;
+        const char* copy;
+        const char* file;
+    };
+    const Case cases[] = {
+        {madeAt + 40, "06:52:05 on 8 Dec 2026", "06:52:45 on 8 Dec 2026"},
+        {madeAt + 60, "06:52 on 8 Dec 2026", "06:53 on 8 Dec 2026"},
+        {madeAt + 86400, "06:52 on 8 Dec 2026", "06:52 on 9 Dec 2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(AutoSaveCopyLine("/home/me/Hymn.scv", madeAt, c.savedAgainAt),
+                  std::string("It holds /home/me/Hymn.scv as it was at ") + c.copy + ".");
+        EXPECT_EQ(AutoSaveCopyChangedLine(c.savedAgainAt, "/home/me/Hymn (recovered).scv", madeAt),
+                  std::string("That file was saved again after this copy was made, at ") + c.file
+                      + ". Yes opens the copy as /home/me/Hymn (recovered).scv, so that the newer file stays as it "
+                        "is.");
+    }
+    if (zone.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", zone.c_str(), 1);
+    ::tzset();
+}
+
 // The line is one of the program's single-byte texts, as the message box
 // shows them: the month named in the user's language where the code page
 // holds its name, else in English, and the file's name converted from
