@@ -125,9 +125,12 @@ std::string FrameFormat(const char* format, const std::string& a, const std::str
 // and names what the copy opens as.
 std::string FrameRecoverQuestion(const AutoSaveCopy& copy, const std::string& openAs)
 {
-    std::string question = std::string(FrameRecoverText) + "\n\n" + AutoSaveCopyLine(copy.Score().name, copy.MadeAt());
-    if (openAs != copy.Score().name && copy.ScoreFileChanged())
-        question += "\n\n" + AutoSaveCopyChangedLine(platform::VersionOf(copy.Score().name).changedSeconds, openAs);
+    const bool changed = openAs != copy.Score().name && copy.ScoreFileChanged();
+    const std::time_t changedAt = changed ? platform::VersionOf(copy.Score().name).changedSeconds : 0;
+    std::string question =
+        std::string(FrameRecoverText) + "\n\n" + AutoSaveCopyLine(copy.Score().name, copy.MadeAt(), changedAt);
+    if (changed)
+        question += "\n\n" + AutoSaveCopyChangedLine(changedAt, openAs, copy.MadeAt());
     return question;
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,16 @@ void AutoSaveCopy::Remove()
     score_ = {};
 }
 
+bool AutoSaveCopy::Saved(const std::string& folder, const SeenFile& score, std::string& error)
+{
+    if (lock_.Held()) {
+        std::error_code ec;
+        fs::remove(FileName(), ec);
+    }
+    written_ = false;
+    return !Prepare(folder, score, error).empty();
+}
+
 void AutoSaveCopy::Release()
 {
     lock_.Release();
@@ -167,6 +178,39 @@ std::vector<AutoSaveCopy> AutoSaveCopy::Abandoned(const std::string& folder) { r
 std::vector<AutoSaveCopy> AutoSaveCopy::AbandonedOf(const std::string& folder, const std::string& scoreFile)
 {
     return Collect(folder, &scoreFile);
+}
+
+std::vector<int> AutoSaveCopy::HoldersOf(const std::string& folder, const std::string& scoreFile,
+                                         const AutoSaveCopy& own)
+{
+    std::vector<int> holders;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        const std::string name = it->path().string();
+        if (!EndsWith(file, LockEnding) || (own.lock_.Held() && name == own.lock_.Name()))
+            continue;
+        // Only a lock that a running program holds: one that can be taken
+        // was left by a program that has gone.
+        platform::HeldLock taken;
+        if (platform::HeldLock::Take(name, taken) != platform::HeldLock::Taken::Live)
+            continue;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::string record(RecordLimit, '\0');
+        const ssize_t n = ::pread(fd, record.data(), record.size(), 0);
+        ::close(fd);
+        record.resize(n > 0 ? std::size_t(n) : 0);
+        if (!SameFile(ParseRecord(record).name, scoreFile))
+            continue;
+        // "<process>-<six characters>.AutoSave.lock"
+        int process = 0;
+        for (const char c : file.substr(0, file.find('-')))
+            process = c >= '0' && c <= '9' && process < 100'000'000 ? process * 10 + (c - '0') : process;
+        holders.push_back(process);
+    }
+    return holders;
 }
 
 // The abandoned copies, or those of them that hold the score of the file;

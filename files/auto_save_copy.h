@@ -12,7 +12,10 @@
 // the copy is holds it locked for as long as the copy is that window's.
 // So two copies of the program, or two windows, never write, remove or
 // offer each other's copy, and a copy whose lock nobody holds was left by a
-// program that ended without saving its score.
+// program that ended without saving its score. A window that has a score
+// file open holds its lock file from the moment it read the file, also
+// while no copy is needed (the score is as saved), so that another copy of
+// the program opening the file can tell that it is open.
 
 #include "model/score.h"
 #include "platform/files.h"
@@ -55,6 +58,12 @@ public:
     // Removes the copy, then its lock file (the score was saved or its
     // changes given up).
     void Remove();
+    // The score was saved whole as `score` says: the copy goes (the file is
+    // newer than it), and the lock file stays, made where there was none,
+    // recording the score as saved, for as long as its window has it open
+    // (Prepare alone records a score as it is read). False, with the reason,
+    // where no lock file could be kept.
+    bool Saved(const std::string& folder, const SeenFile& score, std::string& error);
     // Lets go of the copy, leaving it and its lock file for the next start to
     // offer.
     void Release();
@@ -66,6 +75,11 @@ public:
     static std::vector<AutoSaveCopy> Abandoned(const std::string& folder);
     // Those of them that hold the score of that file.
     static std::vector<AutoSaveCopy> AbandonedOf(const std::string& folder, const std::string& scoreFile);
+
+    // The running programs whose windows hold the score of that file (their
+    // lock files in the folder are held and record it), `own` aside: the
+    // process number of each, as its lock file's name gives it.
+    static std::vector<int> HoldersOf(const std::string& folder, const std::string& scoreFile, const AutoSaveCopy& own);
 
 private:
     bool Record(const SeenFile& score);

@@ -2,6 +2,7 @@
 #include "platform/ascii.h"
 
 #include "files/compact_codec.h"
+#include "files/line_codec.h"
 #include "model/fonts.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -19,9 +20,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -593,6 +597,62 @@ bool IsAbcBook(int fd, const std::string& bytes)
     return LooksLikeAbcBook(head);
 }
 
+// How far into a file the kind test looks for the lines of a text score
+// after a first line that is not a signature.
+constexpr std::size_t ScoreTextLookAhead = 4096;
+// The lines after the first that are looked at for the file header's word.
+constexpr int ScoreTextLinesLooked = 6;
+
+// A line that holds the file header's word alone.
+bool IsFileHeaderWord(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t last = line.find_last_not_of(" \t");
+    return first != std::string_view::npos && line.substr(first, last - first + 1) == "FILEHEADER";
+}
+
+// A text score file whose first line is not its signature: one of the
+// lines after it, plain or coded under any key a save chooses, is the file
+// header's word. Looks at the bytes read so far and, where they are too
+// few, at more of the file (read without moving its offset).
+bool IsScoreTextWithoutSignature(int fd, const std::string& bytes)
+{
+    std::string head = bytes;
+    if (fd >= 0 && head.size() < ScoreTextLookAhead) {
+        std::size_t got = head.size();
+        head.resize(ScoreTextLookAhead);
+        while (got < head.size()) {
+            const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        head.resize(got);
+    }
+    if (head.find('\0') != std::string::npos)
+        return false;
+    std::vector<std::int32_t> keys{0};
+    for (char c = 'a'; c <= 'y'; ++c)
+        keys.push_back(c);
+    for (char c = 'N'; c <= 'Y'; ++c)
+        keys.push_back(c);
+    platform::TextLineSpan line = platform::NextTextLine(head, 0);
+    for (int looked = 0; looked < ScoreTextLinesLooked && line.next < head.size();) {
+        const std::size_t start = line.next;
+        line = platform::NextTextLine(head, start);
+        const std::string_view text = std::string_view(head).substr(start, line.end - start);
+        if (text.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        ++looked;
+        for (const std::int32_t key : keys)
+            if (IsFileHeaderWord(key == 0 ? std::string(text) : DecodeLine(text, key)))
+                return true;
+    }
+    return false;
+}
+
 // The kind test of a file that is not skipped. It reads at least a record's
 // worth and at most `readAhead` bytes; the file of the older format stays
 // open in `keptFd` with those bytes in `kept` when they are given.
@@ -631,6 +691,8 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
         const auto size = std::uintmax_t(info.st_size);
         if (size == 0)
             return fkZeroSize;
+        if (IsScoreTextWithoutSignature(fd, bytes))
+            return fkDamagedFirstLine;
         if (size % OlderRecordSize != 0)
             return IsAbcBook(fd, bytes) ? fkAbcTuneBook : fkImpossibleSize;
         if (got < OlderRecordSize)
@@ -681,8 +743,39 @@ int ScoreFileKind(const std::string& fileName, bool skipTest, ScoreFileStart& st
     return skipTest ? fkBinary : TestScoreFile(fileName, RecordBufferSize, &start.fd_, &start.bytes_);
 }
 
+namespace {
+
+// What the first line of a file reads, as a message shows it: cut short,
+// its control characters and bytes past ASCII shown as "?".
+std::string FirstLineShown(const std::string& fileName)
+{
+    constexpr std::size_t Longest = 60;
+    std::ifstream in(fileName, std::ios::binary);
+    std::string line(Longest + 1, '\0');
+    in.read(line.data(), std::streamsize(line.size()));
+    line.resize(std::size_t(in.gcount()));
+    line = std::string(platform::WithoutByteOrderMark(line));
+    line.resize(std::min(line.size(), line.find_first_of("\r\n")));
+    const bool cut = line.size() > Longest;
+    line.resize(std::min(line.size(), Longest));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127)
+            c = '?';
+    return cut ? line + "..." : line;
+}
+
+} // namespace
+
 std::string FileKindMessage(int kind, const std::string& fileName)
 {
+    if (kind == fkDamagedFirstLine) {
+        const std::string first = FirstLineShown(fileName);
+        return "The first line of " + fileName + " is damaged: "
+               + (first.find_first_not_of(' ') == std::string::npos ? std::string("it is blank")
+                                                                    : "it reads \"" + first + "\"")
+               + ", where a score file's first line begins \"SV#5\" or \"SV#6\" and says how the lines after it are "
+                 "written. The rest of the file is a score's, but it cannot be read without that line.";
+    }
     if (kind <= 0)
         return {};
     const std::string text = LoadStr(sidFileKindBase + kind);

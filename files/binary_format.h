@@ -38,6 +38,7 @@ enum FileKindCode : int {
     fkNotScoreFile = 6,
     fkCannotOpen = 7,
     fkAbcTuneBook = 8,      // an ABC tune book, which Import ABC reads
+    fkDamagedFirstLine = 9, // a text score file whose first line (its signature) is damaged
 };
 
 // The kind of a score file. With skipTest (the loaders pass the debug
@@ -76,7 +77,8 @@ constexpr bool FileKindIsText(int kind) { return kind < 0; }
 constexpr int CodecKeyOfFileKind(int kind) { return kind <= -256 ? -kind - 256 : 0; }
 
 // The message of a positive kind (string table 9710 + kind, with the file
-// name in it); empty for the kinds that are read.
+// name in it; a damaged first line is told with what it reads); empty for
+// the kinds that are read.
 std::string FileKindMessage(int kind, const std::string& fileName);
 // Shows that message in an error box; does nothing for kinds 0 and below.
 void ShowFileKindMessage(int kind, const std::string& fileName);

@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const NoStavesText = "There are no staves at all in the file you have read.\rI am creating one empty one";
+const char* const EmptyStaveMade = ".\rI am creating one empty one";
 const char* const BadCurvesText =
     "There are some curves which are badly linked. Please check the file after loading to make sure that "
     "the curves are OK.";
@@ -186,6 +187,7 @@ std::vector<StaveLoadLosses> ReaderLosses(const ScoreReadResult& read)
             }
         } else {
             s.notRead = section.NotLoaded();
+            s.copyLine = section.copy ? section.line : 0;
         }
         s.damagedLines += std::max(0, section.NotLoaded() - s.toldElsewhere - s.LeftOut());
         losses.push_back(s);
@@ -229,6 +231,20 @@ void TellLoadLosses(const Score& score, const std::vector<int>& held, const std:
     const std::string text = LoadLossesText(losses, terminology);
     if (!text.empty())
         ErrorBox(text);
+}
+
+// What the load says of a file from which no stave was read: a file whose
+// stave sections were not read says why.
+std::string NoStavesReadText(const ScoreReadResult& read)
+{
+    if (read.damaged)
+        return "No stave of this file could be read. " + read.error + EmptyStaveMade;
+    for (const SectionRecords& section : read.sections)
+        if (section.section >= 1)
+            return "No stave of this file was read: its score section, as read, gives it no staves, but a stave "
+                   "section begins at line "
+                   + std::to_string(section.line) + EmptyStaveMade;
+    return NoStavesText;
 }
 
 // The notes of a stave that lie outside its ends.
@@ -354,7 +370,7 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         case ScoreReadCode::Declined: return result;
         case ScoreReadCode::Damaged: ErrorBox(ReadErrorText + fileName + "\n\n" + read.error); return result;
         case ScoreReadCode::Refused: return result;
-        case ScoreReadCode::NoStaves: ErrorBox(NoStavesText); break;
+        case ScoreReadCode::NoStaves: ErrorBox(NoStavesReadText(read)); break;
         }
         if (!read.leftOut.empty())
             ErrorBox(LeftOutObjectsText(read.leftOut, settings.Terminology));

@@ -201,13 +201,20 @@ std::string StaveName(const StaveLoadLosses& s, std::uint8_t terminology)
 {
     if (s.stave < 0)
         return "outside any " + StaveWordLower(terminology);
-    if (s.stave == 0 && s.kept)
+    if (s.stave == 0 && (s.kept || s.copyLine > 0))
         return "headers and footers";
     return StaveWordLower(terminology) + " " + std::to_string(s.stave);
 }
 
 std::string LossLine(const StaveLoadLosses& s, std::uint8_t terminology)
 {
+    if (s.copyLine > 0) {
+        std::string line = StaveName(s, terminology) + ": its section is written a second time, at line "
+                           + std::to_string(s.copyLine) + "; that copy was not read";
+        if (const int n = s.LeftOut(); n > 0)
+            line += " (" + Counted(n, "object", "objects") + ")";
+        return line;
+    }
     std::vector<std::string> parts;
     if (const int n = s.LeftOut(); n > 0) {
         const std::pair<int, const char*> causes[] = {

@@ -67,6 +67,7 @@ struct StaveLoadLosses {
                             // program writes none: a damaged kind or a hand edit)
     int pastCount = 0;      // records numbered past the stave's object count
     int notRead = 0;        // records of a section that was not read as a stave
+    int copyLine = 0;       // the section is a second copy of one read before, from this line
     // Left out, and told by the messages of objects beyond what the page can
     // hold and of counts that do not match (LeftOutObjectsText,
     // MiscountedStavesText).
@@ -79,7 +80,7 @@ struct StaveLoadLosses {
     int LeftOut() const { return damagedLines + numberTwice + unknownKind + empty + pastCount + notRead; }
     // Every object the load's messages say it did not keep.
     int Told() const { return LeftOut() + toldElsewhere + repaired; }
-    bool AnyToTell() const { return LeftOut() + textsCut + repaired + pastEnds > 0 || nameCut; }
+    bool AnyToTell() const { return LeftOut() + textsCut + repaired + pastEnds > 0 || nameCut || copyLine > 0; }
 };
 // What the load says of them: each stave with something to tell (the first
 // ten, then how many more), what was left out and why, what was cut (texts,

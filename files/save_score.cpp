@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -135,31 +137,39 @@ bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen)
     return g_chooser && g_chooser->ChooseSaveName(request, chosen, filterIndex) && !chosen.empty();
 }
 
-bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
+BackupOutcome MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
 {
+    BackupOutcome outcome;
     if (!settings.BackupsOn || !FileExists(scoreFileName))
-        return false;
+        return outcome;
+    outcome.result = BackupOutcome::Result::Failed;
+    outcome.backupName = BackupFileName(scoreFileName);
     // A score reached through a symbolic link is backed up beside the file
     // the link leads to, where the save puts the new version.
     std::string scoreFile;
-    std::string error;
-    if (!platform::FinalTarget(scoreFileName, scoreFile, error))
-        return false;
+    if (!platform::FinalTarget(scoreFileName, scoreFile, outcome.error))
+        return outcome;
+    outcome.backupName = BackupFileName(scoreFile);
     std::ifstream in(scoreFile, std::ios::binary);
     struct stat info {};
-    if (!in || ::stat(scoreFile.c_str(), &info) != 0)
-        return false;
+    if (!in || ::stat(scoreFile.c_str(), &info) != 0) {
+        outcome.error = "Cannot read " + scoreFile + ": " + std::strerror(errno);
+        return outcome;
+    }
     // Copied a piece at a time: a large score's file is never held whole.
     // An older backup survives a copy that fails.
-    auto copy = [&in](platform::FileContentSink& out) {
+    bool unreadable = false;
+    auto copy = [&in, &unreadable](platform::FileContentSink& out) {
         std::string piece(BackupPieceSize, '\0');
         for (;;) {
             in.read(piece.data(), std::streamsize(piece.size()));
             const std::size_t got = std::size_t(in.gcount());
             if (got > 0 && !out.Write(std::string_view(piece.data(), got)))
                 return false;
-            if (!in)
-                return in.eof() && !in.bad();
+            if (!in) {
+                unreadable = !in.eof() || in.bad();
+                return !unreadable;
+            }
         }
     };
     // Whoever may read the score may read its backup, and no one else; the
@@ -170,7 +180,33 @@ bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName)
     mode_t mode = (info.st_mode & 07777) | S_IWUSR;
     if (info.st_uid != ::geteuid())
         mode &= ~mode_t(S_IWGRP | S_IWOTH);
-    return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error, platform::Flush::ToDisk, int(mode));
+    if (platform::WriteFileAtomically(outcome.backupName, copy, outcome.error, platform::Flush::ToDisk, int(mode)))
+        outcome.result = BackupOutcome::Result::Made;
+    else if (unreadable)
+        outcome.error = "Cannot read " + scoreFile;
+    return outcome;
+}
+
+std::string BackupFailedQuestion(const std::string& scoreFileName, const BackupOutcome& backup)
+{
+    std::string reason = backup.error;
+    if (!reason.empty() && reason.back() != '.')
+        reason += '.';
+    return "The backup file " + backup.backupName + " could not be made, so the version of " + scoreFileName
+           + " that this save replaces would not be kept.\n\n" + reason
+           + "\n\nSave without a backup? That version is then lost.\n\nNo leaves the file as it is and the score "
+             "unsaved.";
+}
+
+bool BackUpBeforeSaving(const FrameSettings& settings, const std::string& fileName)
+{
+    // Only score files are backed up, whatever the case of their extension.
+    if (!HasScoreExtension(fileName))
+        return true;
+    const BackupOutcome backup = MakeBackup(settings, fileName);
+    if (backup.result != BackupOutcome::Result::Failed)
+        return true;
+    return AskQuestion("Warning", BackupFailedQuestion(fileName, backup), QuestionButtons::YesNo, mrNo) == mrYes;
 }
 
 namespace {
@@ -231,12 +267,10 @@ bool SaveScoreDialog(Score& score, EditSession& session, FrameSettings& settings
         return false;
     if (chosenName)
         *chosenName = chosen;
+    if (rename && !BackUpBeforeSaving(settings, chosen))
+        return false;
     if (filterIndex == 1)
         score.ScoreSettings.textFormat = true;
-
-    // Only score files are backed up, whatever the case of their extension.
-    if (rename && settings.BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
-        MakeBackup(settings, chosen);
     if (!SaveScoreText(score, session, settings, chosen, first, last, -1, format, false, settings.UserLevel < 4))
         return false;
     // The score takes the name only once it is really there.

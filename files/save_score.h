@@ -84,14 +84,38 @@ bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen);
 // Remembers the folder of a file on a fixed disk as the save folder.
 void RememberSaveFolder(const std::string& fileName);
 
+// What came of backing up a score file before a save replaces it.
+struct BackupOutcome {
+    enum class Result {
+        Made,
+        NotWanted,   // backups are off, or there is no file to back up
+        Failed,
+    };
+    Result result = Result::NotWanted;
+    std::string backupName;   // the backup's name, where it was made or tried
+    std::string error;        // why it failed, naming the file
+};
+
 // With backups on, copies the score file to its backup name, replacing an
 // older backup only once the new copy is complete. A name that is a
 // symbolic link is backed up beside the file it leads to. The score file itself
 // stays where it is, so a save that fails afterwards leaves the previous
 // version both under its own name and as the backup. The backup has the
-// score file's permission bits (and is writable for its owner). True when a
-// backup was made; failures are not reported.
-bool MakeBackup(const FrameSettings& settings, const std::string& scoreFileName);
+// score file's permission bits (and is writable for its owner). A backup
+// that cannot be made (its name held by a folder, a pipe, a read-only
+// file or another user's file or link, or the score unreadable) leaves
+// whatever holds the name as it is and says why.
+BackupOutcome MakeBackup(const FrameSettings& settings, const std::string& scoreFileName);
+
+// The question asked when the backup could not be made.
+std::string BackupFailedQuestion(const std::string& scoreFileName, const BackupOutcome& backup);
+
+// What every save that replaces the user's score file does first: with
+// backups on, a file with the score extension (in any letter case) is
+// backed up; where that fails the user is told why and asked whether to
+// save without a backup. False when the user says no: the save must not
+// go on, and the file stays as it is.
+bool BackUpBeforeSaving(const FrameSettings& settings, const std::string& fileName);
 
 // Marks the score as saved in the text format and writes staves first..last
 // (0 includes the page-level stave). A font count of -1 compacts the font
@@ -116,8 +140,9 @@ bool SaveScoreUnderFreeName(Score& score, EditSession& session, FrameSettings& s
 
 // "Save as": asks for a name (preset with the current name, its extension
 // made ".SCV" unless it reads ".scv" already) and saves staves first..last
-// there. With rename a file of that name with the extension ".SCV" (any
-// case) is backed up first; once the file is written the score takes the
+// there. With rename a file of that name is backed up first
+// (BackUpBeforeSaving), and nothing is saved where the user declines to
+// save without the backup; once the file is written the score takes the
 // name, which goes to the history and the frame's open dialog, and the save
 // folder follows a name on a fixed disk. A failed write changes none of
 // these. True when the file was written; chosenName (when given) receives

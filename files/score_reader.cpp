@@ -23,9 +23,11 @@
 #include <memory>
 #include <system_error>
 
-const char* const ScoreReadErrorText =
-    "An error was encountered reading this file. Not all the data was recovered.\r\r"
-    "You are advised to check the later staves in the file.";
+std::string ScoreReadErrorText(const std::string& failure)
+{
+    return "An error was encountered reading this file. " + failure
+           + ". Not all the data was recovered.\r\rYou are advised to check the later staves in the file.";
+}
 
 std::vector<std::string> FileHeaderLines;
 
@@ -150,16 +152,58 @@ void TellReadError(ScoreTokenReader& reader)
 {
     if (reader.staveCountAbove)
         return;
+    if (reader.failure.empty())
+        reader.failure = StringPrintf("Reading stopped at line %d", reader.lineNumber());
     if (!reader.damaged)
-        ErrorBox(ScoreReadErrorText);
+        ErrorBox(ScoreReadErrorText(reader.failure));
     reader.damaged = true;
 }
 
-// Every stave section the file has begun so far was read into a stave.
+// Every stave section the file has begun so far was read into a stave, or
+// was a copy of one that was.
 bool EverySectionKept(const ScoreTokenReader& reader)
 {
     return std::all_of(reader.sections.begin(), reader.sections.end(),
-                       [](const SectionRecords& section) { return section.stave >= 0; });
+                       [](const SectionRecords& section) { return section.stave >= 0 || section.copy; });
+}
+
+// A stave section as the messages name it.
+std::string StaveOfSection(int number)
+{
+    return number == 0 ? std::string("the headers and footers (stave 0)") : "stave " + std::to_string(number);
+}
+
+// A token as a message shows it: cut short, its control characters shown
+// as "?".
+std::string ShownToken(std::string_view token)
+{
+    constexpr std::size_t Longest = 40;
+    std::string shown(token.substr(0, Longest));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return token.size() > Longest ? shown + "..." : shown;
+}
+
+// The words of the file header and of the score section (their keys, those
+// the program writes and those it reads, and what follows them): one of
+// them before the section's "[" means that the "[" is missing.
+constexpr std::string_view FileHeaderWords[] = {
+    "datestamp", "filename", "fileversion", "maker", "memory", "osver", "progname", "progver", "screenppi",
+    "screentype", "]", "score",
+};
+constexpr std::string_view ScoreSectionWords[] = {
+    "barnumfreq", "barnumtype", "botm", "boxedbarnums", "description", "facing", "font", "footm", "fullbarrest",
+    "gutm", "headm", "height", "instrument", "landscape", "leftm", "natks", "neaten1", "nfonts", "pages", "partial",
+    "patch", "playgrace", "playgracenotes", "playwhat", "pnalt", "pnfstyle", "pnpg1", "pnpos", "pnstyle",
+    "preprocess", "proximity", "pulse", "quartertones", "rightm", "spacing", "spin", "startpage", "staves",
+    "stavesize", "tempo", "temperament", "template", "title", "topm", "width", "withpn", "xtst", "]", "stave",
+};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view token, const std::string_view (&words)[N])
+{
+    return std::find(std::begin(words), std::end(words), token) != std::end(words);
 }
 
 std::string Cut(std::string text, std::size_t n)
@@ -506,11 +550,13 @@ std::string_view ScoreTokenReader::ReadTokenView(bool lowerCase)
     return lowerCase && upper ? Lowered(token, token_) : token;
 }
 
-void ScoreTokenReader::BeginSection(int number)
+void ScoreTokenReader::BeginSection(int number, bool copy)
 {
     EndSection();
     SectionRecords section;
     section.section = number;
+    section.line = lineNumber_;
+    section.copy = copy;
     sections.push_back(section);
     sectionHeadsFrom_ = objectHeads_;
     sectionOpen_ = true;
@@ -679,6 +725,26 @@ void ScoreTokenReader::SkipToToken(std::string_view word)
     }
 }
 
+namespace {
+
+// Reads up to the "[" that opens the file header or the score section (what,
+// whose word is on line `line`; words, the section's own words). Whatever
+// stands before the "[" is passed over, as it always was, unless it is one
+// of the section's words: then the "[" is missing, and the keys that follow
+// are not read as the next part of the file's.
+template <std::size_t N>
+void SkipToOpening(ScoreTokenReader& reader, const char* what, int line, const std::string_view (&words)[N])
+{
+    for (std::string_view token = reader.ReadTokenView(true); token != "["; token = reader.ReadTokenView(true)) {
+        if (IsOneOf(token, words))
+            throw Ebadsection(StringPrintf(
+                "Reading stopped at line %d, where \"%s\" stands in place of the \"[\" that opens %s (line %d)",
+                reader.lineNumber(), ShownToken(token).c_str(), what, line));
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Sections
 
@@ -691,8 +757,13 @@ HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRat
     st.fileversion = 0;
     version = 0;
     try {
-        reader.SkipToToken("[");
+        const int headerLine = reader.lineNumber();
+        SkipToOpening(reader, "the file header", headerLine, FileHeaderWords);
         for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+            if (key == "score")
+                throw Ebadsection(StringPrintf("Reading stopped at line %d, where the score section begins before the "
+                                               "\"]\" that closes the file header (line %d)",
+                                               reader.lineNumber(), headerLine));
             if (key == "fileversion")
                 version = reader.ReadIntToken(MaxInt);
             else if (key == "maker")
@@ -704,6 +775,9 @@ HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRat
             else if (key == "screenppi")
                 ppiRatio = double(reader.ReadIntToken(96)) / ScreenPixelsPerInch;
         }
+    } catch (const Ebadsection& e) {
+        reader.failure = e.what();
+        return HeaderRead::Damaged;
     } catch (const Ebadfile&) {
         return HeaderRead::Damaged;
     }
@@ -915,12 +989,16 @@ namespace {
 // What follows the last stave section, read to the end of the file: a
 // section that the stave count leaves out begins a section of its own, and
 // the records in it, or after the last section's end, are counted there.
-void ReadRestOfFile(ScoreTokenReader& reader)
+// The sections numbered first..readBelow - 1 were read: another of those
+// numbers is a copy.
+void ReadRestOfFile(ScoreTokenReader& reader, int first, int readBelow)
 {
     try {
         for (;;) {
-            if (reader.ReadTokenView(true) == "stave")
-                reader.BeginSection(reader.ReadIntToken(MaxInt));
+            if (reader.ReadTokenView(true) == "stave") {
+                const std::int32_t number = reader.ReadIntToken(MaxInt);
+                reader.BeginSection(number, number >= first && number < readBelow);
+            }
         }
     } catch (const Ebadfile&) {
         // The end of the file.
@@ -950,7 +1028,10 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
 {
     std::vector<bool> stored(std::size_t(staveCount) + 1, false);
     storedCount = 0;
-    for (int k = partial ? 1 : 0; k <= staveCount; ++k) {
+    const int first = partial ? 1 : 0;
+    // Every section before section k has been read.
+    int k = first;
+    for (; k <= staveCount; ++k) {
         std::unique_ptr<TStave> prepared;
         int slotsCleared = 0;
         const bool store = !(ignoreStaveZero && k == 0);
@@ -965,11 +1046,23 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
             storedCount = StoredRun(stored, storedCount);
         };
         try {
-            reader.SkipToToken("stave");
-            const std::int32_t number = reader.ReadIntToken(MaxInt);
-            reader.BeginSection(number);
-            if (number != k)
-                continue;
+            // A section of a number read before is a second copy (a block
+            // written twice by a hand edit, or two versions merged
+            // carelessly): it is passed over, and the next one looked for.
+            std::int32_t number = 0;
+            do {
+                reader.SkipToToken("stave");
+                number = reader.ReadIntToken(MaxInt);
+                reader.BeginSection(number, number >= first && number < k);
+            } while (number < k);
+            if (number != k) {
+                // A section missing, or misnumbered: the reading stops here.
+                reader.failure = StringPrintf(
+                    "Reading stopped at line %d, where %s begins in place of that of %s", reader.lineNumber(),
+                    number == MaxInt ? "a stave section without a number" : ("the section of " + StaveOfSection(number)).c_str(),
+                    StaveOfSection(k).c_str());
+                break;
+            }
             prepared = NewUnclearedStave();
             slotsCleared = 0;
             prepared->lines = 5;
@@ -983,7 +1076,10 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
             // A value of this stave that cannot be used: the staves before
             // it are kept, as when the file ends here, and this one is not.
             reader.objectInProgress = 0;
-            reader.failure = e.what();
+            reader.failure = StringPrintf("Reading stopped at line %d, in the section of %s, which begins at line %d: it "
+                                          "holds a value the program cannot use (%s)",
+                                          reader.lineNumber(), StaveOfSection(k).c_str(), reader.sections.back().line,
+                                          e.what());
             TellReadError(reader);
             throw Ebadfile(e.what());
         } catch (const Ebadfile& e) {
@@ -994,6 +1090,13 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
                 reader.failure = e.what();
                 throw;
             }
+            reader.failure =
+                prepared ? StringPrintf("Reading stopped at line %d, where the file ends inside the section of %s, which "
+                                        "begins at line %d",
+                                        reader.lineNumber(), StaveOfSection(k).c_str(), reader.sections.back().line)
+                         : StringPrintf("Reading stopped at line %d, where the file ends without the section of %s that "
+                                        "its stave count (%d) calls for",
+                                        reader.lineNumber(), StaveOfSection(k).c_str(), staveCount);
             // Keep the stave being read, without the object that was being
             // read when the file failed.
             if (prepared && store) {
@@ -1005,14 +1108,13 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
                 keep();
             }
             reader.objectInProgress = 0;
-            reader.failure = e.what();
             TellReadError(reader);
             throw;
         }
     }
     if (storedCount < staveCount)
         TellReadError(reader);   // a section was missing or misnumbered
-    ReadRestOfFile(reader);
+    ReadRestOfFile(reader, first, k);
 }
 
 int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings& frame, int staveOffset, bool readStavesToo,
@@ -1057,8 +1159,12 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings
     st.xtst = 0;
 
     std::int32_t staves = 0;
+    const int sectionLine = reader.lineNumber();
+    SkipToOpening(reader, "the score section", sectionLine, ScoreSectionWords);
+    // Where the file may end: in the section's own keys or in its font table.
+    const char* part = "the score section";
+    int partLine = sectionLine;
     try {
-        reader.SkipToToken("[");
         for (std::string key = reader.ReadTokenLine(true); key != "["; key = reader.ReadTokenLine(true)) {
             if (key == "title")
                 st.title = Cut(reader.ReadTextToken(), 255);
@@ -1159,11 +1265,19 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings
         }
         // The score counts the staves actually stored, none until then.
         *target.staveCount = 0;
+        part = "the font table";
+        partLine = reader.lineNumber();
         ReadFonts(score, reader, fontOffset);
         ReadStaves(score, reader, staves, staveOffset, values.partial, ignoreStaveZero, *target.staveCount);
     } catch (const Erefusedfile&) {
         throw;
     } catch (const Ebadfile&) {
+        // The staves tell where they stopped; the keys and fonts before them
+        // can only end with the file.
+        if (reader.failure.empty())
+            reader.failure = StringPrintf("Reading stopped at line %d, where the file ends inside %s, which begins at "
+                                          "line %d",
+                                          reader.lineNumber(), part, partLine);
         TellReadError(reader);
         return 1;
     }
@@ -1195,6 +1309,8 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
     switch (ReadFileHeader(score, reader, result.ppiRatio, result.version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Damaged:
+        if (!reader.failure.empty())
+            return damaged(reader.failure + ".");
         return damaged(StringPrintf("The file ends at line %d inside its file header, which begins at line %d.",
                                     reader.lineNumber(), headerLine));
     case HeaderRead::Declined:
@@ -1215,6 +1331,8 @@ ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score, const F
         result.isTemplate = values.isTemplate;
         result.nfonts = values.nfonts;
         result.bagpipeSwitch = values.bagpipeSwitch;
+    } catch (const Ebadsection& e) {
+        return damaged(std::string(e.what()) + ".");
     } catch (const Erefusedfile& e) {
         snapshot.Restore(score);
         ErrorBox(ScoreNotLoadedText(fileName, e.what()));

@@ -36,8 +36,18 @@ public:
     using Ebadfile::Ebadfile;
 };
 
-// The text shown when part of a file could not be read.
-extern const char* const ScoreReadErrorText;
+// A file header or score section without the "[" that opens it, or a
+// file header without the "]" that closes it: what follows would be read
+// as another part of the file. The text says at which line and what stands
+// there.
+class Ebadsection : public Ebadfile {
+public:
+    using Ebadfile::Ebadfile;
+};
+
+// The text shown when part of a file could not be read: the failure says
+// where the reading stopped and what was found there.
+std::string ScoreReadErrorText(const std::string& failure);
 // The text shown when a file is refused as a whole: nothing of it is loaded.
 std::string ScoreNotLoadedText(const std::string& fileName, const std::string& reason);
 
@@ -48,6 +58,8 @@ std::string ScoreNotLoadedText(const std::string& fileName, const std::string& r
 // by stave.
 struct SectionRecords {
     int section = 0;      // its number in the file; -1 for records before the first
+    int line = 0;         // the line it begins at
+    bool copy = false;    // a second copy of a section read before, passed over
     int stave = -1;       // the stave it was read into; -1 when it was not kept
     int count = 0;        // the stave's own object count
     int heads = 0;        // records the section holds
@@ -149,7 +161,8 @@ public:
     int objectInProgress = 0;
     // Part of the file could not be read and the user has been told.
     bool damaged = false;
-    // What went wrong where a part could not be read.
+    // What went wrong where a part could not be read: the line where the
+    // reading stopped and what was found there.
     std::string failure;
     // The staves stored so far with objects left out, and those whose
     // records and count differ.
@@ -163,7 +176,7 @@ public:
     // of their object records. A section begins with its "STAVE" token and
     // number and ends where the next begins or the file ends.
     std::vector<SectionRecords> sections;
-    void BeginSection(int number);
+    void BeginSection(int number, bool copy = false);
     void EndSection();
     // A record of object `number` read, and how it came out.
     enum class RecordOutcome : std::uint8_t { Loaded, Empty, UnknownKind, Beyond };
@@ -258,7 +271,10 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings
 // table (FontRemap) learns where each went.
 void ReadFonts(Score& score, ScoreTokenReader& reader, int fontOffset);
 
-// The stave sections 0 (1 when partial) to staveCount. On a failure inside
+// The stave sections 0 (1 when partial) to staveCount. A section of a
+// number read before (a block written twice) is passed over and counted as
+// a copy; one of a later number than the next ends the reading there, as a
+// file that ends. On a failure inside
 // a section the staves before it and the part of it read so far are kept
 // (without the object being read), the user is told, and the exception is
 // raised again. A value that cannot be used inside a section (Erefusedfile)

@@ -396,7 +396,9 @@ public:
         : tune_(tune), part_(part), alignTo_(alignTo), timing_(timing), barTargets_(barTargets)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
-        stave_ = std::make_unique<TStave>(stave);
+        // Of the slots the stave uses only: a whole record copied for each
+        // stave would bring every page of every stave into memory.
+        stave_ = CopyOfUsedSlots(stave);
         AttachChordSymbols(*stave_, score.fonts ? *score.fonts : NoFonts(), score.metrics);
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
         lowerNotes_ = playback::LowerVoiceNotes(*stave_);

@@ -796,6 +796,22 @@ std::shared_ptr<const HeldTemporaryFile> HeldTemporaryFile::Write(const std::str
     if (!FinalTarget(beside, target, error))
         return nullptr;
     const std::string folder = FolderOf(target);
+    // An unnamed file of the folder where the file system makes them, read
+    // through the name the system gives the open file: a program killed
+    // while it holds the file leaves nothing in the folder.
+    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (unnamed.Get() >= 0) {
+        if (!WriteAll(unnamed.Get(), content.data(), content.size())) {
+            error = Failure(beside, errno);
+            return nullptr;
+        }
+        const std::string name = "/proc/self/fd/" + std::to_string(unnamed.Get());
+        if (::access(name.c_str(), R_OK) == 0)
+            return std::make_shared<const HeldTemporaryFile>(name, unnamed.Release(), false);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        error = Failure(beside, errno);
+        return nullptr;
+    }
     std::string name;
     FileDescriptor fd(CreateNamedTemporary(folder, false, name));
     if (fd.Get() < 0 || !WriteAll(fd.Get(), content.data(), content.size())) {
@@ -805,13 +821,14 @@ std::shared_ptr<const HeldTemporaryFile> HeldTemporaryFile::Write(const std::str
         error = Failure(beside, saved);
         return nullptr;
     }
-    return std::make_shared<const HeldTemporaryFile>(name, fd.Release());
+    return std::make_shared<const HeldTemporaryFile>(name, fd.Release(), true);
 }
 
 HeldTemporaryFile::~HeldTemporaryFile()
 {
     // Removed while still locked: no other writer can have taken the name.
-    ::unlink(name_.c_str());
+    if (named_)
+        ::unlink(name_.c_str());
     ::close(fd_);
 }
 

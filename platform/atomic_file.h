@@ -94,20 +94,23 @@ NewFileWrite WriteNewFileAtomically(const std::string& path, const std::function
 
 // A file the program writes for its own use beside a file of the user's and
 // reads back at once (an importer's output, which the score window opens
-// and then saves as the user's score, whole, under the user's name): it
-// takes a temporary name of the folder that holds the file `beside` finally
-// names (its links held to the rule of shared folders, as FinalTarget
-// says), and is locked for as long as the object lives, so that no write
-// into the folder takes it for one that a killed write left. It is removed
-// when the object goes; a program killed meanwhile leaves it for the next
-// write into the folder to remove.
+// and then saves as the user's score, whole, under the user's name): an
+// unnamed file of the folder that holds the file `beside` finally names
+// (its links held to the rule of shared folders, as FinalTarget says),
+// read through the name the system gives the open file, so that a program
+// killed while it holds the file leaves nothing behind. Where the file
+// system makes no unnamed files it takes a temporary name of the folder
+// instead, locked for as long as the object lives, so that no write into
+// the folder takes it for one that a killed write left; a program killed
+// meanwhile leaves that one for the next write into the folder to remove.
+// The file goes when the object goes.
 class HeldTemporaryFile {
 public:
     // Null, with the reason (naming the file `beside`) in `error`, when it
     // could not be written; nothing is left behind then.
     static std::shared_ptr<const HeldTemporaryFile> Write(const std::string& beside, std::string_view content,
                                                           std::string& error);
-    HeldTemporaryFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+    HeldTemporaryFile(std::string name, int fd, bool named) : name_(std::move(name)), fd_(fd), named_(named) {}
     HeldTemporaryFile(const HeldTemporaryFile&) = delete;
     HeldTemporaryFile& operator=(const HeldTemporaryFile&) = delete;
     ~HeldTemporaryFile();
@@ -117,6 +120,7 @@ public:
 private:
     std::string name_;
     int fd_;
+    bool named_;   // the file has a name in the folder, removed as the object goes
 };
 
 } // namespace platform

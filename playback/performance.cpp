@@ -382,13 +382,14 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     PlayEvents.reserve(PlayEvents.size() + objects + objects / 2);
     std::vector<std::int32_t> barPositions;
     barPositions.reserve(500);
+    TiedNoteLengths tiedNotes;
     for (int s = range.from; s <= range.to; ++s) {
         if (!range.Played(s))
             continue;
         if (StaveChordsMixed(score, s, true) == 2)
             OrientRestsInChords(score, s);
         BuildStavePlayMarks(score, s);
-        EmitStaveEvents(score, s, settings, barPositions);
+        EmitStaveEvents(score, s, settings, barPositions, tiedNotes);
     }
 
     if (missingTimeSig && !o.quiet)

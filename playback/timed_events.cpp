@@ -85,11 +85,71 @@ double StaccatoFactor(int stac)
     }
 }
 
+// The note's stem in the score decides its voice; a stem left to the
+// program counts as it resolves, a missing one as the upper voice.
+int VoiceOf(int stored, int resolved)
+{
+    if (stored == stemUp || stored == stemDown)
+        return stored;
+    return resolved == stemDown ? stemDown : stemUp;
+}
+
+int ResolvedVoice(const TNoteData& n)
+{
+    TNoteData copy = n;
+    ResolveStemAuto(copy);
+    return VoiceOf(n.s, copy.s);
+}
+
+// A slur and a tie are one link; a link to the same pitch is a tie only
+// when it reaches the next note of its voice. Slurred from C over D back
+// to C, the second C is played again and the first is not held on.
+bool VoiceNoteBetween(const TStave& st, int a, int b)
+{
+    const int count = ObjectCount(st);
+    if (a < 1 || b < 1 || a > count || b > count)
+        return false;
+    // The records are packed: their fields are read as values.
+    const int ax = st.objects[a].x;
+    const int bx = st.objects[b].x;
+    const int left = std::min(ax, bx);
+    const int right = std::max(ax, bx);
+    const int voice = ResolvedVoice(st.objects[a].note);
+    for (int j = 1; j <= count; ++j) {
+        const TScoreObject& o = st.objects[j];
+        if (o.typ == otNote && !o.note.rest && o.x > left && o.x < right && ResolvedVoice(o.note) == voice)
+            return true;
+    }
+    return false;
+}
+
+// The note that note i's tie goes on to, where it holds the note on: a
+// partner across the break sounds the pitch already (it was found so); on
+// the same stave it stands at the same position and is the next note of
+// the voice.
+std::optional<TiePartner> NextTiedNote(const Score& score, int stave, int i)
+{
+    const TiePartner partner = FindTiePartnerNextSystem(score, stave, i);
+    if (partner.index < 1 || partner.index > AddLimit)
+        return std::nullopt;
+    if (partner.stave != stave)
+        return partner;
+    const TStave& st = score.Stave(stave);
+    if (partner.data.p == st.objects[i].note.p && !VoiceNoteBetween(st, i, partner.index))
+        return partner;
+    return std::nullopt;
+}
+
+std::uint32_t NoteKey(int stave, int i)
+{
+    return std::uint32_t(stave) << 8 | std::uint32_t(i);
+}
+
 class StaveEmitter {
 public:
     StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings,
-                 std::vector<std::int32_t>& barPositions)
-        : barPositions_(barPositions), score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(score, stave)),
+                 std::vector<std::int32_t>& barPositions, TiedNoteLengths& tiedNotes)
+        : barPositions_(barPositions), tiedNotes_(tiedNotes), score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(score, stave)),
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
         if (top_) {
@@ -201,26 +261,9 @@ private:
         TPlayEvent e = Event(i, pkNote);
         e.note = TPlayNote::Of(copy);
         e.writtenLength = NoteLength(copy);
-        e.noteLength = e.writtenLength;
-        int fromStave = s_, from = i;
-        int fromP = n.p;
-        TiePartner partner = FindTiePartnerNextSystem(score_, s_, i);
-        // A tie chain is at most one note per slot of each stave it crosses;
-        // the bound only stops damaged links that go round in a circle. A
-        // partner across the break sounds the pitch already (it was found
-        // so); on the same stave it stands at the same position.
-        for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && guard < MaxStaves
-                            && (partner.stave != fromStave
-                                || (partner.data.p == fromP
-                                    && !VoiceNoteBetween(score_.Stave(partner.stave), from, partner.index)));
-             ++guard) {
-            e.tiedOn = 1;
-            e.noteLength += NoteLength(partner.data);
-            fromStave = partner.stave;
-            from = partner.index;
-            fromP = partner.data.p;
-            partner = FindTiePartnerNextSystem(score_, partner.stave, partner.index);
-        }
+        bool tiedOn = false;
+        e.noteLength = tiedNotes_.Held(score_, s_, i, e.writtenLength, tiedOn);
+        e.tiedOn = tiedOn;
         e.soundingLength = e.noteLength;
         e.fullLength = e.noteLength;
         if (n.t_rt == 0 && !n.legato && n.emp != 1 && n.emp != 4)
@@ -272,44 +315,6 @@ private:
             return false;
         const TScoreObject& from = st_.objects[n.t_lf];
         return from.typ == otNote && from.note.p == n.p && !VoiceNoteBetween(st_, n.t_lf, i);
-    }
-
-    // A slur and a tie are one link; a link to the same pitch is a tie only
-    // when it reaches the next note of its voice. Slurred from C over D back
-    // to C, the second C is played again and the first is not held on.
-    static bool VoiceNoteBetween(const TStave& st, int a, int b)
-    {
-        const int count = ObjectCount(st);
-        if (a < 1 || b < 1 || a > count || b > count)
-            return false;
-        // The records are packed: their fields are read as values.
-        const int ax = st.objects[a].x;
-        const int bx = st.objects[b].x;
-        const int left = std::min(ax, bx);
-        const int right = std::max(ax, bx);
-        const int voice = ResolvedVoice(st.objects[a].note);
-        for (int j = 1; j <= count; ++j) {
-            const TScoreObject& o = st.objects[j];
-            if (o.typ == otNote && !o.note.rest && o.x > left && o.x < right && ResolvedVoice(o.note) == voice)
-                return true;
-        }
-        return false;
-    }
-
-    static int ResolvedVoice(const TNoteData& n)
-    {
-        TNoteData copy = n;
-        ResolveStemAuto(copy);
-        return VoiceOf(n.s, copy.s);
-    }
-
-    // The note's stem in the score decides its voice; a stem left to the
-    // program counts as it resolves, a missing one as the upper voice.
-    static int VoiceOf(int stored, int resolved)
-    {
-        if (stored == stemUp || stored == stemDown)
-            return stored;
-        return resolved == stemDown ? stemDown : stemUp;
     }
 
     // While a stave holds two voices its stem-down notes are timed as a
@@ -406,6 +411,7 @@ private:
 
     // The position keys of the bar lines the build has emitted, ascending.
     std::vector<std::int32_t>& barPositions_;
+    TiedNoteLengths& tiedNotes_;
     const Score& score_;
     const int s_;
     const TStave& st_;
@@ -494,9 +500,44 @@ void ShareStaccatoInChords(Score& score, int stave)
     }
 }
 
-void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings, std::vector<std::int32_t>& barPositions)
+double TiedNoteLengths::Held(const Score& score, int stave, int i, double written, bool& tiedOn)
+{
+    // The chain is followed from the note to its end, or to a note whose
+    // length is known; the values are added in the chain's order. A chain
+    // is at most one note per slot of each stave it crosses; the bound
+    // only stops damaged links that go round in a circle.
+    path_.clear();
+    double held = written;
+    After rest;
+    for (int s = stave, k = i, guard = 0; guard < MaxStaves; ++guard) {
+        if (const auto known = after_.find(NoteKey(s, k)); known != after_.end()) {
+            rest = known->second;
+            held += rest.length;
+            break;
+        }
+        const std::optional<TiePartner> next = NextTiedNote(score, s, k);
+        if (!next)
+            break;
+        const double value = NoteLength(next->data);
+        held += value;
+        path_.emplace_back(NoteKey(s, k), value);
+        s = next->stave;
+        k = next->index;
+    }
+    // Each note of the chain followed holds on for the notes after it.
+    for (auto at = path_.rbegin(); at != path_.rend(); ++at) {
+        rest.length += at->second;
+        rest.tiedOn = true;
+        after_[at->first] = rest;
+    }
+    tiedOn = !path_.empty() || rest.tiedOn;
+    return held;
+}
+
+void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings, std::vector<std::int32_t>& barPositions,
+                     TiedNoteLengths& tiedNotes)
 {
     if (!StaveOrNull(score, stave))
         return;
-    StaveEmitter(score, stave, settings, barPositions).Run();
+    StaveEmitter(score, stave, settings, barPositions, tiedNotes).Run();
 }

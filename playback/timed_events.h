@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum TPlayEventKind : std::uint8_t {
@@ -164,10 +166,33 @@ bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first,
 // The staccato of each sounding note goes to the other notes of its chord.
 void ShareStaccatoInChords(Score& score, int stave);
 
+// How long a tied note holds: its own value and those of the notes its tie
+// goes on through, across system breaks too. Each chain is followed once,
+// from the first of its notes that a build asks about; the notes after that
+// one find what they hold on for here, so that a chain of n notes costs n
+// steps, not n * n. One build asks one object.
+class TiedNoteLengths {
+public:
+    // Note i of the stave, of its own written length: its length with the
+    // notes tied on, and whether any is.
+    double Held(const Score& score, int stave, int i, double written, bool& tiedOn);
+
+private:
+    struct After {
+        double length = 0;   // the values of the notes tied on
+        bool tiedOn = false;
+    };
+    std::unordered_map<std::uint32_t, After> after_;
+    // The notes of a chain being followed, each with the value of the note
+    // after it.
+    std::vector<std::pair<std::uint32_t, double>> path_;
+};
+
 // Appends the stave's events. barPositions holds the position keys of the
 // bar lines the build has emitted so far, ascending; the stave's own are
 // added.
-void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings, std::vector<std::int32_t>& barPositions);
+void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings, std::vector<std::int32_t>& barPositions,
+                     TiedNoteLengths& tiedNotes);
 
 // Builds the map and gives every event its start time and downbeat flag.
 // A grace note that ornaments a note takes no time of its own: it sounds

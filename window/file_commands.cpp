@@ -92,11 +92,12 @@ bool MayReplace(const Score& score, const std::string& fileName)
 
 // The whole score is written to the file: the file as it now is is the
 // one this score has seen, and the window's automatic copy of the score,
-// older now, goes.
+// older now, goes; its lock file records the file as saved.
 void WholeScoreSaved(Score& score, AutoSaveCopy& copy, const std::string& fileName)
 {
     score.ScoreFileSeen = {fileName, platform::VersionOf(fileName)};
-    copy.Remove();
+    std::string reason;
+    copy.Saved(platform::DataFolder(), score.ScoreFileSeen, reason);
     // So do the copies of the file that programs killed while they edited it
     // left: the file is newer than any of them.
     for (AutoSaveCopy& left : AutoSaveCopy::AbandonedOf(platform::DataFolder(), fileName))
@@ -133,7 +134,8 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
             return false;
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
-        MakeBackup(window.Settings(), name);
+        if (!BackUpBeforeSaving(window.Settings(), name))
+            return false;
         if (!SaveScoreText(score, session, window.Settings(), name, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
                            false, ShowSavedNotice(window.Settings())))
             return false;
@@ -149,8 +151,8 @@ bool SaveCommand(Score& score, EditSession& session, FileCommandWindow& window)
     std::string chosen;
     if (!ChooseSaveName(ScoreSaveRequest(proposal), chosen))
         return false;
-    if (HasScoreExtension(chosen))
-        MakeBackup(window.Settings(), chosen);
+    if (!BackUpBeforeSaving(window.Settings(), chosen))
+        return false;
     if (!SaveScoreText(score, session, window.Settings(), chosen, 0, score.NStaves, -1, window.Settings().SaveFormatCode,
                        false, ShowSavedNotice(window.Settings())))
         return false;
@@ -172,6 +174,31 @@ bool SaveAsCommand(Score& score, EditSession& session, FileCommandWindow& window
     TakeName(score, session, window, score.ScoreFileName);
     SetLastFileEdited(score.ScoreFileName);
     return true;
+}
+
+std::string OpenElsewhereText(const std::string& fileName, const std::vector<int>& processes)
+{
+    std::string which;
+    for (std::size_t k = 0; k < processes.size(); ++k)
+        which += (k == 0 ? "" : k + 1 == processes.size() ? " and " : ", ") + std::to_string(processes[k]);
+    return "The score " + Utf8ToCp1252(fileName) + " is open in another copy of Scorvane 6 as well (process "
+           + which + ").\n\nWhat one copy saves replaces what the other saved: save your changes in one of them "
+                     "only, or keep them under another name with Save As.";
+}
+
+void ScoreFileOpened(const Score& score, AutoSaveCopy& copy)
+{
+    const std::string folder = platform::DataFolder();
+    if (folder.empty() || CountsAsUnnamed(score.ScoreFileName))
+        return;
+    const std::vector<int> holders = AutoSaveCopy::HoldersOf(folder, score.ScoreFileName, copy);
+    std::string reason;
+    copy.Prepare(folder,
+                 score.ScoreFileSeen.name == score.ScoreFileName ? score.ScoreFileSeen
+                                                                 : SeenFile{score.ScoreFileName, {}},
+                 reason);
+    if (!holders.empty())
+        WarningBox(OpenElsewhereText(score.ScoreFileName, holders));
 }
 
 std::string ChangedOnDiskQuestion(const std::string& fileName)
@@ -322,29 +349,39 @@ std::string AutoSaveFailedText(const std::string& reason)
              "This is said again only if the automatic save works once more and then fails.";
 }
 
-// "15:03 on 16 Dec 2026", in local time. The lines below are of the
-// program's own single-byte texts: file names, the system's in UTF-8, and
-// the month's name in the user's language are converted to them.
-static std::string LocalTimeText(std::time_t at)
+// "15:03 on 16 Dec 2026", or with seconds "15:03:27 on 16 Dec 2026", in
+// local time. The lines below are of the program's own single-byte texts:
+// file names, the system's in UTF-8, and the month's name in the user's
+// language are converted to them.
+static std::string LocalTimeText(std::time_t at, bool seconds = false)
 {
     std::tm local{};
     localtime_r(&at, &local);
     char time[16];
-    std::strftime(time, sizeof time, "%H:%M", &local);
+    std::strftime(time, sizeof time, seconds ? "%H:%M:%S" : "%H:%M", &local);
     return std::string(time) + " on " + std::to_string(local.tm_mday) + " " + MonthNameText(local, MonthForm::Short)
            + " " + std::to_string(local.tm_year + 1900);
 }
 
-std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt)
+// Two times that the recovery question sets side by side are given to the
+// second where they fall in one minute: to the minute they would read as
+// one time.
+static bool InOneMinute(std::time_t a, std::time_t b)
 {
-    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : Utf8ToCp1252(scoreFileName);
-    return "It holds " + score + " as it was at " + LocalTimeText(madeAt) + ".";
+    return a != 0 && b != 0 && LocalTimeText(a) == LocalTimeText(b);
 }
 
-std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs)
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt, std::time_t savedAgainAt)
 {
-    return "That file was saved again after this copy was made, at " + LocalTimeText(changedAt)
-           + ". Yes opens the copy as " + Utf8ToCp1252(openedAs) + ", so that the newer file stays as it is.";
+    const std::string score = CountsAsUnnamed(scoreFileName) ? "a score without a name" : Utf8ToCp1252(scoreFileName);
+    return "It holds " + score + " as it was at " + LocalTimeText(madeAt, InOneMinute(madeAt, savedAgainAt)) + ".";
+}
+
+std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs, std::time_t madeAt)
+{
+    return "That file was saved again after this copy was made, at "
+           + LocalTimeText(changedAt, InOneMinute(changedAt, madeAt)) + ". Yes opens the copy as "
+           + Utf8ToCp1252(openedAs) + ", so that the newer file stays as it is.";
 }
 
 bool WriteAutoSaveFile(Score& score, EditSession& session, FrameSettings& settings, AutoSaveCopy& copy,

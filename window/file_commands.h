@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 class AutoSaveCopy;
 struct EditSession;
@@ -149,12 +150,24 @@ std::string AutoSaveFailedText(const std::string& reason);
 
 // The line the recovery question adds: which score the automatic copy holds
 // (its file name, as the copy records it; a name that counts as unnamed
-// gives none) and when the copy was made, in local time.
-std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt);
+// gives none) and when the copy was made, in local time, to the minute; to
+// the second where the copy's file was saved again (savedAgainAt, 0 when
+// it was not) in the same minute.
+std::string AutoSaveCopyLine(const std::string& scoreFileName, std::time_t madeAt, std::time_t savedAgainAt = 0);
 // The line it adds when the copy's file was saved after the copy was made
-// (AutoSaveCopy::ScoreFileChanged): when, and the name the copy opens
-// under instead of the file's.
-std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs);
+// (AutoSaveCopy::ScoreFileChanged): when (to the second where the copy was
+// made, madeAt, in the same minute), and the name the copy opens under
+// instead of the file's.
+std::string AutoSaveCopyChangedLine(std::time_t changedAt, const std::string& openedAs, std::time_t madeAt);
+
+// A score read from its file into a window: from now on the window's lock
+// file (beside its automatic copy) records the file, so that another copy
+// of the program opening it can tell. Where another copy of the program has
+// the file open already, the user is told so.
+void ScoreFileOpened(const Score& score, AutoSaveCopy& copy);
+// What the user is told then: the file and the process number of each copy
+// of the program that has it open.
+std::string OpenElsewhereText(const std::string& fileName, const std::vector<int>& processes);
 
 // The name a recovered copy's score opens under: its file name (the copy's
 // record), or "NoName1" when it has none. When the file was saved after the

@@ -40,10 +40,16 @@ public:
             document_.BeginPage(sheet_.width(), sheet_.height(), dotsPerInch_);
     }
 
-    bool begin(QPaintDevice*) override
+    bool Start()
     {
         error_.clear();
-        if (!document_.Start(path_, title_, error_))
+        started_ = document_.Start(path_, title_, error_);
+        return started_;
+    }
+
+    bool begin(QPaintDevice*) override
+    {
+        if (!started_ && !Start())
             return false;
         document_.BeginPage(sheet_.width(), sheet_.height(), dotsPerInch_);
         return true;
@@ -51,6 +57,7 @@ public:
 
     bool end() override
     {
+        started_ = false;
         std::string error;
         if (!document_.Finish(error) && error_.empty())
             error_ = error;
@@ -326,6 +333,7 @@ private:
     QSize sheet_;
     int dotsPerInch_;
     std::string error_;
+    bool started_ = false;   // the document started before a painter began
     QPen pen_;
     QBrush brush_;
     QTransform transform_;
@@ -342,6 +350,8 @@ TPdfSheet::TPdfSheet(std::string path, std::string title, QSize sheetDots, int d
 TPdfSheet::~TPdfSheet() = default;
 
 QPaintEngine* TPdfSheet::paintEngine() const { return engine_.get(); }
+
+bool TPdfSheet::Start() { return engine_->Start(); }
 
 void TPdfSheet::NewPage() { engine_->NewPage(); }
 

@@ -12,8 +12,8 @@
 // else a painter can do comes out as its outline in the pen's and brush's
 // colours.
 //
-// The document starts when a painter begins on the sheet (false when the
-// file cannot be written) and is written when it ends. A page's picture is
+// The document starts when the sheet is started or a painter begins on it
+// (false when the file cannot be written) and is written when it ends. A page's picture is
 // copied as it is drawn and coded on worker threads while the print run
 // draws the next pages: the run may draw into its print image again as
 // soon as drawImage returns.
@@ -38,6 +38,11 @@ public:
 
     QPaintEngine* paintEngine() const override;
 
+    // Starts the document, making its file, before a painter begins on the
+    // sheet (which otherwise starts it): false, with the reason in Error(),
+    // where the file cannot be written, so that no painter is begun on a
+    // sheet that cannot take it.
+    bool Start();
     // Starts the next sheet, as QPrinter::newPage does.
     void NewPage();
     // The glyphs copied onto the next picture drawn whole on the sheet

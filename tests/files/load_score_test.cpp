@@ -1,6 +1,7 @@
 #include "files/load_score.h"
 
 #include "files/binary_format.h"
+#include "files/line_codec.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/report_window.h"
@@ -9,6 +10,7 @@
 #include "model/text_objects.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "model/utilities.h"
 
 #include "score_file_fixture.h"
 
@@ -305,6 +307,45 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
     }
 }
 
+// A score file whose first line is damaged, plain or coded, is not taken
+// for a file of another kind: the load says that its first line is damaged
+// and what that line reads.
+TEST_F(LoadScore, AScoreFileWhoseFirstLineIsDamagedSaysSo)
+{
+    MakeScore();
+    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
+    struct Case {
+        const char* name;
+        std::int32_t key;        // 0: a plain file
+        std::string firstLine;   // what the damage left of it
+        std::string reads;       // what the message says of it
+    };
+    const Case cases[] = {
+        {"a character gone", 0, "SV6C0400 data file", "it reads \"SV6C0400 data file\""},
+        {"a character changed in a coded file", 'q', "S\x01#6q0400 data file", "it reads \"S?#6q0400 data file\""},
+        {"a line of its own put before it", 'N', "% edited", "it reads \"% edited\""},
+        {"blank", 0, "", "it is blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.key == 0 ? JoinLines(lines) : EncodeScoreLines(lines, c.key);
+        text.replace(0, text.find("\r\n"), c.firstLine);
+        const std::string path = PathOf("damaged.scv");
+        WriteWholeFile(path, text);
+        boxes.clear();
+        ResetScore(score);
+        MakeStaves(score, 3);
+        EXPECT_FALSE(LoadScoreFile(score, session, settings, path).ok);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The first line of " + path + " is damaged: " + c.reads
+                                                          + ", where a score file's first line begins \"SV#5\" or "
+                                                            "\"SV#6\" and says how the lines after it are written. The "
+                                                            "rest of the file is a score's, but it cannot be read "
+                                                            "without that line."});
+        EXPECT_EQ(score.NStaves, 3);
+    }
+}
+
 // What the load tells of a file that placed objects beyond what the
 // drawing can hold, and of one it refused as a whole.
 TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
@@ -474,6 +515,146 @@ TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
     }
 }
 
+// A stave section written twice, as a hand edit or a careless merge of two
+// versions leaves it, is told as a copy and passed over: the staves after
+// it are read as written, and nothing is said to be damaged.
+TEST_F(LoadScore, AStaveSectionWrittenTwiceIsToldAndTheStavesAfterItAreRead)
+{
+    MakeScore();
+    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> good = BuildScoreFileLines(score, settings, layout);
+    WriteWholeFile(PathOf("good.scv"), JoinLines(good));
+    ASSERT_TRUE(LoadFile(PathOf("good.scv")).ok);
+    const ScoreCopy whole = ScoreCopy::Take(score);
+    // The lines of section k: from its "STAVE" line to the next section's,
+    // or to the closing line.
+    auto section = [&](int k) {
+        const auto from = std::find(good.begin(), good.end(), StringPrintf("STAVE %d /2", k));
+        auto to = from + 1;
+        while (to + 1 != good.end() && to->rfind("STAVE ", 0) != 0)
+            ++to;
+        return std::vector<std::string>(from, to);
+    };
+    struct Case {
+        const char* name;
+        int copied;   // the section written again
+        int after;    // the section the copy follows
+        const char* stave;
+    };
+    const Case cases[] = {
+        {"the headers and footers' section doubled", 0, 0, "headers and footers"},
+        {"stave 1's section doubled", 1, 1, "stave 1"},
+        {"the last stave's section doubled", 2, 2, "stave 2"},
+        {"stave 1's section copied after the last", 1, 2, "stave 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> copy = section(c.copied);
+        const std::vector<std::string> follows = section(c.after);
+        std::vector<std::string> file = good;
+        const auto at = std::find(file.begin(), file.end(), follows.front()) + std::ptrdiff_t(follows.size());
+        const int copyLine = int(at - file.begin()) + 1;
+        file.insert(at, copy.begin(), copy.end());
+        const int records = int(std::count_if(copy.begin(), copy.end(),
+                                               [](const std::string& line) { return line.rfind("Object ", 0) == 0; }));
+        WriteWholeFile(PathOf("twice.scv"), JoinLines(file));
+        boxes.clear();
+        const LoadScoreResult result = LoadFile(PathOf("twice.scv"));
+        ASSERT_TRUE(result.ok);
+        EXPECT_FALSE(result.damaged);
+        ExpectStavesEqual(whole);
+        std::string told = StringPrintf("%s: its section is written a second time, at line %d; that copy was not read",
+                                        c.stave, copyLine);
+        if (records > 0)
+            told += StringPrintf(" (%d object%s)", records, records == 1 ? "" : "s");
+        EXPECT_EQ(boxes.texts(MessageKind::Error),
+                  std::vector<std::string>{"Not everything in this file could be loaded as it was written:\n" + told
+                                           + "\n\nSaving the score keeps it as it is now."});
+    }
+}
+
+// Where damage stops the reading, the load says at which line and what it
+// found there: the file's end, a section of another number, a value the
+// program cannot use. A file whose
+// staves are there but were not read says why instead of that it has none.
+TEST_F(LoadScore, ADamagedFileSaysWhereTheReadingStoppedAndWhatWasThere)
+{
+    MakeScore();
+    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> good = BuildScoreFileLines(score, settings, layout);
+    auto lineOf = [&](const std::vector<std::string>& file, const std::string& start) {
+        for (std::size_t i = 0; i < file.size(); ++i)
+            if (file[i].rfind(start, 0) == 0)
+                return int(i) + 1;
+        ADD_FAILURE() << "no line " << start;
+        return 0;
+    };
+    const int stave0 = lineOf(good, "STAVE 0 /2");
+    const int stave1 = lineOf(good, "STAVE 1 /2");
+    const int stave2 = lineOf(good, "STAVE 2 /2");
+    const std::string readError = "An error was encountered reading this file. ";
+    const std::string notAll = ". Not all the data was recovered.\r\rYou are advised to check the later staves in the file.";
+    const std::string emptyOne = ".\rI am creating one empty one";
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> edit;
+        int staves;                        // kept
+        std::vector<std::string> told;     // the first error boxes, in order
+    };
+    const Case cases[] = {
+        {"broken off inside stave 2",
+         [&](auto& file) {
+             file.resize(std::size_t(stave2 + 3));
+             file.push_back("the last line");
+         },
+         2,
+         {readError + "Reading stopped at line " + std::to_string(stave2 + 4)
+          + ", where the file ends inside the section of stave 2, which begins at line " + std::to_string(stave2)
+          + notAll}},
+        {"a section numbered wrongly", [&](auto& file) { file[std::size_t(stave2 - 1)] = "STAVE 7 /2"; }, 1,
+         {readError + "Reading stopped at line " + std::to_string(stave2)
+          + ", where the section of stave 7 begins in place of that of stave 2" + notAll}},
+        {"an object number past 251",
+         [&](auto& file) {
+             std::string& line = file[std::size_t(stave2 + 2)];
+             line.replace(0, line.find('['), "Object 252 ");
+         },
+         1,
+         {readError + "Reading stopped at line " + std::to_string(stave2 + 3) + ", in the section of stave 2, which "
+          "begins at line " + std::to_string(stave2) + ": it holds a value the program cannot use (Object number 252 "
+          "at line " + std::to_string(stave2 + 3) + ")" + notAll}},
+        {"the headers and footers' section without its \"STAVE\" line",
+         [&](auto& file) { file.erase(file.begin() + (stave0 - 1)); }, 1,
+         {readError + "Reading stopped at line " + std::to_string(stave1 - 1)
+              + ", where the section of stave 1 begins in place of that of the headers and footers (stave 0)" + notAll,
+          "No stave of this file could be read. Reading stopped at line " + std::to_string(stave1 - 1)
+              + ", where the section of stave 1 begins in place of that of the headers and footers (stave 0)"
+              + emptyOne}},
+        {"no stave count",
+         [&](auto& file) {
+             std::string& line = file[std::size_t(lineOf(file, "  stavesize") - 1)];
+             line.erase(line.find(" staves 2;"), 10);
+         },
+         1,
+         {"No stave of this file was read: its score section, as read, gives it no staves, but a stave section "
+          "begins at line "
+          + std::to_string(stave1) + emptyOne}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> file = good;
+        c.edit(file);
+        WriteWholeFile(PathOf("damaged.scv"), JoinLines(file));
+        boxes.clear();
+        const LoadScoreResult result = LoadFile(PathOf("damaged.scv"));
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(score.NStaves, c.staves);
+        std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+        errors.resize(std::min(errors.size(), c.told.size()));
+        EXPECT_EQ(errors, c.told);
+    }
+}
+
 TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 {
     MakeStaves(score, 0);
@@ -547,6 +728,20 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
              + " inside its file header, which begins at line " + header + "."},
         {"nosection.scv", [&](auto& file) { file.resize(lineStarting("SCORE")); },
          "The file ends at line " + std::to_string(lineStarting("SCORE")) + " without its score section."},
+        // The "[" that opens a section is missing: the words after it are
+        // not read as another section's.
+        {"noopening.scv", [&](auto& file) { file[lineStarting("FILEHEADER") + 1] = ""; },
+         "Reading stopped at line " + std::to_string(lineStarting(" fileversion") + 1)
+             + ", where \"fileversion\" stands in place of the \"[\" that opens the file header (line " + header
+             + ")."},
+        {"noclosing.scv", [&](auto& file) { file[lineStarting(" ]")] = ""; },
+         "Reading stopped at line " + std::to_string(lineStarting("SCORE") + 1)
+             + ", where the score section begins before the \"]\" that closes the file header (line " + header
+             + ")."},
+        {"nosectionopening.scv", [&](auto& file) { file[lineStarting("SCORE") + 1] = ""; },
+         "Reading stopped at line " + std::to_string(lineStarting("  width") + 1)
+             + ", where \"width\" stands in place of the \"[\" that opens the score section (line "
+             + std::to_string(lineStarting("SCORE") + 1) + ")."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -562,6 +757,30 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
         EXPECT_EQ(boxes.texts(MessageKind::Error),
                   !c.told.empty() ? std::vector<std::string>{"File read error in " + PathOf(c.name) + "\n\n" + c.told}
                                   : std::vector<std::string>{});
+    }
+}
+
+// The line of a section's word written twice is passed over, as it always
+// was: only a word of the section's own before its "[" refuses the file.
+TEST_F(LoadScore, ASectionsFirstLineWrittenTwiceReadsAsBefore)
+{
+    MakeScore();
+    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
+    WriteWholeFile(PathOf("good.scv"), JoinLines(lines));
+    ASSERT_TRUE(LoadFile(PathOf("good.scv")).ok);
+    const ScoreCopy whole = ScoreCopy::Take(score);
+    for (const char* doubled : {"FILEHEADER", "SCORE 1 of 1"}) {
+        SCOPED_TRACE(doubled);
+        std::vector<std::string> file = lines;
+        const auto at = std::find(file.begin(), file.end(), doubled);
+        ASSERT_NE(at, file.end());
+        file.insert(at, doubled);
+        WriteWholeFile(PathOf("doubled.scv"), JoinLines(file));
+        boxes.clear();
+        ASSERT_TRUE(LoadFile(PathOf("doubled.scv")).ok);
+        ExpectStavesEqual(whole);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
     }
 }
 

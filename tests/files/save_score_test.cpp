@@ -95,7 +95,7 @@ TEST_F(SaveScore, ScoreNamesKeepAnExtensionThatReadsScvInAnyCase)
 
     // Saving "kept.scv" replaces its one backup, whatever its letters.
     const std::string kept = Existing("kept.scv", "before");
-    EXPECT_TRUE(MakeBackup(settings, kept));
+    EXPECT_EQ(MakeBackup(settings, kept).result, BackupOutcome::Result::Made);
     EXPECT_EQ(ReadWholeFile(PathOf("Backup of kept.svb")), "before");
     EXPECT_FALSE(fs::exists(PathOf("Backup of kept.SVB")));
 }
@@ -106,25 +106,25 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     const std::string backup = BackupFileName(file);
 
     settings.BackupsOn = false;
-    EXPECT_FALSE(MakeBackup(settings, file));
+    EXPECT_EQ(MakeBackup(settings, file).result, BackupOutcome::Result::NotWanted);
     EXPECT_FALSE(fs::exists(backup));
 
     settings.BackupsOn = true;
-    EXPECT_TRUE(MakeBackup(settings, file));
+    EXPECT_EQ(MakeBackup(settings, file).result, BackupOutcome::Result::Made);
     EXPECT_EQ(ReadWholeFile(backup), "first");
     EXPECT_EQ(ReadWholeFile(file), "first");   // the score file stays
 
     // Saving twice leaves one backup, of the version before the second save.
     ASSERT_TRUE(SaveScoreText(score, session, settings, file, 0, score.NStaves, -1, 1, false, false));
     const std::string second = ReadWholeFile(file);
-    EXPECT_TRUE(MakeBackup(settings, file));
+    EXPECT_EQ(MakeBackup(settings, file).result, BackupOutcome::Result::Made);
     ASSERT_TRUE(SaveScoreText(score, session, settings, file, 0, score.NStaves, -1, 1, false, false));
     EXPECT_EQ(ReadWholeFile(backup), second);
     int backups = 0;
     for (const auto& entry : fs::directory_iterator(folder))
         backups += entry.path().extension() == ".SVB";
     EXPECT_EQ(backups, 1);
-    EXPECT_FALSE(MakeBackup(settings, PathOf("missing.scv")));
+    EXPECT_EQ(MakeBackup(settings, PathOf("missing.scv")).result, BackupOutcome::Result::NotWanted);
 
     // A file of several pieces (the copy goes a piece at a time) and an
     // empty one are copied to the byte.
@@ -133,7 +133,7 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
         large[i] = char((i * 2654435761u) >> 13);
     for (const std::string& content : {large, std::string()}) {
         WriteWholeFile(file, content);
-        EXPECT_TRUE(MakeBackup(settings, file));
+        EXPECT_EQ(MakeBackup(settings, file).result, BackupOutcome::Result::Made);
         EXPECT_TRUE(ReadWholeFile(backup) == content) << content.size() << " bytes";
     }
 }
@@ -162,7 +162,7 @@ TEST_F(SaveScore, ABackupHasTheScoresPermissions)
             fs::permissions(backup, fs::perms(c.oldBackup));
         }
         fs::permissions(file, fs::perms(c.score));
-        EXPECT_TRUE(MakeBackup(settings, file)) << std::oct << c.score;
+        EXPECT_EQ(MakeBackup(settings, file).result, BackupOutcome::Result::Made) << std::oct << c.score;
         EXPECT_EQ(ReadWholeFile(backup), "score");
         EXPECT_EQ(fs::status(backup).permissions(), fs::perms(c.backup)) << std::oct << c.score;
     }
@@ -173,7 +173,7 @@ TEST_F(SaveScore, ABackupHasTheScoresPermissions)
         fs::remove(backup);
         ASSERT_EQ(::chown(file.c_str(), Other, Other), 0);
         fs::permissions(file, fs::perms(0666));
-        EXPECT_TRUE(MakeBackup(settings, file));
+        EXPECT_EQ(MakeBackup(settings, file).result, BackupOutcome::Result::Made);
         EXPECT_EQ(fs::status(backup).permissions(), fs::perms(0644));
         struct stat info {};
         ASSERT_EQ(::stat(backup.c_str(), &info), 0);
@@ -191,7 +191,7 @@ TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)
     const std::string link = PathOf("desk/tune.scv");
     fs::create_symlink("../library/tune.scv", link);
 
-    EXPECT_TRUE(MakeBackup(settings, link));
+    EXPECT_EQ(MakeBackup(settings, link).result, BackupOutcome::Result::Made);
     ASSERT_TRUE(SaveScoreText(score, session, settings, link, 0, score.NStaves, -1, 1, false, false));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(PathOf("library/Backup of tune.SVB")), "first");

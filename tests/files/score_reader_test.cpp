@@ -275,7 +275,11 @@ TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
     ScoreReadResult result = LoadLines(lines);
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.damaged);
-    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+    const std::string failure = "Reading stopped at line " + std::to_string(at + 2)
+                                + ", where the file ends inside the section of stave 2, which begins at line "
+                                + std::to_string(IndexOf(lines, "STAVE 2 /3") + 1);
+    EXPECT_EQ(result.error, failure);
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText(failure)});
     ASSERT_EQ(score.NStaves, 2);
     EXPECT_EQ(FirstDifference(*before.staves[1], score.Stave(1)), "");
     // Stave 2 keeps its header and its first object; the object being read
@@ -292,12 +296,16 @@ TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
     MakeScore();
     std::vector<std::string> lines = PlainLines(score, settings);
     // The file breaks off inside the font block.
-    lines.resize(IndexOf(lines, "  FONT 0 of 0") + 1);
+    const std::size_t font = IndexOf(lines, "  FONT 0 of 0");
+    lines.resize(font + 1);
     lines.push_back("");
 
     ScoreReadResult result = LoadLines(lines);
     EXPECT_TRUE(result.damaged);
-    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText(
+                                "Reading stopped at line " + std::to_string(font + 2)
+                                + ", where the file ends inside the font table, which begins at line "
+                                + std::to_string(font))});
     // No stave was stored, so the score counts none and gets the empty one.
     EXPECT_EQ(result.code, ScoreReadCode::NoStaves);
     EXPECT_EQ(score.NStaves, 1);
@@ -307,12 +315,15 @@ TEST_F(ScoreReading, MissingStaveSectionLowersTheCount)
 {
     MakeScore();
     std::vector<std::string> lines = PlainLines(score, settings);
-    lines[IndexOf(lines, "STAVE 2 /3")] = "STAVE 7 /3";
+    const std::size_t at = IndexOf(lines, "STAVE 2 /3");
+    lines[at] = "STAVE 7 /3";
 
     ScoreReadResult result = LoadLines(lines);
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.damaged);
-    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText(
+                                "Reading stopped at line " + std::to_string(at + 1)
+                                + ", where the section of stave 7 begins in place of that of stave 2")});
     EXPECT_EQ(score.NStaves, 1);
 }
 
@@ -534,8 +545,12 @@ TEST_F(ScoreReading, UnusableValueInsideAStaveKeepsTheStavesBeforeIt)
         ScoreReadResult result = LoadLines(lines);
         EXPECT_EQ(result.code, ScoreReadCode::Read);
         EXPECT_TRUE(result.damaged);
-        EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+        // The message names the line of the value and the section it is in.
+        const std::regex told("Reading stopped at line ([0-9]+), in the section of stave 2, which begins at line "
+                              + std::to_string(IndexOf(good, "STAVE 2 /3") + 1)
+                              + ": it holds a value the program cannot use \\(.* at line \\1\\)");
+        EXPECT_TRUE(std::regex_match(result.error, told)) << result.error;
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText(result.error)});
         ASSERT_EQ(score.NStaves, 1);
         EXPECT_EQ(FirstDifference(*before.staves[0], score.Stave(0)), "");
         EXPECT_EQ(FirstDifference(*before.staves[1], score.Stave(1)), "");

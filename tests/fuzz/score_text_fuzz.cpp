@@ -5,9 +5,9 @@
 // the load's messages, stave by stave (a record of the empty kind too); a
 // text cut must be told; every record head at the start of a line must have
 // been seen by the reader. Half the inputs are made by changing the file as
-// damage and hand edits change it (a line gone or doubled, a stray quote, a
-// record's number or kind changed, a stave's end or count changed, a text
-// or a stave's name lengthened), the other half by libFuzzer's own changes
+// damage and hand edits change it (a line gone or doubled, a stave section
+// written twice, a stray quote, a record's number or kind changed, a
+// stave's end or count changed, a text or a stave's name lengthened), the other half by libFuzzer's own changes
 // of bytes.
 
 #include "fuzz_support.h"
@@ -115,8 +115,21 @@ bool ChangeLikeDamage(std::vector<std::string>& lines, std::mt19937& random)
         line->replace(at, (end == std::string::npos ? line->size() : end) - at, std::to_string(value));
         return true;
     };
+    // A stave section's lines, from its "STAVE" line to the next one or the
+    // last line: {first, end}; {0, 0} when the file has none.
+    auto staveBlock = [&]() -> std::pair<std::size_t, std::size_t> {
+        std::vector<std::size_t> starts;
+        for (std::size_t k = 1; k + 1 < lines.size(); ++k)
+            if (lines[k].rfind("STAVE ", 0) == 0)
+                starts.push_back(k);
+        if (starts.empty())
+            return {0, 0};
+        const std::size_t which = pick(starts.size());
+        const std::size_t first = starts[which];
+        return {first, which + 1 < starts.size() ? starts[which + 1] : lines.size() - 1};
+    };
     static const char* const kinds[] = {"nte", "null", "tie", "clef", "note", "barl", "text", "curv", "", "NOTE"};
-    switch (pick(9)) {
+    switch (pick(10)) {
     case 0: lines.erase(lines.begin() + std::ptrdiff_t(1 + pick(lines.size() - 1))); return true;
     case 1: {
         const std::size_t k = 1 + pick(lines.size() - 1);
@@ -140,6 +153,18 @@ bool ChangeLikeDamage(std::vector<std::string>& lines, std::mt19937& random)
     case 5: return renumber("maxx ", std::int64_t(pick(900)));
     case 6: return renumber("nobj ", std::int64_t(pick(40)));
     case 7: return renumber("staves ", std::int64_t(pick(8)));
+    case 8: {
+        // A stave section written twice, after itself or after a later
+        // section, as a hand edit or a careless merge leaves it.
+        const auto [first, end] = staveBlock();
+        if (end == 0)
+            return false;
+        const std::vector<std::string> block(lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(end));
+        const std::size_t laterEnd = staveBlock().second;
+        const std::size_t at = laterEnd > end ? laterEnd : end;
+        lines.insert(lines.begin() + std::ptrdiff_t(at), block.begin(), block.end());
+        return true;
+    }
     default: {
         // An object's text, or a stave's name beyond what a stave holds.
         const bool name = pick(2) == 0;

@@ -23,6 +23,7 @@
 #include "model/frame_settings.h"
 #include "model/undo_ring.h"
 #include "support/child_process.h"
+#include "window/file_commands.h"
 #include "window/gui/file_commands.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
@@ -393,6 +394,30 @@ TEST_F(TwoCopies, ASaveInOneLeavesTheOthersCopy)
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_TRUE(Names(offered[0], b_)) << offered[0];
     EXPECT_FALSE(frame_->HasScoreWindow());
+}
+
+// A start given a.scv while another copy of the program has it open says
+// so as it opens it, naming that copy's process; once that copy has gone,
+// and while it has another file open, a.scv opens without a word.
+TEST_F(TwoCopies, OpeningAScoreThatAnotherCopyHasOpenSaysSo)
+{
+    std::unique_ptr<ChildProcess> a = Start(a_, "edit");
+    ASSERT_TRUE(a);
+    StartHere(ClickBoxButton(QMessageBox::No), a_);
+    ASSERT_NE(LoadedWindow(), nullptr);
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning),
+              std::vector<std::string>{OpenElsewhereText(a_.string(), {int(a->Pid())})});
+    frame_.reset();
+    Kill(a);
+
+    std::unique_ptr<ChildProcess> b = Start(b_, "edit");
+    ASSERT_TRUE(b);
+    boxes_.clear();
+    StartHere(ClickBoxButton(QMessageBox::No), a_);
+    ASSERT_NE(LoadedWindow(), nullptr);
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{});
+    frame_.reset();
+    Kill(b);
 }
 
 // The program killed with its automatic copy of a.scv, the next start is

@@ -1,8 +1,9 @@
 // What scvtool reads and writes, run as a user runs it: into folders shared
 // with other users, under names that are not UTF-8, and at the format's
 // limits (a score of as many staves as a score holds played into a MIDI
-// file, a tune written as one line of megabytes imported), where each takes
-// no more memory than a few scores of ordinary size beside what it reads.
+// file and written as an ABC tune, a tune written as one line of megabytes
+// imported), where each takes no more memory than a few scores of ordinary
+// size beside what it reads.
 #include "gui/small_score.h"
 #include "model/score.h"
 #include "platform/paths.h"
@@ -250,26 +251,39 @@ TEST_F(ScvtoolFilesTest, NamesThatAreNotUtf8AreReadAndWrittenAsGiven)
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename().string().find("\xef\xbf\xbd"), std::string::npos) << entry.path();
 
-    // A PDF that cannot be written is a failure, said as one.
-    const std::string nowhere = (dir_ / "missing" / "x\xff.pdf").string();
-    const ProgramRun failed = RunProgram({SCVTOOL_PATH, "print", in, nowhere});
-    EXPECT_NE(failed.exitCode, 0) << failed.output;
-    EXPECT_NE(failed.output.find(nowhere), std::string::npos) << failed.output;
+    // A PDF that cannot be written (in a folder that is not there, under the
+    // name of a folder, marked read-only) is a failure, said as one in the
+    // program's own words, naming the file: the toolkit says nothing.
+    fs::create_directory(dir_ / "folder.pdf");
+    std::ofstream(dir_ / "kept.pdf") << "kept";
+    fs::permissions(dir_ / "kept.pdf", fs::perms(0444));
+    for (const fs::path& nowhere : {dir_ / "missing" / "x\xff.pdf", dir_ / "folder.pdf", dir_ / "kept.pdf"}) {
+        SCOPED_TRACE(nowhere.string());
+        const ProgramRun failed = RunProgram({SCVTOOL_PATH, "print", in, nowhere.string()});
+        EXPECT_NE(failed.exitCode, 0) << failed.output;
+        EXPECT_NE(failed.output.find(nowhere.string()), std::string::npos) << failed.output;
+        EXPECT_EQ(failed.output.find("QPainter"), std::string::npos) << failed.output;
+    }
+    EXPECT_EQ(Read(dir_ / "kept.pdf"), "kept");
 }
 
-// The MIDI file of 10,000 staves: the build works on copies of the staves
-// that hold what the staves use, not whole records, and its events keep
-// what the file needs of a note, not the note.
-TEST_F(ScvtoolFilesTest, AScoreOfTheMostStavesPlaysIntoAMidiFile)
+// The MIDI file and the ABC tune of 10,000 staves: the build and the
+// export work on copies of the staves that hold what the staves use, not
+// whole records, and the build's events keep what the file needs of a note,
+// not the note.
+TEST_F(ScvtoolFilesTest, AScoreOfTheMostStavesPlaysIntoAMidiFileAndAnAbcTune)
 {
     const std::string score = (dir_ / "limit.scv").string();
     SaveStaveLimitScore(score);
-    const std::string midi = (dir_ / "limit.mid").string();
-    const ProgramRun run = RunMeasured({SCVTOOL_PATH, "midi", score, midi});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_GT(fs::file_size(midi), 100'000u);
-    EXPECT_GT(run.peakKilobytes, 0) << run.output;
-    EXPECT_LT(run.peakKilobytes, MemoryLimitKilobytes);
+    for (const char* command : {"midi", "abc-export"}) {
+        SCOPED_TRACE(command);
+        const std::string out = (dir_ / "limit.out").string();
+        const ProgramRun run = RunMeasured({SCVTOOL_PATH, command, score, out});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_GT(fs::file_size(out), 100'000u);
+        EXPECT_GT(run.peakKilobytes, 0) << run.output;
+        EXPECT_LT(run.peakKilobytes, MemoryLimitKilobytes);
+    }
 }
 
 // One music line of 4 MB: the import reads no more of it than the score's

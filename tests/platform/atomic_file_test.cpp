@@ -626,23 +626,47 @@ TEST_F(AtomicFileTest, ANewFileNeverTakesThePlaceOfWhatHoldsItsName)
 }
 
 // A file held beside a score for a moment (an importer's output that the
-// score window reads and then saves as the score): written whole under a
-// temporary name of the score's folder, left alone by the writes into the
-// folder while it is held, and gone with its holder. The score's own name
-// holds nothing meanwhile.
+// score window reads and then saves as the score): written whole as a file
+// of the score's folder that has no name there, read as long as it is held,
+// whatever is written into the folder meanwhile, and gone with its holder.
+// The folder shows nothing of it: a program killed while it holds the file
+// leaves nothing behind.
 TEST_F(AtomicFileTest, AHeldTemporaryStaysWhileHeldAndGoesWithItsHolder)
 {
     std::string error;
     std::shared_ptr<const platform::HeldTemporaryFile> held =
         platform::HeldTemporaryFile::Write(PathOf("tune.scv"), "older format", error);
     ASSERT_NE(held, nullptr) << error;
-    EXPECT_EQ(fs::path(held->Name()).parent_path().string(), dir_);
     EXPECT_EQ(Read(held->Name()), "older format");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{});
     ASSERT_TRUE(platform::WriteFileAtomically(PathOf("other.scv"), "another score", error)) << error;
     ASSERT_TRUE(platform::WriteFileAtomically(PathOf("tune.scv"), "the score", error)) << error;
     EXPECT_EQ(Read(held->Name()), "older format");
-    EXPECT_EQ(Entries(dir_).size(), 3u);
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"other.scv", "tune.scv"}));
     held.reset();
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"other.scv", "tune.scv"}));
+
+    // Killed while it holds the file, a program leaves nothing in the folder.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string childError;
+        const auto kept = platform::HeldTemporaryFile::Write(PathOf("tune.scv"), "older format", childError);
+        const char done = kept ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &done, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(done, 'y');
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"other.scv", "tune.scv"}));
 
     // Beside a file in a folder that is not there: nothing is made, and the

@@ -72,6 +72,9 @@ TEST_F(TimedEventsTest, ATiedNoteSoundsOnceForTheWholeTieAcrossTheSystemBreak)
     EXPECT_EQ(first.tiedOn, 1);
     EXPECT_EQ(first.continuation, 0);
     EXPECT_EQ(EventOf(1, b).continuation, 1);
+    // The note the tie goes on through holds on for what follows it.
+    EXPECT_DOUBLE_EQ(EventOf(1, b).noteLength, 2.5);
+    EXPECT_EQ(EventOf(1, b).tiedOn, 1);
 
     ASSERT_TRUE(Timing(2, 2));
     EXPECT_EQ(EventOf(2, c).continuation, 1);

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -749,6 +750,166 @@ TEST_F(FileCommands, SaveAsksBeforeReplacingAFileChangedOnTheDisk)
     EXPECT_EQ(ReadWholeFile(file), "their version");
 }
 
+// With backups on, a save that cannot keep the previous version as its
+// backup says so, with the reason, before it replaces the file, and asks
+// whether to save without one: No leaves the file, whatever holds the
+// backup's name and the score (still modified) as they were; Yes saves, and
+// what holds the backup's name still stays. Save, the Save of a new score
+// and Save As ask alike. The folder is one that others share, as /tmp.
+TEST_F(FileCommands, ASaveThatCannotKeepTheBackupAsksFirst)
+{
+    constexpr uid_t Other = 4343;
+    const bool root = ::geteuid() == 0;
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    const std::string file = (shared / "song.scv").string();
+    const fs::path backup = shared / "Backup of song.SVB";
+    const fs::path victim = shared / "theirs.txt";
+    const std::string old = "the previous version";
+
+    struct Plant {
+        const char* what;
+        bool asRoot;          // a file of another user needs the superuser to plant it
+        const char* reason;   // a piece of the reason the question gives
+        std::function<void()> plant;
+    };
+    const Plant plants[] = {
+        {"a folder", false, "not an ordinary file", [&] { fs::create_directory(backup); }},
+        {"a pipe", false, "not an ordinary file", [&] { ASSERT_EQ(::mkfifo(backup.c_str(), 0644), 0); }},
+        {"a read-only older backup", false, "read-only",
+         [&] {
+             WriteWholeFile(backup, "older");
+             fs::permissions(backup, fs::perms(0444));
+         }},
+        {"another user's file", true, "belongs to another user",
+         [&] {
+             WriteWholeFile(backup, "theirs");
+             ASSERT_EQ(::chown(backup.c_str(), Other, Other), 0);
+         }},
+        {"another user's link", true, "a link that another user left",
+         [&] {
+             fs::create_symlink(victim, backup);
+             ASSERT_EQ(::lchown(backup.c_str(), Other, Other), 0);
+         }},
+    };
+    struct Path {
+        const char* what;
+        std::string name;     // the score's name before the save
+        std::string chosen;   // the save dialog's answer
+        std::function<bool()> save;
+    };
+    const Path paths[] = {
+        {"Save", file, "", [this] { return SaveCommand(score, session, commands); }},
+        {"Save of a new score", "NoName1.SCV", file, [this] { return SaveCommand(score, session, commands); }},
+        {"Save As", PathOf("other.scv"), file, [this] { return SaveAsCommand(score, session, commands); }},
+    };
+    // What holds a name, as far as a save could change it.
+    auto state = [](const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            return std::string("nothing");
+        std::string text = std::to_string(info.st_mode) + " of " + std::to_string(info.st_uid);
+        if (S_ISLNK(info.st_mode))
+            text += " to " + fs::read_symlink(path).string();
+        if (S_ISREG(info.st_mode))
+            text += ": " + ReadWholeFile(path);
+        return text;
+    };
+    for (const Plant& plant : plants) {
+        if (plant.asRoot && !root)
+            continue;
+        for (const Path& path : paths) {
+            for (const int answer : {mrNo, mrYes}) {
+                SCOPED_TRACE(std::string(plant.what) + ", " + path.what + ", " + (answer == mrYes ? "Yes" : "No"));
+                std::error_code ec;
+                fs::remove_all(backup, ec);
+                fs::remove(victim, ec);
+                WriteWholeFile(file, old);
+                plant.plant();
+                const std::string planted = state(backup);
+                score.ScoreFileName = path.name;
+                score.ScoreFileSeen = {};
+                chooser.answer = path.chosen;
+                window.SetModified(true);
+                boxes.clear();
+                boxes.Answer(answer);
+
+                EXPECT_EQ(path.save(), answer == mrYes);
+                const std::vector<std::string> asked = boxes.texts(MessageKind::Question);
+                ASSERT_EQ(asked.size(), 1u);
+                EXPECT_NE(asked[0].find(backup.string()), std::string::npos) << asked[0];
+                EXPECT_NE(asked[0].find(plant.reason), std::string::npos) << asked[0];
+                EXPECT_EQ(boxes.pendingAnswers(), 0u);
+                EXPECT_EQ(state(backup), planted);
+                EXPECT_EQ(state(victim), "nothing");
+                if (answer == mrNo) {
+                    EXPECT_EQ(ReadWholeFile(file), old);
+                    EXPECT_TRUE(window.Modified());
+                    EXPECT_EQ(score.ScoreFileName, path.name);
+                } else {
+                    EXPECT_NE(ReadWholeFile(file), old);
+                    EXPECT_FALSE(window.Modified());
+                    EXPECT_EQ(score.ScoreFileName, file);
+                }
+            }
+        }
+    }
+}
+
+// A score file that another copy of the program has open is said to be
+// open there when this copy opens it; the file of a copy that has gone, or
+// another file, is opened without a word. A window has its file open from
+// the moment it read it, also after it saved it, under its new name after
+// Save As, until it lets it go.
+TEST_F(FileCommands, OpeningAScoreThatAnotherCopyHasOpenSaysSo)
+{
+    const std::string file = PathOf("shared.scv");
+    score.ScoreFileName = file;
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    const std::string folder = platform::DataFolder();
+    auto open = [&](AutoSaveCopy& window) {
+        boxes.clear();
+        ClearStaves();
+        EXPECT_TRUE(LoadScoreFile(score, session, FrameSettings{}, file).ok);
+        score.ScoreFileName = file;
+        ScoreFileOpened(score, window);
+        return boxes.texts(MessageKind::Warning);
+    };
+    const std::vector<std::string> told{OpenElsewhereText(file, {::getpid()})};
+    EXPECT_NE(told[0].find(file), std::string::npos);
+
+    // This window's own file: nobody else has it.
+    EXPECT_EQ(open(commands.copy), std::vector<std::string>{});
+    // Another copy's window opening it is told; so is a third, of both.
+    AutoSaveCopy other;
+    EXPECT_EQ(open(other), told);
+    AutoSaveCopy third;
+    EXPECT_EQ(open(third), std::vector<std::string>{OpenElsewhereText(file, {::getpid(), ::getpid()})});
+    third.Remove();
+    // Saved, the file is still open in the window that saved it.
+    window.SetModified(true);
+    ASSERT_TRUE(SaveCommand(score, session, commands));
+    other.Remove();
+    AutoSaveCopy fourth;
+    EXPECT_EQ(open(fourth), told);
+    fourth.Remove();
+    // Saved under another name, the window has that file open instead.
+    chooser.answer = PathOf("renamed.scv");
+    ASSERT_TRUE(SaveAsCommand(score, session, commands));
+    AutoSaveCopy fifth;
+    EXPECT_EQ(open(fifth), std::vector<std::string>{});
+    fifth.Remove();
+    // A copy of the program that has gone holds nothing open.
+    AutoSaveCopy gone;
+    EXPECT_EQ(open(gone), std::vector<std::string>{});
+    gone.Release();
+    AutoSaveCopy last;
+    EXPECT_EQ(open(last), std::vector<std::string>{});
+    last.Remove();
+    EXPECT_EQ(AutoSaveCopy::HoldersOf(folder, file, commands.copy), std::vector<int>{});
+}
+
 // The automatic save tells of its failure once, on the status line and in
 // a message with the reason, and again only after it has worked once more;
 // the copy it writes is the user's alone, whatever copy was there before.
@@ -828,6 +989,40 @@ TEST(AutoSaveCopy, TheRecoveryLineNamesTheScoreAndTheTime)
     };
     for (const auto& [name, line] : cases)
         EXPECT_EQ(AutoSaveCopyLine(name, madeAt), line) << name;
+    if (zone.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", zone.c_str(), 1);
+    ::tzset();
+}
+
+// A copy and its file saved again in one minute are told to the second,
+// so that the two times never read alike; in minutes apart, to the minute.
+TEST(AutoSaveCopy, TheRecoveryLinesGiveSecondsWhereTheMinutesAreEqual)
+{
+    const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+    setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::time_t madeAt = 1796712725;   // 2026-12-08 06:52:05 UTC
+    struct Case {
+        std::time_t savedAgainAt;
+        const char* copy;
+        const char* file;
+    };
+    const Case cases[] = {
+        {madeAt + 40, "06:52:05 on 8 Dec 2026", "06:52:45 on 8 Dec 2026"},
+        {madeAt + 60, "06:52 on 8 Dec 2026", "06:53 on 8 Dec 2026"},
+        {madeAt + 86400, "06:52 on 8 Dec 2026", "06:52 on 9 Dec 2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(AutoSaveCopyLine("/home/me/Hymn.scv", madeAt, c.savedAgainAt),
+                  std::string("It holds /home/me/Hymn.scv as it was at ") + c.copy + ".");
+        EXPECT_EQ(AutoSaveCopyChangedLine(c.savedAgainAt, "/home/me/Hymn (recovered).scv", madeAt),
+                  std::string("That file was saved again after this copy was made, at ") + c.file
+                      + ". Yes opens the copy as /home/me/Hymn (recovered).scv, so that the newer file stays as it "
+                        "is.");
+    }
     if (zone.empty())
         unsetenv("TZ");
     else

@@ -320,7 +320,9 @@ PrintOutcome PrintScore(Score& score, TPageImage& pages, QPrinter& printer,
         printer.setFullPage(true);
         pdfSheet = PdfSheetFor(printer, QSize(sheet.paperWidth, sheet.paperHeight));
         QPaintDevice* device = pdfSheet ? static_cast<QPaintDevice*>(pdfSheet.get()) : &printer;
-        if (!painter.begin(device)) {
+        // A PDF file that cannot be written is found before a painter is
+        // begun on it: the message is the program's own.
+        if ((pdfSheet && !pdfSheet->Start()) || !painter.begin(device)) {
             ErrorBox(StartFailureText(printer, pdfSheet.get()));
             return PrintOutcome::Failed;
         }

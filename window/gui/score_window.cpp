@@ -368,6 +368,9 @@ void TMDIChild::activatetimerTimer()
 {
     activatetimer_->stop();
     if (!newScoreCancelled_ && LoadScore()) {
+        // The window has the file open from now on, as another copy of the
+        // program opening it can tell; one that has it open already is told.
+        ScoreFileOpened(EditedScore(), files_.AutomaticCopy());
         // The score takes the keys at once, without a click on the page.
         setFocus(Qt::OtherFocusReason);
         return;
