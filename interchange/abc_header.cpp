@@ -604,3 +604,5 @@ std::uint8_t FindAbcDecoration(const std::string& name)
     const Decoration* row = FindDecorationRow(name);
     return row ? row->code : AbcNoSymbol;
 }
+
+bool AbcDecorationListed(const std::string& name) { return FindDecorationRow(name) != nullptr; }

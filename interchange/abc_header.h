@@ -199,3 +199,6 @@ std::string DecodeAbcTextEscapes(const std::string& text);
 // The symbol code of a decoration written between two "!"; AbcNoSymbol when
 // it is not listed. Case does not matter.
 std::uint8_t FindAbcDecoration(const std::string& name);
+// The name is one of the decorations listed, with a symbol or without one
+// ("roll", "tenuto", "nil").
+bool AbcDecorationListed(const std::string& name);

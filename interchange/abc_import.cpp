@@ -76,6 +76,8 @@ struct Conversion {
     // Music lines that were left out: the staves went below the lowest y
     // a score file holds.
     bool linesLeftOut = false;
+    // The decorations named that no decoration has, each once, as written.
+    std::vector<std::string> unknownDecorations;
 
     int StaveCount() const { return int(staves.size()) - 1; }
 };
@@ -472,6 +474,10 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 c.builder.clef = *music.openingClef;
                 GoOnInVoice(c, voiceBefore);
             }
+            for (const std::string& name : music.unknownDecorations)
+                if (std::find(c.unknownDecorations.begin(), c.unknownDecorations.end(), name)
+                    == c.unknownDecorations.end())
+                    c.unknownDecorations.push_back(name);
             if (music.Count() < 1)
                 continue;
             for (char flag : music.flags)
@@ -832,6 +838,26 @@ std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut)
     return text + ".";
 }
 
+std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names)
+{
+    std::string text = "This ABC tune has decorations that Scorvane does not know: ";
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += (k == 0 ? "" : ", ") + names[k];
+    text += ". They were left out.";
+    // Notes between plus signs: letters, accidentals, octave marks and
+    // lengths.
+    const auto isChord = [](const std::string& name) {
+        return name.size() > 2 && name.front() == '+'
+               && name.find_first_of("ABCDEFGabcdefg") != std::string::npos
+               && name.find_first_not_of("ABCDEFGabcdefg^_=,'/0123456789", 1) == name.size() - 1;
+    };
+    const auto chord = std::find_if(names.begin(), names.end(), isChord);
+    if (chord != names.end())
+        text += " Older tunes write chords between plus signs (" + *chord
+                + "): to read them as chords, choose + under Chords in the tune viewer's options.";
+    return text;
+}
+
 std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result)
 {
     std::vector<std::string> commands = {"NEATEN 3"};
@@ -864,6 +890,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
         messages.Error(AbcNoMusicText);
         return result;
     }
+    if (!c.unknownDecorations.empty())
+        messages.Warn(AbcDecorationsLeftOutText(c.unknownDecorations));
     if (c.builder.textsCut)
         messages.Warn(AbcTextsCutText);
     if (!c.notesLeftOut.empty())

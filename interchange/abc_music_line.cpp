@@ -202,12 +202,12 @@ private:
                 CloseChord();
             break;
         case '+':
-            if (options_.chordChar == '+') {
-                if (chordState_ == 0)
-                    OpenChord();
-                else
-                    CloseChord();
-            }
+            if (options_.chordChar != '+')
+                ReadDecorationName();
+            else if (chordState_ == 0)
+                OpenChord();
+            else
+                CloseChord();
             break;
         case '|':
             beam_ = false;
@@ -320,20 +320,25 @@ private:
         firstDigit_ = false;
     }
 
-    // A "!" that opens no decoration breaks the line where the book is
-    // printed; the stave reads on, and no beam crosses it.
+    // A decoration named between two "!" or two "+": the next note's. A "!"
+    // that opens none breaks the line where the book is printed; the stave
+    // reads on, and no beam crosses it. A lone "+" means nothing. A name
+    // that no decoration has is passed over, and kept to be told.
     void ReadDecorationName()
     {
         const std::size_t end = AbcDecorationEnd(s_, i_);
         if (end == std::string::npos) {
-            beam_ = false;
+            if (s_[i_] == '!')
+                beam_ = false;
             return;
         }
         const std::string name = s_.substr(i_ + 1, end - i_ - 1);
-        i_ = end;
         const std::uint8_t code = FindAbcDecoration(name);
-        if (code != AbcNoSymbol || name == "nil" || name == "none")
+        if (!AbcDecorationListed(name))
+            out_.unknownDecorations.push_back(s_.substr(i_, end - i_ + 1));
+        else if (code != AbcNoSymbol || name == "nil" || name == "none")
             state_.pendingDecoration = code;
+        i_ = end;
     }
 
     void OpenBracket()
@@ -745,7 +750,7 @@ bool IsTextField(std::string_view text)
 
 std::size_t AbcDecorationEnd(const std::string& line, std::size_t at)
 {
-    const std::size_t end = line.find('!', at + 1);
+    const std::size_t end = line.find(line[at], at + 1);
     if (end == std::string::npos || end == at + 1 || line.find_first_of(" \t|", at + 1) < end
         || StartsWithField(std::string_view(line).substr(at + 1)))
         return std::string::npos;

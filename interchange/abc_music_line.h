@@ -75,7 +75,9 @@ inline bool IsAbcSignatureChange(const AbcNoteEvent& e)
 }
 
 struct AbcReaderOptions {
-    // What opens a chord: "[" (closed by "]") or "+" (closed by "+").
+    // What opens a chord: "[" (closed by "]") or "+" (closed by "+"). Where
+    // "[" opens chords, a name between plus signs is a decoration, as
+    // between "!".
     char chordChar = '[';
     // "~" marks a roll rather than a turn.
     bool tildeIsRoll = false;
@@ -102,6 +104,9 @@ struct AbcMusicLine {
     // The reading stopped at the event limit: the rest of the line was not
     // read.
     bool cut = false;
+    // The decorations the line names that are not known ("!slide!",
+    // "+GB+"), as written, each time one is met: they are passed over.
+    std::vector<std::string> unknownDecorations;
 
     int Count() const { return int(events.size()) - 1; }
 };
@@ -111,9 +116,10 @@ struct AbcMusicLine {
 // numerator is a multiple of 3, else 2.
 int AbcDefaultTupletSpan(int p, int shownMeterNumerator);
 
-// Where the decoration opened by the "!" at `at` closes: the next "!" of the
-// line, with a name between them and no blank or bar line. npos when that
-// "!" opens none: a lone "!", which ABC 2.0 books write for a line break.
+// Where the decoration opened by the "!" (or, in the older spelling, the
+// "+") at `at` closes: the next such mark of the line, with a name between
+// them and no blank or bar line. npos when that mark opens none: a lone "!",
+// which ABC 2.0 books write for a line break, or a lone "+".
 std::size_t AbcDecorationEnd(const std::string& line, std::size_t at);
 
 // The line parted at every lone "!" (one that opens no decoration and stands

@@ -443,6 +443,44 @@ TEST_F(AbcImport, TheWordsWarningIsTheSameForEitherWordsField)
                              "support Lyrics.");
 }
 
+// Decorations the import does not know are left out, named once each in one
+// warning, and no letter of a name becomes a note. A name of notes between
+// plus signs is an older tune's chord: the warning says how to read those.
+TEST_F(AbcImport, DecorationsItDoesNotKnowAreNamedInOneWarning)
+{
+    struct Case {
+        std::vector<std::string> music;
+        int notes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {{"C +nosuch+D !slide!E F|", "G !nosuch!A +fermata+B +nosuch+c|]"}, 8,
+         {"This ABC tune has decorations that Scorvane does not know: +nosuch+, !slide!, !nosuch!. They were left "
+          "out."}},
+        {{"+CE+C +GB+D E +p+F|]"}, 4,
+         {"This ABC tune has decorations that Scorvane does not know: +CE+, +GB+. They were left out. Older tunes "
+          "write chords between plus signs (+CE+): to read them as chords, choose + under Chords in the tune "
+          "viewer's options."}},
+        {{"!fermata!C +open+D E +f+F|]"}, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music.front());
+        messages = RecordingMessages();
+        std::vector<std::string> tune = {"X:1", "T:Old", "L:1/4", "K:C"};
+        tune.insert(tune.end(), c.music.begin(), c.music.end());
+        const AbcImportResult result = Import(tune);
+        ASSERT_FALSE(result.fileName.empty());
+        EXPECT_EQ(messages.texts, c.texts);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+        int notes = 0;
+        for (int st = 1; st <= score.NStaves; ++st)
+            for (int i = 1; i <= score.Stave(st).nobj; ++i)
+                notes += score.Stave(st).objects[i].typ == otNote;
+        EXPECT_EQ(notes, c.notes);
+        fs::remove(result.fileName);
+    }
+}
+
 // A UTF-8 book read into the code page: the title shows its letters on the
 // page, and the file name keeps them (in the file system's UTF-8).
 TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)

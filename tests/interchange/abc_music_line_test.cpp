@@ -240,6 +240,10 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
         {"!trill!A", 166, 1}, {"!Fermata!A", 65, 1}, {"!nosuch!A", 254, 1}, {"TA", 166, 1},
         {"HA", 65, 1},        {"~A", 136, 1},        {"PAB", 129, 2},        {"uA", 126, 1},
         {"A", 254, 1},
+        // The older spelling between plus signs: no letter of the name is
+        // a note, whether the name is known or not.
+        {"+open+A", 133, 1},  {"+fermata+A", 65, 1}, {"+f+A", 142, 1},       {"+nosuch+A", 254, 1},
+        {"+GB+A", 254, 1},
     };
     for (const Case& c : cases) {
         const AbcMusicLine line = Read(c.line);
@@ -260,6 +264,19 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
     AbcHeaderState state;
     ParseAbcUserSymbol(state, "U:W=!coda!");
     EXPECT_EQ(ParseAbcMusicLine(state, "WA", {}).events[1].decoration, 115);
+
+    // The names no decoration has are kept as written, for the import to
+    // tell.
+    EXPECT_EQ(Read("!nosuch!A +GB+B +trill+c !fermata!d +GB+e").unknownDecorations,
+              (Strings{"!nosuch!", "+GB+", "+GB+"}));
+    // Where "+" opens chords, a name between plus signs is a chord's notes.
+    AbcReaderOptions plusChords;
+    plusChords.chordChar = '+';
+    const AbcMusicLine chord = Read("+GB+A", plusChords);
+    ASSERT_EQ(chord.Count(), 3);
+    EXPECT_EQ(chord.events[1].chordState, 1);
+    EXPECT_EQ(chord.events[2].chordState, 2);
+    EXPECT_TRUE(chord.unknownDecorations.empty());
 
     const AbcMusicLine named = Read("\"Gm7\"A B \"a long annotation\"c");
     EXPECT_EQ(named.events[1].annotation, "Gm7");

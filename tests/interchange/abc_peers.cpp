@@ -116,7 +116,14 @@ std::string WhyMusicLeftOut(const std::string& line)
         } else if (c == '&') {
             return "a voice overlay (&)";
         } else if (c == '+') {
-            return "a decoration or chord between plus signs, which each program reads its own way";
+            // The older spelling of a decoration, read as "!" is.
+            const std::size_t end = AbcDecorationEnd(music, i);
+            if (end == std::string::npos)
+                return "a plus sign that closes no decoration";
+            const std::string name = music.substr(i + 1, end - i - 1);
+            if (FindAbcDecoration(name) == AbcNoSymbol)
+                return "the decoration +" + name + "+, which the import does not read";
+            i = end;
         } else if (c == '[' && i + 2 < music.size() && music[i + 2] == ':'
                    && std::isalpha(static_cast<unsigned char>(music[i + 1]))
                    && std::string("KLM").find(music[i + 1]) == std::string::npos) {
