@@ -396,7 +396,7 @@ private:
         // An ending written on its own ("[2" at the start of a line) opens
         // at the bar line before it.
         if (field >= '1' && field <= '9') {
-            AbcNoteEvent& e = Current();
+            AbcNoteEvent& e = EndingBarEvent();
             if (e.barType == abNone)
                 e.barType = abSingle;
             OpenEnding(e, field - '0');
@@ -410,6 +410,18 @@ private:
         }
         if (options_.chordChar == '[')
             OpenChord();
+    }
+
+    // The event whose bar line an ending written on its own opens at: the
+    // last, or, past the key, meter and clef changes that stand after it, the
+    // one before them (the line's start at the latest). The bar line stays
+    // before the changes, and the ending takes no bar of its own after them.
+    AbcNoteEvent& EndingBarEvent()
+    {
+        std::size_t k = out_.events.size() - 1;
+        while (k > 0 && IsAbcSignatureChange(out_.events[k]) && out_.events[k].barType == abNone)
+            --k;
+        return out_.events[k];
     }
 
     // Tune books often leave out the repeat end that closes a first ending
@@ -435,7 +447,7 @@ private:
         const std::size_t close = s_.find('"', i_ + 2);
         const std::string name = s_.substr(i_ + 2, close == std::string::npos ? std::string::npos : close - i_ - 2);
         i_ = close == std::string::npos ? s_.size() : close;
-        AbcNoteEvent& e = Current();
+        AbcNoteEvent& e = EndingBarEvent();
         if (e.barType == abNone)
             e.barType = abSingle;
         if (!name.empty() && name[0] >= '1' && name[0] <= '9') {

@@ -389,11 +389,12 @@ public:
     // or its lower one, whose notes start with the upper voice's notes at
     // their x (alignTo: where those start), as playback times them.
     // timing: when given, where the stave's music starts as the score
-    // plays its system (AbcScoreSource::timing).
+    // plays its system (AbcScoreSource::timing). alone: the stave is a
+    // system of its own, whose bars are timed by nothing else.
     StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, const AbcScoreSource& score,
                 const std::vector<double>* barTargets = nullptr, VoicePart part = VoicePart::Upper,
-                const StartTimes* alignTo = nullptr, const AbcStaveTiming* timing = nullptr)
-        : tune_(tune), part_(part), alignTo_(alignTo), timing_(timing), barTargets_(barTargets)
+                const StartTimes* alignTo = nullptr, const AbcStaveTiming* timing = nullptr, bool alone = true)
+        : tune_(tune), part_(part), alignTo_(alignTo), timing_(timing), barTargets_(barTargets), alone_(alone)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
@@ -462,6 +463,10 @@ public:
             case otBarline:
                 Flush();
                 CloseGrace();
+                if (!barHeldMusic_ && barLineSeen_ && (o.barline.btyp == blNormal || o.barline.btyp == blDouble))
+                    FillEmptyBar();
+                barHeldMusic_ = false;
+                barLineSeen_ = true;
                 EndBar();
                 inForce_.fill(NoAccidental);
                 told_.clear();
@@ -486,6 +491,7 @@ public:
             case otNote:
                 if (!Ours(i))
                     break;
+                barHeldMusic_ = barHeldMusic_ || o.note.nsize == 0;
                 if (o.note.rest && InAColumnWritten(i)) {
                     used_.set(std::size_t(i));
                 } else if (o.note.rest) {
@@ -507,6 +513,7 @@ public:
                 break;
             case otSymbolRow:
                 if (o.sy == SymMultiBarRest && part_ == VoicePart::Upper) {
+                    barHeldMusic_ = true;
                     Flush();
                     WriteBarsOfRest(i, o.row.spare);
                 }
@@ -783,6 +790,23 @@ private:
             stream_.insert(stream_.begin() + std::ptrdiff_t(at), {bracket, 0});
             ++at;
         }
+    }
+
+    // A bar with no note or rest of any stave of its system, after a bar
+    // line and closed by a plain or double one, lasts a bar of its time
+    // signature, as playback plays it: an invisible rest that long. In a
+    // system of several staves, where no voice wrote anything in the bar
+    // (its target is none).
+    void FillEmptyBar()
+    {
+        const bool empty = barTargets_ ? barLengths_.size() < barTargets_->size()
+                                             && (*barTargets_)[barLengths_.size()] < 1e-6
+                                       : alone_;
+        if (!empty)
+            return;
+        const double length = BarCrotchets(tune_.meter);
+        line_ += InvisibleRestsText(length, tune_.unitCode);
+        barLength_ += length;
     }
 
     // The end of a bar: filled to its target with an invisible rest when
@@ -1170,6 +1194,11 @@ private:
     const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
     int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
+    const bool alone_;
+    // The bar being written holds a note or rest of normal size, and a bar
+    // line came before it.
+    bool barHeldMusic_ = false;
+    bool barLineSeen_ = false;
     double barLength_ = 0;
     std::vector<double> barLengths_;
     std::unique_ptr<TStave> stave_;
@@ -1466,7 +1495,7 @@ void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std:
                                                             voice.part,
                                                             upper && voice.part == VoicePart::Lower ? &upper->Starts()
                                                                                                     : nullptr,
-                                                            timing);
+                                                            timing, false);
                 take(v, *writer);
                 if (voice.part == VoicePart::Upper)
                     upper = std::move(writer);

@@ -142,6 +142,12 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
                  .Bar().Tuplet(3, 2).Beamed(true).Note(-2, Q).Note(-1, Q).Note(0, Q).Tuplet(1, 1).Beamed(false)
                  .Note(-3, C, 1).Bar().Chord({-2, 0, 2}, M, 1).Bar(blFinal);
          }},
+        {"a bar that holds only a time signature, which lasts a bar of silence", {1},
+         [&] {
+             StaveWriter(*this, 1).Clef(ckTreble).Key(0).Time(3, 4).Note(-6, C).Note(-5, C).Note(-4, C).Bar()
+                 .Time(2, 4).Note(-3, C).Note(-2, C).Bar().Time(3, 4).Bar().Note(-1, C).Note(0, C).Note(1, C)
+                 .Bar(blFinal);
+         }},
         {"a bass clef stave and a clef change within a stave", {1, 1},
          [&] {
              StaveWriter(*this, 1).Clef(ckBass).Key(-1).Time(2, 4).Note(-4, C).Note(-1, C).Bar().Note(3, Q).Note(4, Q).Rest(C)

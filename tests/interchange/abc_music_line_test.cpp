@@ -217,6 +217,12 @@ TEST(AbcMusicLine, BarLinesAndEndings)
         {"|1A:|[\"Final\"B", {"0/1", "3/2", "8/0"}},
         {"|1A:|2B:|[\"last time\"C", {"0/1", "3/2", "3/3", "8/0"}},
         {"A [\"C\"CE]", {"8/0", "8/0", "8/0", "8/0"}},
+        // An ending opened after an inline field opens at the bar line
+        // before the field: no bar line of its own after the change.
+        {"A|[M:2/4] [1B", {"8/0", "0/1", "8/0", "8/0"}},
+        {"A|[K:D][1B", {"8/0", "0/1", "8/0", "8/0"}},
+        {"A:|[K:D] [M:3/4] [2B", {"8/0", "3/2", "8/0", "8/0", "8/0"}},
+        {"[K:D] [1B", {"0/1", "8/0", "8/0"}},
     };
     for (const Case& c : cases) {
         const AbcMusicLine line = Read(c.line);

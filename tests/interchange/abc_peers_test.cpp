@@ -201,6 +201,8 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         {"fields between the music lines", common, {"CDEF GABc |", "K:Bb", "M:3/4", "L:1/4", "BEA |]"}},
         {"repeats and endings", common, {"|: CDEF GABc :| |: cBAG FEDC |1 C8 :|2 E8 |]"}},
         {"an end repeat opening the second ending", common, {"|: CDEF GABc |[1 c8 :|[2 C8 |]"}},
+        {"inline fields before endings", {"M:3/4", "L:1/4", "K:C"},
+         {"C D E|[M:2/4]F G|[M:3/4] [1 A B c:| [2 B c d||", "|:C D E|[K:D][1 F G A:|[K:C][2 F G A|]"}},
         {"whole bars of rest and invisible rests", common, {"CDEF GABc | Z2 | x4 c4 | z8 | c8 |]"}},
         {"a tempo before the meter", {"Q:100", "M:3/4", "L:1/8", "K:C"}, {"CDEF GA | B6 |]"}},
         {"staccato and decorations", common, {".C.D !accent!E !p!F Hc4 |]"}},
