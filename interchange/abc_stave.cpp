@@ -86,6 +86,7 @@ public:
         if (goesOnFrom_)
             tiesIn_ = b_.openTies;
         b_.openTies.clear();
+        HoldAccidentalsIn(goesOnFrom_ ? b_.heldAccidentals : std::vector<AbcStaveBuilder::HeldAccidental>{});
         const int count = line_.Count();
         bool whole = true;
         for (int k = 1; k <= count; ++k) {
@@ -98,6 +99,7 @@ public:
         }
         if (whole)
             KeepOpenTies();
+        b_.heldAccidentals = whole ? AccidentalsAtTheEnd() : std::vector<AbcStaveBuilder::HeldAccidental>{};
         CloseOpenEnding();
         SetStemDirections();
         SpreadChordTremolo();
@@ -275,6 +277,90 @@ private:
     }
 
     // ----------------------------------------------------------------------
+    // Accidentals held over a break inside a bar
+
+    using Held = std::vector<AbcStaveBuilder::HeldAccidental>;
+
+    // A note's pitch, or none for a rest or a signature change.
+    static bool IsPitched(const AbcNoteEvent& e) { return e.letter != 'Z' && !IsAbcSignatureChange(e); }
+
+    // Sets the accidental held for a pitch.
+    static void Hold(Held& held, const AbcNoteEvent& e, int accidental)
+    {
+        const auto at = std::find_if(held.begin(), held.end(), [&](const auto& h) {
+            return h.letter == e.letter && h.octave == e.octave;
+        });
+        if (at != held.end())
+            at->accidental = accidental;
+        else
+            held.push_back({e.letter, e.octave, accidental});
+    }
+
+    // The notes before the stave's first bar line (and before any clef
+    // change, which ends what an accidental holds for) that carry no
+    // accidental of their own take the one held for their pitch.
+    void HoldAccidentalsIn(Held held)
+    {
+        heldFor_.assign(line_.events.size(), std::nullopt);
+        if (line_.events[0].barType != abNone)
+            return;
+        for (std::size_t k = 1; k < line_.events.size() && !held.empty(); ++k) {
+            const AbcNoteEvent& e = line_.events[k];
+            if (e.clefChange)
+                break;
+            if (IsPitched(e)) {
+                const auto at = std::find_if(held.begin(), held.end(), [&](const auto& h) {
+                    return h.letter == e.letter && h.octave == e.octave;
+                });
+                // A note's own accidental holds from there on the stave.
+                if (at != held.end() && e.accidental)
+                    held.erase(at);
+                else if (at != held.end())
+                    heldFor_[k] = at->accidental;
+            }
+            if (e.barType != abNone)
+                break;
+        }
+    }
+
+    // The accidental event k is written with: its own, or the one held for
+    // its pitch from the stave before.
+    std::optional<int> AccidentalOf(int k) const
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        return e.accidental ? e.accidental : heldFor_[std::size_t(k)];
+    }
+
+    // The accidentals in force at the line's end when no bar line follows
+    // its last note: those since its last bar line (or clef change), with
+    // those held in when it has none.
+    Held AccidentalsAtTheEnd() const
+    {
+        const int count = line_.Count();
+        if (count < 1 || line_.events[std::size_t(count)].barType != abNone)
+            return {};
+        int from = count;
+        while (from > 0 && line_.events[std::size_t(from)].barType == abNone
+               && !line_.events[std::size_t(from)].clefChange)
+            --from;
+        Held held;
+        for (int k = from + 1; k <= count; ++k) {
+            const AbcNoteEvent& e = line_.events[std::size_t(k)];
+            if (e.clefChange)
+                held.clear();
+            else if (const std::optional<int> accidental = AccidentalOf(k); accidental && IsPitched(e))
+                Hold(held, e, *accidental);
+        }
+        // With no bar line on the stave, what was held in still holds.
+        if (from == 0 && line_.events[0].barType == abNone && goesOnFrom_)
+            for (const auto& h : b_.heldAccidentals)
+                if (std::none_of(held.begin(), held.end(),
+                                 [&](const auto& own) { return own.letter == h.letter && own.octave == h.octave; }))
+                    held.push_back(h);
+        return held;
+    }
+
+    // ----------------------------------------------------------------------
     // Events
 
     // The objects event k may need, with the bracket and number of a
@@ -282,7 +368,7 @@ private:
     bool Room(int k) const
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        int need = 1 + (e.accidental ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
+        int need = 1 + (AccidentalOf(k) ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
                    + (e.annotation.empty() ? 0 : 1) + (e.barType != abNone ? 3 : 0);
         if (IsAbcSignatureChange(e))
             need = 1 + (e.barType != abNone ? 3 : 0);
@@ -315,8 +401,8 @@ private:
     void AddEvent(int k)
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        if (e.accidental && !IsAbcSignatureChange(e))
-            AddAccidental(e);
+        if (const std::optional<int> accidental = AccidentalOf(k); accidental && !IsAbcSignatureChange(e))
+            AddAccidental(e, *accidental);
         AddNote(k);
         if (e.decoration != AbcNoSymbol && !IsAbcSignatureChange(e))
             AddDecoration(k);
@@ -328,10 +414,10 @@ private:
 
     // The accidental goes before its note; a later note of a chord keeps the
     // chord's x, so its accidental takes no room of its own.
-    void AddAccidental(const AbcNoteEvent& e)
+    void AddAccidental(const AbcNoteEvent& e, int accidental)
     {
         if (e.chordState != 2)
-            b_.runningX += AccidentalWidth(*e.accidental);
+            b_.runningX += AccidentalWidth(accidental);
         const int position = Position(e);
         TScoreObject* made = NewObject();
         if (!made)
@@ -341,7 +427,7 @@ private:
         o.x = std::int16_t(b_.runningX + (e.chordState == 2 ? 0 : b_.spacingUnit));
         o.y = Y(position);
         o.accidental.ap = std::int8_t(position);
-        o.accidental.atyp = std::int8_t(*e.accidental);
+        o.accidental.atyp = std::int8_t(accidental);
     }
 
     // The last note (not a rest) of the stave; for a note of normal size
@@ -904,6 +990,8 @@ private:
     std::vector<int> objectOf_;
     // The last piece of an event split into tied pieces.
     std::vector<int> lastPieceOf_;
+    // The accidental each event takes from the stave before; none for most.
+    std::vector<std::optional<int>> heldFor_;
 };
 
 } // namespace abc_stave_detail

@@ -182,6 +182,11 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
     std::string tiedBars;
     for (int k = 0; k < 40; ++k)
         tiedBars += "BABc dedB-|";
+    // A bar of more notes than a stave holds, its first accidental held to
+    // its end.
+    std::string longBar = "^F";
+    for (int k = 0; k < 40; ++k)
+        longBar += "GABc";
     const std::vector<Case> cases = {
         {"octaves", common, {"C,D,E,F, G,A,B,C | DEFG ABcd | e'f'g'a' b4 | c'8 |]"}},
         {"lengths, fractions and dots", common, {"C3/2D/ E/F/G/A/ B2 c3 | d/4e/4f/2 g6 z | c16 |]"}},
@@ -209,6 +214,10 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         {"decorations between plus signs", {"M:4/4", "L:1/4", "K:C"}, {"C2 +open+D2 E2|F2 +fermata+G2 +f+A2|]"}},
         {"lengths outside the table", common, {"C5 D3 | E7 F | G9 A7 |]"}},
         {"a continued line", common, {"CDEF \\", "GABc | c8 |]"}},
+        {"accidentals held over a line break inside a bar", {"M:4/4", "L:1/4", "K:C"},
+         {"A ^G", "G A|G _B", "B2|B ^c ! c =G|G2 G2|]"}},
+        {"an accidental held over the breaks of a bar wider than a stave", {"M:4/4", "L:1/16", "K:C"},
+         {longBar + "F4|]"}},
         {"grace notes", common, {"{g}GABc {gd}e f2 d2 |]"}},
         {"a broken rhythm before a grace group", common, {"c<{GdG}e c>d e4 |]"},
          "the broken rhythm lengthens and shortens the first grace note instead of the note after the group"},
