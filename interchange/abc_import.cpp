@@ -3,6 +3,7 @@
 
 #include "files/binary_format.h"
 #include "interchange/abc_music_line.h"
+#include "interchange/abc_passes.h"
 #include "interchange/abc_reflow.h"
 #include "interchange/abc_stave.h"
 #include "model/cp1252.h"
@@ -78,6 +79,10 @@ struct Conversion {
     bool linesLeftOut = false;
     // The decorations named that no decoration has, each once, as written.
     std::vector<std::string> unknownDecorations;
+    // The repeats of the voice being read, the passes beyond the score's
+    // second written out; and that voice.
+    AbcRepeatPasses passes;
+    int passesVoice = -1;
 
     int StaveCount() const { return int(staves.size()) - 1; }
 };
@@ -156,6 +161,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         ParseAbcTuneNumber(h, line, number);
         h.textFields = texts;
         c.builder.openTies.clear();
+        c.passes.Reset();
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
         c.builder.meterGiven = false;
@@ -468,20 +474,24 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             // line of megabytes, are never read.
             reader.eventLimit = std::max(AbcStavesAFileHolds() - c.StaveCount(), 1) * AddLimit;
             const int voiceBefore = c.header.currentVoice;
-            const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
+            const AbcMusicLine read = ParseAbcMusicLine(c.header, printed, reader);
             // A voice chosen before the line's first note is the stave's.
-            if (music.openingClef) {
-                c.builder.clef = *music.openingClef;
+            if (read.openingClef) {
+                c.builder.clef = *read.openingClef;
                 GoOnInVoice(c, voiceBefore);
             }
-            for (const std::string& name : music.unknownDecorations)
+            for (const std::string& name : read.unknownDecorations)
                 if (std::find(c.unknownDecorations.begin(), c.unknownDecorations.end(), name)
                     == c.unknownDecorations.end())
                     c.unknownDecorations.push_back(name);
-            if (music.Count() < 1)
+            if (read.Count() < 1)
                 continue;
-            for (char flag : music.flags)
+            for (char flag : read.flags)
                 AddFlag(c.flags, flag);
+            if (c.passesVoice != c.header.currentVoice)
+                c.passes.Reset();
+            c.passesVoice = c.header.currentVoice;
+            const AbcMusicLine music = c.passes.Line(read);
             TStave* goesOnFrom = lineEnd.voice == c.header.currentVoice ? lineEnd.stave : nullptr;
             lineEnd = {AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber), c.header.currentVoice};
             // What was not read lies below the lowest stave a file holds.

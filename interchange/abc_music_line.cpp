@@ -399,8 +399,7 @@ private:
             AbcNoteEvent& e = EndingBarEvent();
             if (e.barType == abNone)
                 e.barType = abSingle;
-            OpenEnding(e, field - '0');
-            ++i_;
+            OpenEnding(e, ReadEndingPasses());
             return;
         }
         // An ending named in quotes at a bar line: ["2."], ["Final"].
@@ -424,13 +423,41 @@ private:
         return out_.events[k];
     }
 
+    // The passes of the ending whose first figure follows i_: one figure,
+    // or a list of figures and ranges ("1,2", "1-3", "1,3-4"); i_ moves to
+    // its last figure.
+    std::uint16_t ReadEndingPasses()
+    {
+        std::uint16_t passes = 0;
+        int from = 0;
+        for (;;) {
+            const int figure = At(i_ + 1) - '0';
+            for (int p = from ? from : figure; p <= figure; ++p)
+                passes = std::uint16_t(passes | 1u << p);
+            ++i_;
+            const char mark = At(i_ + 1);
+            const char next = At(i_ + 2);
+            if ((mark != ',' && mark != '-') || next < '1' || next > '9')
+                return passes;
+            from = mark == '-' ? figure : 0;
+            ++i_;
+        }
+    }
+
     // Tune books often leave out the repeat end that closes a first ending
     // ("|1 ... |2"); a player repeats there all the same, so the bar line
     // that opens the next ending is that repeat end.
-    void OpenEnding(AbcNoteEvent& e, int number)
+    void OpenEnding(AbcNoteEvent& e, std::uint16_t passes)
     {
+        int number = 1;
+        while (number < 9 && !(passes >> number & 1))
+            ++number;
+        int last = 9;
+        while (last > number && !(passes >> last & 1))
+            --last;
         e.ending = std::uint8_t(number);
-        state_.lastEnding = number;
+        e.endingPasses = passes;
+        state_.lastEnding = last;
         if (number > 1 && state_.firstEndingOpen && !IsRepeatEnd(e.barType))
             e.barType = e.barType == abStartRepeat ? abEndStartRepeat : abEndRepeat;
         state_.firstEndingOpen = number == 1;
@@ -451,10 +478,10 @@ private:
         if (e.barType == abNone)
             e.barType = abSingle;
         if (!name.empty() && name[0] >= '1' && name[0] <= '9') {
-            OpenEnding(e, name[0] - '0');
+            OpenEnding(e, std::uint16_t(1u << (name[0] - '0')));
             return;
         }
-        OpenEnding(e, std::clamp(state_.lastEnding + 1, 2, 9));
+        OpenEnding(e, std::uint16_t(1u << std::clamp(state_.lastEnding + 1, 2, 9)));
         state_.annotation = ("^" + name).substr(0, AbcAnnotationMax);
     }
 
@@ -598,10 +625,8 @@ private:
         e.barType = JoinedBar(e.barType, type);
         if (IsRepeatEnd(e.barType))
             state_.firstEndingOpen = false;
-        if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
-            OpenEnding(e, At(i_ + 1) - '0');
-            ++i_;
-        }
+        if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9')
+            OpenEnding(e, ReadEndingPasses());
     }
 
     void ReadBarLine()
@@ -609,8 +634,7 @@ private:
         const char next = At(i_ + 1);
         if (next >= '1' && next <= '9') {
             Current().barType = JoinedBar(Current().barType, abSingle);
-            OpenEnding(Current(), next - '0');
-            ++i_;
+            OpenEnding(Current(), ReadEndingPasses());
         } else if (next == ':') {
             SetBar(abStartRepeat, 1);
         } else if (next == ']') {

@@ -43,8 +43,11 @@ struct AbcNoteEvent {
     // ("_/", "^/"); none when the note carries none.
     std::optional<int> accidental;
     std::uint8_t barType = abNone;
-    // The time ending (1..9) that begins at the bar line; 0 none.
+    // The time ending (1..9) that begins at the bar line; 0 none. An ending
+    // of several passes ("[1,2", "[1-3") is numbered by its first.
     std::uint8_t ending = 0;
+    // The passes that ending is played in, a bit each (bit n for pass n).
+    std::uint16_t endingPasses = 0;
     bool tie = false;
     // Written straight after the previous note: it may be beamed to it.
     bool beamOn = false;

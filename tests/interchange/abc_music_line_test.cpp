@@ -231,6 +231,29 @@ TEST(AbcMusicLine, BarLinesAndEndings)
             bars.push_back(std::to_string(e.barType) + "/" + std::to_string(e.ending));
         EXPECT_EQ(bars, c.bars) << c.line;
     }
+    // An ending of several passes: a list, a range or both, however it is
+    // opened; none of its figures is a note's length.
+    struct Passes {
+        const char* line;
+        std::size_t event;
+        int ending;
+        std::vector<int> passes;
+    } lists[] = {
+        {"A|[1,2B", 1, 1, {1, 2}},   {"A|1,2B", 1, 1, {1, 2}},      {"A:|2,3B", 1, 2, {2, 3}},
+        {"A:|[2,4 B", 1, 2, {2, 4}}, {"|1-3A", 0, 1, {1, 2, 3}},   {"[1,3-5A", 0, 1, {1, 3, 4, 5}},
+        {"A|[3B", 1, 3, {3}},        {"A:| [2,3B", 1, 2, {2, 3}},
+    };
+    for (const Passes& c : lists) {
+        const AbcMusicLine line = Read(c.line);
+        const AbcNoteEvent& e = line.events[c.event];
+        std::vector<int> passes;
+        for (int p = 1; p <= 9; ++p)
+            if (e.endingPasses >> p & 1)
+                passes.push_back(p);
+        EXPECT_EQ(e.ending, c.ending) << c.line;
+        EXPECT_EQ(passes, c.passes) << c.line;
+        EXPECT_EQ(Lengths(line).back(), "1:1") << c.line;
+    }
     // The words of an ending stand over its first note, a number does not.
     EXPECT_EQ(Read("|1A:|[\"Final\"B").events[2].annotation, "^Final");
     EXPECT_EQ(Read("|1A:|[\"2.\"B").events[2].annotation, "");
