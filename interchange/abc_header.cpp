@@ -428,12 +428,8 @@ int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader
     state.meterNumerator = numerator;
     if (meter.kind != amFigures && !state.unitLengthSet)
         state.unitCode = 4;
-    if (inHeader) {
-        if (!state.unitLengthSet)
-            state.unitCode = numerator == 0 || double(numerator) / denominator >= 0.75 ? 4 : 5;
-        state.beatNumerator = numerator % 3 == 0 && numerator > 0 ? 3 : 1;
-        state.beatDenominator = denominator;
-    }
+    if (inHeader && !state.unitLengthSet)
+        state.unitCode = numerator == 0 || double(numerator) / denominator >= 0.75 ? 4 : 5;
     return AbcFieldRead;
 }
 
@@ -465,16 +461,14 @@ int ParseAbcTempo(AbcHeaderState& state, const std::string& field)
             value += c;
     }
     int bpm = 0;
-    int numerator = state.beatNumerator;
-    int denominator = state.beatDenominator;
+    int numerator = 1;
+    int denominator = 4;
     const std::size_t equals = value.find('=');
     if (equals != std::string::npos) {
         if (!ReadNumber(value.substr(equals + 1), bpm))
             return AbcTempoUnreadable;
         if (!ReadFraction(value.substr(0, equals), numerator, denominator) || numerator <= 0 || denominator <= 0)
             return AbcBeatUnreadable;
-        state.beatNumerator = numerator;
-        state.beatDenominator = denominator;
     } else if (!ReadNumber(value, bpm)) {
         return AbcTempoUnreadable;
     }

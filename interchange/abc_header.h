@@ -67,9 +67,6 @@ struct AbcHeaderState {
     // The numerator of the last M: field that gave one; 0 for none (no time
     // signature at the stave starts).
     int meterNumerator = 0;
-    // The beat of a Q: field given as a bare number.
-    int beatNumerator = 1;
-    int beatDenominator = 4;
     // Crotchets per minute; 0 for no Q: field.
     int tempo = 0;
     // -7..7: flats negative, sharps positive.
@@ -167,9 +164,12 @@ AbcClef AbcVoiceClef(const AbcHeaderState& state);
 // voice's transposition, else the K: fields'.
 int AbcVoiceTranspose(const AbcHeaderState& state);
 // M: the meter; inHeader: before the first music line, where it also sets
-// the unit note length (unless L: did) and the beat.
+// the unit note length (unless L: did).
 int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter);
 int ParseAbcUnitLength(AbcHeaderState& state, const std::string& field);
+// Q: the tempo in crotchets a minute: "Q:1/4=120" and "Q:3/8=80" name their
+// beat, and a bare number ("Q:120") counts crotchets, whatever the meter
+// and the unit note length, as abc2midi plays it.
 int ParseAbcTempo(AbcHeaderState& state, const std::string& field);
 int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field);
 // X: a new tune: the state is reset and the staves start again.

@@ -3,7 +3,8 @@
 # a title used twice made unique), refusals for a missing tune, a stave
 # size of 0, a tune without music and a missing folder, and the book left as
 # it was; the bar-length check of an imported score names its page; chord
-# names kept over their notes; every tune of a book whose tunes share a number.
+# names kept over their notes; every tune of a book whose tunes share a number;
+# a bare tempo played and written back in crotchets a minute.
 # Arguments: -DTOOL=<scvtool> -DOUT=<folder>
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/all")
@@ -93,6 +94,26 @@ file(MAKE_DIRECTORY "${OUT}/same")
 run(0 "" abc-import "${SAME}" --all "${OUT}/same")
 foreach(name "First.SCV" "Second.SCV" "Third.SCV" "O'Carolan's Farewell, Slow Air.SCV")
   expect_score("${OUT}/same/${name}" 1)
+endforeach()
+
+# An air with a bare tempo plays at that many crotchets a minute in any
+# meter, as abc2midi plays it, and its export writes it back so: its MIDI
+# file sets 375000 microseconds a crotchet (160 a minute) and no other tempo.
+foreach(meter "3/4" "2/2" "6/8")
+  string(REPLACE "/" "-" name "air${meter}")
+  file(WRITE "${OUT}/${name}.abc" "X:1\nT:Air\nM:${meter}\nL:1/8\nQ:160\nK:G\nGABc dedB|dcBA G4|]\n")
+  run(0 "" abc-import "${OUT}/${name}.abc" 1 "${OUT}/${name}.scv")
+  run(0 "" midi "${OUT}/${name}.scv" "${OUT}/${name}.mid")
+  file(READ "${OUT}/${name}.mid" midi HEX)
+  string(REGEX MATCHALL "ff5103......" tempi "${midi}")
+  if(NOT tempi STREQUAL "ff510305b8d8")
+    message(FATAL_ERROR "the air in ${meter} does not play at 160 crotchets a minute: ${tempi}")
+  endif()
+  run(0 "" abc-export "${OUT}/${name}.scv" "${OUT}/${name}-again.abc")
+  file(READ "${OUT}/${name}-again.abc" again)
+  if(NOT again MATCHES "\nQ:1/4=160\n")
+    message(FATAL_ERROR "the air in ${meter} is written back at another tempo:\n${again}")
+  endif()
 endforeach()
 
 file(SHA256 "${BOOK}" after)
