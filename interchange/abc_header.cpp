@@ -507,13 +507,20 @@ int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& num
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
 {
     std::string* text = field.empty() ? nullptr : state.TextField(field[0]);
-    // Notes and sources run on over lines of their own; every other field
-    // is its last line.
-    if (text && (field[0] == 'N' || field[0] == 'S') && !text->empty())
+    // Notes and sources run on over lines of their own, and so does the
+    // title, whose later lines are its subtitles; every other field is its
+    // last line.
+    if (text && (field[0] == 'N' || field[0] == 'S' || field[0] == 'T') && !text->empty())
         *text += "\n" + FieldValue(field);
     else if (text)
         *text = FieldValue(field);
     return AbcFieldRead;
+}
+
+std::string AbcTitleOf(const AbcHeaderState& state)
+{
+    const std::string& titles = state.textFields[0];
+    return titles.substr(0, titles.find('\n'));
 }
 
 std::string WithoutAbcComment(const std::string& line)

@@ -174,7 +174,12 @@ int ParseAbcTempo(AbcHeaderState& state, const std::string& field);
 int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field);
 // X: a new tune: the state is reset and the staves start again.
 int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& number);
+// T: C: O: and the other text fields: the text is its letter's, a later
+// field of the letter replacing it; a later T:, N: or S: goes on on a line
+// of its own (the first T: is the title, the later ones its subtitles).
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
+// The title of the T: fields stored: the first.
+std::string AbcTitleOf(const AbcHeaderState& state);
 
 // The line without its comment: everything from the first "%" that no
 // backslash escapes.

@@ -123,7 +123,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         const std::string field = std::string(1, letter) + line.substr(1);
         StoreAbcTextField(h, field);
         if (letter == 'T')
-            c.title = *h.TextField('T');
+            c.title = AbcTitleOf(h);
         break;
     }
     case 'K': {

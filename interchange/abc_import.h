@@ -147,7 +147,8 @@ struct AbcImportResult {
 std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result);
 
 // Imports the tune of lines (the text the user confirmed in the viewer).
-// The title comes from the tune's T: fields (the last wins). The result's
+// The title is the tune's first T: field (the later ones are its
+// subtitles, kept in the header texts). The result's
 // file name is empty, with the reason told through messages, when nothing
 // was written. The page, the favourite fonts of the title and composer and
 // the folder last used are the frame's settings.

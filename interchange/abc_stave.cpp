@@ -216,7 +216,7 @@ private:
         b_.titleUsed = b_.composerUsed = false;
         b_.titleHead = b_.composerHead = 0;
         b_.titleWidth = b_.composerWidth = 0;
-        const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
+        const std::string title = KeptText(TrimmedAbcText(AbcTitleOf(header_)));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
         const FrameSettings& settings = *b_.settings;
         if (!title.empty()) {

@@ -1617,8 +1617,16 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
 {
     std::vector<std::string> lines;
     lines.push_back("X:" + std::to_string(fields.number));
-    if (!fields.title.empty())
+    // The stored title's subtitles follow the dialog's title.
+    if (!fields.title.empty()) {
         lines.push_back(FieldLine('T', fields.title));
+        const std::string& titles = score.headerTexts[0];
+        for (std::size_t at = titles.find('\n'); at != std::string::npos;) {
+            const std::size_t end = std::min(titles.find('\n', at + 1), titles.size());
+            lines.push_back(FieldLine('T', titles.substr(at + 1, end - at - 1)));
+            at = end < titles.size() ? end : std::string::npos;
+        }
+    }
     if (!fields.composer.empty())
         lines.push_back(FieldLine('C', fields.composer));
     // The stored texts by their place in AbcTextFieldLetters, in the order

@@ -319,12 +319,15 @@ TEST(AbcTune, EveryFieldStartsAgainWithEachTune)
     EXPECT_EQ(ParseAbcTuneNumber(state, "X:", number), 1);
 }
 
-TEST(AbcTextFields, EachLetterKeepsItsLastTextAsWritten)
+// A later T: field is a subtitle, kept on a line of its own after the
+// title; a later field of another letter replaces the one before.
+TEST(AbcTextFields, EachLetterKeepsItsLastTextAsWrittenAndTheTitleItsSubtitles)
 {
     AbcHeaderState state;
-    for (const char* field : {"T:First", "C: Composer", "T:Second", "Z:notes", "F:file", "W:words", "X:3"})
+    for (const char* field : {"T:First", "C:Someone", "C: Composer", "T:Second", "Z:notes", "F:file", "W:words",
+                              "T:Third", "X:3"})
         EXPECT_EQ(StoreAbcTextField(state, field), 0);
-    EXPECT_EQ(*state.TextField('T'), "Second");
+    EXPECT_EQ(*state.TextField('T'), "First\nSecond\nThird");
     EXPECT_EQ(*state.TextField('C'), " Composer");
     EXPECT_EQ(state.textFields[3], "notes");    // T C G Z ...
     EXPECT_EQ(state.textFields[9], "file");

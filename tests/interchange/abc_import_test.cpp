@@ -185,15 +185,25 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     EXPECT_TRUE(title);
 }
 
+// The tune's first T: field is its title, which names the file and stands
+// over the music; the later ones are its subtitles, kept with the other
+// texts and written back after the title.
 TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
 {
     std::vector<std::string> lines = TwoLines;
-    lines.insert(lines.begin() + 2, {"C:Trad.", "O:Ireland", "Z:Transcribed by ear", "R:Reel", "B:The Big Book",
+    lines.insert(lines.begin() + 2, {"T:The Dew of the Morning", "C:Trad.", "T:Reel", "O:Ireland", "Z:Transcribed by ear", "R:Reel", "B:The Big Book",
                                      "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc", "N:Played slowly",
                                      "S:Learnt from J. Fiddler", "N:Second ending optional"});
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
+    EXPECT_EQ(result.title, "Morning Dew");
+    EXPECT_EQ(fs::path(result.fileName).filename(), "Morning Dew.SCV");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        texts.push_back(JoinedObjectTextOf(score.Stave(1), i));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Morning Dew"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Reel"), texts.end());
     // The file does not hold them: the opened score takes them from the import.
     score.ScoreSettings.ABCHeaderTextFields = result.headerTexts;
     const AbcScoreSource source = AbcSourceOfScore(score, settings);
@@ -205,7 +215,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
     const std::vector<std::string> tune = WriteAbcTune(source, fields);
     // The dialog's title and composer stand for the stored T: and C:.
     const std::vector<std::string> header(tune.begin(), std::find(tune.begin(), tune.end(), "M:4/4"));
-    EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "A:Munster", "Z:Transcribed by ear",
+    EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "T:The Dew of the Morning", "T:Reel",
+                                                "A:Munster", "Z:Transcribed by ear",
                                                 "G:Fiddle", "O:Ireland", "R:Reel", "D:Dance Music",
                                                 "B:The Big Book", "F:dew.abc", "N:Played slowly",
                                                 "N:Second ending optional", "S:Learnt from J. Fiddler"}));
@@ -821,7 +832,7 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
 {
     const AbcImportResult result =
         Import({"X:1", "T:First", "K:HP", "L:1/4", "AB\\", "cd|", "T:Second", "K:G", "L:1/8", "ef|"});
-    EXPECT_EQ(result.title, "Second");
+    EXPECT_EQ(result.title, "First");
     EXPECT_EQ(result.staveCount, 2);
     EXPECT_FALSE(result.bagpipeMode);
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
@@ -1006,14 +1017,14 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     std::vector<std::string> lines = {"X:1", "T:Very long", "K:G"};
     for (int k = 0; k < 320; ++k)
         lines.push_back("GABc dedB|c2ec B2dB|");
-    lines.push_back("T:Renamed at the end");
+    lines.push_back("T:A subtitle at the end");
     const AbcImportResult result = Import(lines);
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesLeftOutText});
     EXPECT_GT(result.staveCount, 250);
     EXPECT_LT(result.staveCount, 320);
     // Fields after the left-out lines are still read.
-    EXPECT_EQ(result.title, "Renamed at the end");
+    EXPECT_EQ(result.headerTexts[0], "Very long\nA subtitle at the end");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_EQ(score.NStaves, result.staveCount);
     EXPECT_LE(score.Stave(score.NStaves).sy, 32767);

@@ -87,14 +87,17 @@ expect_score("${OUT}/all/The Kesh (2).SCV" 1)
 # A book whose tunes all carry the number 1, as tune sites export them:
 # each is a tune of its own.
 set(SAME "${OUT}/same.abc")
-# A title's apostrophes and commas stay in its file name.
+# A title's apostrophes and commas stay in its file name. A tune of several
+# titles is named by its first; the others are its subtitles.
 file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n\n"
-                     "X:1\nT:O'Carolan's Farewell, Slow Air\nK:Em\nEFGA|\n")
+                     "X:1\nT:O'Carolan's Farewell, Slow Air\nK:Em\nEFGA|\n\n"
+                     "X:1\nT:The Set\nT:Jig\nK:D\nDEF|\nT:Reel\nDEFG|\n")
 file(MAKE_DIRECTORY "${OUT}/same")
 run(0 "" abc-import "${SAME}" --all "${OUT}/same")
 foreach(name "First.SCV" "Second.SCV" "Third.SCV" "O'Carolan's Farewell, Slow Air.SCV")
   expect_score("${OUT}/same/${name}" 1)
 endforeach()
+expect_score("${OUT}/same/The Set.SCV" 2)
 
 # An air with a bare tempo plays at that many crotchets a minute in any
 # meter, as abc2midi plays it, and its export writes it back so: its MIDI
