@@ -106,9 +106,9 @@ struct AbcHeaderState {
     std::uint8_t pendingDecoration = AbcNoSymbol;
     // Staves made so far by the tune's conversion.
     int staveCount = 0;
-    // The text of a quoted annotation or chord symbol waiting for the next
-    // note or rest (at most AbcAnnotationMax characters).
-    std::string annotation;
+    // The quoted annotations and chord symbols waiting for the next note or
+    // rest, in the order written (each at most AbcAnnotationMax characters).
+    std::vector<std::string> annotations;
     // The number of the last time ending opened: an ending named in words
     // after it is the next.
     int lastEnding = 0;

@@ -246,7 +246,7 @@ AbcMusicLine BarsOfRestApart(const AbcMusicLine& line)
         bar.barType = abSingle;
         bar.ending = 0;
         spread.events.push_back(bar);
-        bar.annotation.clear();
+        bar.annotations.clear();
         bar.decoration = AbcNoSymbol;
         bar.beamOn = false;
         for (int n = 2; n < e.lengthNumerator; ++n)

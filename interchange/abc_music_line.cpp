@@ -122,15 +122,15 @@ private:
         if (inQuotes_) {
             if (c == '"')
                 inQuotes_ = false;
-            else if (state_.annotation.size() < AbcAnnotationMax)
-                state_.annotation += c;
+            else if (state_.annotations.back().size() < AbcAnnotationMax)
+                state_.annotations.back() += c;
             return;
         }
         if (IsNoteLetter(c) || IsRestLetter(c)) {
             if (IsRestLetter(c))
                 beam_ = false;
             StartEvent(c);
-            state_.annotation.clear();
+            state_.annotations.clear();
             lengthDigits_ = true;
             octaveMarks_ = IsNoteLetter(c);
             return;
@@ -182,7 +182,7 @@ private:
         case '!': ReadDecorationName(); break;
         case '"':
             inQuotes_ = true;
-            state_.annotation.clear();
+            state_.annotations.emplace_back();
             break;
         case '(': OpenBracket(); break;
         case ')':
@@ -295,7 +295,7 @@ private:
         e.unitCode = std::uint8_t(state_.unitCode);
         e.staccato = staccato_;
         staccato_ = false;
-        e.annotation = state_.annotation;
+        e.annotations = state_.annotations;
         e.chordState = std::uint8_t(chordState_);
         if (chordState_ == 1)
             chordState_ = 2;
@@ -482,7 +482,7 @@ private:
             return;
         }
         OpenEnding(e, std::uint16_t(1u << std::clamp(state_.lastEnding + 1, 2, 9)));
-        state_.annotation = ("^" + name).substr(0, AbcAnnotationMax);
+        state_.annotations.push_back(("^" + name).substr(0, AbcAnnotationMax));
     }
 
     void OpenChord()

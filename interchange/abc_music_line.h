@@ -53,7 +53,9 @@ struct AbcNoteEvent {
     bool beamOn = false;
     bool grace = false;
     bool staccato = false;
-    std::string annotation;
+    // The quoted texts written before it (chord symbols and annotations),
+    // in the order written.
+    std::vector<std::string> annotations;
     bool roll = false;
     std::uint8_t decoration = AbcNoSymbol;
     bool keyChange = false;

@@ -369,7 +369,7 @@ private:
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
         int need = 1 + (AccidentalOf(k) ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
-                   + (e.annotation.empty() ? 0 : 1) + (e.barType != abNone ? 3 : 0);
+                   + int(e.annotations.size()) + (e.barType != abNone ? 3 : 0);
         if (IsAbcSignatureChange(e))
             need = 1 + (e.barType != abNone ? 3 : 0);
         else
@@ -406,8 +406,8 @@ private:
         AddNote(k);
         if (e.decoration != AbcNoSymbol && !IsAbcSignatureChange(e))
             AddDecoration(k);
-        if (!e.annotation.empty())
-            AddAnnotation(e);
+        if (!e.annotations.empty())
+            AddAnnotations(e);
         if (e.barType != abNone)
             AddBarLine(e);
     }
@@ -701,28 +701,65 @@ private:
         o.y = std::min(noteY - 28, st_.sy - 28);
     }
 
-    void AddAnnotation(const AbcNoteEvent& e)
+    // The texts written before the note, each centred over it (or beside
+    // it, or under it, as its mark says). Several stand one above the other
+    // in the order written, as abcm2ps sets them: of those over the note
+    // the first is the highest, of those under it the first is the nearest.
+    void AddAnnotations(const AbcNoteEvent& e)
     {
-        std::string text = e.annotation;
-        char mark = 0;
-        if (!text.empty() && std::string_view("<>@^_").find(text[0]) != std::string_view::npos) {
-            mark = text[0];
-            text.erase(0, 1);
+        const std::int32_t y0 = Y(Position(e));
+        const std::int32_t staveY = st_.sy;
+        // Where the next text under the note starts, and where the lowest
+        // one over it ends, counted from the last.
+        std::int32_t under = std::max(staveY, y0) + 30;
+        std::int32_t over = std::min(staveY, y0) - 30;
+        std::vector<std::int32_t> ys(e.annotations.size());
+        for (std::size_t k = e.annotations.size(); k-- > 0;) {
+            const std::string& text = e.annotations[k];
+            if (text.empty() || text[0] != '_') {
+                const int height = TextHeightIn(b_.textMetrics, b_.annotationFont, TextOfAnnotation(text));
+                ys[k] = over - height;
+                over = ys[k] - AnnotationGap;
+            }
         }
+        for (std::size_t k = 0; k < e.annotations.size(); ++k) {
+            const std::string& text = e.annotations[k];
+            if (!text.empty() && text[0] == '_') {
+                ys[k] = under;
+                under += TextHeightIn(b_.textMetrics, b_.annotationFont, TextOfAnnotation(text)) + AnnotationGap;
+            }
+        }
+        for (std::size_t k = 0; k < e.annotations.size(); ++k)
+            AddAnnotation(e.annotations[k], ys[k]);
+    }
+
+    // Between two texts of one note, one above the other.
+    static constexpr int AnnotationGap = 2;
+
+    static bool IsPlacementMark(char c) { return std::string_view("<>@^_").find(c) != std::string_view::npos; }
+
+    // The words of an annotation, without its placement mark.
+    static std::string TextOfAnnotation(const std::string& written)
+    {
+        return !written.empty() && IsPlacementMark(written[0]) ? written.substr(1) : written;
+    }
+
+    void AddAnnotation(const std::string& written, std::int32_t y)
+    {
+        const char mark = !written.empty() && IsPlacementMark(written[0]) ? written[0] : 0;
+        const std::string text = TextOfAnnotation(written);
         const int width = ScoreTextWidth(b_.textMetrics, b_.annotationFont, text);
-        const int height = TextHeightIn(b_.textMetrics, b_.annotationFont, text);
         int x = b_.runningX - width / 2;
         if (mark == '<')
             x -= width / 2;
         else if (mark == '>')
             x += 10;
-        const std::int32_t y0 = Y(Position(e));
         TScoreObject* made = NewTextObject();
         if (!made)
             return;
         TScoreObject& o = *made;
         o.x = std::int16_t(x);
-        o.y = mark == '_' ? std::max(std::int32_t{st_.sy}, y0) + 30 : std::min(std::int32_t{st_.sy}, y0) - 30 - height;
+        o.y = y;
         o.piece.font = 3;
         o.piece.tatt = mark == 0 ? std::uint8_t(1u << tfTransposable) : 0;
         o.piece.text.assign(text);

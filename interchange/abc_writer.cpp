@@ -642,7 +642,8 @@ private:
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             const TScoreObject& o = stave_->objects[i];
             if (o.typ == otNote && o.x == x && o.spare != 0) {
-                used_.set(std::size_t(std::uint8_t(o.spare)));
+                for (int symbol : NoteChordSymbols(*stave_, i))
+                    used_.set(std::size_t(symbol));
                 break;
             }
         }

@@ -259,6 +259,8 @@ void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& f
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i)
         stave.objects[i].spare = 0;
+    // Each note's symbols, by the height they stand at.
+    std::vector<std::pair<int, std::pair<std::int32_t, int>>> attached;
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& symbol = stave.objects[i];
         if (!IsChordSymbol(symbol))
@@ -281,8 +283,28 @@ void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& f
             }
         }
         if (best != 0)
-            stave.objects[best].spare = std::int8_t(std::uint8_t(i));
+            attached.push_back({best, {symbol.y, i}});
     }
+    // The note names its highest symbol, each symbol the next one down.
+    std::sort(attached.begin(), attached.end());
+    for (std::size_t k = attached.size(); k-- > 0;) {
+        const auto& [note, at] = attached[k];
+        stave.objects[at.second].spare = std::int8_t(std::uint8_t(stave.objects[note].spare));
+        stave.objects[note].spare = std::int8_t(std::uint8_t(at.second));
+    }
+}
+
+std::vector<int> NoteChordSymbols(const TStave& stave, int note)
+{
+    std::vector<int> symbols;
+    const int count = ObjectCount(stave);
+    ByteSet seen;
+    for (int i = std::uint8_t(stave.objects[note].spare); i >= 1 && i <= count && !seen.test(std::size_t(i));
+         i = std::uint8_t(stave.objects[i].spare)) {
+        seen.set(std::size_t(i));
+        symbols.push_back(i);
+    }
+    return symbols;
 }
 
 std::string NoteChordSymbolText(const TStave& stave, int x)
@@ -294,8 +316,12 @@ std::string NoteChordSymbolText(const TStave& stave, int x)
         // the music comes first).
         if (o.typ == otNote && o.x > x)
             break;
-        if (o.typ == otNote && o.x == x && o.spare != 0)
-            return "\"" + JoinedObjectTextOf(stave, std::uint8_t(o.spare)) + "\"";
+        if (o.typ == otNote && o.x == x && o.spare != 0) {
+            std::string text;
+            for (int symbol : NoteChordSymbols(stave, i))
+                text += "\"" + JoinedObjectTextOf(stave, symbol) + "\"";
+            return text;
+        }
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "model/object_kinds.h"
 #include "model/horizontal_measures.h"
 #include "model/beam_links.h"
+#include "model/object_creation.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/services.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <fstream>
@@ -490,6 +492,23 @@ TEST_F(AbcImport, DecorationsItDoesNotKnowAreNamedInOneWarning)
         EXPECT_EQ(notes, c.notes);
         fs::remove(result.fileName);
     }
+}
+
+// Two chord names written before one note both stand over it, the first
+// above the second, as abcm2ps sets them, and both are kept as chord names.
+TEST_F(AbcImport, ChordNamesOfOneNoteStandOneAboveTheOther)
+{
+    const AbcImportResult result = Import({"X:1", "T:Stack", "L:1/4", "K:G", "\"G\"\"Em\"G A \"D7\"B c|]"});
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    const TStave& stave = score.Stave(1);
+    std::map<std::string, const TScoreObject*> names;
+    for (int i = 1; i <= stave.nobj; ++i)
+        if (IsChordSymbol(stave.objects[i]))
+            names[JoinedObjectTextOf(stave, i)] = &stave.objects[i];
+    ASSERT_EQ(names.size(), 3u);
+    const std::int32_t g = names["G"]->y, em = names["Em"]->y, d7 = names["D7"]->y;
+    EXPECT_LT(g, em);
+    EXPECT_EQ(em, d7);
 }
 
 // A UTF-8 book read into the code page: the title shows its letters on the

@@ -255,8 +255,8 @@ TEST(AbcMusicLine, BarLinesAndEndings)
         EXPECT_EQ(Lengths(line).back(), "1:1") << c.line;
     }
     // The words of an ending stand over its first note, a number does not.
-    EXPECT_EQ(Read("|1A:|[\"Final\"B").events[2].annotation, "^Final");
-    EXPECT_EQ(Read("|1A:|[\"2.\"B").events[2].annotation, "");
+    EXPECT_EQ(Read("|1A:|[\"Final\"B").events[2].annotations, Strings{"^Final"});
+    EXPECT_EQ(Read("|1A:|[\"2.\"B").events[2].annotations, Strings{});
 }
 
 TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
@@ -307,10 +307,14 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
     EXPECT_EQ(chord.events[2].chordState, 2);
     EXPECT_TRUE(chord.unknownDecorations.empty());
 
-    const AbcMusicLine named = Read("\"Gm7\"A B \"a long annotation\"c");
-    EXPECT_EQ(named.events[1].annotation, "Gm7");
-    EXPECT_EQ(named.events[2].annotation, "");
-    EXPECT_EQ(named.events[3].annotation, "a long ann");
+    // Each quoted text goes with the next note or rest, several in the
+    // order written.
+    const AbcMusicLine named = Read("\"Gm7\"A B \"a long annotation\"c \"G\"\"Em\"d \"C\" \"^rit.\"z");
+    EXPECT_EQ(named.events[1].annotations, Strings{"Gm7"});
+    EXPECT_EQ(named.events[2].annotations, Strings{});
+    EXPECT_EQ(named.events[3].annotations, Strings{"a long ann"});
+    EXPECT_EQ(named.events[4].annotations, (Strings{"G", "Em"}));
+    EXPECT_EQ(named.events[5].annotations, (Strings{"C", "^rit."}));
 }
 
 // A "!" that opens no decoration (nothing closes it on the line, or a blank

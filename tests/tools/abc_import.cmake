@@ -41,12 +41,13 @@ run(0 "^Stave 1 bar 2 \\(page 1\\): Mismatch in bar length: 3 crotchets expected
 
 # Chord names stand over their notes once the imported tune is opened and
 # neatened: written out again, each comes before the note it came before.
+# Two names over one note both stay, the first above.
 file(WRITE "${OUT}/lead.abc" "X:1\nT:Lead\nM:4/4\nL:1/8\nK:Bb\n"
-                             "\"Bb6\"B2 dB \"Ebmaj7\"G2 BG|\"Cm7\"c2 ec \"F7\"A2 cA|\"Bb\"B8|]\n")
+                             "\"Bb6\"B2 dB \"Ebmaj7\"G2 BG|\"Cm7\"c2 ec \"F7\"A2 cA|\"Bb\"\"Gm\"B8|]\n")
 run(0 "lead.scv: 1 staves" abc-import "${OUT}/lead.abc" 1 "${OUT}/lead.scv")
 run(0 "" abc-export "${OUT}/lead.scv" "${OUT}/lead-again.abc")
 file(READ "${OUT}/lead-again.abc" again)
-if(NOT again MATCHES "\n\"Bb6\"B2 dB \"Ebmaj7\"G2 BG \\| \"Cm7\"c2 ec \"F7\"A2 cA \\| \"Bb\"B8 \\|]\n")
+if(NOT again MATCHES "\n\"Bb6\"B2 dB \"Ebmaj7\"G2 BG \\| \"Cm7\"c2 ec \"F7\"A2 cA \\| \"Bb\"\"Gm\"B8 \\|]\n")
   message(FATAL_ERROR "the chord names left their notes:\n${again}")
 endif()
 
