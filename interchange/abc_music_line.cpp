@@ -30,6 +30,7 @@ bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= '
 bool IsRestLetter(char c) { return c == 'z' || c == 'Z' || c == 'x'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTupletFigure(char c) { return c >= '2' && c <= '9'; }
+bool IsCountFigure(char c) { return c >= '1' && c <= '9'; }
 
 // The line without its comment and line ending, its multi-character marks
 // made single (":||" an end repeat, as ":|]" is), and a bar line opening an
@@ -357,11 +358,12 @@ private:
         const int figure = p - '0';
         int q = AbcDefaultTupletSpan(figure, options_.shownMeterNumerator);
         int r = figure;
+        // q and r may be 1: "(3:2:1x" is one note of a triplet.
         if (At(i_ + 1) == ':') {
             const char second = At(i_ + 2);
-            if (IsTupletFigure(second)) {
+            if (IsCountFigure(second)) {
                 if (At(i_ + 3) == ':') {
-                    if (!IsTupletFigure(At(i_ + 4)))
+                    if (!IsCountFigure(At(i_ + 4)))
                         return;
                     q = second - '0';
                     r = At(i_ + 4) - '0';
@@ -371,7 +373,7 @@ private:
                     i_ += 2;
                 }
             } else if (second == ':') {
-                if (IsTupletFigure(At(i_ + 3))) {
+                if (IsCountFigure(At(i_ + 3))) {
                     r = At(i_ + 3) - '0';
                     i_ += 3;
                 } else {

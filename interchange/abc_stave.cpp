@@ -1002,15 +1002,18 @@ private:
         for (int g = 1; g <= groups; ++g) {
             ByteSet set;
             int p = 0;
+            bool shown = false;
             for (std::size_t k = 1; k < line_.events.size(); ++k) {
                 const AbcNoteEvent& e = line_.events[k];
                 if (e.tupletGroup != g || objectOf_[k] == 0 || st_.objects[objectOf_[k]].typ != otNote)
                     continue;
                 set.set(std::size_t(objectOf_[k]));
                 p = e.tupletP;
+                shown = shown || !e.invisible;
             }
-            // The score file's loading marks beamed tuplets itself.
-            if (p != 0 && !OneBeam(set))
+            // The score file's loading marks beamed tuplets itself; a tuplet
+            // of invisible rests alone is not shown.
+            if (p != 0 && shown && !OneBeam(set))
                 AddTupletMark(st_, set, p, b_.settings->TupletBracketLegLength);
         }
     }

@@ -141,36 +141,72 @@ std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
     return FractionText(num, den);
 }
 
-// Invisible rests lasting a length in crotchets, each a note value readers
-// can set (a unit doubled or halved some times, dotted or not): "x6 x/" for
-// six and a half units. What no such values add up to (a tuplet's share)
-// ends the rests as it is.
-std::string InvisibleRestsText(double crotchets, int unitCode)
+// The lengths, longest first, of rests that add up to num/den units (den a
+// power of two), each a note value readers can set: a unit doubled or
+// halved some times, dotted or not, none longer than 96 units; as num and
+// den of the unit.
+std::vector<std::pair<long long, long long>> PlainRestLengths(long long num, long long den)
 {
-    double units = std::ldexp(crotchets, unitCode - durCrotchet);
-    std::string text;
-    for (int k = 6; k >= -6 && units > 1e-6;) {
-        const long long num = k >= 0 ? 1LL << k : 1;
-        const long long den = k >= 0 ? 1 : 1LL << -k;
-        const double value = std::ldexp(1.0, k);
-        if (units + 1e-6 >= 1.5 * value) {
-            text += " x" + FractionText(3 * num, 2 * den);
-            units -= 1.5 * value;
-        } else if (units + 1e-6 >= value) {
-            text += " x" + FractionText(num, den);
-            units -= value;
+    std::vector<std::pair<long long, long long>> lengths;
+    // In 1/den of a unit: each value 2^k units.
+    for (int k = 6; num > 0;) {
+        const long long value = k >= 0 ? den << k : den >> -k;
+        if (value % 2 == 0 && num >= value + value / 2) {
+            lengths.emplace_back(value + value / 2, den);
+            num -= value + value / 2;
+        } else if (num >= value) {
+            lengths.emplace_back(value, den);
+            num -= value;
         } else {
             --k;
         }
     }
-    if (units > 1e-6) {
-        for (long long den = 1; den <= 4096; ++den) {
-            const double num = units * double(den);
-            if (std::abs(num - std::round(num)) < 1e-6 || den == 4096) {
-                text += " x" + FractionText(std::max(1LL, std::llround(num)), den);
+    return lengths;
+}
+
+// Invisible rests lasting a length in crotchets, each a length ABC writes:
+// "x6 x/" for six and a half units. A length that holds a share of a tuplet
+// (a third of a quaver) is rests of the tuplet it is a share of, written
+// with their ratio and count: "(3:2:1x" for a third of a quaver at a unit
+// of a quaver. What no tuplet of up to nine notes holds is taken to the
+// nearest sixty-fourth of the unit.
+std::string InvisibleRestsText(double crotchets, int unitCode)
+{
+    const double units = std::ldexp(crotchets, unitCode - durCrotchet);
+    // The length as the fraction with the least denominator that is a
+    // power of two times 1, 3, 5, 7 or 9.
+    long long num = std::llround(units * 64);
+    long long den = 64;
+    bool found = false;
+    for (int twos = 0; twos <= 12 && !found; ++twos)
+        for (long long odd : {1, 3, 5, 7, 9})
+            if (const double n = units * double(odd << twos); std::abs(n - std::round(n)) < 1e-6) {
+                num = std::llround(n);
+                den = odd << twos;
+                found = true;
                 break;
             }
-        }
+    if (num <= 0)
+        return {};
+    long long odd = den;
+    while (odd % 2 == 0)
+        odd /= 2;
+    std::string text;
+    if (odd == 1) {
+        for (const auto& [n, d] : PlainRestLengths(num, den))
+            text += " x" + FractionText(n, d);
+        return text;
+    }
+    // p notes in the time of q, q the power of two below p: the rests as
+    // written are p/q of the length, a whole number of halvings of the
+    // unit; a tuplet of them at most nine rests.
+    const long long q = odd == 3 ? 2 : odd == 9 ? 8 : 4;
+    const std::vector<std::pair<long long, long long>> lengths = PlainRestLengths(num, den / odd * q);
+    for (std::size_t at = 0; at < lengths.size(); at += 9) {
+        const std::size_t count = std::min<std::size_t>(9, lengths.size() - at);
+        text += " (" + std::to_string(odd) + ":" + std::to_string(q) + ":" + std::to_string(count);
+        for (std::size_t k = at; k < at + count; ++k)
+            text += std::string(k == at ? "x" : " x") + FractionText(lengths[k].first, lengths[k].second);
     }
     return text;
 }
@@ -630,6 +666,9 @@ private:
             for (int j : decoratedWith_[std::size_t(k)])
                 used_.set(std::size_t(j));
         }
+        // The marks of one character ("." and "~") go last, next to the
+        // note: abc2midi takes a "!" straight after them for a note.
+        std::stable_partition(marks.begin(), marks.end(), [](const std::string& mark) { return mark.size() > 1; });
         std::string text;
         for (const std::string& mark : marks)
             text += mark;

@@ -288,7 +288,7 @@ std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune)
     return lines;
 }
 
-MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
+MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder, std::string* errors)
 {
     const fs::path book = folder / "abc2midi.abc";
     const fs::path out = folder / "abc2midi.mid";
@@ -300,6 +300,13 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
     fs::remove(out);
     const ProgramRun run = RunProgram({kAbc2midi, book.string(), std::to_string(tune.number), "-o", out.string(),
                                        "-NGUI", "-NFER", "-NGRA", "-quiet"});
+    if (errors) {
+        errors->clear();
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("Error"))
+                *errors += line + "\n";
+    }
     if (!fs::exists(out)) {
         MidiNotes none;
         none.error = "abc2midi wrote no file (exit " + std::to_string(run.exitCode) + "): " + run.output;
