@@ -326,21 +326,56 @@ std::string NoteChordSymbolText(const TStave& stave, int x)
     return {};
 }
 
+namespace {
+
+bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
+
+// The chord name with its flats and sharps as the music font's signs: "#"
+// everywhere; "b" straight after the letter of the root or of the bass note
+// (the name's first letter, or one after "/"), or before the figure of an
+// altered step ("m7b5", "7(b9)"). Any other "b" is a letter: the bass note
+// of "G/b". before is the character the text follows (a chain's piece goes
+// on from the one before it), 0 at the name's start.
+std::string WithChordNameSigns(std::string text, char before)
+{
+    bool afterNote = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        const char previous = k > 0 ? text[k - 1] : before;
+        const bool noteLetter = IsNoteLetter(c) && (previous == 0 || previous == '/');
+        const bool nextDigit = k + 1 < text.size() && text[k + 1] >= '0' && text[k + 1] <= '9';
+        if (c == '#')
+            text[k] = SharpChar;
+        else if (c == 'b' && !noteLetter && (afterNote || nextDigit))
+            text[k] = FlatChar;
+        afterNote = noteLetter;
+    }
+    return text;
+}
+
+} // namespace
+
 void ChordSymbolAccidentals(const Score& /*score*/, TStave& stave)
 {
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
-        if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1))
+        if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1) || IsContinuationPiece(o))
             continue;
-        std::string text = o.piece.text.str();
-        for (char& c : text) {
-            if (c == 'b')
-                c = FlatChar;
-            else if (c == '#')
-                c = SharpChar;
+        // The pieces of a chain in order, each going on from the last
+        // character of the one before.
+        char before = 0;
+        ByteSet seen;
+        for (int piece = i; piece >= 1 && piece <= count && !seen.test(std::size_t(piece))
+                            && stave.objects[piece].typ == otPageText;
+             piece = TextLinkOf(stave.objects[piece])) {
+            seen.set(std::size_t(piece));
+            TScoreObject& p = stave.objects[piece];
+            const std::string text = p.piece.text.str();
+            p.piece.text = WithChordNameSigns(text, before);
+            if (!text.empty())
+                before = text.back();
         }
-        o.piece.text = text;
     }
 }
 
