@@ -72,8 +72,14 @@ if(EXISTS "${OUT}/none.scv")
 endif()
 
 # Every tune: the second "The Kesh" gets a name of its own; the tune
-# without music is reported and the exit code says so.
-run(1 "tune 4 not imported" abc-import "${BOOK}" --all "${OUT}/all")
+# without music is reported by its number, title and line, and the exit
+# code says so. The list and the messages, on one stream, come whole and in
+# the order the tunes are imported.
+execute_process(COMMAND "${TOOL}" abc-import "${BOOK}" --all "${OUT}/all" RESULT_VARIABLE rc OUTPUT_VARIABLE all
+                ERROR_VARIABLE all)
+if(NOT rc EQUAL 1 OR NOT all MATCHES "^1\t[^\n]*/The Kesh\\.SCV\n2\t[^\n]*/The Kesh \\(2\\)\\.SCV\nwarning: [^\n]*Lyric[^\n]*\n3\t[^\n]*/Words\\.SCV\nerror: [^\n]*no music lines[^\n]*\nscvtool abc-import: tune 4 \"Nothing\" \\(line 22\\) not imported\n$")
+  message(FATAL_ERROR "--all: exit ${rc}, output not whole or out of order:\n${all}")
+endif()
 # A folder that is not there is refused once, before any tune, and so is a
 # file in its place.
 run(1 "^scvtool abc-import: there is no folder ${OUT}/missing\n$" abc-import "${BOOK}" --all "${OUT}/missing")
@@ -88,17 +94,20 @@ expect_score("${OUT}/all/The Kesh (2).SCV" 1)
 # A book whose tunes all carry the number 1, as tune sites export them:
 # each is a tune of its own.
 set(SAME "${OUT}/same.abc")
-# A title's apostrophes and commas stay in its file name. A tune of several
+# A title's apostrophes, commas, brackets, full stops and quotes stay in its
+# file name. A tune of several
 # titles is named by its first; the others are its subtitles.
 file(WRITE "${SAME}" "X:1\nT:First\nK:G\nGABc|\n\nX:1\nT:Second\nK:D\nDEFG|\n\nX:1\nT:Third\nK:A\nABcd|\n\n"
                      "X:1\nT:O'Carolan's Farewell, Slow Air\nK:Em\nEFGA|\n\n"
-                     "X:1\nT:The Set\nT:Jig\nK:D\nDEF|\nT:Reel\nDEFG|\n")
+                     "X:1\nT:The Set\nT:Jig\nK:D\nDEF|\nT:Reel\nDEFG|\n\n"
+                     "X:1\nT:St. Anne's Reel (\"Sets\" 1-2)\nK:D\nDEFG|\n")
 file(MAKE_DIRECTORY "${OUT}/same")
 run(0 "" abc-import "${SAME}" --all "${OUT}/same")
 foreach(name "First.SCV" "Second.SCV" "Third.SCV" "O'Carolan's Farewell, Slow Air.SCV")
   expect_score("${OUT}/same/${name}" 1)
 endforeach()
 expect_score("${OUT}/same/The Set.SCV" 2)
+expect_score("${OUT}/same/St. Anne's Reel (\"Sets\" 1-2).SCV" 1)
 
 # An air with a bare tempo plays at that many crotchets a minute in any
 # meter, as abc2midi plays it, and its export writes it back so: its MIDI
