@@ -77,8 +77,10 @@ struct Conversion {
     // Music lines that were left out: the staves went below the lowest y
     // a score file holds.
     bool linesLeftOut = false;
-    // The decorations named that no decoration has, each once, as written.
+    // The decorations named that no decoration has, each once, as written,
+    // up to the most told; and whether there were more.
     std::vector<std::string> unknownDecorations;
+    bool moreUnknownDecorations = false;
     // The repeats of the voice being read, the passes beyond the score's
     // second written out; and that voice.
     AbcRepeatPasses passes;
@@ -480,10 +482,15 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
                 c.builder.clef = *read.openingClef;
                 GoOnInVoice(c, voiceBefore);
             }
+            c.moreUnknownDecorations = c.moreUnknownDecorations || read.moreUnknownDecorations;
             for (const std::string& name : read.unknownDecorations)
                 if (std::find(c.unknownDecorations.begin(), c.unknownDecorations.end(), name)
-                    == c.unknownDecorations.end())
+                    != c.unknownDecorations.end())
+                    continue;
+                else if (c.unknownDecorations.size() < AbcUnknownDecorationsTold)
                     c.unknownDecorations.push_back(name);
+                else
+                    c.moreUnknownDecorations = true;
             if (read.Count() < 1)
                 continue;
             for (char flag : read.flags)
@@ -848,12 +855,12 @@ std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut)
     return text + ".";
 }
 
-std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names)
+std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names, bool more)
 {
     std::string text = "This ABC tune has decorations that Scorvane does not know: ";
     for (std::size_t k = 0; k < names.size(); ++k)
         text += (k == 0 ? "" : ", ") + names[k];
-    text += ". They were left out.";
+    text += more ? " and more. They were left out." : ". They were left out.";
     // Notes between plus signs: letters, accidentals, octave marks and
     // lengths.
     const auto isChord = [](const std::string& name) {
@@ -901,7 +908,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
         return result;
     }
     if (!c.unknownDecorations.empty())
-        messages.Warn(AbcDecorationsLeftOutText(c.unknownDecorations));
+        messages.Warn(AbcDecorationsLeftOutText(c.unknownDecorations, c.moreUnknownDecorations));
     if (c.builder.textsCut)
         messages.Warn(AbcTextsCutText);
     if (!c.notesLeftOut.empty())

@@ -97,10 +97,10 @@ struct AbcLeftOutNotes {
 // What the import says of them: how many of each line.
 std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut);
 // The decorations a tune names that the import does not know ("!slide!",
-// "+GB+"), each once, as written: they were left out. A name of notes
-// between plus signs is an older tune's chord, and the text says how to read
-// such chords.
-std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names);
+// "+GB+"), each once, as written, and with more that there were others: they
+// were left out. A name of notes between plus signs is an older tune's
+// chord, and the text says how to read such chords.
+std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names, bool more = false);
 // The title and composer share the first stave with its music.
 inline constexpr const char* AbcTextsCutText =
     "The title or composer of this ABC tune is longer than a score keeps (255 characters). It was cut short.";

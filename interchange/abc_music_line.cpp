@@ -336,10 +336,23 @@ private:
         const std::string name = s_.substr(i_ + 1, end - i_ - 1);
         const std::uint8_t code = FindAbcDecoration(name);
         if (!AbcDecorationListed(name))
-            out_.unknownDecorations.push_back(s_.substr(i_, end - i_ + 1));
+            KeepUnknown(s_.substr(i_, end - i_ + 1));
         else if (code != AbcNoSymbol || name == "nil" || name == "none")
             state_.pendingDecoration = code;
         i_ = end;
+    }
+
+    // A decoration no one has, as written, once, up to the most told; a
+    // line only counted keeps none.
+    void KeepUnknown(const std::string& written)
+    {
+        std::vector<std::string>& unknown = out_.unknownDecorations;
+        if (countOnly_ || std::find(unknown.begin(), unknown.end(), written) != unknown.end())
+            return;
+        if (unknown.size() < AbcUnknownDecorationsTold)
+            unknown.push_back(written);
+        else
+            out_.moreUnknownDecorations = true;
     }
 
     void OpenBracket()

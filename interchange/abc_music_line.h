@@ -97,6 +97,9 @@ struct AbcReaderOptions {
     int eventLimit = 0;
 };
 
+// The most decorations that are not known a line, or a tune, tells by name.
+inline constexpr std::size_t AbcUnknownDecorationsTold = 20;
+
 struct AbcMusicLine {
     // events[0] only holds the bar line before the first note.
     std::vector<AbcNoteEvent> events;
@@ -110,8 +113,10 @@ struct AbcMusicLine {
     // read.
     bool cut = false;
     // The decorations the line names that are not known ("!slide!",
-    // "+GB+"), as written, each time one is met: they are passed over.
+    // "+GB+"), as written, each once and no more than AbcUnknownDecorationsTold,
+    // and whether it names more: they are passed over.
     std::vector<std::string> unknownDecorations;
+    bool moreUnknownDecorations = false;
 
     int Count() const { return int(events.size()) - 1; }
 };

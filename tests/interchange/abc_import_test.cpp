@@ -492,6 +492,14 @@ TEST_F(AbcImport, DecorationsItDoesNotKnowAreNamedInOneWarning)
         EXPECT_EQ(notes, c.notes);
         fs::remove(result.fileName);
     }
+    // Past twenty names the warning says there are more.
+    messages = RecordingMessages();
+    std::string many;
+    for (int k = 1; k <= 25; ++k)
+        many += "!u" + std::to_string(k) + "!C";
+    ASSERT_FALSE(Import({"X:1", "T:Many", "L:1/4", "K:C", many + "|]"}).fileName.empty());
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].ends_with(", !u20! and more. They were left out.")) << messages.texts[0];
 }
 
 // Two chord names written before one note both stand over it, the first

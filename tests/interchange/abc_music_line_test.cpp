@@ -294,10 +294,9 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
     ParseAbcUserSymbol(state, "U:W=!coda!");
     EXPECT_EQ(ParseAbcMusicLine(state, "WA", {}).events[1].decoration, 115);
 
-    // The names no decoration has are kept as written, for the import to
-    // tell.
-    EXPECT_EQ(Read("!nosuch!A +GB+B +trill+c !fermata!d +GB+e").unknownDecorations,
-              (Strings{"!nosuch!", "+GB+", "+GB+"}));
+    // The names no decoration has are kept as written, each once, for the
+    // import to tell.
+    EXPECT_EQ(Read("!nosuch!A +GB+B +trill+c !fermata!d +GB+e").unknownDecorations, (Strings{"!nosuch!", "+GB+"}));
     // Where "+" opens chords, a name between plus signs is a chord's notes.
     AbcReaderOptions plusChords;
     plusChords.chordChar = '+';
