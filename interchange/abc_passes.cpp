@@ -17,6 +17,9 @@ std::uint16_t PassesOf(const AbcNoteEvent& e)
 
 int FirstPass(std::uint16_t passes) { return std::countr_zero(passes); }
 
+// The most events of a head or an ending kept to be written again.
+constexpr std::size_t MostKept = 4096;
+
 } // namespace abc_passes_detail
 } // namespace
 
@@ -37,6 +40,7 @@ void AbcRepeatPasses::NewSection()
     written_ = 0;
     repeatEnds_ = 0;
     writingOut_ = false;
+    tooLong_ = false;
 }
 
 AbcMusicLine AbcRepeatPasses::Line(const AbcMusicLine& line)
@@ -63,7 +67,10 @@ AbcMusicLine AbcRepeatPasses::Line(const AbcMusicLine& line)
                                   : inHead_        ? &head_
                                   : recording_ >= 0 ? &endings_[std::size_t(recording_)].music
                                                     : nullptr;
-        if (keep) {
+        if (keep && keep->size() >= MostKept) {
+            tooLong_ = true;
+            keep->clear();
+        } else if (keep && !tooLong_) {
             Kept kept{e, 0, 0};
             keptIn[k] = inHead_ ? -1 : recording_;
             keptAt[k] = int(keep->size());
@@ -136,7 +143,7 @@ void AbcRepeatPasses::Bar(AbcNoteEvent& e, std::vector<Kept>& after)
 void AbcRepeatPasses::RepeatEnd(AbcNoteEvent& e, std::vector<Kept>& after)
 {
     ++repeatEnds_;
-    if (!writingOut_)
+    if (!writingOut_ || tooLong_)
         return;
     // The score goes back once: a later pass goes on after the repeat.
     if (repeatEnds_ > 1)
@@ -148,7 +155,7 @@ void AbcRepeatPasses::OpenEnding(AbcNoteEvent& e, std::vector<Kept>& after)
 {
     const std::uint16_t passes = PassesOf(e);
     inHead_ = false;
-    writingOut_ = writingOut_ || std::popcount(passes) > 1 || passes >= (1u << 3);
+    writingOut_ = !tooLong_ && (writingOut_ || std::popcount(passes) > 1 || passes >= (1u << 3));
     endings_.push_back({passes, {}, false});
     recording_ = int(endings_.size()) - 1;
     if (!writingOut_ || (!FirstTwoPlaced() && FirstPass(passes) <= 2)) {

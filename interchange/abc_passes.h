@@ -13,7 +13,9 @@
 // A section runs from a repeat start (or the music's start, or the repeat
 // end of the section before) to the bar line that closes its last ending;
 // its head is the music before its first ending. A section whose endings
-// are each of one pass, the first or the second, stays as written.
+// are each of one pass, the first or the second, stays as written, and so
+// does one longer than any tune's (its head or an ending of more than a few
+// thousand notes), which would not be written out again whole.
 
 #include "interchange/abc_music_line.h"
 
@@ -63,5 +65,8 @@ private:
     int written_ = 0;             // the last pass the score plays so far
     int repeatEnds_ = 0;
     bool writingOut_ = false;     // an ending of the section needs a third pass
+    // The section's head or an ending is longer than any tune's: it stays
+    // as written.
+    bool tooLong_ = false;
     int tuplets_ = 0;             // tuplets kept so far
 };

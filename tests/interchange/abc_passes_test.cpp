@@ -60,6 +60,18 @@ TEST(AbcRepeatPasses, PassesBeyondTheSecondAreWrittenOutAfterTheRepeat)
         EXPECT_EQ(AsTheScoreHasIt(c.lines), c.played) << c.name;
 }
 
+// A section longer than any tune's is not written out again: it stays as
+// written.
+TEST(AbcRepeatPasses, ASectionLongerThanAnyTunesStaysAsWritten)
+{
+    AbcHeaderState state;
+    AbcRepeatPasses passes;
+    const AbcMusicLine line = passes.Line(ParseAbcMusicLine(state, "|:" + std::string(5000, 'C') + "|[1,2 D:|[3 E|]", {}));
+    EXPECT_EQ(line.Count(), 5002);
+    EXPECT_EQ(line.events[5000].ending, 1);
+    EXPECT_EQ(line.events[5001].ending, 3);
+}
+
 // What the written-out passes repeat keeps its slurs and tuplets, each copy
 // a tuplet of its own.
 TEST(AbcRepeatPasses, CopiesKeepTheirSlursAndTuplets)
