@@ -476,7 +476,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             // line of megabytes, are never read.
             reader.eventLimit = std::max(AbcStavesAFileHolds() - c.StaveCount(), 1) * AddLimit;
             const int voiceBefore = c.header.currentVoice;
-            const AbcMusicLine read = ParseAbcMusicLine(c.header, printed, reader);
+            AbcMusicLine read = ParseAbcMusicLine(c.header, printed, reader);
             // A voice chosen before the line's first note is the stave's.
             if (read.openingClef) {
                 c.builder.clef = *read.openingClef;
@@ -498,7 +498,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             if (c.passesVoice != c.header.currentVoice)
                 c.passes.Reset();
             c.passesVoice = c.header.currentVoice;
-            const AbcMusicLine music = c.passes.Line(read);
+            const AbcMusicLine music = c.passes.Line(std::move(read));
             TStave* goesOnFrom = lineEnd.voice == c.header.currentVoice ? lineEnd.stave : nullptr;
             lineEnd = {AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber), c.header.currentVoice};
             // What was not read lies below the lowest stave a file holds.

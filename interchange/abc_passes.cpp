@@ -43,25 +43,20 @@ void AbcRepeatPasses::NewSection()
     tooLong_ = false;
 }
 
-AbcMusicLine AbcRepeatPasses::Line(const AbcMusicLine& line)
+AbcMusicLine AbcRepeatPasses::Line(AbcMusicLine line)
 {
-    AbcMusicLine out = line;
-    out.events.clear();
-    out.events.reserve(line.events.size());
-    const std::size_t count = line.events.size();
-    // Where each event of the line went, and where it was kept (the head is
-    // -1, an ending its index; its place there), for the slurs it closes.
-    std::vector<int> placedAt(count, 0);
+    std::vector<AbcNoteEvent>& events = line.events;
+    const std::size_t count = events.size();
+    // Where each event was kept (the head is -1, an ending its index; its
+    // place there), for the slurs it closes.
     std::vector<int> keptIn(count, -2);
     std::vector<int> keptAt(count, 0);
     // The line's tuplets numbered over everything kept.
     std::map<int, int> keptTuplet;
-    int lineTuplets = 0;
-    for (const AbcNoteEvent& e : line.events)
-        lineTuplets = std::max(lineTuplets, e.tupletGroup);
-    int tuplets = lineTuplets;
+    // The passes written out after an event: its index and the music.
+    std::vector<std::pair<std::size_t, std::vector<Kept>>> insertions;
     for (std::size_t k = 0; k < count; ++k) {
-        AbcNoteEvent e = line.events[k];
+        AbcNoteEvent& e = events[k];
         // The music of the head or of an ending is kept as read.
         std::vector<Kept>* keep = k == 0           ? nullptr
                                   : inHead_        ? &head_
@@ -81,17 +76,35 @@ AbcMusicLine AbcRepeatPasses::Line(const AbcMusicLine& line)
                 tuplets_ += added;
                 kept.tuplet = at->second;
             }
-            keep->push_back(kept);
+            keep->push_back(std::move(kept));
         }
         std::vector<Kept> after;
         Bar(e, after);
-        placedAt[k] = int(out.events.size());
-        out.events.push_back(e);
-        // Each copy's tuplets are tuplets of their own on the line.
+        if (!after.empty())
+            insertions.emplace_back(k, std::move(after));
+    }
+    if (insertions.empty())
+        return line;
+
+    // The line with the passes written out: each copy's tuplets are tuplets
+    // of their own on the line, and the slurs are counted where the events
+    // went.
+    int tuplets = 0;
+    for (const AbcNoteEvent& e : events)
+        tuplets = std::max(tuplets, e.tupletGroup);
+    std::vector<int> placedAt(count, 0);
+    std::vector<AbcNoteEvent> written;
+    written.reserve(count);
+    auto next = insertions.begin();
+    for (std::size_t k = 0; k < count; ++k) {
+        placedAt[k] = int(written.size());
+        written.push_back(std::move(events[k]));
+        if (next == insertions.end() || next->first != k)
+            continue;
         std::map<int, int> copyTuplet;
-        for (const Kept& kept : after) {
+        for (const Kept& kept : next->second) {
             AbcNoteEvent copy = kept.event;
-            const int at = int(out.events.size());
+            const int at = int(written.size());
             copy.slurStart = kept.slurBack > 0 ? at - kept.slurBack : 0;
             copy.tupletGroup = 0;
             if (kept.tuplet > 0) {
@@ -99,17 +112,19 @@ AbcMusicLine AbcRepeatPasses::Line(const AbcMusicLine& line)
                 tuplets += added;
                 copy.tupletGroup = group->second;
             }
-            out.events.push_back(copy);
             // A copy of a whole pass starts the next copy's numbering afresh.
             if (copy.barType == abDouble)
                 copyTuplet.clear();
+            written.push_back(std::move(copy));
         }
+        ++next;
     }
     for (std::size_t k = 1; k < count; ++k) {
-        AbcNoteEvent& e = out.events[std::size_t(placedAt[k])];
+        AbcNoteEvent& e = written[std::size_t(placedAt[k])];
         e.slurStart = e.slurStart > 0 ? placedAt[std::size_t(e.slurStart)] : 0;
     }
-    return out;
+    events = std::move(written);
+    return line;
 }
 
 void AbcRepeatPasses::Bar(AbcNoteEvent& e, std::vector<Kept>& after)

@@ -27,7 +27,7 @@ public:
     // The music line of a voice, given in order with the lines before it:
     // its endings as the score plays them, and the passes it comes to
     // written out where the tune plays them.
-    AbcMusicLine Line(const AbcMusicLine& line);
+    AbcMusicLine Line(AbcMusicLine line);
     // A new voice or tune: no section is open.
     void Reset();
 
