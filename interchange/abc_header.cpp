@@ -428,12 +428,8 @@ int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader
     state.meterNumerator = numerator;
     if (meter.kind != amFigures && !state.unitLengthSet)
         state.unitCode = 4;
-    if (inHeader) {
-        if (!state.unitLengthSet)
-            state.unitCode = numerator == 0 || double(numerator) / denominator >= 0.75 ? 4 : 5;
-        state.beatNumerator = numerator % 3 == 0 && numerator > 0 ? 3 : 1;
-        state.beatDenominator = denominator;
-    }
+    if (inHeader && !state.unitLengthSet)
+        state.unitCode = numerator == 0 || double(numerator) / denominator >= 0.75 ? 4 : 5;
     return AbcFieldRead;
 }
 
@@ -465,16 +461,14 @@ int ParseAbcTempo(AbcHeaderState& state, const std::string& field)
             value += c;
     }
     int bpm = 0;
-    int numerator = state.beatNumerator;
-    int denominator = state.beatDenominator;
+    int numerator = 1;
+    int denominator = 4;
     const std::size_t equals = value.find('=');
     if (equals != std::string::npos) {
         if (!ReadNumber(value.substr(equals + 1), bpm))
             return AbcTempoUnreadable;
         if (!ReadFraction(value.substr(0, equals), numerator, denominator) || numerator <= 0 || denominator <= 0)
             return AbcBeatUnreadable;
-        state.beatNumerator = numerator;
-        state.beatDenominator = denominator;
     } else if (!ReadNumber(value, bpm)) {
         return AbcTempoUnreadable;
     }
@@ -513,13 +507,20 @@ int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& num
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
 {
     std::string* text = field.empty() ? nullptr : state.TextField(field[0]);
-    // Notes and sources run on over lines of their own; every other field
-    // is its last line.
-    if (text && (field[0] == 'N' || field[0] == 'S') && !text->empty())
+    // Notes and sources run on over lines of their own, and so does the
+    // title, whose later lines are its subtitles; every other field is its
+    // last line.
+    if (text && (field[0] == 'N' || field[0] == 'S' || field[0] == 'T') && !text->empty())
         *text += "\n" + FieldValue(field);
     else if (text)
         *text = FieldValue(field);
     return AbcFieldRead;
+}
+
+std::string AbcTitleOf(const AbcHeaderState& state)
+{
+    const std::string& titles = state.textFields[0];
+    return titles.substr(0, titles.find('\n'));
 }
 
 std::string WithoutAbcComment(const std::string& line)
@@ -604,3 +605,5 @@ std::uint8_t FindAbcDecoration(const std::string& name)
     const Decoration* row = FindDecorationRow(name);
     return row ? row->code : AbcNoSymbol;
 }
+
+bool AbcDecorationListed(const std::string& name) { return FindDecorationRow(name) != nullptr; }

@@ -67,9 +67,6 @@ struct AbcHeaderState {
     // The numerator of the last M: field that gave one; 0 for none (no time
     // signature at the stave starts).
     int meterNumerator = 0;
-    // The beat of a Q: field given as a bare number.
-    int beatNumerator = 1;
-    int beatDenominator = 4;
     // Crotchets per minute; 0 for no Q: field.
     int tempo = 0;
     // -7..7: flats negative, sharps positive.
@@ -109,9 +106,9 @@ struct AbcHeaderState {
     std::uint8_t pendingDecoration = AbcNoSymbol;
     // Staves made so far by the tune's conversion.
     int staveCount = 0;
-    // The text of a quoted annotation or chord symbol waiting for the next
-    // note or rest (at most AbcAnnotationMax characters).
-    std::string annotation;
+    // The quoted annotations and chord symbols waiting for the next note or
+    // rest, in the order written (each at most AbcAnnotationMax characters).
+    std::vector<std::string> annotations;
     // The number of the last time ending opened: an ending named in words
     // after it is the next.
     int lastEnding = 0;
@@ -167,14 +164,22 @@ AbcClef AbcVoiceClef(const AbcHeaderState& state);
 // voice's transposition, else the K: fields'.
 int AbcVoiceTranspose(const AbcHeaderState& state);
 // M: the meter; inHeader: before the first music line, where it also sets
-// the unit note length (unless L: did) and the beat.
+// the unit note length (unless L: did).
 int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter);
 int ParseAbcUnitLength(AbcHeaderState& state, const std::string& field);
+// Q: the tempo in crotchets a minute: "Q:1/4=120" and "Q:3/8=80" name their
+// beat, and a bare number ("Q:120") counts crotchets, whatever the meter
+// and the unit note length, as abc2midi plays it.
 int ParseAbcTempo(AbcHeaderState& state, const std::string& field);
 int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field);
 // X: a new tune: the state is reset and the staves start again.
 int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& number);
+// T: C: O: and the other text fields: the text is its letter's, a later
+// field of the letter replacing it; a later T:, N: or S: goes on on a line
+// of its own (the first T: is the title, the later ones its subtitles).
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
+// The title of the T: fields stored: the first.
+std::string AbcTitleOf(const AbcHeaderState& state);
 
 // The line without its comment: everything from the first "%" that no
 // backslash escapes.
@@ -199,3 +204,6 @@ std::string DecodeAbcTextEscapes(const std::string& text);
 // The symbol code of a decoration written between two "!"; AbcNoSymbol when
 // it is not listed. Case does not matter.
 std::uint8_t FindAbcDecoration(const std::string& name);
+// The name is one of the decorations listed, with a symbol or without one
+// ("roll", "tenuto", "nil").
+bool AbcDecorationListed(const std::string& name);

@@ -3,6 +3,7 @@
 
 #include "files/binary_format.h"
 #include "interchange/abc_music_line.h"
+#include "interchange/abc_passes.h"
 #include "interchange/abc_reflow.h"
 #include "interchange/abc_stave.h"
 #include "model/cp1252.h"
@@ -76,6 +77,14 @@ struct Conversion {
     // Music lines that were left out: the staves went below the lowest y
     // a score file holds.
     bool linesLeftOut = false;
+    // The decorations named that no decoration has, each once, as written,
+    // up to the most told; and whether there were more.
+    std::vector<std::string> unknownDecorations;
+    bool moreUnknownDecorations = false;
+    // The repeats of the voice being read, the passes beyond the score's
+    // second written out; and that voice.
+    AbcRepeatPasses passes;
+    int passesVoice = -1;
 
     int StaveCount() const { return int(staves.size()) - 1; }
 };
@@ -116,7 +125,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         const std::string field = std::string(1, letter) + line.substr(1);
         StoreAbcTextField(h, field);
         if (letter == 'T')
-            c.title = *h.TextField('T');
+            c.title = AbcTitleOf(h);
         break;
     }
     case 'K': {
@@ -154,6 +163,7 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
         ParseAbcTuneNumber(h, line, number);
         h.textFields = texts;
         c.builder.openTies.clear();
+        c.passes.Reset();
         c.builder.key = 0;
         c.builder.inlineMeter.reset();
         c.builder.meterGiven = false;
@@ -238,7 +248,7 @@ AbcMusicLine BarsOfRestApart(const AbcMusicLine& line)
         bar.barType = abSingle;
         bar.ending = 0;
         spread.events.push_back(bar);
-        bar.annotation.clear();
+        bar.annotations.clear();
         bar.decoration = AbcNoSymbol;
         bar.beamOn = false;
         for (int n = 2; n < e.lengthNumerator; ++n)
@@ -466,16 +476,29 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const FrameSet
             // line of megabytes, are never read.
             reader.eventLimit = std::max(AbcStavesAFileHolds() - c.StaveCount(), 1) * AddLimit;
             const int voiceBefore = c.header.currentVoice;
-            const AbcMusicLine music = ParseAbcMusicLine(c.header, printed, reader);
+            AbcMusicLine read = ParseAbcMusicLine(c.header, printed, reader);
             // A voice chosen before the line's first note is the stave's.
-            if (music.openingClef) {
-                c.builder.clef = *music.openingClef;
+            if (read.openingClef) {
+                c.builder.clef = *read.openingClef;
                 GoOnInVoice(c, voiceBefore);
             }
-            if (music.Count() < 1)
+            c.moreUnknownDecorations = c.moreUnknownDecorations || read.moreUnknownDecorations;
+            for (const std::string& name : read.unknownDecorations)
+                if (std::find(c.unknownDecorations.begin(), c.unknownDecorations.end(), name)
+                    != c.unknownDecorations.end())
+                    continue;
+                else if (c.unknownDecorations.size() < AbcUnknownDecorationsTold)
+                    c.unknownDecorations.push_back(name);
+                else
+                    c.moreUnknownDecorations = true;
+            if (read.Count() < 1)
                 continue;
-            for (char flag : music.flags)
+            for (char flag : read.flags)
                 AddFlag(c.flags, flag);
+            if (c.passesVoice != c.header.currentVoice)
+                c.passes.Reset();
+            c.passesVoice = c.header.currentVoice;
+            const AbcMusicLine music = c.passes.Line(std::move(read));
             TStave* goesOnFrom = lineEnd.voice == c.header.currentVoice ? lineEnd.stave : nullptr;
             lineEnd = {AddMusicLine(c, music, firstLine, rightEnd, goesOnFrom, lineNumber), c.header.currentVoice};
             // What was not read lies below the lowest stave a file holds.
@@ -832,6 +855,26 @@ std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut)
     return text + ".";
 }
 
+std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names, bool more)
+{
+    std::string text = "This ABC tune has decorations that Scorvane does not know: ";
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += (k == 0 ? "" : ", ") + names[k];
+    text += more ? " and more. They were left out." : ". They were left out.";
+    // Notes between plus signs: letters, accidentals, octave marks and
+    // lengths.
+    const auto isChord = [](const std::string& name) {
+        return name.size() > 2 && name.front() == '+'
+               && name.find_first_of("ABCDEFGabcdefg") != std::string::npos
+               && name.find_first_not_of("ABCDEFGabcdefg^_=,'/0123456789", 1) == name.size() - 1;
+    };
+    const auto chord = std::find_if(names.begin(), names.end(), isChord);
+    if (chord != names.end())
+        text += " Older tunes write chords between plus signs (" + *chord
+                + "): to read them as chords, choose + under Chords in the tune viewer's options.";
+    return text;
+}
+
 std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result)
 {
     std::vector<std::string> commands = {"NEATEN 3"};
@@ -864,6 +907,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const Frame
         messages.Error(AbcNoMusicText);
         return result;
     }
+    if (!c.unknownDecorations.empty())
+        messages.Warn(AbcDecorationsLeftOutText(c.unknownDecorations, c.moreUnknownDecorations));
     if (c.builder.textsCut)
         messages.Warn(AbcTextsCutText);
     if (!c.notesLeftOut.empty())

@@ -96,6 +96,11 @@ struct AbcLeftOutNotes {
 };
 // What the import says of them: how many of each line.
 std::string AbcNotesLeftOutText(const std::vector<AbcLeftOutNotes>& leftOut);
+// The decorations a tune names that the import does not know ("!slide!",
+// "+GB+"), each once, as written, and with more that there were others: they
+// were left out. A name of notes between plus signs is an older tune's
+// chord, and the text says how to read such chords.
+std::string AbcDecorationsLeftOutText(const std::vector<std::string>& names, bool more = false);
 // The title and composer share the first stave with its music.
 inline constexpr const char* AbcTextsCutText =
     "The title or composer of this ABC tune is longer than a score keeps (255 characters). It was cut short.";
@@ -142,7 +147,8 @@ struct AbcImportResult {
 std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result);
 
 // Imports the tune of lines (the text the user confirmed in the viewer).
-// The title comes from the tune's T: fields (the last wins). The result's
+// The title is the tune's first T: field (the later ones are its
+// subtitles, kept in the header texts). The result's
 // file name is empty, with the reason told through messages, when nothing
 // was written. The page, the favourite fonts of the title and composer and
 // the folder last used are the frame's settings.

@@ -30,6 +30,7 @@ bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= '
 bool IsRestLetter(char c) { return c == 'z' || c == 'Z' || c == 'x'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTupletFigure(char c) { return c >= '2' && c <= '9'; }
+bool IsCountFigure(char c) { return c >= '1' && c <= '9'; }
 
 // The line without its comment and line ending, its multi-character marks
 // made single (":||" an end repeat, as ":|]" is), and a bar line opening an
@@ -122,15 +123,15 @@ private:
         if (inQuotes_) {
             if (c == '"')
                 inQuotes_ = false;
-            else if (state_.annotation.size() < AbcAnnotationMax)
-                state_.annotation += c;
+            else if (state_.annotations.back().size() < AbcAnnotationMax)
+                state_.annotations.back() += c;
             return;
         }
         if (IsNoteLetter(c) || IsRestLetter(c)) {
             if (IsRestLetter(c))
                 beam_ = false;
             StartEvent(c);
-            state_.annotation.clear();
+            state_.annotations.clear();
             lengthDigits_ = true;
             octaveMarks_ = IsNoteLetter(c);
             return;
@@ -182,7 +183,7 @@ private:
         case '!': ReadDecorationName(); break;
         case '"':
             inQuotes_ = true;
-            state_.annotation.clear();
+            state_.annotations.emplace_back();
             break;
         case '(': OpenBracket(); break;
         case ')':
@@ -202,12 +203,12 @@ private:
                 CloseChord();
             break;
         case '+':
-            if (options_.chordChar == '+') {
-                if (chordState_ == 0)
-                    OpenChord();
-                else
-                    CloseChord();
-            }
+            if (options_.chordChar != '+')
+                ReadDecorationName();
+            else if (chordState_ == 0)
+                OpenChord();
+            else
+                CloseChord();
             break;
         case '|':
             beam_ = false;
@@ -295,7 +296,7 @@ private:
         e.unitCode = std::uint8_t(state_.unitCode);
         e.staccato = staccato_;
         staccato_ = false;
-        e.annotation = state_.annotation;
+        e.annotations = state_.annotations;
         e.chordState = std::uint8_t(chordState_);
         if (chordState_ == 1)
             chordState_ = 2;
@@ -320,20 +321,38 @@ private:
         firstDigit_ = false;
     }
 
-    // A "!" that opens no decoration breaks the line where the book is
-    // printed; the stave reads on, and no beam crosses it.
+    // A decoration named between two "!" or two "+": the next note's. A "!"
+    // that opens none breaks the line where the book is printed; the stave
+    // reads on, and no beam crosses it. A lone "+" means nothing. A name
+    // that no decoration has is passed over, and kept to be told.
     void ReadDecorationName()
     {
         const std::size_t end = AbcDecorationEnd(s_, i_);
         if (end == std::string::npos) {
-            beam_ = false;
+            if (s_[i_] == '!')
+                beam_ = false;
             return;
         }
         const std::string name = s_.substr(i_ + 1, end - i_ - 1);
-        i_ = end;
         const std::uint8_t code = FindAbcDecoration(name);
-        if (code != AbcNoSymbol || name == "nil" || name == "none")
+        if (!AbcDecorationListed(name))
+            KeepUnknown(s_.substr(i_, end - i_ + 1));
+        else if (code != AbcNoSymbol || name == "nil" || name == "none")
             state_.pendingDecoration = code;
+        i_ = end;
+    }
+
+    // A decoration no one has, as written, once, up to the most told; a
+    // line only counted keeps none.
+    void KeepUnknown(const std::string& written)
+    {
+        std::vector<std::string>& unknown = out_.unknownDecorations;
+        if (countOnly_ || std::find(unknown.begin(), unknown.end(), written) != unknown.end())
+            return;
+        if (unknown.size() < AbcUnknownDecorationsTold)
+            unknown.push_back(written);
+        else
+            out_.moreUnknownDecorations = true;
     }
 
     void OpenBracket()
@@ -352,11 +371,12 @@ private:
         const int figure = p - '0';
         int q = AbcDefaultTupletSpan(figure, options_.shownMeterNumerator);
         int r = figure;
+        // q and r may be 1: "(3:2:1x" is one note of a triplet.
         if (At(i_ + 1) == ':') {
             const char second = At(i_ + 2);
-            if (IsTupletFigure(second)) {
+            if (IsCountFigure(second)) {
                 if (At(i_ + 3) == ':') {
-                    if (!IsTupletFigure(At(i_ + 4)))
+                    if (!IsCountFigure(At(i_ + 4)))
                         return;
                     q = second - '0';
                     r = At(i_ + 4) - '0';
@@ -366,7 +386,7 @@ private:
                     i_ += 2;
                 }
             } else if (second == ':') {
-                if (IsTupletFigure(At(i_ + 3))) {
+                if (IsCountFigure(At(i_ + 3))) {
                     r = At(i_ + 3) - '0';
                     i_ += 3;
                 } else {
@@ -391,11 +411,10 @@ private:
         // An ending written on its own ("[2" at the start of a line) opens
         // at the bar line before it.
         if (field >= '1' && field <= '9') {
-            AbcNoteEvent& e = Current();
+            AbcNoteEvent& e = EndingBarEvent();
             if (e.barType == abNone)
                 e.barType = abSingle;
-            OpenEnding(e, field - '0');
-            ++i_;
+            OpenEnding(e, ReadEndingPasses());
             return;
         }
         // An ending named in quotes at a bar line: ["2."], ["Final"].
@@ -407,13 +426,53 @@ private:
             OpenChord();
     }
 
+    // The event whose bar line an ending written on its own opens at: the
+    // last, or, past the key, meter and clef changes that stand after it, the
+    // one before them (the line's start at the latest). The bar line stays
+    // before the changes, and the ending takes no bar of its own after them.
+    AbcNoteEvent& EndingBarEvent()
+    {
+        std::size_t k = out_.events.size() - 1;
+        while (k > 0 && IsAbcSignatureChange(out_.events[k]) && out_.events[k].barType == abNone)
+            --k;
+        return out_.events[k];
+    }
+
+    // The passes of the ending whose first figure follows i_: one figure,
+    // or a list of figures and ranges ("1,2", "1-3", "1,3-4"); i_ moves to
+    // its last figure.
+    std::uint16_t ReadEndingPasses()
+    {
+        std::uint16_t passes = 0;
+        int from = 0;
+        for (;;) {
+            const int figure = At(i_ + 1) - '0';
+            for (int p = from ? from : figure; p <= figure; ++p)
+                passes = std::uint16_t(passes | 1u << p);
+            ++i_;
+            const char mark = At(i_ + 1);
+            const char next = At(i_ + 2);
+            if ((mark != ',' && mark != '-') || next < '1' || next > '9')
+                return passes;
+            from = mark == '-' ? figure : 0;
+            ++i_;
+        }
+    }
+
     // Tune books often leave out the repeat end that closes a first ending
     // ("|1 ... |2"); a player repeats there all the same, so the bar line
     // that opens the next ending is that repeat end.
-    void OpenEnding(AbcNoteEvent& e, int number)
+    void OpenEnding(AbcNoteEvent& e, std::uint16_t passes)
     {
+        int number = 1;
+        while (number < 9 && !(passes >> number & 1))
+            ++number;
+        int last = 9;
+        while (last > number && !(passes >> last & 1))
+            --last;
         e.ending = std::uint8_t(number);
-        state_.lastEnding = number;
+        e.endingPasses = passes;
+        state_.lastEnding = last;
         if (number > 1 && state_.firstEndingOpen && !IsRepeatEnd(e.barType))
             e.barType = e.barType == abStartRepeat ? abEndStartRepeat : abEndRepeat;
         state_.firstEndingOpen = number == 1;
@@ -430,15 +489,15 @@ private:
         const std::size_t close = s_.find('"', i_ + 2);
         const std::string name = s_.substr(i_ + 2, close == std::string::npos ? std::string::npos : close - i_ - 2);
         i_ = close == std::string::npos ? s_.size() : close;
-        AbcNoteEvent& e = Current();
+        AbcNoteEvent& e = EndingBarEvent();
         if (e.barType == abNone)
             e.barType = abSingle;
         if (!name.empty() && name[0] >= '1' && name[0] <= '9') {
-            OpenEnding(e, name[0] - '0');
+            OpenEnding(e, std::uint16_t(1u << (name[0] - '0')));
             return;
         }
-        OpenEnding(e, std::clamp(state_.lastEnding + 1, 2, 9));
-        state_.annotation = ("^" + name).substr(0, AbcAnnotationMax);
+        OpenEnding(e, std::uint16_t(1u << std::clamp(state_.lastEnding + 1, 2, 9)));
+        state_.annotations.push_back(("^" + name).substr(0, AbcAnnotationMax));
     }
 
     void OpenChord()
@@ -581,10 +640,8 @@ private:
         e.barType = JoinedBar(e.barType, type);
         if (IsRepeatEnd(e.barType))
             state_.firstEndingOpen = false;
-        if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
-            OpenEnding(e, At(i_ + 1) - '0');
-            ++i_;
-        }
+        if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9')
+            OpenEnding(e, ReadEndingPasses());
     }
 
     void ReadBarLine()
@@ -592,8 +649,7 @@ private:
         const char next = At(i_ + 1);
         if (next >= '1' && next <= '9') {
             Current().barType = JoinedBar(Current().barType, abSingle);
-            OpenEnding(Current(), next - '0');
-            ++i_;
+            OpenEnding(Current(), ReadEndingPasses());
         } else if (next == ':') {
             SetBar(abStartRepeat, 1);
         } else if (next == ']') {
@@ -745,7 +801,7 @@ bool IsTextField(std::string_view text)
 
 std::size_t AbcDecorationEnd(const std::string& line, std::size_t at)
 {
-    const std::size_t end = line.find('!', at + 1);
+    const std::size_t end = line.find(line[at], at + 1);
     if (end == std::string::npos || end == at + 1 || line.find_first_of(" \t|", at + 1) < end
         || StartsWithField(std::string_view(line).substr(at + 1)))
         return std::string::npos;

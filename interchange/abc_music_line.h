@@ -43,14 +43,19 @@ struct AbcNoteEvent {
     // ("_/", "^/"); none when the note carries none.
     std::optional<int> accidental;
     std::uint8_t barType = abNone;
-    // The time ending (1..9) that begins at the bar line; 0 none.
+    // The time ending (1..9) that begins at the bar line; 0 none. An ending
+    // of several passes ("[1,2", "[1-3") is numbered by its first.
     std::uint8_t ending = 0;
+    // The passes that ending is played in, a bit each (bit n for pass n).
+    std::uint16_t endingPasses = 0;
     bool tie = false;
     // Written straight after the previous note: it may be beamed to it.
     bool beamOn = false;
     bool grace = false;
     bool staccato = false;
-    std::string annotation;
+    // The quoted texts written before it (chord symbols and annotations),
+    // in the order written.
+    std::vector<std::string> annotations;
     bool roll = false;
     std::uint8_t decoration = AbcNoSymbol;
     bool keyChange = false;
@@ -75,7 +80,9 @@ inline bool IsAbcSignatureChange(const AbcNoteEvent& e)
 }
 
 struct AbcReaderOptions {
-    // What opens a chord: "[" (closed by "]") or "+" (closed by "+").
+    // What opens a chord: "[" (closed by "]") or "+" (closed by "+"). Where
+    // "[" opens chords, a name between plus signs is a decoration, as
+    // between "!".
     char chordChar = '[';
     // "~" marks a roll rather than a turn.
     bool tildeIsRoll = false;
@@ -90,6 +97,9 @@ struct AbcReaderOptions {
     int eventLimit = 0;
 };
 
+// The most decorations that are not known a line, or a tune, tells by name.
+inline constexpr std::size_t AbcUnknownDecorationsTold = 20;
+
 struct AbcMusicLine {
     // events[0] only holds the bar line before the first note.
     std::vector<AbcNoteEvent> events;
@@ -102,6 +112,11 @@ struct AbcMusicLine {
     // The reading stopped at the event limit: the rest of the line was not
     // read.
     bool cut = false;
+    // The decorations the line names that are not known ("!slide!",
+    // "+GB+"), as written, each once and no more than AbcUnknownDecorationsTold,
+    // and whether it names more: they are passed over.
+    std::vector<std::string> unknownDecorations;
+    bool moreUnknownDecorations = false;
 
     int Count() const { return int(events.size()) - 1; }
 };
@@ -111,9 +126,10 @@ struct AbcMusicLine {
 // numerator is a multiple of 3, else 2.
 int AbcDefaultTupletSpan(int p, int shownMeterNumerator);
 
-// Where the decoration opened by the "!" at `at` closes: the next "!" of the
-// line, with a name between them and no blank or bar line. npos when that
-// "!" opens none: a lone "!", which ABC 2.0 books write for a line break.
+// Where the decoration opened by the "!" (or, in the older spelling, the
+// "+") at `at` closes: the next such mark of the line, with a name between
+// them and no blank or bar line. npos when that mark opens none: a lone "!",
+// which ABC 2.0 books write for a line break, or a lone "+".
 std::size_t AbcDecorationEnd(const std::string& line, std::size_t at);
 
 // The line parted at every lone "!" (one that opens no decoration and stands

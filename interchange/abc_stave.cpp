@@ -86,6 +86,7 @@ public:
         if (goesOnFrom_)
             tiesIn_ = b_.openTies;
         b_.openTies.clear();
+        HoldAccidentalsIn(goesOnFrom_ ? b_.heldAccidentals : std::vector<AbcStaveBuilder::HeldAccidental>{});
         const int count = line_.Count();
         bool whole = true;
         for (int k = 1; k <= count; ++k) {
@@ -98,6 +99,7 @@ public:
         }
         if (whole)
             KeepOpenTies();
+        b_.heldAccidentals = whole ? AccidentalsAtTheEnd() : std::vector<AbcStaveBuilder::HeldAccidental>{};
         CloseOpenEnding();
         SetStemDirections();
         SpreadChordTremolo();
@@ -214,7 +216,7 @@ private:
         b_.titleUsed = b_.composerUsed = false;
         b_.titleHead = b_.composerHead = 0;
         b_.titleWidth = b_.composerWidth = 0;
-        const std::string title = KeptText(TrimmedAbcText(header_.textFields[0]));
+        const std::string title = KeptText(TrimmedAbcText(AbcTitleOf(header_)));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
         const FrameSettings& settings = *b_.settings;
         if (!title.empty()) {
@@ -275,6 +277,90 @@ private:
     }
 
     // ----------------------------------------------------------------------
+    // Accidentals held over a break inside a bar
+
+    using Held = std::vector<AbcStaveBuilder::HeldAccidental>;
+
+    // A note's pitch, or none for a rest or a signature change.
+    static bool IsPitched(const AbcNoteEvent& e) { return e.letter != 'Z' && !IsAbcSignatureChange(e); }
+
+    // Sets the accidental held for a pitch.
+    static void Hold(Held& held, const AbcNoteEvent& e, int accidental)
+    {
+        const auto at = std::find_if(held.begin(), held.end(), [&](const auto& h) {
+            return h.letter == e.letter && h.octave == e.octave;
+        });
+        if (at != held.end())
+            at->accidental = accidental;
+        else
+            held.push_back({e.letter, e.octave, accidental});
+    }
+
+    // The notes before the stave's first bar line (and before any clef
+    // change, which ends what an accidental holds for) that carry no
+    // accidental of their own take the one held for their pitch.
+    void HoldAccidentalsIn(Held held)
+    {
+        heldFor_.assign(line_.events.size(), std::nullopt);
+        if (line_.events[0].barType != abNone)
+            return;
+        for (std::size_t k = 1; k < line_.events.size() && !held.empty(); ++k) {
+            const AbcNoteEvent& e = line_.events[k];
+            if (e.clefChange)
+                break;
+            if (IsPitched(e)) {
+                const auto at = std::find_if(held.begin(), held.end(), [&](const auto& h) {
+                    return h.letter == e.letter && h.octave == e.octave;
+                });
+                // A note's own accidental holds from there on the stave.
+                if (at != held.end() && e.accidental)
+                    held.erase(at);
+                else if (at != held.end())
+                    heldFor_[k] = at->accidental;
+            }
+            if (e.barType != abNone)
+                break;
+        }
+    }
+
+    // The accidental event k is written with: its own, or the one held for
+    // its pitch from the stave before.
+    std::optional<int> AccidentalOf(int k) const
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        return e.accidental ? e.accidental : heldFor_[std::size_t(k)];
+    }
+
+    // The accidentals in force at the line's end when no bar line follows
+    // its last note: those since its last bar line (or clef change), with
+    // those held in when it has none.
+    Held AccidentalsAtTheEnd() const
+    {
+        const int count = line_.Count();
+        if (count < 1 || line_.events[std::size_t(count)].barType != abNone)
+            return {};
+        int from = count;
+        while (from > 0 && line_.events[std::size_t(from)].barType == abNone
+               && !line_.events[std::size_t(from)].clefChange)
+            --from;
+        Held held;
+        for (int k = from + 1; k <= count; ++k) {
+            const AbcNoteEvent& e = line_.events[std::size_t(k)];
+            if (e.clefChange)
+                held.clear();
+            else if (const std::optional<int> accidental = AccidentalOf(k); accidental && IsPitched(e))
+                Hold(held, e, *accidental);
+        }
+        // With no bar line on the stave, what was held in still holds.
+        if (from == 0 && line_.events[0].barType == abNone && goesOnFrom_)
+            for (const auto& h : b_.heldAccidentals)
+                if (std::none_of(held.begin(), held.end(),
+                                 [&](const auto& own) { return own.letter == h.letter && own.octave == h.octave; }))
+                    held.push_back(h);
+        return held;
+    }
+
+    // ----------------------------------------------------------------------
     // Events
 
     // The objects event k may need, with the bracket and number of a
@@ -282,8 +368,8 @@ private:
     bool Room(int k) const
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        int need = 1 + (e.accidental ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
-                   + (e.annotation.empty() ? 0 : 1) + (e.barType != abNone ? 3 : 0);
+        int need = 1 + (AccidentalOf(k) ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
+                   + int(e.annotations.size()) + (e.barType != abNone ? 3 : 0);
         if (IsAbcSignatureChange(e))
             need = 1 + (e.barType != abNone ? 3 : 0);
         else
@@ -315,23 +401,23 @@ private:
     void AddEvent(int k)
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        if (e.accidental && !IsAbcSignatureChange(e))
-            AddAccidental(e);
+        if (const std::optional<int> accidental = AccidentalOf(k); accidental && !IsAbcSignatureChange(e))
+            AddAccidental(e, *accidental);
         AddNote(k);
         if (e.decoration != AbcNoSymbol && !IsAbcSignatureChange(e))
             AddDecoration(k);
-        if (!e.annotation.empty())
-            AddAnnotation(e);
+        if (!e.annotations.empty())
+            AddAnnotations(e);
         if (e.barType != abNone)
             AddBarLine(e);
     }
 
     // The accidental goes before its note; a later note of a chord keeps the
     // chord's x, so its accidental takes no room of its own.
-    void AddAccidental(const AbcNoteEvent& e)
+    void AddAccidental(const AbcNoteEvent& e, int accidental)
     {
         if (e.chordState != 2)
-            b_.runningX += AccidentalWidth(*e.accidental);
+            b_.runningX += AccidentalWidth(accidental);
         const int position = Position(e);
         TScoreObject* made = NewObject();
         if (!made)
@@ -341,7 +427,7 @@ private:
         o.x = std::int16_t(b_.runningX + (e.chordState == 2 ? 0 : b_.spacingUnit));
         o.y = Y(position);
         o.accidental.ap = std::int8_t(position);
-        o.accidental.atyp = std::int8_t(*e.accidental);
+        o.accidental.atyp = std::int8_t(accidental);
     }
 
     // The last note (not a rest) of the stave; for a note of normal size
@@ -615,28 +701,65 @@ private:
         o.y = std::min(noteY - 28, st_.sy - 28);
     }
 
-    void AddAnnotation(const AbcNoteEvent& e)
+    // The texts written before the note, each centred over it (or beside
+    // it, or under it, as its mark says). Several stand one above the other
+    // in the order written, as abcm2ps sets them: of those over the note
+    // the first is the highest, of those under it the first is the nearest.
+    void AddAnnotations(const AbcNoteEvent& e)
     {
-        std::string text = e.annotation;
-        char mark = 0;
-        if (!text.empty() && std::string_view("<>@^_").find(text[0]) != std::string_view::npos) {
-            mark = text[0];
-            text.erase(0, 1);
+        const std::int32_t y0 = Y(Position(e));
+        const std::int32_t staveY = st_.sy;
+        // Where the next text under the note starts, and where the lowest
+        // one over it ends, counted from the last.
+        std::int32_t under = std::max(staveY, y0) + 30;
+        std::int32_t over = std::min(staveY, y0) - 30;
+        std::vector<std::int32_t> ys(e.annotations.size());
+        for (std::size_t k = e.annotations.size(); k-- > 0;) {
+            const std::string& text = e.annotations[k];
+            if (text.empty() || text[0] != '_') {
+                const int height = TextHeightIn(b_.textMetrics, b_.annotationFont, TextOfAnnotation(text));
+                ys[k] = over - height;
+                over = ys[k] - AnnotationGap;
+            }
         }
+        for (std::size_t k = 0; k < e.annotations.size(); ++k) {
+            const std::string& text = e.annotations[k];
+            if (!text.empty() && text[0] == '_') {
+                ys[k] = under;
+                under += TextHeightIn(b_.textMetrics, b_.annotationFont, TextOfAnnotation(text)) + AnnotationGap;
+            }
+        }
+        for (std::size_t k = 0; k < e.annotations.size(); ++k)
+            AddAnnotation(e.annotations[k], ys[k]);
+    }
+
+    // Between two texts of one note, one above the other.
+    static constexpr int AnnotationGap = 2;
+
+    static bool IsPlacementMark(char c) { return std::string_view("<>@^_").find(c) != std::string_view::npos; }
+
+    // The words of an annotation, without its placement mark.
+    static std::string TextOfAnnotation(const std::string& written)
+    {
+        return !written.empty() && IsPlacementMark(written[0]) ? written.substr(1) : written;
+    }
+
+    void AddAnnotation(const std::string& written, std::int32_t y)
+    {
+        const char mark = !written.empty() && IsPlacementMark(written[0]) ? written[0] : 0;
+        const std::string text = TextOfAnnotation(written);
         const int width = ScoreTextWidth(b_.textMetrics, b_.annotationFont, text);
-        const int height = TextHeightIn(b_.textMetrics, b_.annotationFont, text);
         int x = b_.runningX - width / 2;
         if (mark == '<')
             x -= width / 2;
         else if (mark == '>')
             x += 10;
-        const std::int32_t y0 = Y(Position(e));
         TScoreObject* made = NewTextObject();
         if (!made)
             return;
         TScoreObject& o = *made;
         o.x = std::int16_t(x);
-        o.y = mark == '_' ? std::max(std::int32_t{st_.sy}, y0) + 30 : std::min(std::int32_t{st_.sy}, y0) - 30 - height;
+        o.y = y;
         o.piece.font = 3;
         o.piece.tatt = mark == 0 ? std::uint8_t(1u << tfTransposable) : 0;
         o.piece.text.assign(text);
@@ -879,15 +1002,18 @@ private:
         for (int g = 1; g <= groups; ++g) {
             ByteSet set;
             int p = 0;
+            bool shown = false;
             for (std::size_t k = 1; k < line_.events.size(); ++k) {
                 const AbcNoteEvent& e = line_.events[k];
                 if (e.tupletGroup != g || objectOf_[k] == 0 || st_.objects[objectOf_[k]].typ != otNote)
                     continue;
                 set.set(std::size_t(objectOf_[k]));
                 p = e.tupletP;
+                shown = shown || !e.invisible;
             }
-            // The score file's loading marks beamed tuplets itself.
-            if (p != 0 && !OneBeam(set))
+            // The score file's loading marks beamed tuplets itself; a tuplet
+            // of invisible rests alone is not shown.
+            if (p != 0 && shown && !OneBeam(set))
                 AddTupletMark(st_, set, p, b_.settings->TupletBracketLegLength);
         }
     }
@@ -904,6 +1030,8 @@ private:
     std::vector<int> objectOf_;
     // The last piece of an event split into tied pieces.
     std::vector<int> lastPieceOf_;
+    // The accidental each event takes from the stave before; none for most.
+    std::vector<std::optional<int>> heldFor_;
 };
 
 } // namespace abc_stave_detail

@@ -78,6 +78,19 @@ struct AbcStaveBuilder {
     };
     std::vector<OpenTie> openTies;
 
+    // The accidentals in force at the end of the stave built last when it
+    // ends inside a bar (no bar line after its last note), by letter and
+    // octave: the next stave takes them up to its first bar line when it
+    // goes on with the same voice, its notes of those pitches written with
+    // them, as a line break inside a bar holds them in ABC.
+    struct HeldAccidental {
+        char letter;
+        int octave;
+        int accidental;
+        bool operator==(const HeldAccidental&) const = default;
+    };
+    std::vector<HeldAccidental> heldAccidentals;
+
     // Events left out because the stave was full, over the whole tune.
     int eventsLeftOut = 0;
     // The title or the composer was cut where the first stave filled up.
@@ -120,6 +133,7 @@ int AbcStavesAFileHolds();
 // voice of the tune (at the end of a line, a lone "!", or where the import
 // broke a long line), else null. A tie at its end then reaches the notes of
 // the same pitch that open this stave, as a tie across systems: one note,
-// played once.
+// played once; and where it ended inside a bar, its accidentals hold for
+// this stave's notes up to the first bar line, each written again.
 void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,
                    const AbcHeaderState& header, bool firstLine, TStave* goesOnFrom = nullptr);

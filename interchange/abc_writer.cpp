@@ -141,36 +141,72 @@ std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
     return FractionText(num, den);
 }
 
-// Invisible rests lasting a length in crotchets, each a note value readers
-// can set (a unit doubled or halved some times, dotted or not): "x6 x/" for
-// six and a half units. What no such values add up to (a tuplet's share)
-// ends the rests as it is.
-std::string InvisibleRestsText(double crotchets, int unitCode)
+// The lengths, longest first, of rests that add up to num/den units (den a
+// power of two), each a note value readers can set: a unit doubled or
+// halved some times, dotted or not, none longer than 96 units; as num and
+// den of the unit.
+std::vector<std::pair<long long, long long>> PlainRestLengths(long long num, long long den)
 {
-    double units = std::ldexp(crotchets, unitCode - durCrotchet);
-    std::string text;
-    for (int k = 6; k >= -6 && units > 1e-6;) {
-        const long long num = k >= 0 ? 1LL << k : 1;
-        const long long den = k >= 0 ? 1 : 1LL << -k;
-        const double value = std::ldexp(1.0, k);
-        if (units + 1e-6 >= 1.5 * value) {
-            text += " x" + FractionText(3 * num, 2 * den);
-            units -= 1.5 * value;
-        } else if (units + 1e-6 >= value) {
-            text += " x" + FractionText(num, den);
-            units -= value;
+    std::vector<std::pair<long long, long long>> lengths;
+    // In 1/den of a unit: each value 2^k units.
+    for (int k = 6; num > 0;) {
+        const long long value = k >= 0 ? den << k : den >> -k;
+        if (value % 2 == 0 && num >= value + value / 2) {
+            lengths.emplace_back(value + value / 2, den);
+            num -= value + value / 2;
+        } else if (num >= value) {
+            lengths.emplace_back(value, den);
+            num -= value;
         } else {
             --k;
         }
     }
-    if (units > 1e-6) {
-        for (long long den = 1; den <= 4096; ++den) {
-            const double num = units * double(den);
-            if (std::abs(num - std::round(num)) < 1e-6 || den == 4096) {
-                text += " x" + FractionText(std::max(1LL, std::llround(num)), den);
+    return lengths;
+}
+
+// Invisible rests lasting a length in crotchets, each a length ABC writes:
+// "x6 x/" for six and a half units. A length that holds a share of a tuplet
+// (a third of a quaver) is rests of the tuplet it is a share of, written
+// with their ratio and count: "(3:2:1x" for a third of a quaver at a unit
+// of a quaver. What no tuplet of up to nine notes holds is taken to the
+// nearest sixty-fourth of the unit.
+std::string InvisibleRestsText(double crotchets, int unitCode)
+{
+    const double units = std::ldexp(crotchets, unitCode - durCrotchet);
+    // The length as the fraction with the least denominator that is a
+    // power of two times 1, 3, 5, 7 or 9.
+    long long num = std::llround(units * 64);
+    long long den = 64;
+    bool found = false;
+    for (int twos = 0; twos <= 12 && !found; ++twos)
+        for (long long odd : {1, 3, 5, 7, 9})
+            if (const double n = units * double(odd << twos); std::abs(n - std::round(n)) < 1e-6) {
+                num = std::llround(n);
+                den = odd << twos;
+                found = true;
                 break;
             }
-        }
+    if (num <= 0)
+        return {};
+    long long odd = den;
+    while (odd % 2 == 0)
+        odd /= 2;
+    std::string text;
+    if (odd == 1) {
+        for (const auto& [n, d] : PlainRestLengths(num, den))
+            text += " x" + FractionText(n, d);
+        return text;
+    }
+    // p notes in the time of q, q the power of two below p: the rests as
+    // written are p/q of the length, a whole number of halvings of the
+    // unit; a tuplet of them at most nine rests.
+    const long long q = odd == 3 ? 2 : odd == 9 ? 8 : 4;
+    const std::vector<std::pair<long long, long long>> lengths = PlainRestLengths(num, den / odd * q);
+    for (std::size_t at = 0; at < lengths.size(); at += 9) {
+        const std::size_t count = std::min<std::size_t>(9, lengths.size() - at);
+        text += " (" + std::to_string(odd) + ":" + std::to_string(q) + ":" + std::to_string(count);
+        for (std::size_t k = at; k < at + count; ++k)
+            text += std::string(k == at ? "x" : " x") + FractionText(lengths[k].first, lengths[k].second);
     }
     return text;
 }
@@ -389,11 +425,12 @@ public:
     // or its lower one, whose notes start with the upper voice's notes at
     // their x (alignTo: where those start), as playback times them.
     // timing: when given, where the stave's music starts as the score
-    // plays its system (AbcScoreSource::timing).
+    // plays its system (AbcScoreSource::timing). alone: the stave is a
+    // system of its own, whose bars are timed by nothing else.
     StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, const AbcScoreSource& score,
                 const std::vector<double>* barTargets = nullptr, VoicePart part = VoicePart::Upper,
-                const StartTimes* alignTo = nullptr, const AbcStaveTiming* timing = nullptr)
-        : tune_(tune), part_(part), alignTo_(alignTo), timing_(timing), barTargets_(barTargets)
+                const StartTimes* alignTo = nullptr, const AbcStaveTiming* timing = nullptr, bool alone = true)
+        : tune_(tune), part_(part), alignTo_(alignTo), timing_(timing), barTargets_(barTargets), alone_(alone)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         // Of the slots the stave uses only: a whole record copied for each
@@ -464,6 +501,10 @@ public:
             case otBarline:
                 Flush();
                 CloseGrace();
+                if (!barHeldMusic_ && barLineSeen_ && (o.barline.btyp == blNormal || o.barline.btyp == blDouble))
+                    FillEmptyBar();
+                barHeldMusic_ = false;
+                barLineSeen_ = true;
                 EndBar();
                 inForce_.fill(NoAccidental);
                 told_.clear();
@@ -488,6 +529,7 @@ public:
             case otNote:
                 if (!Ours(i))
                     break;
+                barHeldMusic_ = barHeldMusic_ || o.note.nsize == 0;
                 if (o.note.rest && InAColumnWritten(i)) {
                     used_.set(std::size_t(i));
                 } else if (o.note.rest) {
@@ -509,6 +551,7 @@ public:
                 break;
             case otSymbolRow:
                 if (o.sy == SymMultiBarRest && part_ == VoicePart::Upper) {
+                    barHeldMusic_ = true;
                     Flush();
                     WriteBarsOfRest(i, o.row.spare);
                 }
@@ -625,6 +668,9 @@ private:
             for (int j : decoratedWith_[std::size_t(k)])
                 used_.set(std::size_t(j));
         }
+        // The marks of one character ("." and "~") go last, next to the
+        // note: abc2midi takes a "!" straight after them for a note.
+        std::stable_partition(marks.begin(), marks.end(), [](const std::string& mark) { return mark.size() > 1; });
         std::string text;
         for (const std::string& mark : marks)
             text += mark;
@@ -637,7 +683,8 @@ private:
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             const TScoreObject& o = stave_->objects[i];
             if (o.typ == otNote && o.x == x && o.spare != 0) {
-                used_.set(std::size_t(std::uint8_t(o.spare)));
+                for (int symbol : NoteChordSymbols(*stave_, i))
+                    used_.set(std::size_t(symbol));
                 break;
             }
         }
@@ -785,6 +832,23 @@ private:
             stream_.insert(stream_.begin() + std::ptrdiff_t(at), {bracket, 0});
             ++at;
         }
+    }
+
+    // A bar with no note or rest of any stave of its system, after a bar
+    // line and closed by a plain or double one, lasts a bar of its time
+    // signature, as playback plays it: an invisible rest that long. In a
+    // system of several staves, where no voice wrote anything in the bar
+    // (its target is none).
+    void FillEmptyBar()
+    {
+        const bool empty = barTargets_ ? barLengths_.size() < barTargets_->size()
+                                             && (*barTargets_)[barLengths_.size()] < 1e-6
+                                       : alone_;
+        if (!empty)
+            return;
+        const double length = BarCrotchets(tune_.meter);
+        line_ += InvisibleRestsText(length, tune_.unitCode);
+        barLength_ += length;
     }
 
     // The end of a bar: filled to its target with an invisible rest when
@@ -1172,6 +1236,11 @@ private:
     const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
     int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
+    const bool alone_;
+    // The bar being written holds a note or rest of normal size, and a bar
+    // line came before it.
+    bool barHeldMusic_ = false;
+    bool barLineSeen_ = false;
     double barLength_ = 0;
     std::vector<double> barLengths_;
     std::unique_ptr<TStave> stave_;
@@ -1468,7 +1537,7 @@ void WriteVoices(const AbcScoreSource& score, const std::vector<std::vector<std:
                                                             voice.part,
                                                             upper && voice.part == VoicePart::Lower ? &upper->Starts()
                                                                                                     : nullptr,
-                                                            timing);
+                                                            timing, false);
                 take(v, *writer);
                 if (voice.part == VoicePart::Upper)
                     upper = std::move(writer);
@@ -1590,8 +1659,16 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
 {
     std::vector<std::string> lines;
     lines.push_back("X:" + std::to_string(fields.number));
-    if (!fields.title.empty())
+    // The stored title's subtitles follow the dialog's title.
+    if (!fields.title.empty()) {
         lines.push_back(FieldLine('T', fields.title));
+        const std::string& titles = score.headerTexts[0];
+        for (std::size_t at = titles.find('\n'); at != std::string::npos;) {
+            const std::size_t end = std::min(titles.find('\n', at + 1), titles.size());
+            lines.push_back(FieldLine('T', titles.substr(at + 1, end - at - 1)));
+            at = end < titles.size() ? end : std::string::npos;
+        }
+    }
     if (!fields.composer.empty())
         lines.push_back(FieldLine('C', fields.composer));
     // The stored texts by their place in AbcTextFieldLetters, in the order

@@ -85,9 +85,10 @@ struct AbcScoreSource {
     // meter when it stands alone in it: written as a whole bar of rest.
     int fullBarRest = durSemibreve;
     // The texts of the T, C, G, Z, A, O, R, D, B, F, N and S fields an
-    // import stored with the score (T and C are not written back: the
-    // dialog's title and composer stand for them); a text of several lines
-    // is a field line each.
+    // import stored with the score (the title and C are not written back:
+    // the dialog's title and composer stand for them, the title's later
+    // lines, its subtitles, following the dialog's); a text of several
+    // lines is a field line each.
     std::array<std::string, ABCHeaderTextCount> headerTexts;
     // Follows "%%abc-creator Scorvane 6 " on the last line.
     std::string versionText;

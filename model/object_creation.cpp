@@ -259,6 +259,8 @@ void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& f
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i)
         stave.objects[i].spare = 0;
+    // Each note's symbols, by the height they stand at.
+    std::vector<std::pair<int, std::pair<std::int32_t, int>>> attached;
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& symbol = stave.objects[i];
         if (!IsChordSymbol(symbol))
@@ -281,8 +283,28 @@ void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& f
             }
         }
         if (best != 0)
-            stave.objects[best].spare = std::int8_t(std::uint8_t(i));
+            attached.push_back({best, {symbol.y, i}});
     }
+    // The note names its highest symbol, each symbol the next one down.
+    std::sort(attached.begin(), attached.end());
+    for (std::size_t k = attached.size(); k-- > 0;) {
+        const auto& [note, at] = attached[k];
+        stave.objects[at.second].spare = std::int8_t(std::uint8_t(stave.objects[note].spare));
+        stave.objects[note].spare = std::int8_t(std::uint8_t(at.second));
+    }
+}
+
+std::vector<int> NoteChordSymbols(const TStave& stave, int note)
+{
+    std::vector<int> symbols;
+    const int count = ObjectCount(stave);
+    ByteSet seen;
+    for (int i = std::uint8_t(stave.objects[note].spare); i >= 1 && i <= count && !seen.test(std::size_t(i));
+         i = std::uint8_t(stave.objects[i].spare)) {
+        seen.set(std::size_t(i));
+        symbols.push_back(i);
+    }
+    return symbols;
 }
 
 std::string NoteChordSymbolText(const TStave& stave, int x)
@@ -294,27 +316,66 @@ std::string NoteChordSymbolText(const TStave& stave, int x)
         // the music comes first).
         if (o.typ == otNote && o.x > x)
             break;
-        if (o.typ == otNote && o.x == x && o.spare != 0)
-            return "\"" + JoinedObjectTextOf(stave, std::uint8_t(o.spare)) + "\"";
+        if (o.typ == otNote && o.x == x && o.spare != 0) {
+            std::string text;
+            for (int symbol : NoteChordSymbols(stave, i))
+                text += "\"" + JoinedObjectTextOf(stave, symbol) + "\"";
+            return text;
+        }
     }
     return {};
 }
+
+namespace {
+
+bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
+
+// The chord name with its flats and sharps as the music font's signs: "#"
+// everywhere; "b" straight after the letter of the root or of the bass note
+// (the name's first letter, or one after "/"), or before the figure of an
+// altered step ("m7b5", "7(b9)"). Any other "b" is a letter: the bass note
+// of "G/b". before is the character the text follows (a chain's piece goes
+// on from the one before it), 0 at the name's start.
+std::string WithChordNameSigns(std::string text, char before)
+{
+    bool afterNote = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        const char previous = k > 0 ? text[k - 1] : before;
+        const bool noteLetter = IsNoteLetter(c) && (previous == 0 || previous == '/');
+        const bool nextDigit = k + 1 < text.size() && text[k + 1] >= '0' && text[k + 1] <= '9';
+        if (c == '#')
+            text[k] = SharpChar;
+        else if (c == 'b' && !noteLetter && (afterNote || nextDigit))
+            text[k] = FlatChar;
+        afterNote = noteLetter;
+    }
+    return text;
+}
+
+} // namespace
 
 void ChordSymbolAccidentals(const Score& /*score*/, TStave& stave)
 {
     const int count = ObjectCount(stave);
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
-        if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1))
+        if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1) || IsContinuationPiece(o))
             continue;
-        std::string text = o.piece.text.str();
-        for (char& c : text) {
-            if (c == 'b')
-                c = FlatChar;
-            else if (c == '#')
-                c = SharpChar;
+        // The pieces of a chain in order, each going on from the last
+        // character of the one before.
+        char before = 0;
+        ByteSet seen;
+        for (int piece = i; piece >= 1 && piece <= count && !seen.test(std::size_t(piece))
+                            && stave.objects[piece].typ == otPageText;
+             piece = TextLinkOf(stave.objects[piece])) {
+            seen.set(std::size_t(piece));
+            TScoreObject& p = stave.objects[piece];
+            const std::string text = p.piece.text.str();
+            p.piece.text = WithChordNameSigns(text, before);
+            if (!text.empty())
+                before = text.back();
         }
-        o.piece.text = text;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class TextMetrics;
 
@@ -51,14 +52,17 @@ constexpr std::uint32_t PackFourBytes(std::uint8_t a, std::uint8_t b, std::uint8
 // A chord symbol: the head of a Text or Fulltext chain with the Transposable
 // text flag, or a Fulltext typed as a chord name (its role).
 bool IsChordSymbol(const TScoreObject& object);
-// Each chord symbol gives its index to the spare byte of the note (rests
-// included) nearest in x to its centre, its width measured in its font of
-// the table through the metrics (its left end when none are given); every
-// other spare byte becomes 0.
+// Each chord symbol is attached to the note (rests included) nearest in x
+// to its centre, its width measured in its font of the table through the
+// metrics (its left end when none are given): the note's spare byte gives
+// the highest of its symbols, and each symbol's spare byte the next one
+// down (0 after the last); every other spare byte becomes 0.
 void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& fonts, const TextMetrics* metrics);
-// The chord symbol of the first note at exactly x that has one, whole and
-// in double quotes; empty when none. The scan stops at the first note
-// beyond x.
+// The chord symbols attached to the note, from the top down.
+std::vector<int> NoteChordSymbols(const TStave& stave, int note);
+// The chord symbols of the first note at exactly x that has any, each whole
+// and in double quotes, from the top down ("\"G\"\"Em\""); empty when none.
+// The scan stops at the first note beyond x.
 std::string NoteChordSymbolText(const TStave& stave, int x);
 // "b" and "#" in chord symbols become the music font's flat and sharp.
 void ChordSymbolAccidentals(const Score& score, TStave& stave);

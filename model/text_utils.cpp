@@ -286,10 +286,14 @@ bool SanitiseName(std::string& name, bool keepTitleCharacters)
     if (result.empty())
         result = "NO NAME";
 
-    for (char& c : result) {
+    for (std::size_t k = 0; k < result.size(); ++k) {
+        char& c = result[k];
+        // A title's full stops stay, but for a first one, which would hide
+        // the file.
         bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
                     || (keepTitleCharacters
-                        && (IsCodePageLetter(static_cast<unsigned char>(c)) || c == '\'' || c == ','));
+                        && (IsCodePageLetter(static_cast<unsigned char>(c)) || c == '\'' || c == ',' || c == '('
+                            || c == ')' || c == '"' || (c == '.' && k > 0)));
         if (keep)
             continue;
         switch (c) {

@@ -59,10 +59,11 @@ std::string FoldAccents(const std::string& text);
 // Turns a title into a name usable as a file name: trimmed, outer double
 // quotes dropped ("NO NAME" when nothing is left), characters a file name
 // cannot hold replaced. With keepTitleCharacters the letters of the code
-// page beyond ASCII ("\xE4" for a-umlaut), apostrophes and commas stay as
-// well, as every file system the program runs on holds them
-// ("O'Carolan's Farewell, Slow Air"). True when only surrounding blanks
-// changed.
+// page beyond ASCII ("\xE4" for a-umlaut), apostrophes, commas, brackets,
+// double quotes and full stops (but a first one, which would hide the file)
+// stay as well, as every file system the program runs on holds them
+// ("O'Carolan's Farewell, Slow Air", "St. Anne's Reel (Set 2)"). True when
+// only surrounding blanks changed.
 bool SanitiseName(std::string& name, bool keepTitleCharacters = false);
 
 // "" for 1, else "s".

@@ -604,9 +604,9 @@ TEST_F(AbcImportCommand, APipeTuneIsStillBagpipeMusicWhenOpenedAgain)
     EXPECT_EQ(keys, (std::vector<int>{70, 72, 74, 75, 77, 79, 80, 82}));
 }
 
-// The title (the last T: line wins) survives the save and the next opening
-// whole, a hyphen where a piece of ten letters ends included, and nothing of
-// it is found damaged.
+// The title (the first T: line; later ones are subtitles) survives the save
+// and the next opening whole, a hyphen where a piece of ten letters ends
+// included, and nothing of it is found damaged.
 TEST_F(AbcImportCommand, TheTitleSurvivesTheSaveAndTheNextOpening)
 {
     struct Case {
@@ -615,11 +615,11 @@ TEST_F(AbcImportCommand, TheTitleSurvivesTheSaveAndTheNextOpening)
     };
     const std::vector<Case> cases = {
         {{"Long road-to the mill"}, {"Long road-to the mill"}},
-        {{"Over the Hills", "Long road-to the mill"}, {"Long road-to the mill"}},
+        {{"Long road-to the mill", "Over the Hills"}, {"Long road-to the mill"}},
         {{"Fiddle tunes - second set"}, {"Fiddle tunes - second set"}},
     };
     for (const auto& [titles, shown] : cases) {
-        SCOPED_TRACE(titles.back());
+        SCOPED_TRACE(titles.front());
         std::ofstream book(book_, std::ios::binary | std::ios::trunc);
         book << "X:1\n";
         for (const std::string& title : titles)

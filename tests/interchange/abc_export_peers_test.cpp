@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,21 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         std::vector<int> systems;   // the staves of each system
         std::function<void()> write;
     };
+    // Two voices on a stave: the lower one's second note starts with the
+    // upper one's third triplet quaver, a share of the triplet after the
+    // lower one's first note ends.
+    const auto tripletAbove = [&] {
+        constexpr std::uint16_t triplet = 3 | 2 << 8;
+        AddClef(1, 40, ckTreble);
+        AddKey(1, 60, 0);
+        AddTime(1, 80, 2, 4);
+        for (const Spec& n : {Spec{.x = 200, .d = Q, .p = 3, .dm = triplet}, Spec{.x = 200, .d = S, .p = -4, .s = stemDown},
+                              Spec{.x = 240, .d = Q, .p = 4, .dm = triplet}, Spec{.x = 280, .d = Q, .p = 5, .dm = triplet},
+                              Spec{.x = 280, .d = S, .p = -3, .s = stemDown}, Spec{.x = 330, .p = 3},
+                              Spec{.x = 330, .p = -6, .s = stemDown}})
+            Add(1, n);
+        AddBar(1, 400, blFinal);
+    };
     const std::vector<Case> cases = {
         {"crotchets, beamed quavers, a minim and a semibreve in G major, the key sharpening every F", {1},
          [&] {
@@ -141,6 +157,12 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
                  .Chord({-6, -4, -2}, C, 1).Accidental(-3, 1).Note(-3, Q).Note(-3, Q).Accidental(-1, -1).Note(-1, Q)
                  .Bar().Tuplet(3, 2).Beamed(true).Note(-2, Q).Note(-1, Q).Note(0, Q).Tuplet(1, 1).Beamed(false)
                  .Note(-3, C, 1).Bar().Chord({-2, 0, 2}, M, 1).Bar(blFinal);
+         }},
+        {"a bar that holds only a time signature, which lasts a bar of silence", {1},
+         [&] {
+             StaveWriter(*this, 1).Clef(ckTreble).Key(0).Time(3, 4).Note(-6, C).Note(-5, C).Note(-4, C).Bar()
+                 .Time(2, 4).Note(-3, C).Note(-2, C).Bar().Time(3, 4).Bar().Note(-1, C).Note(0, C).Note(1, C)
+                 .Bar(blFinal);
          }},
         {"a bass clef stave and a clef change within a stave", {1, 1},
          [&] {
@@ -163,6 +185,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
              StaveWriter(*this, 2).Clef(ckTreble).Key(-3).Time(3, 4).Note(-2, C).Note(0, C).Note(2, C).Bar().Time(2, 4)
                  .Note(-4, M).Bar(blFinal);
          }},
+        {"a lower voice starting within the upper voice's triplet", {1}, [&] { tripletAbove(); }},
         {"a piano piece: two systems of a braced treble and bass stave, the hands played together", {2, 2},
          [&] {
              for (int n : {1, 3})
@@ -196,8 +219,11 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(tune), folder_.path());
         EXPECT_EQ(typeset.exitCode, 0) << Joined(tune);
         EXPECT_EQ(typeset.errors, "") << Joined(tune);
-        const auto differences = abc_peers::NoteDifferences(ours, abc_peers::Abc2midiNotes({1, tune}, folder_.path()));
+        std::string errors;
+        const auto differences =
+            abc_peers::NoteDifferences(ours, abc_peers::Abc2midiNotes({1, tune}, folder_.path(), &errors));
         EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(tune);
+        EXPECT_EQ(errors, "") << Joined(tune);
         FreshScore();
     }
 }
@@ -229,6 +255,23 @@ const abc_peers::ListedTune kRoundTripExceptions[] = {
     {"temperament.abc", 1, kTemperamentTitle},
     {"temperament.abc", 2, kTemperamentTitle},
 };
+
+// The errors abc2midi reported (a line each) whose kind, the words after
+// their place, it did not report of the other tune.
+std::string ErrorsBeyond(const std::string& errors, const std::string& others)
+{
+    const auto kind = [](const std::string& line) { return line.substr(std::min(line.find(" : "), line.size())); };
+    std::vector<std::string> known;
+    std::istringstream in(others);
+    for (std::string line; std::getline(in, line);)
+        known.push_back(kind(line));
+    std::string beyond;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (std::find(known.begin(), known.end(), kind(line)) == known.end())
+            beyond += line + "\n";
+    return beyond;
+}
 
 class AbcExportRoundTrip : public testing::Test {
 protected:
@@ -273,9 +316,15 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
             EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);
             EXPECT_EQ(typeset.errors, "") << Joined(exported);
-            const MidiNotes theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(exported)}, folder_.path());
+            std::string errors, tuneErrors;
+            const MidiNotes theirs =
+                abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(exported)}, folder_.path(), &errors);
             const auto differences = abc_peers::NoteDifferences(ours, theirs, 8, 0.5);
             EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(exported);
+            // abc2midi reports nothing of the export that it does not
+            // report of the tune itself (a chord name it cannot play).
+            abc_peers::Abc2midiNotes(tune, folder_.path(), &tuneErrors);
+            EXPECT_EQ(ErrorsBeyond(errors, tuneErrors), "") << Joined(exported);
             ++compared;
         }
     }
@@ -297,6 +346,7 @@ struct ExportedScore {
     std::vector<std::string> tune;
     MidiNotes ours;
     MidiNotes theirs;
+    std::string errors;   // abc2midi's, reading the tune
 };
 
 ExportedScore ExportAndPlay(const fs::path& file, const fs::path& folder)
@@ -315,7 +365,7 @@ ExportedScore ExportAndPlay(const fs::path& file, const fs::path& folder)
         e.ours.error.clear();
     const AbcScoreSource source = loaded.AbcSource();
     e.tune = WriteAbcTune(source, ProposedAbcTuneFields(source));
-    e.theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(e.tune)}, folder);
+    e.theirs = abc_peers::Abc2midiNotes({1, abc_peers::WithoutOrnaments(e.tune)}, folder, &e.errors);
     return e;
 }
 
@@ -352,6 +402,7 @@ TEST_F(AbcExportRoundTrip, ScoresSoundFromTheirExportAsTheirOwnMidiFile)
         EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(e.tune);
         const auto tempi = abc_peers::TempoDifferences(e.ours, e.theirs);
         EXPECT_TRUE(tempi.empty()) << Listed(tempi) << "\n" << Joined(e.tune);
+        EXPECT_EQ(e.errors, "") << Joined(e.tune);
     }
 }
 

@@ -162,7 +162,7 @@ TEST(AbcKey, TheHighlandPipesKeyFollowsTheCaseOfItsLetter)
     EXPECT_FALSE(state.bagpipeMode);
 }
 
-TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLengthAndBeat)
+TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLength)
 {
     struct Case {
         const char* field;
@@ -170,20 +170,19 @@ TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLengthAndBeat)
         int code;
         AbcMeter meter;
         int unitCode;
-        int beatNumerator, beatDenominator;
         int meterNumerator;
     } cases[] = {
-        {"M:6/8", true, 0, {6, 8, amFigures}, 4, 3, 8, 6},
-        {"M:2/4", true, 0, {2, 4, amFigures}, 5, 1, 4, 2},
-        {"M:3/4", true, 0, {3, 4, amFigures}, 4, 3, 4, 3},
-        {"M:C", true, 0, {4, 4, amCommon}, 4, 1, 4, 4},
-        {"M:C|", true, 0, {2, 2, amCut}, 4, 1, 2, 2},
-        {"M: 9/8 ", true, 0, {9, 8, amFigures}, 4, 3, 8, 9},
-        {"M:2/4", false, 0, {2, 4, amFigures}, 4, 1, 4, 2},   // in the body the unit stays
-        {"M:none", true, 2, {0, 0, amFigures}, 4, 1, 4, 0},
-        {"M:6", true, 2, {4, 4, amFigures}, 4, 1, 4, 0},      // unreadable: nothing changes
-        {"M:x/8", true, 2, {4, 4, amFigures}, 4, 1, 4, 0},
-        {"M:3/0", true, 2, {4, 4, amFigures}, 4, 1, 4, 0},
+        {"M:6/8", true, 0, {6, 8, amFigures}, 4, 6},
+        {"M:2/4", true, 0, {2, 4, amFigures}, 5, 2},
+        {"M:3/4", true, 0, {3, 4, amFigures}, 4, 3},
+        {"M:C", true, 0, {4, 4, amCommon}, 4, 4},
+        {"M:C|", true, 0, {2, 2, amCut}, 4, 2},
+        {"M: 9/8 ", true, 0, {9, 8, amFigures}, 4, 9},
+        {"M:2/4", false, 0, {2, 4, amFigures}, 4, 2},   // in the body the unit stays
+        {"M:none", true, 2, {0, 0, amFigures}, 4, 0},
+        {"M:6", true, 2, {4, 4, amFigures}, 4, 0},      // unreadable: nothing changes
+        {"M:x/8", true, 2, {4, 4, amFigures}, 4, 0},
+        {"M:3/0", true, 2, {4, 4, amFigures}, 4, 0},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -191,8 +190,6 @@ TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLengthAndBeat)
         EXPECT_EQ(ParseAbcMeter(state, c.field, c.header, meter), c.code) << c.field;
         EXPECT_EQ(state.meter, c.meter) << c.field;
         EXPECT_EQ(state.unitCode, c.unitCode) << c.field;
-        EXPECT_EQ(state.beatNumerator, c.beatNumerator) << c.field;
-        EXPECT_EQ(state.beatDenominator, c.beatDenominator) << c.field;
         EXPECT_EQ(state.meterNumerator, c.meterNumerator) << c.field;
     }
     EXPECT_EQ((AbcMeter{6, 8, amCut}.Packed()), 6 | 8 << 8 | 2 << 24);
@@ -234,8 +231,11 @@ TEST(AbcTempo, TheTempoInCrotchetsPerMinute)
     } cases[] = {
         {"", "Q:1/4=120", 0, 120},
         {"", "Q:3/8=60", 0, 90},
-        {"M:6/8", "Q:100", 0, 150},
-        {"", "Q:100", 0, 100},               // before any meter the beat is a crotchet
+        // A bare number is crotchets a minute, in any meter.
+        {"M:6/8", "Q:100", 0, 100},
+        {"M:3/4", "Q:160", 0, 160},
+        {"M:C|", "Q:160", 0, 160},
+        {"", "Q:100", 0, 100},
         {"", "Q:1/2=45", 0, 90},
         {"", "Q:1/8=75", 0, 38},             // 37.5 to the even neighbour
         {"", "Q:\"Allegro\" 1/4=132", 0, 132},
@@ -251,10 +251,11 @@ TEST(AbcTempo, TheTempoInCrotchetsPerMinute)
         EXPECT_EQ(ParseAbcTempo(state, c.field), c.code) << c.field;
         EXPECT_EQ(state.tempo, c.tempo) << c.field;
     }
+    // Also after a tempo given with its beat.
     AbcHeaderState state;
     ParseAbcTempo(state, "Q:3/8=60");
-    EXPECT_EQ(state.beatNumerator, 3);
-    EXPECT_EQ(state.beatDenominator, 8);
+    ParseAbcTempo(state, "Q:100");
+    EXPECT_EQ(state.tempo, 100);
 }
 
 TEST(AbcUserSymbol, ALetterStandsForAListedDecoration)
@@ -307,8 +308,6 @@ TEST(AbcTune, EveryFieldStartsAgainWithEachTune)
     EXPECT_EQ(state.unitCode, 4);
     EXPECT_FALSE(state.unitLengthSet);
     EXPECT_EQ(state.tempo, 0);
-    EXPECT_EQ(state.beatNumerator, 1);
-    EXPECT_EQ(state.beatDenominator, 4);
     EXPECT_EQ(state.key, 0);
     EXPECT_FALSE(state.bagpipeMode);
     EXPECT_EQ(state.keyAccidentals, fresh.keyAccidentals);
@@ -320,12 +319,15 @@ TEST(AbcTune, EveryFieldStartsAgainWithEachTune)
     EXPECT_EQ(ParseAbcTuneNumber(state, "X:", number), 1);
 }
 
-TEST(AbcTextFields, EachLetterKeepsItsLastTextAsWritten)
+// A later T: field is a subtitle, kept on a line of its own after the
+// title; a later field of another letter replaces the one before.
+TEST(AbcTextFields, EachLetterKeepsItsLastTextAsWrittenAndTheTitleItsSubtitles)
 {
     AbcHeaderState state;
-    for (const char* field : {"T:First", "C: Composer", "T:Second", "Z:notes", "F:file", "W:words", "X:3"})
+    for (const char* field : {"T:First", "C:Someone", "C: Composer", "T:Second", "Z:notes", "F:file", "W:words",
+                              "T:Third", "X:3"})
         EXPECT_EQ(StoreAbcTextField(state, field), 0);
-    EXPECT_EQ(*state.TextField('T'), "Second");
+    EXPECT_EQ(*state.TextField('T'), "First\nSecond\nThird");
     EXPECT_EQ(*state.TextField('C'), " Composer");
     EXPECT_EQ(state.textFields[3], "notes");    // T C G Z ...
     EXPECT_EQ(state.textFields[9], "file");

@@ -8,6 +8,7 @@
 #include "model/object_kinds.h"
 #include "model/horizontal_measures.h"
 #include "model/beam_links.h"
+#include "model/object_creation.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/services.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <fstream>
@@ -185,15 +187,25 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     EXPECT_TRUE(title);
 }
 
+// The tune's first T: field is its title, which names the file and stands
+// over the music; the later ones are its subtitles, kept with the other
+// texts and written back after the title.
 TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
 {
     std::vector<std::string> lines = TwoLines;
-    lines.insert(lines.begin() + 2, {"C:Trad.", "O:Ireland", "Z:Transcribed by ear", "R:Reel", "B:The Big Book",
+    lines.insert(lines.begin() + 2, {"T:The Dew of the Morning", "C:Trad.", "T:Reel", "O:Ireland", "Z:Transcribed by ear", "R:Reel", "B:The Big Book",
                                      "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc", "N:Played slowly",
                                      "S:Learnt from J. Fiddler", "N:Second ending optional"});
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
+    EXPECT_EQ(result.title, "Morning Dew");
+    EXPECT_EQ(fs::path(result.fileName).filename(), "Morning Dew.SCV");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        texts.push_back(JoinedObjectTextOf(score.Stave(1), i));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Morning Dew"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Reel"), texts.end());
     // The file does not hold them: the opened score takes them from the import.
     score.ScoreSettings.ABCHeaderTextFields = result.headerTexts;
     const AbcScoreSource source = AbcSourceOfScore(score, settings);
@@ -205,7 +217,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
     const std::vector<std::string> tune = WriteAbcTune(source, fields);
     // The dialog's title and composer stand for the stored T: and C:.
     const std::vector<std::string> header(tune.begin(), std::find(tune.begin(), tune.end(), "M:4/4"));
-    EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "A:Munster", "Z:Transcribed by ear",
+    EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "T:The Dew of the Morning", "T:Reel",
+                                                "A:Munster", "Z:Transcribed by ear",
                                                 "G:Fiddle", "O:Ireland", "R:Reel", "D:Dance Music",
                                                 "B:The Big Book", "F:dew.abc", "N:Played slowly",
                                                 "N:Second ending optional", "S:Learnt from J. Fiddler"}));
@@ -441,6 +454,69 @@ TEST_F(AbcImport, TheWordsWarningIsTheSameForEitherWordsField)
     }
     EXPECT_EQ(LoadStr(1080), "There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not "
                              "support Lyrics.");
+}
+
+// Decorations the import does not know are left out, named once each in one
+// warning, and no letter of a name becomes a note. A name of notes between
+// plus signs is an older tune's chord: the warning says how to read those.
+TEST_F(AbcImport, DecorationsItDoesNotKnowAreNamedInOneWarning)
+{
+    struct Case {
+        std::vector<std::string> music;
+        int notes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {{"C +nosuch+D !slide!E F|", "G !nosuch!A +fermata+B +nosuch+c|]"}, 8,
+         {"This ABC tune has decorations that Scorvane does not know: +nosuch+, !slide!, !nosuch!. They were left "
+          "out."}},
+        {{"+CE+C +GB+D E +p+F|]"}, 4,
+         {"This ABC tune has decorations that Scorvane does not know: +CE+, +GB+. They were left out. Older tunes "
+          "write chords between plus signs (+CE+): to read them as chords, choose + under Chords in the tune "
+          "viewer's options."}},
+        {{"!fermata!C +open+D E +f+F|]"}, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music.front());
+        messages = RecordingMessages();
+        std::vector<std::string> tune = {"X:1", "T:Old", "L:1/4", "K:C"};
+        tune.insert(tune.end(), c.music.begin(), c.music.end());
+        const AbcImportResult result = Import(tune);
+        ASSERT_FALSE(result.fileName.empty());
+        EXPECT_EQ(messages.texts, c.texts);
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+        int notes = 0;
+        for (int st = 1; st <= score.NStaves; ++st)
+            for (int i = 1; i <= score.Stave(st).nobj; ++i)
+                notes += score.Stave(st).objects[i].typ == otNote;
+        EXPECT_EQ(notes, c.notes);
+        fs::remove(result.fileName);
+    }
+    // Past twenty names the warning says there are more.
+    messages = RecordingMessages();
+    std::string many;
+    for (int k = 1; k <= 25; ++k)
+        many += "!u" + std::to_string(k) + "!C";
+    ASSERT_FALSE(Import({"X:1", "T:Many", "L:1/4", "K:C", many + "|]"}).fileName.empty());
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].ends_with(", !u20! and more. They were left out.")) << messages.texts[0];
+}
+
+// Two chord names written before one note both stand over it, the first
+// above the second, as abcm2ps sets them, and both are kept as chord names.
+TEST_F(AbcImport, ChordNamesOfOneNoteStandOneAboveTheOther)
+{
+    const AbcImportResult result = Import({"X:1", "T:Stack", "L:1/4", "K:G", "\"G\"\"Em\"G A \"D7\"B c|]"});
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    const TStave& stave = score.Stave(1);
+    std::map<std::string, const TScoreObject*> names;
+    for (int i = 1; i <= stave.nobj; ++i)
+        if (IsChordSymbol(stave.objects[i]))
+            names[JoinedObjectTextOf(stave, i)] = &stave.objects[i];
+    ASSERT_EQ(names.size(), 3u);
+    const std::int32_t g = names["G"]->y, em = names["Em"]->y, d7 = names["D7"]->y;
+    EXPECT_LT(g, em);
+    EXPECT_EQ(em, d7);
 }
 
 // A UTF-8 book read into the code page: the title shows its letters on the
@@ -783,7 +859,7 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
 {
     const AbcImportResult result =
         Import({"X:1", "T:First", "K:HP", "L:1/4", "AB\\", "cd|", "T:Second", "K:G", "L:1/8", "ef|"});
-    EXPECT_EQ(result.title, "Second");
+    EXPECT_EQ(result.title, "First");
     EXPECT_EQ(result.staveCount, 2);
     EXPECT_FALSE(result.bagpipeMode);
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
@@ -968,14 +1044,14 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     std::vector<std::string> lines = {"X:1", "T:Very long", "K:G"};
     for (int k = 0; k < 320; ++k)
         lines.push_back("GABc dedB|c2ec B2dB|");
-    lines.push_back("T:Renamed at the end");
+    lines.push_back("T:A subtitle at the end");
     const AbcImportResult result = Import(lines);
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesLeftOutText});
     EXPECT_GT(result.staveCount, 250);
     EXPECT_LT(result.staveCount, 320);
     // Fields after the left-out lines are still read.
-    EXPECT_EQ(result.title, "Renamed at the end");
+    EXPECT_EQ(result.headerTexts[0], "Very long\nA subtitle at the end");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_EQ(score.NStaves, result.staveCount);
     EXPECT_LE(score.Stave(score.NStaves).sy, 32767);

@@ -217,6 +217,12 @@ TEST(AbcMusicLine, BarLinesAndEndings)
         {"|1A:|[\"Final\"B", {"0/1", "3/2", "8/0"}},
         {"|1A:|2B:|[\"last time\"C", {"0/1", "3/2", "3/3", "8/0"}},
         {"A [\"C\"CE]", {"8/0", "8/0", "8/0", "8/0"}},
+        // An ending opened after an inline field opens at the bar line
+        // before the field: no bar line of its own after the change.
+        {"A|[M:2/4] [1B", {"8/0", "0/1", "8/0", "8/0"}},
+        {"A|[K:D][1B", {"8/0", "0/1", "8/0", "8/0"}},
+        {"A:|[K:D] [M:3/4] [2B", {"8/0", "3/2", "8/0", "8/0", "8/0"}},
+        {"[K:D] [1B", {"0/1", "8/0", "8/0"}},
     };
     for (const Case& c : cases) {
         const AbcMusicLine line = Read(c.line);
@@ -225,9 +231,32 @@ TEST(AbcMusicLine, BarLinesAndEndings)
             bars.push_back(std::to_string(e.barType) + "/" + std::to_string(e.ending));
         EXPECT_EQ(bars, c.bars) << c.line;
     }
+    // An ending of several passes: a list, a range or both, however it is
+    // opened; none of its figures is a note's length.
+    struct Passes {
+        const char* line;
+        std::size_t event;
+        int ending;
+        std::vector<int> passes;
+    } lists[] = {
+        {"A|[1,2B", 1, 1, {1, 2}},   {"A|1,2B", 1, 1, {1, 2}},      {"A:|2,3B", 1, 2, {2, 3}},
+        {"A:|[2,4 B", 1, 2, {2, 4}}, {"|1-3A", 0, 1, {1, 2, 3}},   {"[1,3-5A", 0, 1, {1, 3, 4, 5}},
+        {"A|[3B", 1, 3, {3}},        {"A:| [2,3B", 1, 2, {2, 3}},
+    };
+    for (const Passes& c : lists) {
+        const AbcMusicLine line = Read(c.line);
+        const AbcNoteEvent& e = line.events[c.event];
+        std::vector<int> passes;
+        for (int p = 1; p <= 9; ++p)
+            if (e.endingPasses >> p & 1)
+                passes.push_back(p);
+        EXPECT_EQ(e.ending, c.ending) << c.line;
+        EXPECT_EQ(passes, c.passes) << c.line;
+        EXPECT_EQ(Lengths(line).back(), "1:1") << c.line;
+    }
     // The words of an ending stand over its first note, a number does not.
-    EXPECT_EQ(Read("|1A:|[\"Final\"B").events[2].annotation, "^Final");
-    EXPECT_EQ(Read("|1A:|[\"2.\"B").events[2].annotation, "");
+    EXPECT_EQ(Read("|1A:|[\"Final\"B").events[2].annotations, Strings{"^Final"});
+    EXPECT_EQ(Read("|1A:|[\"2.\"B").events[2].annotations, Strings{});
 }
 
 TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
@@ -240,6 +269,10 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
         {"!trill!A", 166, 1}, {"!Fermata!A", 65, 1}, {"!nosuch!A", 254, 1}, {"TA", 166, 1},
         {"HA", 65, 1},        {"~A", 136, 1},        {"PAB", 129, 2},        {"uA", 126, 1},
         {"A", 254, 1},
+        // The older spelling between plus signs: no letter of the name is
+        // a note, whether the name is known or not.
+        {"+open+A", 133, 1},  {"+fermata+A", 65, 1}, {"+f+A", 142, 1},       {"+nosuch+A", 254, 1},
+        {"+GB+A", 254, 1},
     };
     for (const Case& c : cases) {
         const AbcMusicLine line = Read(c.line);
@@ -261,10 +294,26 @@ TEST(AbcMusicLine, DecorationsStaccatoRollsAndAnnotations)
     ParseAbcUserSymbol(state, "U:W=!coda!");
     EXPECT_EQ(ParseAbcMusicLine(state, "WA", {}).events[1].decoration, 115);
 
-    const AbcMusicLine named = Read("\"Gm7\"A B \"a long annotation\"c");
-    EXPECT_EQ(named.events[1].annotation, "Gm7");
-    EXPECT_EQ(named.events[2].annotation, "");
-    EXPECT_EQ(named.events[3].annotation, "a long ann");
+    // The names no decoration has are kept as written, each once, for the
+    // import to tell.
+    EXPECT_EQ(Read("!nosuch!A +GB+B +trill+c !fermata!d +GB+e").unknownDecorations, (Strings{"!nosuch!", "+GB+"}));
+    // Where "+" opens chords, a name between plus signs is a chord's notes.
+    AbcReaderOptions plusChords;
+    plusChords.chordChar = '+';
+    const AbcMusicLine chord = Read("+GB+A", plusChords);
+    ASSERT_EQ(chord.Count(), 3);
+    EXPECT_EQ(chord.events[1].chordState, 1);
+    EXPECT_EQ(chord.events[2].chordState, 2);
+    EXPECT_TRUE(chord.unknownDecorations.empty());
+
+    // Each quoted text goes with the next note or rest, several in the
+    // order written.
+    const AbcMusicLine named = Read("\"Gm7\"A B \"a long annotation\"c \"G\"\"Em\"d \"C\" \"^rit.\"z");
+    EXPECT_EQ(named.events[1].annotations, Strings{"Gm7"});
+    EXPECT_EQ(named.events[2].annotations, Strings{});
+    EXPECT_EQ(named.events[3].annotations, Strings{"a long ann"});
+    EXPECT_EQ(named.events[4].annotations, (Strings{"G", "Em"}));
+    EXPECT_EQ(named.events[5].annotations, (Strings{"C", "^rit."}));
 }
 
 // A "!" that opens no decoration (nothing closes it on the line, or a blank

@@ -116,7 +116,14 @@ std::string WhyMusicLeftOut(const std::string& line)
         } else if (c == '&') {
             return "a voice overlay (&)";
         } else if (c == '+') {
-            return "a decoration or chord between plus signs, which each program reads its own way";
+            // The older spelling of a decoration, read as "!" is.
+            const std::size_t end = AbcDecorationEnd(music, i);
+            if (end == std::string::npos)
+                return "a plus sign that closes no decoration";
+            const std::string name = music.substr(i + 1, end - i - 1);
+            if (FindAbcDecoration(name) == AbcNoSymbol)
+                return "the decoration +" + name + "+, which the import does not read";
+            i = end;
         } else if (c == '[' && i + 2 < music.size() && music[i + 2] == ':'
                    && std::isalpha(static_cast<unsigned char>(music[i + 1]))
                    && std::string("KLM").find(music[i + 1]) == std::string::npos) {
@@ -281,7 +288,7 @@ std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune)
     return lines;
 }
 
-MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
+MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder, std::string* errors)
 {
     const fs::path book = folder / "abc2midi.abc";
     const fs::path out = folder / "abc2midi.mid";
@@ -293,6 +300,13 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
     fs::remove(out);
     const ProgramRun run = RunProgram({kAbc2midi, book.string(), std::to_string(tune.number), "-o", out.string(),
                                        "-NGUI", "-NFER", "-NGRA", "-quiet"});
+    if (errors) {
+        errors->clear();
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("Error"))
+                *errors += line + "\n";
+    }
     if (!fs::exists(out)) {
         MidiNotes none;
         none.error = "abc2midi wrote no file (exit " + std::to_string(run.exitCode) + "): " + run.output;

@@ -72,8 +72,10 @@ std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune);
 
 // The notes abc2midi plays of the tune, written alone into a book in the
 // folder; guitar chords, fermatas and grace notes are left unplayed (see
-// NoteDifferences). The error is set when abc2midi wrote no file.
-MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
+// NoteDifferences). The error is set when abc2midi wrote no file. With
+// errors, the errors abc2midi reported reading the tune go there, a line
+// each (none when it read it all).
+MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder, std::string* errors = nullptr);
 
 // Imports the tune as the program's import command does, on the page a new
 // installation starts with and at the stave size the tune viewer proposes,

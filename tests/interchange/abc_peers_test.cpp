@@ -57,6 +57,8 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"!crescendo(!GABc |]"}), "the decoration !crescendo(!"},
         {Tune({"GABc dedB|! G8 |]"}), ""},
         {Tune({"GABc dedB|! G8 |! !fermata!c8 |]"}), "a line break (\"!\") before another \"!\""},
+        {Tune({"+fermata+GABc +p+d |]"}), ""},
+        {Tune({"+GB+ABc |]"}), "the decoration +GB+"},
         {Tune({"_/GABc ^/d |]"}), ""},
         {Tune({"_3/2GABc |]"}), "a microtone accidental"},
         {Tune({"{g}GABc {/g}d{gd}e |]"}), ""},
@@ -180,6 +182,11 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
     std::string tiedBars;
     for (int k = 0; k < 40; ++k)
         tiedBars += "BABc dedB-|";
+    // A bar of more notes than a stave holds, its first accidental held to
+    // its end.
+    std::string longBar = "^F";
+    for (int k = 0; k < 40; ++k)
+        longBar += "GABc";
     const std::vector<Case> cases = {
         {"octaves", common, {"C,D,E,F, G,A,B,C | DEFG ABcd | e'f'g'a' b4 | c'8 |]"}},
         {"lengths, fractions and dots", common, {"C3/2D/ E/F/G/A/ B2 c3 | d/4e/4f/2 g6 z | c16 |]"}},
@@ -199,11 +206,23 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
         {"fields between the music lines", common, {"CDEF GABc |", "K:Bb", "M:3/4", "L:1/4", "BEA |]"}},
         {"repeats and endings", common, {"|: CDEF GABc :| |: cBAG FEDC |1 C8 :|2 E8 |]"}},
         {"an end repeat opening the second ending", common, {"|: CDEF GABc |[1 c8 :|[2 C8 |]"}},
+        {"endings of several passes", {"M:2/4", "L:1/4", "K:C"},
+         {"|:C D|[1,2 E F:|[3 G A||c2|", "|:d e|1-3 f g:|4 a b||", "|:e f|[1,3 g a:|[2,4 b c':|c'2|",
+          "|:D E|[1 F G:|[2 A B:|[3 c d||e2|]"}},
+        {"endings of several passes over line ends", {"M:2/4", "L:1/4", "K:C"},
+         {"|:C D|[1,2 E F:|", "[3 G A||c2|", "|:(3def g|1-3 (f2", "g) a:|4 a b|]"}},
+        {"inline fields before endings", {"M:3/4", "L:1/4", "K:C"},
+         {"C D E|[M:2/4]F G|[M:3/4] [1 A B c:| [2 B c d||", "|:C D E|[K:D][1 F G A:|[K:C][2 F G A|]"}},
         {"whole bars of rest and invisible rests", common, {"CDEF GABc | Z2 | x4 c4 | z8 | c8 |]"}},
         {"a tempo before the meter", {"Q:100", "M:3/4", "L:1/8", "K:C"}, {"CDEF GA | B6 |]"}},
         {"staccato and decorations", common, {".C.D !accent!E !p!F Hc4 |]"}},
+        {"decorations between plus signs", {"M:4/4", "L:1/4", "K:C"}, {"C2 +open+D2 E2|F2 +fermata+G2 +f+A2|]"}},
         {"lengths outside the table", common, {"C5 D3 | E7 F | G9 A7 |]"}},
         {"a continued line", common, {"CDEF \\", "GABc | c8 |]"}},
+        {"accidentals held over a line break inside a bar", {"M:4/4", "L:1/4", "K:C"},
+         {"A ^G", "G A|G _B", "B2|B ^c ! c =G|G2 G2|]"}},
+        {"an accidental held over the breaks of a bar wider than a stave", {"M:4/4", "L:1/16", "K:C"},
+         {longBar + "F4|]"}},
         {"grace notes", common, {"{g}GABc {gd}e f2 d2 |]"}},
         {"a broken rhythm before a grace group", common, {"c<{GdG}e c>d e4 |]"},
          "the broken rhythm lengthens and shortens the first grace note instead of the note after the group"},
@@ -407,6 +426,10 @@ TEST_F(AbcRepeats, TunesPlayAsTheirWritersTypedThem)
          "C D E F G A B c C D E F d e f g"},
         {"bracketed endings with no repeat end between them", "C", {"|:C D E F|[1 G A B c|[2 d e f g|]"},
          "C D E F G A B c C D E F d e f g"},
+        {"an ending of the second and third passes", "C", {"|:C D E F|[1 G A B c:|[2,3 d e f g:|c4|]"},
+         "C D E F G A B c C D E F d e f g C D E F d e f g c4"},
+        {"endings of several passes with no repeat end between them", "C", {"|:C D E F|[1,2 G A B c|[3 d e f g|]"},
+         "C D E F G A B c C D E F G A B c C D E F d e f g"},
         {"endings parted by a double bar", "C", {"|:C D E F|1 G A B c||2 d e f g|]"},
          "C D E F G A B c C D E F d e f g"},
         {"endings with no repeat end, twice", "C", {"|:C D E F|1 G4|2 A4||", "|:c d e f|1 g4|2 a4|]"},

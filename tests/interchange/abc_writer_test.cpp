@@ -549,6 +549,8 @@ TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)
         {"name:Em -1/3 r/3 name:A7 0/3", "\"Em\"A2 z2 \"A7\"B2"},
         // Over a chord, and over a whole bar of rest.
         {"chord:C -6/3 &-4/3 | chord:N.C. r/1 |", "\"C\"[C2E2] | \"N.C.\"Z |"},
+        // Two over one note, in the order they stand from the top.
+        {"chord:G chord:Em -1/3 chord:D 0/3", "\"G\"\"Em\"A2 \"D\"B2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;

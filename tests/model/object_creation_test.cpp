@@ -244,6 +244,9 @@ TEST_F(ObjectCreation, TiesAndBeamsBetweenTwoNotes)
     EXPECT_EQ(PackFourBytes(1, 2, 3, 4), 0x04030201u);
 }
 
+// A "b" is a flat where it follows the letter of the root or of the bass
+// note, or comes before the figure of an altered step; a "#" is always a
+// sharp. A bass note written in small letters ("G/b") stays a letter.
 TEST_F(ObjectCreation, ChordSymbolsTakeFlatAndSharpSigns)
 {
     struct Case {
@@ -254,7 +257,12 @@ TEST_F(ObjectCreation, ChordSymbolsTakeFlatAndSharpSigns)
     const Case cases[] = {
         {"Ab7", true, std::string("A\x1d") + "7"},
         {"F#m", true, "F\x1bm"},
-        {"Bb#b#b#b#b", true, "B\x1d\x1b\x1d\x1b\x1d\x1b\x1d\x1b\x1d"},
+        {"Bbm7b5", true, "B\x1dm7\x1d" "5"},
+        {"Db/Ab", true, "D\x1d/A\x1d"},
+        {"C7#9b13", true, "C7\x1b" "9\x1d" "13"},
+        {"G/b", true, "G/b"},
+        {"Em/bb", true, "Em/b\x1d"},
+        {"Ebdim", true, "E\x1d" "dim"},
         {"Ab7", false, "Ab7"},
     };
     for (const Case& c : cases) {
@@ -263,8 +271,8 @@ TEST_F(ObjectCreation, ChordSymbolsTakeFlatAndSharpSigns)
         o.piece.tatt = c.transposable ? std::uint8_t(1 << tfTransposable) : 0;
     }
     ChordSymbolAccidentals(score, score.Stave(1));
-    for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(Obj(k + 1).piece.text.str(), cases[k].expected) << cases[k].text;
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(Obj(int(k) + 1).piece.text.str(), cases[k].expected) << cases[k].text;
 }
 
 TEST_F(ObjectCreation, ChordSymbolsAttachToTheNearestNote)

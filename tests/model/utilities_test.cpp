@@ -226,13 +226,18 @@ TEST(Texts, SanitiseNameMakesFileNames)
         EXPECT_EQ(name, c.out) << c.in;
     }
     // Keeping a title's characters: the code page's accents, ligatures and
-    // carons stay, and so do apostrophes and commas; signs and other
-    // characters beyond ASCII do not.
+    // carons stay, and so do apostrophes, commas, brackets, full stops (but
+    // for a first one, which would hide the file) and double quotes within
+    // the title; signs and other characters beyond ASCII do not.
     const Case letters[] = {
         {"W\xE4r \xC6\x9C\x8A", "W\xE4r \xC6\x9C\x8A", true},
         {"O'Carolan's Farewell, Slow Air", "O'Carolan's Farewell, Slow Air", true},
         {"2\xD7" "3\xF7" "4\xA9\x80", "2!3!4!!", false},
-        {"Caf\xE9 (2)", "Caf\xE9 !2!", false},
+        {"Caf\xE9 (2)", "Caf\xE9 (2)", true},
+        {"St. Anne's Reel (Set 2)", "St. Anne's Reel (Set 2)", true},
+        {"The \"Wee\" Polska", "The \"Wee\" Polska", true},
+        {".Hidden. Reel", "$Hidden. Reel", false},
+        {"A/B: C?", "A_B$ C$", false},
     };
     for (const Case& c : letters) {
         std::string name = c.in;

@@ -10,9 +10,11 @@
 
 #include "files/save_score.h"
 #include "interchange/abc_book.h"
+#include "interchange/abc_header.h"
 #include "interchange/abc_import.h"
 #include "interchange/abc_reflow.h"
 #include "model/frame.h"
+#include "model/cp1252.h"
 #include "model/frame_settings.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -36,6 +38,16 @@ int Usage()
     std::fprintf(stderr, "usage: scvtool abc-import BOOK.abc X OUT.scv [--stave-size INCHES]\n"
                          "       scvtool abc-import BOOK.abc --all OUTDIR [--stave-size INCHES]\n");
     return 2;
+}
+
+// The title a tune is listed by: its first T: field, in UTF-8; empty
+// without one.
+std::string TuneTitle(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        if (line.size() >= 2 && (line[0] == 'T' || line[0] == 't') && line[1] == ':')
+            return Cp1252ToUtf8(DecodeAbcTextEscapes(TrimmedAbcText(WithoutAbcComment(line.substr(2)))));
+    return {};
 }
 
 // The user's messages on the standard error stream.
@@ -139,16 +151,21 @@ int RunAbcImport(FrameSettings& settings, const Args& args)
             std::fprintf(stderr, "scvtool abc-import: %s is not a folder\n", options.folder.c_str());
             return 1;
         }
-        // Every tune of the book, in one pass, whatever its number.
+        // Every tune of the book, in one pass, whatever its number. Each
+        // line of the list goes out whole before the next tune's messages,
+        // so that the two streams read in order where they meet.
         int failed = 0;
         for (const AbcBookTune& tune : AbcBookTunes(book)) {
-            const AbcImportResult result =
-                ImportAndOpen(settings, AbcBookTuneLines(book, tune), options, staveSize, messages);
+            const std::vector<std::string> lines = AbcBookTuneLines(book, tune);
+            const AbcImportResult result = ImportAndOpen(settings, lines, options, staveSize, messages);
             if (result.fileName.empty()) {
-                std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", tune.number.c_str());
+                const std::string title = TuneTitle(lines);
+                std::fprintf(stderr, "scvtool abc-import: tune %s%s (line %zu) not imported\n", tune.number.c_str(),
+                             title.empty() ? "" : (" \"" + title + "\"").c_str(), tune.firstLine + 1);
                 ++failed;
             } else {
                 std::printf("%s\t%s\n", tune.number.c_str(), result.fileName.c_str());
+                std::fflush(stdout);
             }
         }
         return failed == 0 ? 0 : 1;

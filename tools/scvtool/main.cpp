@@ -117,7 +117,8 @@ const Command kCommands[] = {
      "installation and texts measured in the fonts the program draws them in; open it as the score window does "
      "(neatened, bagpipe music in the pipes' style) and save it as OUT.scv, the score the program gives; with "
      "--all, every tune of the book (each block that begins with an X: line, whatever its number) into OUTDIR, "
-     "each named by its title and made unique; the book is only read",
+     "each named by its title and made unique, listed as its number and file, a tune not imported named by its "
+     "number, title and line; the book is only read",
      RunAbcImport},
     {"parts", "FILE OUTDIR",
      "load a score file as the score window does and extract every part into the folder OUTDIR, one score file "
