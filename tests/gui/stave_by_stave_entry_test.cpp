@@ -2,7 +2,8 @@
 // with a note on every beat first, then the other with Home and Tab (or
 // after a click right of each bar line). Each note goes where its time falls
 // under the music already typed, with its accidental; grace notes are no
-// Tab stop on any stave; the piece sounds as typed.
+// Tab stop on any stave; the piece sounds as typed. A note moved by hand
+// takes its accidental along.
 #include "gui/page_pointer.h"
 #include "gui/typing_fixture.h"
 
@@ -202,6 +203,35 @@ TEST_F(StaveByStaveTest, GraceNotesAreNoTabStopOnAnyStave)
         expected.insert(expected.end(), t == double(int(t)) ? 3 : 1, t);
     EXPECT_EQ(onsets, expected);
     EXPECT_EQ(BarsListed(), 0);
+}
+
+// A note moved along its stave by hand takes its accidental along, so the
+// accidental never keeps the note from the note it belongs under.
+TEST_F(StaveByStaveTest, ANoteMovedByHandTakesItsAccidentalAlong)
+{
+    TMDIChild& window = NewScore();
+    Type("4c #f  g ");
+    const TStave& st = window.EditedScore().Stave(1);
+    int sharp = 0;
+    for (int i = 1; i <= st.nobj && sharp == 0; ++i)
+        if (st.objects[i].typ == otAccidental)
+            sharp = i;
+    ASSERT_NE(sharp, 0);
+    int note = 0;
+    for (int i = 1; i <= st.nobj && note == 0; ++i)
+        if (st.objects[i].typ == otNote && st.objects[i].x == st.objects[sharp].x)
+            note = i;
+    ASSERT_NE(note, 0) << "the sharp stands at its note";
+    const int noteX = st.objects[note].x;
+    const int sharpX = st.objects[sharp].x;
+    PointAt(1, note);
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(st.objects[note].x, noteX - 10);
+    EXPECT_EQ(st.objects[sharp].x, sharpX - 10);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(st.objects[note].x, noteX - 9);
+    EXPECT_EQ(st.objects[sharp].x, sharpX - 9);
+    EXPECT_EQ(Sharps(SaveMidiOfWholePiece(), 6), 1) << "still F sharp";
 }
 
 } // namespace
