@@ -92,12 +92,11 @@ SystemValues TimeSystemByValues(Score& score, const EditSession& session, int fi
 
 // Where the line-up moves an x of each stave: every note and rest of a
 // bar timed by values to its column, every other object of the stave
-// (accidentals, dots, grace notes, texts, lines) along in proportion
-// between the notes around it, bar lines staying. A grace note keeps to
-// the time before the note it ornaments, right of every column before it.
+// (accidentals, grace notes, texts, lines) along in proportion between the
+// notes around it, bar lines staying. A grace note keeps its distance from
+// the note it ornaments, but stays right of every column of an earlier time.
 class ValueLineUp {
 public:
-    ValueLineUp() = default;
     ValueLineUp(const Score& score, const SystemValues& values);
     // The new x of an x of stave s; x itself outside the system's staves.
     int Map(int stave, int x) const;
