@@ -207,9 +207,18 @@ SystemValues TimeSystemByValues(Score& score, const EditSession& session, int fi
     values.last = last;
     if (first < 1 || last < first || last > score.NStaves || !StaveOrNull(score, first))
         return values;
+    // A stave with nothing to time has no say; the top stave's bar lines
+    // are the system's.
+    auto holdsMusic = [&score](int s) {
+        const TStave* st = StaveOrNull(score, s);
+        for (int i = 1; st && i <= ObjectCount(*st); ++i)
+            if (st->objects[i].typ == otNote || IsMultiRestObject(st->objects[i]))
+                return true;
+        return false;
+    };
     std::vector<StaveTimeline> timed(std::size_t(last - first + 1));
     for (int s = first; s <= last; ++s)
-        if (StaveOrNull(score, s))
+        if (s == first || holdsMusic(s))
             timed[std::size_t(s - first)] = TimeStaveAlone(score, session, s, sigBefore);
 
     // The bars by the bar lines of the top stave: bar b lies right of line
@@ -231,10 +240,11 @@ SystemValues TimeSystemByValues(Score& score, const EditSession& session, int fi
         // Where each bar starts on this stave: with the first onset right
         // of its opening bar line, the end marker when nothing follows.
         std::vector<double> start(std::size_t(barCount) + 1, 0.0);
+        std::size_t next = 0;
         for (int b = 1; b < barCount; ++b) {
-            const auto at = std::find_if(t.counted.begin(), t.counted.end(),
-                                         [&](const StaveTimeline::Record& r) { return r.x > lines[std::size_t(b - 1)]; });
-            start[std::size_t(b)] = at != t.counted.end() ? at->time : t.counted.back().time;
+            while (next + 1 < t.counted.size() && t.counted[next].x <= lines[std::size_t(b - 1)])
+                ++next;
+            start[std::size_t(b)] = t.counted[next].time;
         }
         start[std::size_t(barCount)] = t.counted.back().time;
         for (int b = 0; b < barCount; ++b)
@@ -254,11 +264,12 @@ SystemValues TimeSystemByValues(Score& score, const EditSession& session, int fi
         for (int x : t.listedAt)
             stave.addsUp[std::size_t(barOf(x))] = false;
         // A whole-bar rest alone in its bar stands in the middle of it.
+        std::vector<int> notesInBar(std::size_t(barCount), 0);
+        for (const ValueNote& n : stave.notes)
+            ++notesInBar[std::size_t(n.bar)];
         const TStave& st = score.Stave(first + int(k));
         for (ValueNote& n : stave.notes) {
-            const auto alone = std::count_if(stave.notes.begin(), stave.notes.end(),
-                                             [&n](const ValueNote& m) { return m.bar == n.bar; });
-            if (alone != 1)
+            if (notesInBar[std::size_t(n.bar)] != 1)
                 continue;
             for (int i = 1; i <= ObjectCount(st); ++i) {
                 const TScoreObject& o = st.objects[i];
@@ -330,23 +341,28 @@ ValueLineUp::ValueLineUp(const Score& score, const SystemValues& values) : first
         // The grace notes before a note of a lined bar keep their distance
         // from it, or where that would put them among the columns of the
         // times before the note, share the room after the last of them.
-        for (std::size_t j = 0; j < stave.notes.size(); ++j) {
+        std::vector<int> smallNotes;   // their x, ascending, once each
+        for (int i = 1; i <= ObjectCount(st); ++i)
+            if (st.objects[i].typ == otNote && st.objects[i].note.nsize != 0)
+                smallNotes.push_back(st.objects[i].x);
+        std::sort(smallNotes.begin(), smallNotes.end());
+        smallNotes.erase(std::unique(smallNotes.begin(), smallNotes.end()), smallNotes.end());
+        for (std::size_t j = 0; j < stave.notes.size() && !smallNotes.empty(); ++j) {
             const ValueNote& n = stave.notes[j];
             const ValueBar& bar = values.bars[std::size_t(n.bar)];
             const BarColumn* at = bar.lined && n.column ? ColumnAt(bar.columns, n.time) : nullptr;
             if (!at)
                 continue;
-            const int from = j > 0 && stave.notes[j - 1].bar == n.bar ? stave.notes[j - 1].x : bar.left;
-            std::vector<int> graces;
-            for (int i = 1; i <= ObjectCount(st); ++i) {
-                const TScoreObject& o = st.objects[i];
-                if (o.typ == otNote && o.note.nsize != 0 && o.x > from && o.x < n.x
-                    && std::find(graces.begin(), graces.end(), int(o.x)) == graces.end())
-                    graces.push_back(o.x);
-            }
+            int from = bar.left;   // the stave's note before it in the bar
+            for (std::size_t before = j; before-- > 0 && stave.notes[before].bar == n.bar;)
+                if (stave.notes[before].x < n.x) {
+                    from = stave.notes[before].x;
+                    break;
+                }
+            const std::vector<int> graces(std::upper_bound(smallNotes.begin(), smallNotes.end(), from),
+                                          std::lower_bound(smallNotes.begin(), smallNotes.end(), n.x));
             if (graces.empty())
                 continue;
-            std::sort(graces.begin(), graces.end());
             int floor = bar.left;
             for (const BarColumn& c : bar.columns)
                 if (c.time < n.time - Tolerance)
