@@ -1007,6 +1007,10 @@ NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery
         before.push_back(std::make_unique<TStave>(score.Stave(s)));
 
     const std::vector<StaveObject> rests = ShortenLeadingBarRests(score, first, last);
+    // Notes that sound together by their staves' values come to stand
+    // together first, so that the columns the spacing finds by x are those
+    // of the times the notes sound at.
+    times.LineUpByValues(score, session, first, last, proximity);
     const std::vector<XTimeRow> rows = times.NeatenTimes(score, session, first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(score, s);

@@ -2,6 +2,8 @@
 
 // Neatening: proportional re-spacing of one system.
 //
+// Where the music is timed by the staves' values, the notes that sound
+// together are first stood in one column (XToTimeQuery::LineUpByValues).
 // The notes and rests of every stave of the system are gathered into
 // columns by x; a column that starts at a time of the music becomes a fixed
 // point, and the distances between fixed points mix two spacings: in

@@ -37,4 +37,14 @@ public:
         (void)score, (void)session, (void)first, (void)last, (void)proximity;
         return {};
     }
+    // Stands the notes of the system of staves first..last that sound
+    // together in one column, where the music is timed by the staves'
+    // values rather than by where the notes stand (notes closer than
+    // proximity count as one column), so that the system's timed positions
+    // are those of its own notes; the number of objects moved.
+    virtual int LineUpByValues(Score& score, const EditSession& session, int first, int last, int proximity) const
+    {
+        (void)score, (void)session, (void)first, (void)last, (void)proximity;
+        return 0;
+    }
 };

@@ -98,8 +98,9 @@ private:
 
 } // namespace
 
-int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
+std::vector<BadBar> FindBadBars(const BarTimeline& timeline, int stave, bool noTimeSig)
 {
+    std::vector<BadBar> found;
     double lastOnset = 0;
     double barExpected = 0;
     double previousBarExpected = 0;
@@ -107,7 +108,7 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
     bool pending = false;
     int bar = 0;
     bool seen = false;
-    int appended = 0;
+    std::int32_t closedAt = 0;   // the bar line that closed the bar being checked
     VoiceClocks voices;
     double shortVoice = 0;   // of the bar that the last bar line closed
     for (int i = 1; i <= timeline.RecordCount(); ++i) {
@@ -118,6 +119,7 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
                 pending = true;
                 previousBarExpected = barExpected;
                 barExpected = r.time;
+                closedAt = r.x;
                 shortVoice = voices.ShortfallAtBarline();
             } else {
                 seen = true;
@@ -131,22 +133,30 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
             const double t = r.time;
             const double expected = barExpected - previousBarExpected;
             if (std::abs(t - barExpected - lastOffset) > BarTolerance && std::abs(t - lastOnset) > BarTolerance) {
-                AddEntry({std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), t - lastOnset, expected,
-                          std::uint8_t(noTimeSig ? 1 : 0)});
+                found.push_back({{std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), t - lastOnset, expected,
+                                  std::uint8_t(noTimeSig ? 1 : 0)},
+                                 closedAt});
                 lastOffset = t - barExpected;
-                ++appended;
             } else if (shortVoice > 0) {
                 // The bar is as long as it should be, but one of its voices
                 // falls short of it.
-                AddEntry({std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), expected - shortVoice, expected,
-                          std::uint8_t(noTimeSig ? 1 : 0)});
-                ++appended;
+                found.push_back({{std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), expected - shortVoice, expected,
+                                  std::uint8_t(noTimeSig ? 1 : 0)},
+                                 closedAt});
             }
             lastOnset = t;
             pending = false;
         }
     }
-    return appended;
+    return found;
+}
+
+int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
+{
+    const std::vector<BadBar> found = FindBadBars(timeline, stave, noTimeSig);
+    for (const BadBar& bad : found)
+        AddEntry(bad.entry);
+    return int(found.size());
 }
 
 CheckPagesResult CheckPages(Score& score, const EditSession& session, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,

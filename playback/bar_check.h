@@ -58,6 +58,15 @@ int CheckedBarClosedBy(const Score& score, int topStave, int index);
 // is not one. Timed on copies of the stave.
 double ExpectedBarlineTime(Score& score, const EditSession& session, int topStave, int index);
 
+// The bars of the timed part (first stave `stave`) that CompareBarTimes
+// lists, each with the x of the bar line that closes it; the list is left
+// as it is.
+struct BadBar {
+    TBadBarEntry entry;
+    std::int32_t closedAt = 0;
+};
+std::vector<BadBar> FindBadBars(const BarTimeline& timeline, int stave, bool noTimeSig);
+
 // Appends an entry for every bar of the timed part (first stave `stave`)
 // where the real bar grid moves away from the expected one, and for a bar
 // of the right length where one of two voices on a stave falls short of

@@ -15,6 +15,7 @@
 #include "playback/stave_voices.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace playback;
 
@@ -60,6 +61,28 @@ void CopyBarlinesDown(Score& score, const EditSession& session, int top)
         }
         PackStave(score, session, t, false);
     }
+}
+
+// Where the lone whole-bar rests of the bar between barX and closeX go: the
+// first note of any stave of the system there; in a bar of rests alone, the
+// leftmost of them, so that no rest passes what stands after it on its
+// stave (a tempo mark after the rest changes the tempo at the next bar).
+int FirstBeatX(const Score& score, int stave, int barX, int closeX)
+{
+    int rests = INT_MAX;
+    const StaveRange system = GetStaveGroup(score, stave);
+    for (int s = system.first; s <= system.last; ++s)
+        if (const TStave* st = StaveOrNull(score, s))
+            for (int i = 1; i <= ObjectCount(*st); ++i) {
+                const TScoreObject& o = st->objects[i];
+                if (o.x <= barX || o.x >= closeX)
+                    continue;
+                if (o.typ == otNote && !IsFullBarRest(score, o.note))
+                    return GapToNextNote(score, barX, stave);
+                if (o.typ == otNote || IsMultiRestObject(o))
+                    rests = std::min<int>(rests, o.x);
+            }
+    return rests != INT_MAX ? rests : GapToNextNote(score, barX, stave);
 }
 
 } // namespace
@@ -119,7 +142,7 @@ bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first,
                     const std::uint32_t measure = measureBy(timeSig);
                     if (!keepRest) {
                         TScoreObject& rest = st->objects[restIndex];
-                        rest.x = std::int16_t(GapToNextNote(score, barX, r));
+                        rest.x = std::int16_t(FirstBeatX(score, r, barX, o.x));
                         GiveBarsLength(rest.note, measure, 1);
                     }
                 }

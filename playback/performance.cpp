@@ -23,6 +23,7 @@
 #include "playback/repeats.h"
 #include "playback/stave_voices.h"
 #include "playback/timed_events.h"
+#include "playback/value_timing.h"
 #include "playback/working_staves.h"
 
 #include <algorithm>
@@ -310,6 +311,15 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     const int high = GetStaveGroup(score, std::max({prepareTo, range.to, groupTo})).last;
     // Packing may unlink a note's partner on the stave above or below.
     working.Cover(low - 1, high + 1);
+
+    // Where every stave of a bar adds up, its notes sound by their values:
+    // they are stood in the columns of their times first
+    // (playback/value_timing.h), each system as the user's staves stand.
+    const SignatureBefore sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    for (int top = s0.first; top <= groupTo; top = GetStaveGroup(score, top).last + 1) {
+        const StaveRange system = GetStaveGroup(score, top);
+        LineUpByValues(score, session, system.first, system.last, o.proximity, sigBefore);
+    }
 
     AssignNoteVelocities(score, session, range.from, range.to);
 

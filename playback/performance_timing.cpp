@@ -3,6 +3,7 @@
 #include "model/score.h"
 #include "playback/performance.h"
 #include "playback/timed_events.h"
+#include "playback/value_timing.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,6 +32,11 @@ std::vector<XTimeRow> PerformanceTiming::NeatenTimes(Score& score, const EditSes
     return rows;
 }
 
+int PerformanceTiming::LineUpByValues(Score& score, const EditSession& session, int first, int last, int proximity) const
+{
+    return ::LineUpByValues(score, session, first, last, proximity);
+}
+
 double SystemNoteTiming::After(int x) const
 {
     const auto at = columns.upper_bound(x);
@@ -46,6 +52,8 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
     std::vector<std::map<int, double>>& starts = timing.notes;
     if (starts.empty())
         return timing;
+    // Where the build stands each note before it lines up its columns.
+    const ValueLineUp lineUp(score, TimeSystemByValues(score, session, first, last, score.ScoreSettings.proximity));
     // The map is read whatever the result: a build whose notes would not
     // sound (all silent heads, say) still times them.
     BuildPerformance(score, session, PerformanceOptions::UpbeatTest(first, last, score.ScoreSettings.proximity, false));
@@ -55,7 +63,7 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
         timing.end = row.time + row.shortest;
     }
     // The build lines each note up with its column, so a note is found at
-    // the column its stave has nearest to its own x.
+    // the column its stave has nearest to where the build stood it.
     std::vector<std::map<int, double>> columns(starts.size());
     for (int e = 1; e <= PlayEventCount(); ++e) {
         const TPlayEvent& event = PlayEvents[std::size_t(e)];
@@ -70,8 +78,9 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
             const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ != otNote || o.note.nsize != 0)
                 continue;
-            auto at = stave.lower_bound(o.x);
-            if (at == stave.end() || (at != stave.begin() && o.x - std::prev(at)->first <= at->first - o.x))
+            const int x = lineUp.Map(s, o.x);
+            auto at = stave.lower_bound(x);
+            if (at == stave.end() || (at != stave.begin() && x - std::prev(at)->first <= at->first - x))
                 at = std::prev(at);
             starts[std::size_t(s - first)].emplace(int(o.x), at->second);
         }

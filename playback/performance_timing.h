@@ -17,12 +17,16 @@ public:
     // Builds the system's performance as neatening asks for it and reads the
     // map's rows, each x taken back to its stave's own x.
     std::vector<XTimeRow> NeatenTimes(Score& score, const EditSession& session, int first, int last, int proximity) const override;
+    // Lines the bars timed by values up in their columns
+    // (playback/value_timing.h), as the performance does on its copies.
+    int LineUpByValues(Score& score, const EditSession& session, int first, int last, int proximity) const override;
 };
 
 // Where the notes and rests of normal size of the system of staves
 // first..last start, as the score plays them: the system's note columns
 // lined up within the score's proximity setting and each timed after the
-// one before it, across all the staves. Times are in crotchets from where
+// one before it, across all the staves, the notes of a bar timed by values
+// in the columns of their times. Times are in crotchets from where
 // the build starts, so only their differences mean anything; all empty when
 // the system has nothing to play.
 struct SystemNoteTiming {

@@ -10,7 +10,10 @@
 // every distinct position one start time: positions that several voices or
 // staves share are simultaneous, and a voice whose notes need more time than
 // the positions already timed by another voice pushes every later position
-// forward. Page layout reads the map after a build without a file.
+// forward. Page layout reads the map after a build without a file. Where
+// every stave of a bar adds up, the builder has first stood the bar's notes
+// in the columns of the times their own values give them
+// (playback/value_timing.h), so the map times them by their values.
 //
 // Times and lengths are reals in crotchets (a crotchet is 1.0). A position
 // key is x + 10000 x the number of the system that holds the stave, so the

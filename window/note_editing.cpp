@@ -771,6 +771,9 @@ TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int
     const int s = session.FocusStave;
     const int oldX = o->x;
     StaveSnapshot snapshot(score, session, s, s);
+    // A note moved along the stave takes its accidental with it: the
+    // accidental never holds the note back from where it belongs.
+    const int accidental = IsNonRest(*o) && dx != 0 ? AccidentalOfNote(score, s, o->x, o->note.p) : 0;
     // The edit works on the copy that the window keeps, then writes it back.
     session.PendingObject = *o;
     TScoreObject& m = session.PendingObject;
@@ -783,6 +786,8 @@ TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int
     }
     if (m.typ == otNote)
         m.note.validated = 0;
+    if (accidental != 0)
+        score.Stave(s).objects[accidental].x = std::int16_t(score.Stave(s).objects[accidental].x + (m.x - oldX));
     *o = m;
     if (snapshot.Commit(out) && o->typ == otNote) {
         ClearNoteValidated(score, s);

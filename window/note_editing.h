@@ -93,6 +93,7 @@ TEditOutcome TieFocusToPrevious(Score& score, EditSession& session, int over);
 TEditOutcome ToggleFocusFlatTie(Score& score, EditSession& session);
 // grabbedPart: which handle of a line or hairpin moves (0 the object, 1 a
 // line's middle or a hairpin's upper jaw, 2 a line's end or the lower jaw).
+// A note moved left or right takes its accidental along.
 TEditOutcome MoveFocusBy(Score& score, EditSession& session, int dx, int dy, int grabbedPart);
 // A note, rest, accidental or ornament moves by an octave (a one-line
 // stave: one position; a rest: two); a note that would leave the page

@@ -150,6 +150,48 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
     return positions;
 }
 
+// Each copy of a system (its first stave at `copies`) repeats as the import reads a voice's line: a repeat end with
+// no repeat start before it in the line goes back to the line's first note
+// (the closing bar line of the copy before becomes a repeat start), and a
+// repeat start that the line never closes is a plain bar line.
+void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const std::vector<std::size_t>& copies)
+{
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+        TStave& top = *staves[copies[c]];
+        bool started = false;
+        int open = 0;
+        for (int i = 1; i <= top.nobj; ++i) {
+            TScoreObject& o = top.objects[i];
+            if (o.typ != otBarline)
+                continue;
+            const std::uint8_t type = o.barline.btyp;
+            const bool start = type == blRepeatStart || type == blRepeatBoth;
+            const bool end = type == blRepeatEnd || type == blRepeatBoth;
+            if (end && !started && c > 0) {
+                TStave& before = *staves[copies[c - 1]];
+                int closing = 0;
+                for (int j = 1; j <= before.nobj; ++j)
+                    if (before.objects[j].typ == otBarline)
+                        closing = j;
+                if (closing != 0) {
+                    std::uint8_t& closes = before.objects[closing].barline.btyp;
+                    closes = closes == blRepeatEnd || closes == blRepeatBoth ? blRepeatBoth : blRepeatStart;
+                }
+            }
+            if (end || start)
+                started = true;
+            if (end)
+                open = 0;
+            if (start)
+                open = i;
+        }
+        if (open != 0) {
+            std::uint8_t& opens = top.objects[open].barline.btyp;
+            opens = opens == blRepeatBoth ? blRepeatEnd : blNormal;
+        }
+    }
+}
+
 // Each system in place of as many copies of itself as the export writes
 // voices (each stave position of the systems, and the lower voice of a
 // position whose staves hold one somewhere), in each of which only that
@@ -159,6 +201,7 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
 // longest of its system's bars ends, where the system's last column lasts
 // only until its shortest note ends: each copy ends in a column, after all
 // its music, of silent notes without a value (both stems on every stave).
+// Each copy repeats as the import reads a voice's line.
 void VoicesOneAfterAnother(Score& score, EditSession& session)
 {
     const std::set<int> lowerAt = PositionsWithLowerVoice(score);
@@ -176,12 +219,15 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
     }
     const bool sounding = AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head == nhNormal; });
     std::vector<std::unique_ptr<TStave>> staves;
+    std::vector<std::size_t> copies;   // the first stave of each copy
     for (const StaveRange& system : systems) {
         std::vector<ByteSet> lower;
         for (int s = system.first; s <= system.last; ++s)
             lower.push_back(playback::LowerVoiceNotes(score.Stave(s)));
         for (const auto& [position, lowerVoice] : voices) {
             const std::size_t copyStart = staves.size();
+            if (copyStart < std::size_t(MaxStaves))
+                copies.push_back(copyStart);
             for (int s = system.first; s <= system.last && staves.size() < std::size_t(MaxStaves); ++s) {
                 staves.push_back(std::make_unique<TStave>(score.Stave(s)));
                 TStave& copy = *staves.back();
@@ -247,6 +293,7 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
             }
         }
     }
+    RepeatEachLineByItself(staves, copies);
     for (int n = 1; n <= score.NStaves; ++n)
         score.Staves[n].reset();
     score.NStaves = int(staves.size());
@@ -294,7 +341,8 @@ const std::vector<NamedDifference> kNamedDifferences = {
      "and second-time bars, and the lower voice of a stave that holds two as a voice of its own after the upper "
      "one (the notes both voices share written in the upper), each note where the system's columns place it; the "
      "import makes each music line a system of one stave, so every voice of a system plays after the one above, "
-     "and a tie over a line's end reaches another voice's line: the note it held is struck again",
+     "a repeat end with no repeat start before it in its line goes back to the start of that line, not of the "
+     "tune, and a tie over a line's end reaches another voice's line: the note it held is struck again",
      [](const Score& score) {
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              if (GetStaveGroup(score, top).last > top)

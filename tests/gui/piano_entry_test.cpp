@@ -3,9 +3,8 @@
 // left hand with the caret following the right hand's notes (Tab). The
 // Save Midi plays every 3/4 bar in three beats with both hands together,
 // also once the system is neatened; the bar check finds nothing. Typed
-// with Space, each stave is spaced by its own values and the hands drift
-// apart: the piece plays out of time, and the bar check lists the bars of
-// the left hand that the right hand's bar lines cut short or too long.
+// with Space, each left-hand note still goes where its time falls under the
+// right hand's notes, whatever the caret's place in its bar.
 #include "gui/typing_fixture.h"
 
 #include "dialogs/time_signature_dialog.h"
@@ -74,11 +73,10 @@ TEST_F(PianoEntryTest, TheLeftHandTypedFollowingTheRightPlaysInTime)
     struct Case {
         const char* how;
         std::string leftHand;   // typed after Page Down and Home
-        bool inTime;
     };
     const Case cases[] = {
-        {"Tab from note to note of the right hand", "\t3c.\t\t\tg.\t\t\tc.\t\t\tc.\t", true},
-        {"Space, each hand spaced by its own values", "3c. g. c. c. ", false},
+        {"Tab from note to note of the right hand", "\t3c.\t\t\tg.\t\t\tc.\t\t\tc.\t"},
+        {"Space, the caret moving on by each note's own width", "3c. g. c. c. "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -94,29 +92,21 @@ TEST_F(PianoEntryTest, TheLeftHandTypedFollowingTheRightPlaysInTime)
         EXPECT_EQ(window.EditedScore().Stave(1).nobj, 15) << "the right hand's bar lines serve both";
 
         const Hands played = Onsets(SaveMidiOfWholePiece());
-        EXPECT_EQ(played.right == right && played.left == left, c.inTime);
-        if (c.inTime) {
-            EXPECT_EQ(played.right, right);
-            EXPECT_EQ(played.left, left);
-            EXPECT_LE(played.end, 12.0) << "four bars of three beats";
-            EXPECT_TRUE(CheckBarLengths().empty());
+        EXPECT_EQ(played.right, right);
+        EXPECT_EQ(played.left, left);
+        EXPECT_LE(played.end, 12.0) << "four bars of three beats";
+        EXPECT_TRUE(CheckBarLengths().empty());
 
-            ASSERT_TRUE(window.Commands().Run("NeatenBars"));
-            const Hands neatened = Onsets(SaveMidiOfWholePiece());
-            EXPECT_EQ(neatened.right, right) << "neatened, the hands stay together";
-            EXPECT_EQ(neatened.left, left);
-            for (int k = 3; k <= 6; ++k) {
-                const int x = Obj(2, k).x;
-                bool above = false;
-                for (int i = 1; i <= window.EditedScore().Stave(1).nobj; ++i)
-                    above = above || (Obj(1, i).typ == otNote && Obj(1, i).x == x);
-                EXPECT_TRUE(above) << "left-hand note " << k << " under a right-hand note";
-            }
-        } else {
-            EXPECT_GT(played.end, 12.0) << "the bars last longer than three beats";
-            const std::vector<int> listed = CheckBarLengths();
-            EXPECT_FALSE(listed.empty()) << "the bar check lists where the left hand drifts";
-            EXPECT_EQ(std::count(listed.begin(), listed.end(), 2), int(listed.size())) << "all of them bars of the left hand";
+        ASSERT_TRUE(window.Commands().Run("NeatenBars"));
+        const Hands neatened = Onsets(SaveMidiOfWholePiece());
+        EXPECT_EQ(neatened.right, right) << "neatened, the hands stay together";
+        EXPECT_EQ(neatened.left, left);
+        for (int k = 3; k <= 6; ++k) {
+            const int x = Obj(2, k).x;
+            bool above = false;
+            for (int i = 1; i <= window.EditedScore().Stave(1).nobj; ++i)
+                above = above || (Obj(1, i).typ == otNote && Obj(1, i).x == x);
+            EXPECT_TRUE(above) << "left-hand note " << k << " under a right-hand note";
         }
         window_->SetModified(false);
         delete window_.data();

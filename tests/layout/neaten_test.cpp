@@ -601,3 +601,56 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
 }
 
 } // namespace
+
+namespace {
+
+// A lower stave typed off the columns of the one above, each stave adding
+// up in every bar: neatened with the performance builder's own times, the
+// notes that sound together stand together, and the rest of each stave
+// stays in its order and keeps its notes' times.
+TEST_F(Neatening, NotesThatSoundTogetherByTheirStavesValuesComeToStandTogether)
+{
+    MakeSystemStaves({2}, 20, 600);
+    score.Stave(1).sy = 100;
+    score.Stave(2).sy = 300;
+    for (int s : {1, 2}) {
+        AddClef(s, 40, ckTreble);
+        AddTime(s, 60, 3, 4);
+    }
+    std::vector<int> top;
+    for (int x : {100, 150, 200})
+        top.push_back(AddNote(1, x, 0, durCrotchet));
+    AddBar(1, 250);
+    for (int x : {270, 320, 370})
+        top.push_back(AddNote(1, x, 0, durCrotchet));
+    AddBar(1, 420);
+    // A dotted minim a little right of the first crotchet; in the second
+    // bar a crotchet (with its sharp) and a minim, each short of its beat.
+    N(2, AddNote(2, 125, -2, durMinim)).dots = 1;
+    TScoreObject& sharp = Append(2, otAccidental, 300);
+    sharp.accidental.ap = 2;
+    sharp.accidental.atyp = 1;
+    AddNote(2, 300, 2, durCrotchet);
+    AddNote(2, 330, 0, durMinim);
+
+    ASSERT_EQ(NeatenSystem(score, session, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
+    int heldAt = 0, sharpenedAt = 0, minimAt = 0, sharpAt = 0;
+    for (int i = 1; i <= score.Stave(2).nobj; ++i) {
+        const TScoreObject& o = score.Stave(2).objects[i];
+        if (o.typ == otAccidental)
+            sharpAt = o.x;
+        else if (o.typ == otNote && o.note.d == durMinim && o.note.dots)
+            heldAt = o.x;
+        else if (o.typ == otNote && o.note.d == durCrotchet)
+            sharpenedAt = o.x;
+        else if (o.typ == otNote)
+            minimAt = o.x;
+    }
+    EXPECT_EQ(heldAt, X(1, top[0]));
+    EXPECT_EQ(sharpenedAt, X(1, top[3]));
+    EXPECT_EQ(minimAt, X(1, top[4]));
+    EXPECT_LE(sharpAt, sharpenedAt) << "the sharp before its note";
+    EXPECT_GT(sharpAt, X(1, top[2])) << "and after the bar before";
+}
+
+} // namespace

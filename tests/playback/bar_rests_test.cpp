@@ -2,6 +2,7 @@
 
 #include "performance_fixture.h"
 
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
 #include "playback/bar_timing.h"
@@ -153,6 +154,47 @@ TEST_F(BarRestsTest, WholeBarRestsAtASystemsStartBeginWithTheBarsFirstNote)
         expected.insert(expected.end(), 2, t);
     expected.insert(expected.end(), 4, 8.0);
     EXPECT_EQ(onsets, expected);
+}
+
+// A bar of rests alone: the rests start the bar where the leftmost of them
+// stands, so a tempo mark standing after them (one copied into a part from
+// the stave above, say) changes the tempo at the next bar, as in the score,
+// and the bar lasts a bar on every stave.
+TEST_F(BarRestsTest, ATempoMarkAfterTheRestsOfASilentBarTakesEffectAtTheNextBar)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> rests;   // x of the whole-bar rest of each stave
+    };
+    const Case cases[] = {
+        {"a part of one stave", {190}},
+        {"two staves, their rests not one above the other", {195, 190}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        const int staves = int(c.rests.size());
+        MakeSystems({staves});
+        for (int s = 1; s <= staves; ++s) {
+            AddTime(s, 40, 3, 4);
+            Run(s, {100, 120, 140});
+            Add(s, {.x = c.rests[std::size_t(s - 1)], .d = durSemibreve, .rest = true});
+            Run(s, {260, 280, 300});
+        }
+        AddBar(1, 160);
+        TScoreObject& mark = Append(1, otTempo, 205);
+        mark.tempo.tdur = durCrotchet;
+        mark.tempo.tbpm = 80;
+        AddBar(1, 240);
+        PackStave(score, session, 1, false);
+        ASSERT_TRUE(Timing(1, staves));
+        std::vector<double> tempo;
+        for (int i = 1; i <= PlayEventCount(); ++i)
+            if (PlayEvents[std::size_t(i)].kind == pkTempo)
+                tempo.push_back(PlayEvents[std::size_t(i)].startTime);
+        EXPECT_EQ(tempo, std::vector<double>{6.0});
+        EXPECT_DOUBLE_EQ(RowAt(260).time, 6.0);
+    }
 }
 
 // The bar timing engine (the bar-length check's, part extraction's) times

@@ -46,6 +46,7 @@
 #include "window/gui/text_typing.h"
 #include "window/pointer_hits.h"
 #include "window/placing.h"
+#include "window/typed_columns.h"
 #include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
@@ -180,15 +181,26 @@ void TogglePendingCrossHead(Score& score, EditSession& session)
 }
 
 // Tab and Shift+Tab in music mode: the pending object is completed, then the
-// insertion point steps to the next clef or note x on that side.
+// insertion point steps to the next clef or note x on that side. After a
+// note or rest placed under the music of other staves, Tab stops short of
+// that where the next note's time falls there.
 void TabStep(const CommandContext& context, int direction)
 {
     Score& score = context.score;
     EditSession& session = context.session;
     if (session.EditMode != emMusic)
         return;
-    if (session.ObjectPending)
+    if (session.ObjectPending) {
+        const int stave = session.CurStave;
+        const bool note = PendingIs(session, otNote);
         PlacePendingObject(score, session, context.view.Edit(), false);
+        if (note && direction > 0 && !session.ObjectPending)
+            if (const std::optional<int> next = ColumnAfterNote(score, session, stave, session.PendingObject)) {
+                const std::optional<int> stop = NextStopX(score, stave, 1, session.InsertX);
+                MoveInsertionBy(context, (stop ? std::min(*stop, *next) : *next) - session.InsertX, 0);
+                return;
+            }
+    }
     if (FocusSelected(context)) {
         if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
             StepToObjectX(context, direction, focus->x, true);
@@ -447,7 +459,7 @@ void KeyUpNoModifier(const CommandContext& context, int key)
         return;
     case VK_HOME:
         if (music && NothingUnderPointer(session) && StaveExists(score, session.CurStave))
-            MoveInsertionBy(context, TypingStartX(score, session.CurStave) - session.InsertX, 0);
+            MoveInsertionBy(context, HomeX(score, session.CurStave) - session.InsertX, 0);
         return;
     case VK_DELETE:
         if (!NothingUnderPointer(session))

@@ -168,11 +168,16 @@ void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
 
 void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave)
 {
-    const Score& score = context.score;
     const EditSession& session = context.session;
     const int stave = useFocusStave && session.FocusStave >= 1 ? session.FocusStave : session.CurStave;
+    if (const std::optional<int> to = NextStopX(context.score, stave, direction, x))
+        MoveInsertionBy(context, *to - x, 0);
+}
+
+std::optional<int> NextStopX(const Score& score, int stave, int direction, int x)
+{
     if (stave < 1 || stave > score.NStaves)
-        return;
+        return std::nullopt;
     const StaveRange system = GetStaveGroup(score, stave);
     bool found = false;
     int best = 0;
@@ -180,7 +185,8 @@ void StepToObjectX(const CommandContext& context, int direction, int x, bool use
         const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj; ++i) {
             const TScoreObject& o = s.objects[i];
-            if (o.typ != otClef && o.typ != otNote)
+            // A grace note takes no time of its own: no stop on any stave.
+            if ((o.typ != otClef && o.typ != otNote) || (o.typ == otNote && o.note.nsize != 0))
                 continue;
             const int d = (o.x - x) * direction;
             if (d > 0 && (!found || d < (best - x) * direction)) {
@@ -189,8 +195,9 @@ void StepToObjectX(const CommandContext& context, int direction, int x, bool use
             }
         }
     }
-    if (found)
-        MoveInsertionBy(context, best - x, 0);
+    if (!found)
+        return std::nullopt;
+    return best;
 }
 
 void StepSystem(const CommandContext& context, int direction)

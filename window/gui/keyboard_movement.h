@@ -7,7 +7,10 @@
 // page-image pixels of the page shown; shift states are the bits Shift 1,
 // Alt 2, Ctrl 4 and left button 8.
 
+#include <optional>
+
 struct CommandContext;
+struct Score;
 
 // Alt+Left / Alt+Right: the focus steps to the previous / next real object
 // of its stave.
@@ -22,8 +25,11 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift);
 void MoveInsertionVertically(const CommandContext& context, bool up, int dy);
 // Tab / Shift+Tab / Backspace: to the nearest clef or note x strictly on
 // the side of x given by direction, over the system of the current stave
-// (or of the focus stave).
+// (or of the focus stave); grace notes are passed over on every stave.
 void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave);
+// Where that step goes from x over the system of stave `stave`; none when
+// nothing stands on that side.
+std::optional<int> NextStopX(const Score& score, int stave, int direction, int x);
 // Ctrl+Page Down / Up: the first stave of the next / previous system of the
 // page becomes current.
 void StepSystem(const CommandContext& context, int direction);

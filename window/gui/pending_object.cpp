@@ -32,6 +32,7 @@
 #include "window/edit_state.h"
 #include "window/note_editing.h"
 #include "window/placing.h"
+#include "window/typed_columns.h"
 #include "render/gui/page_image.h"
 #include "window/gui/command_context.h"
 #include "window/gui/score_commands.h"
@@ -630,6 +631,8 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
         ResolveBeamedStem(score, session.CurStave, session.PendingObject.note);
         CopyPendingToSlot(score, session);
         cur.lastNote = session.PendingObject.note.p;
+        // Under the other staves' music, where its time falls.
+        TakePendingNoteToItsColumn(score, session);
     }
     TStave& t = score.Stave(target);
     if (stored && t.nobj > AddLimit) {
