@@ -220,6 +220,32 @@ TEST(PopupHelp, AClickInHelpModeExplainsTheControlOrItsParentAndF1OpensTheTopic)
     EXPECT_EQ(help.viewer.calls, std::vector<std::string>{"topic " + ProgramHelp + " 70000"});
 }
 
+// Explain pressed, then another program takes the focus: the mode ends
+// there, and the next click back in the dialog acts instead of explaining.
+TEST(PopupHelp, HelpModeEndsWhenAnotherProgramTakesTheFocus)
+{
+    QDialog dialog;
+    const DialogButtonRow buttons = MakeDialogButtonRow(
+        &dialog, {.ok = {"bbOK", "O&K"}, .cancel = {"bbCancel", "&Cancel"}, .explain = {"bbExplain", "Explain"}});
+    buttons.ok->setWhatsThis("Keeps the choices.");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(buttons.layout);
+    ShowActive(dialog);
+    QTest::mouseClick(buttons.explain, Qt::LeftButton);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+        QApplicationStateChangeEvent change(state);
+        QCoreApplication::sendEvent(qApp, &change);
+    }
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(buttons.ok, Qt::LeftButton);
+    EXPECT_EQ(HelpBalloon(), nullptr);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    if (QWhatsThis::inWhatsThisMode())
+        QWhatsThis::leaveWhatsThisMode();
+    CloseBalloon();
+}
+
 TEST(PopupHelp, AnExplanationLargerThanTheScreenIsShownAndPaintedWithoutError)
 {
     QDialog dialog;
