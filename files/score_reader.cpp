@@ -995,12 +995,15 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
                 throw;
             }
             // Keep the stave being read, without the object that was being
-            // read when the file failed.
+            // read when the file failed; one that failed between records
+            // (at the stave's closing bracket on the file's last line) loses
+            // none of the records read whole.
             if (prepared && store) {
-                if (int i = reader.objectInProgress; i > 0)
+                if (int i = reader.objectInProgress; i > 0) {
                     ClearObject(prepared->objects[i]);
-                if (prepared->nobj > 0)
-                    --prepared->nobj;
+                    if (prepared->nobj > 0)
+                        --prepared->nobj;
+                }
                 ClearSlotsUpTo(*prepared, prepared->nobj, slotsCleared);
                 keep();
             }
