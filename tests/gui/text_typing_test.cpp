@@ -445,6 +445,47 @@ TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
     }
 }
 
+// Chord names typed on a lower stave of a system stand over the notes of
+// that stave, clear of the stave above: on the piano's upper stave of the
+// voice and piano template, under the voice's lines.
+TEST_F(TextTypingTest, ChordNamesTypedOnALowerStaveStandOverItsNotes)
+{
+    settings_.UserLevel = 2;   // templates are offered above the beginner's level
+    TMDIChild& window = OpenNewScoreFromTemplate("Voice and piano");
+    window.SetEditUnlocked(true);
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    ASSERT_EQ(int(session.EditMode), int(emMusic));
+    ASSERT_EQ(session.CurStave, 1);
+    Click(Qt::Key_PageDown);
+    ASSERT_EQ(session.CurStave, 2);
+    Click(Qt::Key_Home);
+    Type("c d e f ");
+    ASSERT_TRUE(window.Commands().Run("acChordmode"));
+    Type("C G");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    const TStave& upper = score.Stave(1);
+    const TStave& piano = score.Stave(2);
+    int highest = piano.sy;
+    for (int i = 1; i <= piano.nobj; ++i)
+        if (piano.objects[i].typ == otNote)
+            highest = std::min<int>(highest, piano.objects[i].y);
+    const TFont font = window.Edit().text.chordFont;
+    int names = 0;
+    for (int i = 1; i <= piano.nobj; ++i) {
+        const TScoreObject& o = piano.objects[i];
+        if (o.typ != otFulltext)
+            continue;
+        ++names;
+        const std::string text = JoinedObjectText(score, 2, i);
+        SCOPED_TRACE(text);
+        EXPECT_GT(int(o.y), upper.sy + 2 * StaveGapTable[0]);
+        EXPECT_LT(o.y + TextHeightIn(font, text), highest);
+    }
+    EXPECT_EQ(names, 2);
+    EXPECT_EQ(TextsOf(score, 1), std::vector<std::string>{});
+}
+
 // Enter stores lyrics and goes back to music mode, as it does with every
 // text; Ctrl+Enter starts the next verse under the first note. The status
 // line says so while lyrics are typed, and says that letters are notes
