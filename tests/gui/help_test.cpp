@@ -732,6 +732,23 @@ bool EndsWithCaption(const MenuCaptions& menus, const QString& path, QString tex
 // Every menu a help page, the tutorial or a text of the program names is
 // there, and so is every item it names with its menu: "Tools - Transpose", "Add, Clef", "the Add
 // menu and then Clef", "Find Text on the Tools menu".
+// The help's page of an arpeggio's attributes says how to add one, with
+// the key the keyboard page gives for it (the key that makes one, as the
+// keyboard tests show).
+TEST(HelpPages, TheArpeggioIsAddedWithTheKeyTheKeyboardPageGives)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    QString key;
+    for (const HelpPlace& place : HelpPlaces(folder / "1000.html"))
+        if (place.heading == "Music mode" && place.text.contains("arpeggio"))
+            key = place.text.section(' ', 0, 0);
+    EXPECT_EQ(key, "~");
+    bool told = false;
+    for (const HelpPlace& place : HelpPlaces(folder / "40200.html"))
+        told = told || (place.text.contains("type " + key) && place.text.contains("chord"));
+    EXPECT_TRUE(told);
+}
+
 TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
 {
     const std::string file = FreshSettingsAndAScore("help_menus");
