@@ -749,6 +749,26 @@ TEST(HelpPages, TheArpeggioIsAddedWithTheKeyTheKeyboardPageGives)
     EXPECT_TRUE(told);
 }
 
+// Stave names are not printed: the help says so where a name is given,
+// and How do I tells how to print instrument names instead.
+TEST(HelpPages, PrintedInstrumentNamesAreExplained)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    for (const char* page : {"10100.html", "42900.html"}) {
+        bool told = false;
+        for (const HelpPlace& place : HelpPlaces(folder / page))
+            told = told || (place.text.contains("name") && place.text.contains("screen only"));
+        EXPECT_TRUE(told) << page;
+    }
+    std::ifstream in(folder / "2000.html");
+    const std::string howTo(std::istreambuf_iterator<char>(in), {});
+    const std::size_t at = howTo.find("id=\"instrumentnames\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string place = howTo.substr(at, howTo.find("</li>", at) - at);
+    for (const char* step : {"Cut stave left at the cursor", "press R", "New System"})
+        EXPECT_NE(place.find(step), std::string::npos) << step;
+}
+
 TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
 {
     const std::string file = FreshSettingsAndAScore("help_menus");
