@@ -769,6 +769,20 @@ TEST(HelpPages, PrintedInstrumentNamesAreExplained)
         EXPECT_NE(place.find(step), std::string::npos) << step;
 }
 
+// How a percussion stave sounds: on the stave's own instruments (there is
+// no drum kit), its cross-headed notes silent.
+TEST(HelpPages, HowAPercussionStaveSoundsIsExplained)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    std::ifstream in(folder / "2000.html");
+    const std::string howTo(std::istreambuf_iterator<char>(in), {});
+    const std::size_t at = howTo.find("id=\"drums\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string place = howTo.substr(at, howTo.find("</li>", at) - at);
+    for (const char* said : {"no drum kit", "own two instruments", "cross heads", "silent"})
+        EXPECT_NE(place.find(said), std::string::npos) << said;
+}
+
 TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
 {
     const std::string file = FreshSettingsAndAScore("help_menus");
