@@ -783,6 +783,20 @@ TEST(HelpPages, HowAPercussionStaveSoundsIsExplained)
         EXPECT_NE(place.find(said), std::string::npos) << said;
 }
 
+// The keyboard page says which key gives flats and which sharps, with
+// examples (the keyboard tests type them).
+TEST(HelpPages, TheKeysPageSaysWhichKeyGivesFlatsAndWhichSharps)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    QString row;
+    for (const HelpPlace& place : HelpPlaces(folder / "1000.html"))
+        if (place.heading == "Music mode" && place.text.startsWith("K, Shift+K"))
+            row = place.text;
+    for (const char* said : {"K gives one flat", "Shift+K one sharp", "K twice gives two flats",
+                             "Shift+K three times three sharps"})
+        EXPECT_TRUE(row.contains(said)) << said << " in " << row.toStdString();
+}
+
 TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
 {
     const std::string file = FreshSettingsAndAScore("help_menus");

@@ -342,9 +342,13 @@ TEST_F(KeyboardEntryTest, KeysOfEachKindStartAndStepTheirObject)
         Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
         EXPECT_EQ(score.Stave(1).nobj, 0);
     }
-    // Shift+K starts with a sharp; Shift+Z with a longer rest.
+    // Shift+K starts with a sharp, and each one more adds one; Shift+Z
+    // starts with a longer rest.
     ShiftClick('K');
     EXPECT_EQ(session.PendingObject.keysig.ks, 1);
+    ShiftClick('K');
+    ShiftClick('K');
+    EXPECT_EQ(session.PendingObject.keysig.ks, 3);
     ShiftClick('Z');
     EXPECT_EQ(session.PendingObject.typ, otNote);
     EXPECT_EQ(session.PendingObject.note.d, durMinim);
