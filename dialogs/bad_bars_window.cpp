@@ -4,6 +4,7 @@
 #include "playback/bar_check.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/popup_help.h"
 #include "widgets/window_frame.h"
 
 #include <QKeyEvent>
@@ -13,8 +14,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
-#include <QWhatsThis>
 
 Tbadbarform::Tbadbarform(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -78,7 +77,7 @@ Tbadbarform::Tbadbarform(QWidget* parent)
         Forget();
         close();
     });
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(explain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     KeepFramePlace(*this);
     ApplyDialogLook(this);
 }

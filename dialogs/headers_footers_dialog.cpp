@@ -22,6 +22,18 @@ constexpr double SmallestMargin = 0.1;
 
 } // namespace
 
+bool HeaderOrFooterMarginUsable(const TPageRecord& page)
+{
+    return page.headerMargin >= SmallestMargin || page.footerMargin >= SmallestMargin;
+}
+
+void TellNoHeaderFooterMargins()
+{
+    ErrorBox2("There are no (or no appreciable) header or footer margins to work with!",
+              "At the main screen select Page, Page Layout to create at least a header or footer margin "
+              "over 0.1\" (2.5mm)");
+}
+
 std::string MarginText(double inches, int units)
 {
     char text[40];
@@ -83,9 +95,7 @@ void TchooseHF::Activate()
     header_->setEnabled(header);
     footer_->setEnabled(footer);
     if (!header && !footer)
-        ErrorBox2("There are no (or no appreciable) header or footer margins to work with!",
-                  "At the main screen select Page, Page Layout to create at least a header or footer margin "
-                  "over 0.1\" (2.5mm)");
+        TellNoHeaderFooterMargins();
     else if (header != footer)
         (header ? header_ : footer_)->setChecked(true);
     UpdateOk();

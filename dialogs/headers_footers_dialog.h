@@ -45,5 +45,10 @@ private:
     QPushButton* ok_ = nullptr;
 };
 
+// Whether the page leaves a margin wide enough for a header or a footer;
+// without one the user is told (an error box) how to make one.
+bool HeaderOrFooterMarginUsable(const TPageRecord& page);
+void TellNoHeaderFooterMargins();
+
 // "0.500\"" in inches, "12.70 mm" in millimetres.
 std::string MarginText(double inches, int units);

@@ -16,6 +16,7 @@
 #include "render/pcx_writer.h"
 #include "widgets/dialog_help.h"
 #include "widgets/dialog_look.h"
+#include "widgets/popup_help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <cstdio>
 #include <cstring>
@@ -364,7 +364,7 @@ void TImportform::BuildControls()
     connect(bbsavebitmap_, &QPushButton::clicked, this, [this] { bbsavebitmapClick(); });
     connect(bbInterpret_, &QPushButton::clicked, this, [this] { bbInterpretClick(); });
     connect(bbabort_, &QPushButton::clicked, this, [this] { bbabortClick(); });
-    connect(bbHelp_, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbHelp_, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
     connect(exitbtn1_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(bbOK_, &QPushButton::clicked, this, [this] { bbOKClick(); });
     connect(BitBtn2_, &QPushButton::clicked, this, [this] { CancelClick(); });

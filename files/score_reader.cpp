@@ -1098,12 +1098,15 @@ void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int stav
                                         "its stave count (%d) calls for",
                                         reader.lineNumber(), StaveOfSection(k).c_str(), staveCount);
             // Keep the stave being read, without the object that was being
-            // read when the file failed.
+            // read when the file failed; one that failed between records
+            // (at the stave's closing bracket on the file's last line) loses
+            // none of the records read whole.
             if (prepared && store) {
-                if (int i = reader.objectInProgress; i > 0)
+                if (int i = reader.objectInProgress; i > 0) {
                     ClearObject(prepared->objects[i]);
-                if (prepared->nobj > 0)
-                    --prepared->nobj;
+                    if (prepared->nobj > 0)
+                        --prepared->nobj;
+                }
                 ClearSlotsUpTo(*prepared, prepared->nobj, slotsCleared);
                 keep();
             }

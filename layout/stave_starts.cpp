@@ -11,6 +11,7 @@
 #include "model/symbols.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -197,6 +198,27 @@ int RemoveDuplicateStartKeys(Score& score, int stave)
         }
     }
     return removed;
+}
+
+int OpeningKeyAt(const TStave& stave, int x, int placed)
+{
+    // Objects may not be in order yet (the slot of an object in hand is
+    // the last): the start is found by x.
+    int music = INT_MAX;
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (i != placed && (ObjectKind(o.typ).voiceMusic || IsMultiBarRest(o) || o.typ == otBarline))
+            music = std::min<int>(music, o.x);
+    }
+    if (x >= music)
+        return 0;
+    int opening = 0;
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (i != placed && o.typ == otKeysig && o.x < music && (opening == 0 || o.x < stave.objects[opening].x))
+            opening = i;
+    }
+    return opening;
 }
 
 int RemoveRepeatedTimeSigs(Score& score, int stave)

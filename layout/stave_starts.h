@@ -40,6 +40,13 @@ void MarkAllLinestartObjects(Score& score);
 // stave is packed.
 int RemoveDuplicateStartKeys(Score& score, int stave);
 
+// The key signature the stave opens with, when a key signature placed at x
+// would stand at the stave's start beside it: both before the stave's first
+// note, rest, multi-bar rest and bar line. Its index, else 0; the object
+// `placed` (the one being placed, or 0) is not counted. A key placed there
+// is the key the line opens with and takes this one's place.
+int OpeningKeyAt(const TStave& stave, int x, int placed = 0);
+
 // A time signature that repeats the one before it with nothing timed
 // between (no note, rest or multi-bar rest) goes: the courtesy sign that
 // closed an old system and the signature that opened the next one stand

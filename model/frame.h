@@ -141,6 +141,8 @@ struct FrameSettings : ProgramOptions {
     std::string MusicToolbarInvisible;     // the hidden buttons
     TWindowBounds SymbolFormBounds;
     bool SymbolFormHints = true;
+    // The palette's "More than one", as the user left it in this run.
+    bool SymbolFormMany = false;
     int BlockModeLeft = -1;                     // -1: not placed yet
     int BlockModeTop = -1;
     std::uint8_t TransposeExtent = 1;

@@ -176,7 +176,7 @@ constexpr StringEntry StringTable[] = {
     {1066, "The note of a chord nearest the beam is the one which holds the beaming. If you want to break this beam then select that note before breaking the beam."},
     {1071, "Duplicated objects have been found in this score and deleted.\n\nDo you wish to see a detailed report?"},
     {1072, "Was the playback as you expected? If not, remember that the correct playback is crucially dependent on the correct alignment of notes and rests. See \nHelp | Problems with Playback\nfor further details."},
-    {1076, "You are about to neaten the notes in EVERY system in the piece. After doing this you should check the layout carefully.\n\nYou can always undo if not suitable."},
+    {1076, "You are about to neaten the notes in every system in the piece but the last, stretching each of them first to the right end of its staves (a piece of one system has its one system neatened, not stretched). After doing this you should check the layout carefully.\n\nYou can always undo if not suitable."},
     {1077, "You are about to neaten the notes in EVERY system on this page. After doing this you should check the layout carefully.\n\nYou can always undo if not suitable."},
     {1079, "%s There are %d barlines which have their numbers 'forced' to be a particular value in the range of staves to be renumbered.\n\nDo you want to have these re-numbered sequentially now?"},
     {1080, "There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not support Lyrics."},

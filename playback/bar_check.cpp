@@ -181,6 +181,7 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
     StaveStartSignatures signatures(score);
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    const double upbeat = OpeningUpbeat(score, session, heads);
     for (int p = first; p <= last;) {
         const StaveRange system = GetStaveGroup(score, p);
         const StaveRange part = GetJoinedStaveRange(score, p, barsThrough, braces);
@@ -195,6 +196,7 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
                     PackStave(score, session, k, false);
                 }
             ResetTimingLists(timeline);
+            timeline.upbeat = upbeat;
             CollectStaveRangeTimes(score, session, timeline, part.first, part.last, heads, braces);
             BuildXToTimeMap(timeline, part.first, part.last);
             const bool noTimeSig = !AssignBarStartTimes(score, timeline, part.first, part.last, 0);
@@ -214,6 +216,28 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
     ClearTimedRecords(timeline);
     result.count = BadBarCount();
     return result;
+}
+
+double OpeningUpbeat(Score& score, const EditSession& session, NoteHeadSet heads)
+{
+    const int top = OpeningMusicSystem(score);
+    if (top < 1)
+        return 0;
+    const StaveRange system = GetStaveGroup(score, top);
+    StaveStartSignatures signatures(score);
+    BarTimeline timeline;
+    timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    WorkingStaves working(score);
+    working.Cover(system.first, system.last);
+    for (int k = system.first + 1; k <= system.last; ++k)
+        if (StaveOrNull(score, k)) {
+            CopyBarlinesBetween(score, system.first, k, false);
+            PackStave(score, session, k, false);
+        }
+    CollectStaveRangeTimes(score, session, timeline, system.first, system.last, heads, false);
+    BuildXToTimeMap(timeline, system.first, system.last);
+    AssignBarStartTimes(score, timeline, system.first, system.last, 0);
+    return timeline.upbeat;
 }
 
 bool RangeHasBrace(const Score& score, int first, int last)
@@ -272,6 +296,7 @@ double ExpectedBarlineTime(Score& score, const EditSession& session, int topStav
     StaveStartSignatures signatures(score);
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    timeline.upbeat = OpeningUpbeat(score, session, AllNoteHeads);
     WorkingStaves working(score);
     working.Cover(topStave, topStave);
     CollectStaveRangeTimes(score, session, timeline, topStave, topStave, AllNoteHeads, false);

@@ -43,6 +43,11 @@ struct CheckPagesResult {
 CheckPagesResult CheckPages(Score& score, const EditSession& session, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough);
 
+// The upbeat the piece opens with, in crotchets: the music before the
+// first bar line of its opening system (timed as one part, on copies of its
+// staves) when shorter than a bar; 0 when the piece opens with a whole bar.
+double OpeningUpbeat(Score& score, const EditSession& session, NoteHeadSet heads);
+
 // Some stave of first..last is braced to the next one.
 bool RangeHasBrace(const Score& score, int first, int last);
 

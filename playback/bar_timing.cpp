@@ -5,7 +5,9 @@
 // shared x later than another voice did pushes that x and every later one
 // on, so no voice is cut short. The expected grid is simply the bar lengths
 // of the time signatures added up, with an opening bar shorter than a bar
-// taken as an upbeat.
+// taken as an upbeat, and a bar that completes the upbeat (the last, or a
+// first-time bar going back to it) taken as it is written, whole or short by
+// the upbeat.
 
 #include "playback/bar_timing.h"
 
@@ -422,6 +424,45 @@ std::uint32_t OpeningTimeSig(const BarTimeline& timeline)
     return PackTimeSig(0, 0);
 }
 
+// Whether a system after the one of stave s holds music: the piece goes
+// on past it.
+bool MusicAfterSystemOf(const Score& score, int s)
+{
+    for (int top = GetStaveGroup(score, s).last + 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+        if (StaveOrNull(score, top) && SystemHoldsMusic(score, top))
+            return true;
+    return false;
+}
+
+// The start time of the first note after record i, or of the end marker.
+double NextOnset(const BarTimeline& timeline, int i)
+{
+    for (int k = i + 1; k <= timeline.RecordCount(); ++k) {
+        const TTimedRecord& r = timeline.records[std::size_t(k)];
+        if (r.kind == tkNote || r.kind == tkEnd)
+            return r.time;
+    }
+    return 0;
+}
+
+// Whether bar line record i may close a bar that completes the upbeat: a
+// repeat end, or the piece's last bar line (no note after it, in the last
+// system with music).
+bool MayCompleteUpbeat(const BarTimeline& timeline, int i, bool lastSystem)
+{
+    const TTimedRecord& r = timeline.records[std::size_t(i)];
+    if (r.barline[0] == blRepeatEnd || r.barline[0] == blRepeatBoth)
+        return true;
+    if (!lastSystem)
+        return false;
+    for (int k = i + 1; k <= timeline.RecordCount(); ++k) {
+        const TTimedRecord& later = timeline.records[std::size_t(k)];
+        if (later.kind == tkNote || later.kind == tkBarline)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*/, int /*last*/, int x)
@@ -446,11 +487,14 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     if (!found)
         timeSig = PackTimeSig(4, 4);
 
+    const bool lastSystem = StaveOrNull(score, stave) && !MusicAfterSystemOf(score, stave);
     double running = 0;
     double upbeatEnd = 0;
     bool seen = false;
     bool openingBar = opening;
     int restBars = 1;   // the bars of a multi-bar rest in the bar
+    double barStart = 0;   // when the notes of the bar begin
+    bool barStartPending = false;
     for (int i = 1; i <= timeline.RecordCount(); ++i) {
         TTimedRecord& r = timeline.records[std::size_t(i)];
         if (r.kind == tkNote) {
@@ -458,22 +502,33 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
                 upbeatEnd = r.time + r.length;
             restBars = std::max<int>(restBars, r.bars);
             seen = true;
+            if (barStartPending)
+                barStart = r.time;
+            barStartPending = false;
         } else if (r.kind == tkTimeSig) {
             timeSig = r.timeSig;
         } else if (r.kind == tkBarline) {
+            const double bar = BarOf(timeSig) * restBars;
             if (!seen) {
                 // A bar line at the very start expects nothing.
                 seen = true;
             } else if (openingBar) {
                 // An opening bar shorter than a bar is an upbeat.
-                running = std::min(BarOf(timeSig) * restBars, upbeatEnd);
+                running = std::min(bar, upbeatEnd);
                 openingBar = false;
                 r.time = running;
+                if (running > Tolerance && running < bar - Tolerance)
+                    timeline.upbeat = running;
             } else {
-                running += BarOf(timeSig) * restBars;
+                const double upbeat = timeline.upbeat;
+                const bool completes = restBars == 1 && upbeat > Tolerance && upbeat < bar - Tolerance
+                                       && MayCompleteUpbeat(timeline, i, lastSystem)
+                                       && std::abs(NextOnset(timeline, i) - barStart - (bar - upbeat)) < 1e-3;
+                running += completes ? bar - upbeat : bar;
                 r.time = running;
             }
             restBars = 1;
+            barStartPending = true;
         }
     }
     return found;

@@ -71,6 +71,10 @@ struct BarTimeline {
     // objects; 0 when none. Answered from the part in earlier systems
     // unless the caller knows better (the check keeps a table).
     std::function<std::uint32_t(int stave)> sigBefore;
+    // The upbeat the piece opens with, in crotchets; 0 when it opens with a
+    // whole bar. The caller gives it (OpeningUpbeat); a part of the opening
+    // system that opens with an upbeat of its own gives its own instead.
+    double upbeat = 0;
 
     int RecordCount() const { return int(records.size()) - 1; }
     int RowCount() const { return int(map.size()) - 1; }
@@ -105,7 +109,10 @@ void BuildXToTimeMap(BarTimeline& timeline, int first, int last);
 
 // Sorts the list by x and gives every bar line its expected start time.
 // False when no time signature is in force at the start of the range
-// (4/4 is then assumed).
+// (4/4 is then assumed). A bar that completes the timeline's upbeat, short
+// of its time signature by just that much, is expected so: the piece's last
+// bar, and a bar closed by a repeat end (a first-time bar, the music going
+// back to the upbeat); in full, such a bar is expected in full.
 bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int first, int last, int x);
 
 // Gives each bar of stave s that holds one normal-size note or rest, a

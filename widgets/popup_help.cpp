@@ -317,7 +317,8 @@ void ShowBalloon(const QRect& anchor, const QString& text, int context, const QF
 
 // Catches the what's-this requests of every window: a control with an
 // explanation shows it in the balloon; one without passes the request on to
-// its parent.
+// its parent. The mode ends when another program takes the focus: the
+// user's next click, back in the program, is meant to act.
 class HelpModeFilter : public QObject {
 public:
     using QObject::QObject;
@@ -325,6 +326,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::ApplicationStateChange) {
+            if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive
+                && QWhatsThis::inWhatsThisMode())
+                QWhatsThis::leaveWhatsThisMode();
+            return false;
+        }
         if (event->type() != QEvent::WhatsThis || !watched->isWidgetType())
             return false;
         auto* control = static_cast<QWidget*>(watched);
@@ -411,6 +418,8 @@ PopupLayout LayOutPopup(const PopupLook& look, const QRect& anchor, const QSize&
 
 void StartHelpMode(QWidget* from)
 {
+    // Every Explain button comes here, so that every one gets the balloon
+    // and the mode's end.
     static QPointer<HelpModeFilter> filter;
     if (!filter && qApp) {
         filter = new HelpModeFilter(qApp);

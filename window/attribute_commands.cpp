@@ -494,11 +494,12 @@ TClefAnswers ClefPresets(Score& score, const EditSession& session)
     p.kind = first.clef.clef;
     p.size = first.clef.csize;
     p.octave = ClefOctaveMark(first);
+    // The marks are compared as the clefs carry them, whatever their kinds:
+    // clefs of different kinds whose marks differ answer "no change" for
+    // the mark too, so that OK leaves each clef's 8 where it is.
     for (std::size_t k = 1; k < refs.size(); ++k)
         if (Obj(score, refs[k]).clef.clef != p.kind) {
-            // "No change" of the kind starts the octave group at none.
             p.kind = 4;
-            p.octave = 0;
             break;
         }
     for (std::size_t k = 1; k < refs.size(); ++k)

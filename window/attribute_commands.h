@@ -175,9 +175,8 @@ struct TClefAnswers {
 };
 // 0 none, 1 down (8dn), 2 up (8up wins over 8dn).
 int ClefOctaveMark(const TScoreObject& clef);
-// The first selected clef's values; a kind on which a later clef differs
-// becomes "no change" (and the octave group then starts at none), a size or
-// mark on which a later one differs too.
+// The first selected clef's values; a kind, size or mark on which a later
+// clef differs becomes "no change", each compared by itself.
 TClefAnswers ClefPresets(Score& score, const EditSession& session);
 bool ApplyClefAnswers(Score& score, EditSession& session, const TClefAnswers& answers, TTarget target = TTarget::Selection);
 

@@ -100,6 +100,10 @@ struct TEditState {
     std::int32_t headFootInsertX = 0;
     // The page the note attributes dialog showed at its last OK.
     std::int32_t notePage = 0;
+    // Stave edit: the stave as the mode found it, and whether the mode's
+    // first change has saved it for undo and marked the score.
+    StaveCopies staveEditBefore;
+    bool staveEditSaved = false;
     // Text entry: the text being typed and its caret.
     TTextEntry text;
     // Line, curve and hairpin modes: the attach line is not on the page

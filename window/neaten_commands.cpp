@@ -90,8 +90,9 @@ bool NeatenNotes(Score& score, EditSession& session, const XToTimeQuery& times, 
     for (int s = range.first; s <= range.last; ++s) {
         if (!IsSystemTop(score, s))
             continue;
+        // The range is saved for undo above: the neatening is one step.
         if (justifyFirst)
-            Justify(score, edit, s, 0, false);
+            Justify(score, edit, s, 0, false, false);
         NeatenSystem(score, session, times, s, score.ScoreSettings.proximity, ratio, steps);
     }
     edit.Changed(range.first, range.last);

@@ -663,8 +663,11 @@ void StartChordNames(const Score& score, EditSession& session, TextEntryView& vi
     s.role = trChordName;
     s.font = s.chordFont;
     s.flags |= std::uint8_t(1u << tfTransposable);
+    // The caret is the foot of the line: the names stand on it, 20 pixels
+    // over the highest note, so that on a lower stave of a system they keep
+    // to their own stave and clear of the one above.
     const int highest = NoteLimit(score, session.CurStave, false);
-    StartLine(score, session, view, highest - 20 - LineHeight(s) - Height(s, s.buffer));
+    StartLine(score, session, view, highest - 20);
     ShowGuidance(view.Edit(), "Chord names: Space goes on to the next note (the line from the stave shows which); Ctrl+Enter "
                  "starts a new line of them; Enter stores them and returns to music mode.");
 }

@@ -241,11 +241,15 @@ std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFi
     };
 
     const std::set<int> reported = SystemsTheBarCheckLists(score, session);
+    // A bar that goes back at a repeat end to the upbeat the piece opens
+    // with may complete it, short of its time signature by the upbeat.
+    const double upbeat = OpeningUpbeat(score, session, AllNoteHeads);
 
     struct Line {
         int top;
         std::int32_t key;
         int x;
+        std::uint8_t type;
     };
     std::vector<Line> lines;
     for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
@@ -253,7 +257,8 @@ std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFi
         const TStave& st = score.Stave(top);
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otBarline && st.objects[i].barline.btyp < blMarker)
-                lines.push_back({top, st.objects[i].x + SystemKeyStep * system, st.objects[i].x});
+                lines.push_back({top, st.objects[i].x + SystemKeyStep * system, st.objects[i].x,
+                                 st.objects[i].barline.btyp});
     }
     bool musicMet = false;
     for (std::size_t k = 1; k < lines.size(); ++k) {
@@ -286,6 +291,9 @@ std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFi
                     break;
                 }
             }
+        if ((close.type == blRepeatEnd || close.type == blRepeatBoth) && upbeat > 0
+            && std::abs(bar.played - (bar.shown - upbeat)) < OnsetTolerance)
+            bar.shown -= upbeat;
         if (bar.played < OnsetTolerance)
             continue;   // two bar lines with nothing between (a double bar, a repeat, a system's opening)
         if (!musicMet) {

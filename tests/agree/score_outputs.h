@@ -73,7 +73,8 @@ std::set<int> SystemsTheBarCheckLists(Score& score, EditSession& session);
 struct Bar {
     int stave = 0;         // the top stave of its system
     int x = 0;             // its closing bar line
-    double shown = 0;      // crotchets its time signature (and any multi-bar rest) asks for
+    double shown = 0;      // crotchets its time signature (and any multi-bar rest) asks for, less
+                           // the opening upbeat for a bar that completes it at a repeat end
     double played = 0;     // crotchets between its start and its end as played
     bool reported = false; // the bar-length check lists a bar of its system
 };

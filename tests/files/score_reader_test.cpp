@@ -291,6 +291,34 @@ TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
     EXPECT_EQ(s2.objects[2].typ, otNothing);
 }
 
+// A file written by hand that ends with its last stave's closing "]", with
+// or without the line end after it and without the closing total line: the
+// read stops there, the user is told, and every object read is kept.
+TEST_F(ScoreReading, AFileEndingAtTheLastStavesCloseKeepsEveryObject)
+{
+    MakeScore();
+    std::vector<std::string> lines = PlainLines(score, settings);
+    ScoreCopy before = ScoreCopy::Take(score);
+    lines.resize(IndexOf(lines, "{Total"));
+    while (lines.back().find_first_not_of(' ') == std::string::npos)
+        lines.pop_back();
+    ASSERT_EQ(lines.back().find_first_not_of(' '), lines.back().find(']'));
+    for (const bool lineEnd : {true, false}) {
+        SCOPED_TRACE(lineEnd ? "with a line end" : "without a line end");
+        std::string text = JoinLines(lines);
+        if (!lineEnd)
+            text.erase(text.find_last_not_of("\r\n") + 1);
+        WriteWholeFile(folder / "test.svd", text);
+        boxes.clear();
+        ScoreReadResult result = Load(PathOf("test.svd"));
+        EXPECT_EQ(result.code, ScoreReadCode::Read);
+        EXPECT_FALSE(ErrorTexts().empty());
+        ASSERT_EQ(score.NStaves, 3);
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_EQ(FirstDifference(*before.staves[std::size_t(s)], score.Stave(s)), "") << "stave " << s;
+    }
+}
+
 TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
 {
     MakeScore();

@@ -319,6 +319,38 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
     EXPECT_FALSE(window.Modified());
 }
 
+// A line is drawn as the mode's hint says: a click where it starts, the
+// pointer moved (the line follows it) and a click where it ends store one
+// line between the two clicks; the next two clicks draw the next line.
+TEST_F(DrawingModesTest, ALineIsClickedFromItsStartToItsEnd)
+{
+    TMDIChild& window = Open();
+    ASSERT_TRUE(window.Commands().Run("acLinemode"));
+    const QImage before = window.PageImage().PageBitmap().copy();
+    Move(At(100, -40));
+    Click(At(100, -40));
+    EXPECT_TRUE(ObjectsOf(1, otLine).empty());
+    Move(At(160, -40));
+    // The line shows between the click and the pointer.
+    const QImage shown = window.PageImage().PageBitmap();
+    int changed = 0;
+    for (int x = At(110, 0).x(); x <= At(150, 0).x(); ++x)
+        changed += shown.pixel(x, At(0, -40).y()) != before.pixel(x, At(0, -40).y());
+    EXPECT_GT(changed, 30);
+    Click(At(160, -40));
+    Click(At(160, -40));
+    Move(At(160, -80));
+    Click(At(160, -80));
+    const std::vector<TScoreObject> lines = ObjectsOf(1, otLine);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].x, At(100, 0).x());
+    EXPECT_EQ(lines[0].line.relx, 60);
+    EXPECT_EQ(lines[0].line.rely, 0);
+    EXPECT_EQ(lines[1].line.relx, 0);
+    EXPECT_EQ(lines[1].line.rely, -40);
+    EXPECT_EQ(window.Session().EditMode, emLine);
+}
+
 // A hairpin and an 8va line drawn from the end of one system into the next
 // are printed as engravers print them, in two pieces: the first to the end
 // of its system, the second from where the next system's music starts, on

@@ -279,6 +279,49 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
     EXPECT_FALSE(score.Stave(stave).staveEdit);
 }
 
+// The first move stave edit makes saves the stave for undo and marks the
+// score while the mode lasts, so that closing the window in the middle of
+// the edit asks to save it; later moves and leaving the mode add no undo
+// step of their own, and undo takes the stave back to how the mode found it.
+TEST_F(ModesTest, StaveEditMarksTheScoreAtItsFirstChange)
+{
+    OpenScore();
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    window_->SetModified(false);
+    const int stave = session.CurStave;
+    const TStave before = score.Stave(stave);
+    const int undos = UndoCount;
+    window_->SetMode(emStaveEdit);
+    ASSERT_GE(session.DragObject, 1);
+    const int moved = session.DragObject;
+    for (const int step : {5, 3}) {
+        MoveInsertionBy(window_->Context(), step, 0);
+        EXPECT_EQ(UndoCount, undos + 1);
+        EXPECT_TRUE(window_->Modified());
+    }
+    EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x + 8);
+    // Closing now asks, and keeping the window open keeps the mode's work.
+    int asked = 0;
+    ScoreWindowHooks hooks;
+    hooks.closeQuestion = [&asked] {
+        ++asked;
+        return 2;   // keep the window
+    };
+    SetScoreWindowHooks(hooks);
+    EXPECT_FALSE(window_->QueryClose());
+    EXPECT_EQ(asked, 1);
+    SetScoreWindowHooks({});
+    window_->SetMode(emMusic);
+    EXPECT_EQ(UndoCount, undos + 1);
+    EXPECT_TRUE(window_->Modified());
+    int restoredStave = 0;
+    bool restored = false;
+    UndoStep(score, session, restoredStave, restored, false, {});
+    EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x);
+    EXPECT_FALSE(score.Stave(stave).staveEdit);
+}
+
 // Up and Down in stave edit move the held note an octave a press; leaving
 // the mode keeps the moves as one edit, which undo takes back whole.
 TEST_F(ModesTest, StaveEditArrowsMoveTheHeldNoteByOctaves)

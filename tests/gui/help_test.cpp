@@ -220,6 +220,32 @@ TEST(PopupHelp, AClickInHelpModeExplainsTheControlOrItsParentAndF1OpensTheTopic)
     EXPECT_EQ(help.viewer.calls, std::vector<std::string>{"topic " + ProgramHelp + " 70000"});
 }
 
+// Explain pressed, then another program takes the focus: the mode ends
+// there, and the next click back in the dialog acts instead of explaining.
+TEST(PopupHelp, HelpModeEndsWhenAnotherProgramTakesTheFocus)
+{
+    QDialog dialog;
+    const DialogButtonRow buttons = MakeDialogButtonRow(
+        &dialog, {.ok = {"bbOK", "O&K"}, .cancel = {"bbCancel", "&Cancel"}, .explain = {"bbExplain", "Explain"}});
+    buttons.ok->setWhatsThis("Keeps the choices.");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(buttons.layout);
+    ShowActive(dialog);
+    QTest::mouseClick(buttons.explain, Qt::LeftButton);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+        QApplicationStateChangeEvent change(state);
+        QCoreApplication::sendEvent(qApp, &change);
+    }
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(buttons.ok, Qt::LeftButton);
+    EXPECT_EQ(HelpBalloon(), nullptr);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    if (QWhatsThis::inWhatsThisMode())
+        QWhatsThis::leaveWhatsThisMode();
+    CloseBalloon();
+}
+
 TEST(PopupHelp, AnExplanationLargerThanTheScreenIsShownAndPaintedWithoutError)
 {
     QDialog dialog;
@@ -706,6 +732,71 @@ bool EndsWithCaption(const MenuCaptions& menus, const QString& path, QString tex
 // Every menu a help page, the tutorial or a text of the program names is
 // there, and so is every item it names with its menu: "Tools - Transpose", "Add, Clef", "the Add
 // menu and then Clef", "Find Text on the Tools menu".
+// The help's page of an arpeggio's attributes says how to add one, with
+// the key the keyboard page gives for it (the key that makes one, as the
+// keyboard tests show).
+TEST(HelpPages, TheArpeggioIsAddedWithTheKeyTheKeyboardPageGives)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    QString key;
+    for (const HelpPlace& place : HelpPlaces(folder / "1000.html"))
+        if (place.heading == "Music mode" && place.text.contains("arpeggio"))
+            key = place.text.section(' ', 0, 0);
+    EXPECT_EQ(key, "~");
+    bool told = false;
+    for (const HelpPlace& place : HelpPlaces(folder / "40200.html"))
+        told = told || (place.text.contains("type " + key) && place.text.contains("chord"));
+    EXPECT_TRUE(told);
+}
+
+// Stave names are not printed: the help says so where a name is given,
+// and How do I tells how to print instrument names instead.
+TEST(HelpPages, PrintedInstrumentNamesAreExplained)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    for (const char* page : {"10100.html", "42900.html"}) {
+        bool told = false;
+        for (const HelpPlace& place : HelpPlaces(folder / page))
+            told = told || (place.text.contains("name") && place.text.contains("screen only"));
+        EXPECT_TRUE(told) << page;
+    }
+    std::ifstream in(folder / "2000.html");
+    const std::string howTo(std::istreambuf_iterator<char>(in), {});
+    const std::size_t at = howTo.find("id=\"instrumentnames\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string place = howTo.substr(at, howTo.find("</li>", at) - at);
+    for (const char* step : {"Cut stave left at the cursor", "press R", "New System"})
+        EXPECT_NE(place.find(step), std::string::npos) << step;
+}
+
+// How a percussion stave sounds: on the stave's own instruments (there is
+// no drum kit), its cross-headed notes silent.
+TEST(HelpPages, HowAPercussionStaveSoundsIsExplained)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    std::ifstream in(folder / "2000.html");
+    const std::string howTo(std::istreambuf_iterator<char>(in), {});
+    const std::size_t at = howTo.find("id=\"drums\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string place = howTo.substr(at, howTo.find("</li>", at) - at);
+    for (const char* said : {"no drum kit", "own two instruments", "cross heads", "silent"})
+        EXPECT_NE(place.find(said), std::string::npos) << said;
+}
+
+// The keyboard page says which key gives flats and which sharps, with
+// examples (the keyboard tests type them).
+TEST(HelpPages, TheKeysPageSaysWhichKeyGivesFlatsAndWhichSharps)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    QString row;
+    for (const HelpPlace& place : HelpPlaces(folder / "1000.html"))
+        if (place.heading == "Music mode" && place.text.startsWith("K, Shift+K"))
+            row = place.text;
+    for (const char* said : {"K gives one flat", "Shift+K one sharp", "K twice gives two flats",
+                             "Shift+K three times three sharps"})
+        EXPECT_TRUE(row.contains(said)) << said << " in " << row.toStdString();
+}
+
 TEST(HelpPages, EveryMenuItemAPageNamesIsThere)
 {
     const std::string file = FreshSettingsAndAScore("help_menus");

@@ -7,6 +7,7 @@
 
 #include "files/score_reader.h"
 #include "model/frame.h"
+#include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
 #include "model/recording_boxes.h"
@@ -341,9 +342,13 @@ TEST_F(KeyboardEntryTest, KeysOfEachKindStartAndStepTheirObject)
         Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
         EXPECT_EQ(score.Stave(1).nobj, 0);
     }
-    // Shift+K starts with a sharp; Shift+Z with a longer rest.
+    // Shift+K starts with a sharp, and each one more adds one; Shift+Z
+    // starts with a longer rest.
     ShiftClick('K');
     EXPECT_EQ(session.PendingObject.keysig.ks, 1);
+    ShiftClick('K');
+    ShiftClick('K');
+    EXPECT_EQ(session.PendingObject.keysig.ks, 3);
     ShiftClick('Z');
     EXPECT_EQ(session.PendingObject.typ, otNote);
     EXPECT_EQ(session.PendingObject.note.d, durMinim);
@@ -875,6 +880,82 @@ TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)
     EXPECT_EQ(boxes_.texts(MessageKind::Warning),
               (std::vector<std::string>{"Stave 2 already contains a key signature at (or close to) this position.\n\n"
                                         "key signature not added."}));
+}
+
+// A key change typed at the start of a new system, before its first note,
+// is the key the system opens with: it takes the place of the key New
+// System carried over, on every stave the question gives it to, instead of
+// standing over it or beside it. A key typed after a note is a change there.
+TEST_F(KeyboardEntryTest, AKeyTypedAtTheStartOfANewSystemIsTheKeyItOpensWith)
+{
+    struct Case {
+        const char* what;
+        bool twoStaves;
+        bool home;   // Home before the key
+    };
+    const Case cases[] = {
+        {"one stave, after Home", false, true},
+        {"one stave, where New System leaves the caret", false, false},
+        {"two staves, after Home", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = c.twoStaves ? TwoStaveScore() : NewScore();
+        window.SetEditUnlocked(true);
+        Score& score = window.EditedScore();
+        EditSession& session = window.Session();
+        // Two sharps at the start of the first system, then notes.
+        Click(Qt::Key_Home);
+        if (!c.twoStaves)
+            Type("\x11 ");
+        if (c.twoStaves)
+            boxes_.Answer(mrYes);
+        ShiftClick('K');
+        ShiftClick('K');
+        Type(" c d ");
+        ASSERT_TRUE(window.Commands().Run("acNewsystem"));
+        const int first = session.CurStave;
+        const int last = c.twoStaves ? first + 1 : first;
+        ASSERT_EQ(GetStaveGroup(score, first).last, last);
+        if (c.home)
+            Click(Qt::Key_Home);
+        if (c.twoStaves)
+            boxes_.Answer(mrYes);
+        Type("k e ");
+        for (int s = first; s <= last; ++s) {
+            SCOPED_TRACE(s);
+            std::vector<int> keys;
+            int clefX = 0, keyX = 0, noteX = 0;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = Obj(s, i);
+                if (o.typ == otClef)
+                    clefX = o.x;
+                if (o.typ == otKeysig) {
+                    keys.push_back(o.keysig.ks);
+                    keyX = o.x;
+                }
+                if (o.typ == otNote && noteX == 0)
+                    noteX = o.x;
+            }
+            EXPECT_EQ(keys, std::vector<int>{-1});
+            EXPECT_GT(keyX, clefX);
+            if (s == first) {   // the note was typed on the top stave
+                EXPECT_LT(keyX, noteX);
+            }
+        }
+        EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
+        // Typed after the note, a key is a change there.
+        if (c.twoStaves)
+            boxes_.Answer(mrYes);
+        ShiftClick('K');
+        Type(" ");
+        int keys = 0;
+        for (int i = 1; i <= score.Stave(first).nobj; ++i)
+            keys += Obj(first, i).typ == otKeysig;
+        EXPECT_EQ(keys, 2);
+        window.SetModified(false);
+        delete window_.data();
+    }
 }
 
 TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)

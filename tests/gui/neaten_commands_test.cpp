@@ -176,6 +176,33 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
     EXPECT_TRUE(window.Commands().Action("AlignNotes1"));
 }
 
+// Ctrl+F6 stretches every system but the last so that its music reaches
+// the right end of the staves, as the help says, and then spaces its
+// notes; the last system, often a short closing line, keeps its length.
+// The warning says which systems it neatens.
+TEST_F(NeatenCommandTest, CtrlF6StretchesEverySystemButTheLastToTheRightEnd)
+{
+    TMDIChild& window = Open();
+    const Score& score = window.EditedScore();
+    ASSERT_EQ(score.NStaves, 6);
+    const auto lastBarX = [&score](int top) {
+        int x = 0;
+        for (int i = 1; i <= score.Stave(top).nobj; ++i)
+            if (score.Stave(top).objects[i].typ == otBarline)
+                x = score.Stave(top).objects[i].x;
+        return x;
+    };
+    const int lastBefore = lastBarX(5);
+    ASSERT_LT(lastBarX(1), score.Stave(1).maxx - 20) << "the music stops short of the staves' end";
+    QTest::keyClick(&window, Qt::Key_F6, Qt::ControlModifier);
+    for (int top : {1, 3})
+        EXPECT_GE(lastBarX(top), score.Stave(top).maxx - 3) << "system of stave " << top;
+    EXPECT_EQ(lastBarX(5), lastBefore);
+    const std::vector<std::string> warnings = boxes_.texts(MessageKind::WarnOnce);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("every system in the piece but the last"), std::string::npos) << warnings[0];
+}
+
 // Ctrl+F6 on a score of one system: its last system is the only one, and
 // the whole score is that system. It is neatened as Neaten this system
 // neatens it, after the warning about neatening every system (not refused

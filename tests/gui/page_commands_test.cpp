@@ -67,6 +67,24 @@ DialogExec Choose(bool header, std::vector<std::string>* asked = nullptr)
 
 } // namespace
 
+// Without a margin for a header or a footer the command says so and opens
+// no dialog, which would offer nothing to choose.
+TEST_F(PageCommandTest, WithoutMarginsHeaderFooterSaysSoAndOpensNoDialog)
+{
+    TMDIChild& window = Open();
+    Score& score = window.EditedScore();
+    score.PageLayout.headerMargin = 0;
+    score.PageLayout.footerMargin = 0.05;
+    std::vector<std::string> asked;
+    EXPECT_FALSE(HeadFootExecute(window.Context(), Choose(true, &asked)));
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    const std::vector<std::string> errors = boxes_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no (or no appreciable) header or footer margins"), std::string::npos) << errors[0];
+    EXPECT_EQ(window.Session().EditMode, emMusic);
+    EXPECT_FALSE(window.Commands().Action("acHeadFoot")->isChecked());
+}
+
 // Defining the header or the footer shows its strip with the page-level
 // stave current; the command again goes back to the stave, page and
 // insertion point the editing began from.

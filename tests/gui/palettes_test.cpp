@@ -250,6 +250,25 @@ TEST_F(SymbolPaletteInWindow, ThePaletteFirstShowsEverySymbolAndThenKeepsItsSize
     }
 }
 
+// "More than one" stays as the user left it when the palette opens again,
+// ticked or not, whether a symbol was picked or the palette aborted.
+TEST_F(SymbolPaletteInWindow, MoreThanOneStaysAsTheUserLeftIt)
+{
+    OpenScore(2, QSize(1000, 800));
+    window_->SetEditUnlocked(true);
+    for (const bool many : {true, false, true}) {
+        SCOPED_TRACE(many);
+        OpenPalette([many](TSymbolForm& form) {
+            QCheckBox* box = form.findChild<QCheckBox*>("cbMany");
+            ASSERT_NE(box, nullptr);
+            if (box->isChecked() != many)
+                QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_EQ(box->isChecked(), many);
+        });
+        OpenPalette([many](TSymbolForm& form) { EXPECT_EQ(form.findChild<QCheckBox*>("cbMany")->isChecked(), many); });
+    }
+}
+
 TEST(ShapesWindow, WhiteErasesOnlyWithSolidShapes)
 {
     TToolsform form;

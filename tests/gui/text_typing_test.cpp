@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -443,6 +444,98 @@ TEST_F(TextTypingTest, TheLineFromTheStaveShowsTheNoteTheNextWordGoesTo)
         EXPECT_TRUE(found);
         delete window_.data();
     }
+}
+
+// Chord names typed on a lower stave of a system stand over the notes of
+// that stave, clear of the stave above: on the piano's upper stave of the
+// voice and piano template, under the voice's lines.
+TEST_F(TextTypingTest, ChordNamesTypedOnALowerStaveStandOverItsNotes)
+{
+    settings_.UserLevel = 2;   // templates are offered above the beginner's level
+    TMDIChild& window = OpenNewScoreFromTemplate("Voice and piano");
+    window.SetEditUnlocked(true);
+    const Score& score = window.EditedScore();
+    const EditSession& session = window.Session();
+    ASSERT_EQ(int(session.EditMode), int(emMusic));
+    ASSERT_EQ(session.CurStave, 1);
+    Click(Qt::Key_PageDown);
+    ASSERT_EQ(session.CurStave, 2);
+    Click(Qt::Key_Home);
+    Type("c d e f ");
+    ASSERT_TRUE(window.Commands().Run("acChordmode"));
+    Type("C G");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    const TStave& upper = score.Stave(1);
+    const TStave& piano = score.Stave(2);
+    int highest = piano.sy;
+    for (int i = 1; i <= piano.nobj; ++i)
+        if (piano.objects[i].typ == otNote)
+            highest = std::min<int>(highest, piano.objects[i].y);
+    const TFont font = window.Edit().text.chordFont;
+    int names = 0;
+    for (int i = 1; i <= piano.nobj; ++i) {
+        const TScoreObject& o = piano.objects[i];
+        if (o.typ != otFulltext)
+            continue;
+        ++names;
+        const std::string text = JoinedObjectText(score, 2, i);
+        SCOPED_TRACE(text);
+        EXPECT_GT(int(o.y), upper.sy + 2 * StaveGapTable[0]);
+        EXPECT_LT(o.y + TextHeightIn(font, text), highest);
+    }
+    EXPECT_EQ(names, 2);
+    EXPECT_EQ(TextsOf(score, 1), std::vector<std::string>{});
+}
+
+// An instrument's name printed before each system, as How do I tells it:
+// the first system's staves cut left at the cursor while empty, the name
+// typed as a text left of the stave and made replicatable with R: New
+// System copies it and starts the new system's staves after it.
+TEST_F(TextTypingTest, AnInstrumentNameMadeReplicatableStandsBeforeEachNewSystem)
+{
+    window_ = OpenScoreWindow(nullptr, settings_, "", "NoName1", {.newScore = true});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    TMDIChild& window = *window_;
+    window.SetEditUnlocked(true);
+    const Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    const int left = score.Stave(1).minx;
+    Click(Qt::Key_Home);
+    for (int k = 0; k < 6; ++k)
+        Click(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(window.Commands().Run("chopleft"));
+    ASSERT_GT(score.Stave(1).minx, left + 40);
+    Click(Qt::Key_Q, Qt::ControlModifier, "\x11");
+    Type(" c d ");
+    Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
+    const QPoint at(left + 2, score.Stave(1).sy + 4);
+    QTest::mousePress(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+    Type("Flute");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(TextsOf(score, 1), std::vector<std::string>{"Flute"});
+    int name = 0;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (IsTextPieceType(score.Stave(1).objects[i].typ))
+            name = i;
+    const TScoreObject& text = score.Stave(1).objects[name];
+    const QPoint on(text.x + 3, text.y + 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(on), QPointF(window.Pointer()->MainImage()->mapToGlobal(on)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Pointer()->MainImage(), &move);
+    ASSERT_EQ(session.FocusObject, name);
+    Type("r");
+    EXPECT_TRUE(score.Stave(1).objects[name].has(oaReplicate));
+    Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    ASSERT_TRUE(window.Commands().Run("acNewsystem"));
+    ASSERT_EQ(score.NStaves, 2);
+    EXPECT_EQ(TextsOf(score, 2), std::vector<std::string>{"Flute"});
+    for (int i = 1; i <= score.Stave(2).nobj; ++i)
+        if (IsTextPieceType(score.Stave(2).objects[i].typ)) {
+            EXPECT_EQ(score.Stave(2).objects[i].x, text.x);
+            EXPECT_GT(score.Stave(2).minx, text.x + ScoreTextWidth(settings_.DefaultTextFont, "Flute"));
+        }
+    window.SetModified(false);
 }
 
 // Enter stores lyrics and goes back to music mode, as it does with every

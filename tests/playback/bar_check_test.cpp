@@ -190,6 +190,61 @@ TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
     EXPECT_EQ(Check(1, 2), (std::vector<Found>{{2, 1, 1.0, 4.0, 0}}));
 }
 
+// A piece that opens with an upbeat ends with a bar that completes it, and
+// a bar that goes back to the upbeat at a repeat end (a first-time bar) may
+// complete it too: such a bar, short of its time signature by the upbeat,
+// is not listed in whichever system it stands, nor is one of the full
+// length. Any other short bar still is, and so is a short last bar of a
+// piece without an upbeat.
+TEST_F(BarCheckTest, BarsThatCompleteTheOpeningUpbeatAreNotListed)
+{
+    struct Case {
+        const char* what;
+        std::vector<Bar> opening;   // the first system's bars, closed by bar lines
+        std::vector<Bar> later;     // the second system's, its last bar line final
+        int repeatEnd;              // the bar (counted over both systems) closed by a repeat end; 0 none
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"a first-time bar and a last bar completing the upbeat", {Crotchets(1), Crotchets(4)},
+         {Crotchets(4), Crotchets(3), Crotchets(3)}, 4, {}},
+        {"a first-time bar in the opening system", {Crotchets(1), Crotchets(4), Crotchets(3)},
+         {Crotchets(4), Crotchets(3)}, 3, {}},
+        {"a first-time bar that holds the upbeat again", {Crotchets(1), Crotchets(4)},
+         {Crotchets(4), Crotchets(4), Crotchets(3)}, 4, {}},
+        {"a short bar that closes no repeat", {Crotchets(1), Crotchets(4)},
+         {Crotchets(3), Crotchets(4), Crotchets(3)}, 0, {{2, 1, 3.0, 4.0, 0}}},
+        {"a repeat end after a bar short by more than the upbeat", {Crotchets(1), Crotchets(4)},
+         {Crotchets(2), Crotchets(4), Crotchets(3)}, 3, {{2, 1, 2.0, 4.0, 0}}},
+        {"a last bar short by more than the upbeat", {Crotchets(1), Crotchets(4)}, {Crotchets(4), Crotchets(2)}, 0,
+         {{2, 2, 2.0, 4.0, 0}}},
+        {"no upbeat: a short last bar", {Crotchets(4), Crotchets(4)}, {Crotchets(4), Crotchets(3)}, 0,
+         {{2, 2, 3.0, 4.0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeSystems({1, 1});
+        Fill(1, 4, 4, c.opening);
+        Fill(2, 0, 0, c.later);
+        // The bar lines, in order over both systems: the one that closes
+        // the first-time bar is a repeat end, the piece's last is final.
+        std::vector<std::pair<int, int>> lines;
+        for (int s = 1; s <= 2; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (score.Stave(s).objects[i].typ == otBarline)
+                    lines.emplace_back(s, i);
+        if (c.repeatEnd > 0)
+            score.Stave(lines[std::size_t(c.repeatEnd - 1)].first)
+                .objects[lines[std::size_t(c.repeatEnd - 1)].second]
+                .barline.btyp = blRepeatEnd;
+        score.Stave(lines.back().first).objects[lines.back().second].barline.btyp = blFinal;
+        EXPECT_EQ(Check(1, 2), c.expected);
+        // The one-bar check of the last system says the same.
+        EXPECT_EQ(Check(2, 2), c.expected);
+    }
+}
+
 // A stave of a later system without a time signature of its own takes its
 // part's from an earlier system: the stave of the same name, or, when the
 // first system names none of its staves, the stave in the same place.

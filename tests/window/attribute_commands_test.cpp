@@ -382,9 +382,9 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     const TClefAnswers clefs = ClefPresets(score, session);
     EXPECT_EQ(clefs.kind, 4);
     EXPECT_EQ(clefs.size, 0);
-    // Different kinds start the octave group at none; the second clef has
-    // none either.
-    EXPECT_EQ(clefs.octave, 0);
+    // The treble clef's 8 below and the bass clef's none differ: the mark
+    // is left as each clef has it.
+    EXPECT_EQ(clefs.octave, 3);
     Select({{1, 2}, {2, 2}});
     const TKeyPresets keys = KeyPresets(score, session);
     EXPECT_FALSE(keys.mixed);

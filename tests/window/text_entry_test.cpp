@@ -481,8 +481,8 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
     const TTextEntry& s = view_.edit.text;
     EXPECT_TRUE(s.chords);
     EXPECT_TRUE(view_.edit.chordMode);
-    // Over the first note, 20 above the highest note plus a line.
-    EXPECT_EQ(s.caret, (Point{100, 180 - 20 - 12 - 12}));
+    // Over the first note, the foot of the line 20 above the highest note.
+    EXPECT_EQ(s.caret, (Point{100, 180 - 20}));
     Type("Am7 G ");
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);

@@ -317,9 +317,11 @@ void DrawingMouseDown(const CommandContext& context, int button, unsigned /*shif
         return;
     switch (session.EditMode) {
     case emLine:
+        // A click without a drag keeps the line's start: the next click
+        // (press and release) ends the line there.
         if (button == Qt::RightButton) {
             endlinemode(context);
-        } else if (button == Qt::LeftButton) {
+        } else if (button == Qt::LeftButton && !context.view.Edit().drawing) {
             p = Clamped(context, p);
             TakeStaveAtPoint(context, p);
             ReachIntoNextSystem(context, true);
@@ -358,7 +360,8 @@ void DrawingMouseMove(const CommandContext& context, unsigned shift, Point p)
     p = Clamped(context, p);
     switch (session.EditMode) {
     case emLine:
-        if (context.view.Edit().drawing && leftHeld) {
+        // The line follows the pointer from its start, dragged or clicked.
+        if (context.view.Edit().drawing) {
             p = Snapped(context.view.Edit(), p, shift);
             context.view.Pointer()->ScrollToPoint(p);
             ToggleRubberLine(context.view.Pages()->PageSurface(), context.view.Edit(), context.view.Edit().lastPoint);
@@ -413,8 +416,11 @@ void DrawingMouseUp(const CommandContext& context, int button, unsigned shift, P
     p = Clamped(context, p);
     switch (session.EditMode) {
     case emLine:
-        if (left && context.view.Edit().drawing)
-            CompleteDrawnLine(context, Snapped(context.view.Edit(), p, shift));
+        if (left && context.view.Edit().drawing) {
+            const Point end = Snapped(context.view.Edit(), p, shift);
+            if (!(end == context.view.Edit().lineStart))
+                CompleteDrawnLine(context, end);
+        }
         break;
     case emHairpin:
         // A click without a drag keeps the first point: the next click

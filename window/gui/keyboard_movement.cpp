@@ -103,6 +103,7 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
         if (alt || session.DragObject < 1 || session.CurStave < 1 || session.CurStave > score.NStaves
             || session.DragObject > score.Stave(session.CurStave).nobj)
             break;
+        StaveEditChanging(context);
         TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
         DrawMovingObject(session.DragObject, context.settings.PaperColour, false);
         o.x = std::int16_t(o.x + dx);
@@ -143,10 +144,14 @@ void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
             || session.DragObject > score.Stave(session.CurStave).nobj)
             return;
         TScoreObject& o = score.Stave(session.CurStave).objects[session.DragObject];
+        TScoreObject stepped = o;
+        if (!noteedit::StepStaveEditObject(context.score, stepped, session.CurStave, up, dy))
+            return;
+        StaveEditChanging(context);
         DrawMovingObject(session.DragObject, context.settings.PaperColour, false);
-        const bool moved = noteedit::StepStaveEditObject(context.score, o, session.CurStave, up, dy);
+        o = stepped;
         DrawMovingObject(session.DragObject, context.settings.EditColour, false);
-        if (moved && ObjectKind(o.typ).freelyPlaced)
+        if (ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(context, o.x, o.y);
         break;
     }

@@ -1083,6 +1083,24 @@ void EndStaveEdit(const CommandContext& context)
     Refresh(context);
 }
 
+void StaveEditChanging(const CommandContext& context)
+{
+    TEditState& edit = context.view.Edit();
+    if (edit.staveEditSaved || edit.staveEditBefore.Empty())
+        return;
+    edit.staveEditSaved = true;
+    try {
+        std::optional<EditTransaction> record;
+        edit.staveEditBefore.OpenEditAsBefore(context.session, record,
+                                              UndoScope::Stave(edit.staveEditBefore.First()));
+        // Nothing is packed or repainted yet: the commit marks the score.
+    } catch (const std::system_error& error) {
+        // The change goes on without its undo step; the score is marked.
+        ErrorBox(error.what());
+        context.view.SetModified(true);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 

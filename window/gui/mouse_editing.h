@@ -58,6 +58,11 @@ void DropFocusObject(const CommandContext& context, int stave, int object, bool 
 void CancelDrag(const CommandContext& context);
 // Leaves the object of stave-edit mode.
 void EndStaveEdit(const CommandContext& context);
+// Before each change stave edit makes to its stave: the first saves the
+// stave as the mode found it for undo and marks the score, so that the
+// change is kept, and asked about when the window closes, while the mode
+// lasts. Leaving the mode packs the stave.
+void StaveEditChanging(const CommandContext& context);
 
 // The block target (modes 15 and 16): Enter or a left click copies (moves)
 // the block there; Esc or the right button ends block mode.

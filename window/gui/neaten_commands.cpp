@@ -126,7 +126,11 @@ void NeatenByMenu(const CommandContext& context, int extent)
         ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
     else if (something && (extent == neAllButLast || extent == neWholeScore))
         ShowWarningOnce(NeatenScoreWarning, WarnEveryone, false);
-    Neaten(context, extent, false);
+    // The whole score lays out every system but the last as a printed page
+    // has it: stretched to the right end of its staves, then spaced. The
+    // last, often a short closing line, keeps its length (in a score of one
+    // system too).
+    Neaten(context, extent, extent == neAllButLast);
 }
 
 bool AlignNotesWithDialog(const CommandContext& context, const DialogExec& exec)
@@ -156,7 +160,7 @@ void InstallNeatenCommands(ScoreCommands& commands)
                                   "Re-space the notes of every system on this page"));
     commands.Add(MakeScoreCommand("Neatenwholescore1", "Neaten &whole score", "Ctrl+F6", "&Bar",
                                   [](CommandContext& context) { NeatenByMenu(context, WholeScoreNeatenExtent(context.score)); },
-                                  "Re-space the notes of every system but the last (of the only one in a score of one system)"));
+                                  "Stretch every system but the last to the right end of its staves and re-space its notes (a score of one system has that system neatened)"));
     commands.Add(MakeScoreCommand("AlignNotes1", "Fi&xup note Alignment", "", "&Tools",
                                   [](CommandContext& context) { AlignNotesWithDialog(context, ExecModal); },
                                   "Line up notes of different staves that sound together"));

@@ -23,6 +23,11 @@ bool EnterHeaderFooter(const CommandContext& context, const DialogExec& exec)
 {
     const Score& score = context.score;
     EditSession& session = context.session;
+    // Without a margin to write in, the dialog would offer nothing.
+    if (!HeaderOrFooterMarginUsable(score.PageLayout)) {
+        TellNoHeaderFooterMargins();
+        return false;
+    }
     TchooseHF ask(score.PageLayout, context.settings.MeasureUnits, context.settings.DefaultformColour,
                   context.view.DialogParent());
     if (exec(ask) != QDialog::Accepted || (!ask.IsHeader() && !ask.IsFooter()))

@@ -23,10 +23,12 @@ std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, FrameSettings& settings
             form.resize(form.SizeShowingEveryCell(screen->availableGeometry()));
     }
     form.SetHintsShown(settings.SymbolFormHints);
+    form.SetPlaceMany(settings.SymbolFormMany);
     const int result = exec(form);
     const QRect bounds = form.geometry();
     settings.SymbolFormBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
     settings.SymbolFormHints = form.HintsShown();
+    settings.SymbolFormMany = form.GetPlaceMany();
     if (result != QDialog::Accepted)
         return std::nullopt;
     return TSymbolPick{form.ChosenSymbol(), form.GetPlaceMany()};

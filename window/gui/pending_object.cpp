@@ -2,6 +2,7 @@
 #include "platform/ascii.h"
 
 #include "layout/bar_numbers.h"
+#include "layout/stave_starts.h"
 #include "model/beam_links.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
@@ -411,7 +412,10 @@ TScoreObject CopyFor(const Score& score, const TScoreObject& placed, int placedS
 // Copies of a placed key, time signature or common time on the other staves
 // of the system, saved for undo as a step of the placing's transaction.
 // Returns the staves that received one.
-std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransaction& edit, int placedStave)
+// A key that opens the line (it took the place of the placed stave's
+// opening key) opens each stave's line too, in place of its opening key.
+std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransaction& edit, int placedStave,
+                              bool opensLine)
 {
     std::vector<int> copied;
     const StaveRange system = GetStaveGroup(score, placedStave);
@@ -421,11 +425,18 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
             continue;
+        TStave& st = score.Stave(s);
+        if (const int opening = opensLine && key ? OpeningKeyAt(st, session.PendingObject.x) : 0) {
+            TScoreObject copy = CopyFor(score, session.PendingObject, placedStave, s);
+            copy.x = st.objects[opening].x;
+            st.objects[opening] = copy;
+            copied.push_back(s);
+            continue;
+        }
         if (HasTypeNear(score, s, session.PendingObject.typ, session.PendingObject.x, 15)) {
             WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
-        TStave& st = score.Stave(s);
         TScoreObject copy = CopyFor(score, session.PendingObject, placedStave, s);
         if (copy.typ == otTimesig && session.PendingObject.y != score.Stave(placedStave).sy)
             copy.y += DoubleStaveGap(score, s);
@@ -643,8 +654,22 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
         pending_detail::DropRefusedSlot(score, session, edit);
 
     const int slot = t.nobj;
+    bool opensLine = false;
     if (stored) {
         t.objects[slot] = session.PendingObject;
+        // A key signature typed at the stave's start, beside the key its
+        // line opens with (the one New System carried over), is the key the
+        // line opens with now: it takes that key's place rather than
+        // standing over or after it.
+        if (session.PendingObject.typ == otKeysig)
+            if (const int opening = OpeningKeyAt(t, session.PendingObject.x, slot)) {
+                const std::int16_t x = t.objects[opening].x;
+                t.objects[opening] = t.objects[slot];
+                t.objects[opening].x = x;
+                ClearObject(t.objects[slot]);
+                edit.Changed(target);
+                opensLine = true;
+            }
         if (pending_detail::PendingNote(session) && session.PendingObject.note.b_lf) {
             const int backStave = BeamBackStaveOf(target, session.PendingObject.note);
             if (TScoreObject* earlier = NoteAt(score, backStave, session.PendingObject.note.b_lf)) {
@@ -656,7 +681,7 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
         if (wholeScore) {
             pending_detail::CopyKeyToScore(score, session, edit);
         } else if (copies == pending_detail::CopiesTo::System) {
-            for (int s : pending_detail::CopyToSystem(score, session, edit, target))
+            for (int s : pending_detail::CopyToSystem(score, session, edit, target, opensLine))
                 edit.Repaint(s);
         }
         if (!wholeScore && pending_detail::PendingNote(session)) {

@@ -274,8 +274,6 @@ private:
     // What the block operations draw on the page image.
     class BlockPageView;
     std::unique_ptr<BlockPageView> blockView_;
-    // The stave as it was when stave-edit mode began.
-    StaveCopies staveEditBefore_;
     QRect typedTextShown_;
     // The scroll box with the page image, scrolling, the working area and
     // the hints over the page: the page image's screen.

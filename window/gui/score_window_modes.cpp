@@ -302,9 +302,11 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emStaveEdit:
         if (StaveExists(score, session.CurStave)) {
-            // Only a change marks the score: leaving the mode compares the
-            // stave with this copy, and saves the copy for undo then.
-            staveEditBefore_ = StaveCopies(score, session.CurStave, session.CurStave);
+            // Only a change marks the score: the mode's first change saves
+            // this copy for undo (StaveEditChanging), and leaving the mode
+            // packs the stave when it changed.
+            edit_.staveEditBefore = StaveCopies(score, session.CurStave, session.CurStave);
+            edit_.staveEditSaved = false;
             score.Stave(session.CurStave).staveEdit = 1;
             RedrawCurveAnchors(session.CurStave);
             SaveCurrentStaveToTemp(score, session);
@@ -452,15 +454,17 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emStaveEdit: {
         ShowStaveCursor(true);
         EndStaveEdit(Context());
-        StaveCopies before = std::exchange(staveEditBefore_, StaveCopies());
+        StaveCopies before = std::exchange(edit_.staveEditBefore, StaveCopies());
+        const bool saved = std::exchange(edit_.staveEditSaved, false);
         if (!before.Empty()) {
             const int stave = before.First();
             score.Stave(stave).staveEdit = 0;
-            if (before.DifferFromScore()) {
-                // The edit of the mode: the stave as it was saved for undo,
-                // then packed and repainted.
+            if (saved || before.DifferFromScore()) {
+                // The edit of the mode: the stave as it was saved for undo
+                // (at its first change, else now), then packed and repainted.
                 std::optional<EditTransaction> edit;
-                SaveForUndo([&] { before.OpenEditAsBefore(session, edit, UndoScope::Stave(stave)); });
+                if (!saved)
+                    SaveForUndo([&] { before.OpenEditAsBefore(session, edit, UndoScope::Stave(stave)); });
                 if (!edit)
                     edit.emplace(score, session, UndoScope::None());
                 edit->Changed(stave);
