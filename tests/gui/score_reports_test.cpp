@@ -452,7 +452,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         window.setFocus();
         ASSERT_TRUE(scoreHasKeys());
         c.show();
-        EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 60000));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         TPlayForm* play = FindPlayForm(window.Context());

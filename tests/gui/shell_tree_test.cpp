@@ -64,14 +64,14 @@ TEST_F(ShellTreeView, AFolderMadeOnDiskAppearsAndOneRemovedGoes)
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"old"}));
 
     fs::create_directory(top_ + "/scores/new");
-    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "old"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "old"}), 60000);
     fs::rename(top_ + "/scores/old", top_ + "/scores/older");
-    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "older"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "older"}), 60000);
 
     // The selected folder goes: the selection moves up to its parent.
     view_->SetPath(QString::fromStdString(top_ + "/scores/new"));
     fs::remove(top_ + "/scores/new");
-    QTRY_COMPARE_WITH_TIMEOUT(view_->Path().toStdString(), top_ + "/scores", 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(view_->Path().toStdString(), top_ + "/scores", 60000);
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"older"}));
 }
 

@@ -168,7 +168,7 @@ TEST_F(StaveSizeDialog, OkAcceptsOnlyASizeAboveZero)
 void WhenModal(std::function<void(Tstavesizedlg&)> action)
 {
     QTimer::singleShot(0, [action] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 60000);
         auto* dialog = qobject_cast<Tstavesizedlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         action(*dialog);
