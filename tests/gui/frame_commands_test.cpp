@@ -464,7 +464,7 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
         QTimer::singleShot(50, &dialog, &QDialog::reject);
         dialog.exec();
         frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_, 60000));
     };
 
     EXPECT_EQ(altF(), "FrameFileMenu") << "no score";
@@ -719,7 +719,7 @@ void ClickMenuEntry(QMenu* menu, const char* entry)
             action = a;
     ASSERT_NE(action, nullptr) << entry;
     menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, 60000));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

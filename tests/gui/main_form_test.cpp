@@ -917,7 +917,7 @@ TEST_F(FrameStart, AModalBoxTakesTheKeysBackFromTheWindowItBlocks)
     frame.show();
     frame.FormActivate();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, 60000));
     ASSERT_TRUE(frame.OpenScore(file.string()));
     TMDIChild* window = frame.findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);

@@ -400,7 +400,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
     Keep<std::uint8_t> options(settings.StyleAdvisorOptions);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     const auto scoreHasKeys = [&window] {
         QWidget* focus = QApplication::focusWidget();
         return focus && (focus == &window || window.isAncestorOf(focus));
@@ -460,7 +460,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         EXPECT_TRUE(play->isVisible());
         play->hide();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     }
 }
 

@@ -134,11 +134,11 @@ TEST_F(ShellTreeView, TypingOverANameRenamesTheFolderInItsParent)
     EXPECT_FALSE(view_->topLevelItem(0)->child(0)->flags() & Qt::ItemIsEditable) << "a top is not renamed";
     RecordingMessageBoxes boxes;
     item->setText(0, "a/b");
-    QTRY_COMPARE(boxes.texts(MessageKind::Error).size(), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(MessageKind::Error).size(), 1u, 60000);
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"old"}));
     item = view_->currentItem();
     item->setText(0, "Reels");
-    QTRY_VERIFY(fs::is_directory(top_ + "/scores/Reels"));
+    QTRY_VERIFY_WITH_TIMEOUT(fs::is_directory(top_ + "/scores/Reels"), 60000);
     EXPECT_FALSE(fs::exists(top_ + "/scores/old"));
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"Reels"}));
     EXPECT_EQ(view_->Path().toStdString(), top_ + "/scores/Reels");

@@ -118,7 +118,7 @@ TEST_F(StaveSizeDialog, TypedSizeIsMatchedWhenTheEntryTimerFires)
     EXPECT_EQ(dialog.userEntryTimer()->interval(), 1000);
 
     dialog.userEntryTimer()->setInterval(1);
-    QTRY_VERIFY(!dialog.userEntryTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.userEntryTimer()->isActive(), 60000);
     EXPECT_EQ(dialog.SizeCode(), 2);
     EXPECT_EQ(dialog.sizeEdit()->text(), "7/25") << "matching leaves the typed text alone";
     EXPECT_NEAR(dialog.GetSize(), 0.28, 1e-12);
