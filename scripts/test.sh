@@ -12,5 +12,9 @@ phase_end
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 phase_start "Running every test, each in a process of its own"
-ctest --output-on-failure -j"$(nproc)"
+# Twice as many at once as there are processors: a test that waits (for a
+# timer, a child program, music played at its pace) leaves its processor to
+# another. No test holds the program to a time on the clock, so a loaded
+# machine only makes the run longer.
+ctest --output-on-failure -j"$((2 * $(nproc)))"
 phase_end

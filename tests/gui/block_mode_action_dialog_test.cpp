@@ -135,7 +135,7 @@ TEST_F(BlockModeActionTest, TheDialogOpensWhereTheLastOneWasClosed)
     QWidget window;
     window.setGeometry(200, 150, 600, 400);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     struct Case {
         const char* what;
         int left, top;

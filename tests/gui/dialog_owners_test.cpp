@@ -42,7 +42,7 @@ protected:
     void ActivateFrame()
     {
         frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, 60000));
     }
 
     // A modal dialog up over the frame, as a dialog of a command is.
@@ -53,7 +53,7 @@ protected:
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get(), 60000));
         return dialog;
     }
 

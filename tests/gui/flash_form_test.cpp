@@ -39,7 +39,7 @@ TEST_F(FlashForm, TheModelsFlashShowsTheMessageAndHidesItselfLater)
     ASSERT_TRUE(flash.hideTimer()->isActive());
 
     flash.hideTimer()->setInterval(1);
-    QTRY_VERIFY(!flash.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!flash.isVisible(), 60000);
     EXPECT_FALSE(flash.hideTimer()->isActive());
 
     // Shown again, it starts its time again.

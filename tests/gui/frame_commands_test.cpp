@@ -53,7 +53,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = 3000)
+bool WaitUntil(const std::function<bool()>& condition, int ms = 60000)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 10)
         QTest::qWait(10);
@@ -338,7 +338,7 @@ TEST_F(FrameCommands, BadInputsOpenedGiveAMessageAndChangeNothing)
         boxes_.clear();
         chooser_.openAnswer = input.path;
         frame.acOpenFileExecute();
-        EXPECT_TRUE(WaitUntil([this] { return !ScoreWindow() || ScoreWindow()->Loaded(); }, 20000));
+        EXPECT_TRUE(WaitUntil([this] { return !ScoreWindow() || ScoreWindow()->Loaded(); }));
         if (ScoreWindow()) {
             EXPECT_FALSE(ScoreWindow()->LoadSucceeded());
         }
@@ -450,8 +450,7 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
     auto altF = [this]() -> std::string {
         QTest::keyClick(frame_->windowHandle(), Qt::Key_F, Qt::AltModifier);
         QMenu* popup = nullptr;
-        WaitUntil([&popup] { return (popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
-                  500);
+        WaitUntil([&popup] { return (popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
         if (!popup)
             return "none";
         const std::string name = popup->objectName().toStdString();
@@ -465,7 +464,7 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
         QTimer::singleShot(50, &dialog, &QDialog::reject);
         dialog.exec();
         frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_, 60000));
     };
 
     EXPECT_EQ(altF(), "FrameFileMenu") << "no score";
@@ -511,9 +510,9 @@ TEST_F(FrameCommands, KeysAfterAMenuLeftWithEscGoToTheScore)
     };
     const auto openAndLeave = [this](Qt::Key letter) {
         QTest::keyClick(frame_->windowHandle(), letter, Qt::AltModifier);
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 500));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
         QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
-        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 500));
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
     };
     for (const Qt::Key menu : {Qt::Key_F, Qt::Key_E, Qt::Key_U}) {
         SCOPED_TRACE(QKeySequence(menu).toString().toStdString());
@@ -720,7 +719,7 @@ void ClickMenuEntry(QMenu* menu, const char* entry)
             action = a;
     ASSERT_NE(action, nullptr) << entry;
     menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, 60000));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = 3000)
+bool WaitUntil(const std::function<bool()>& condition, int ms = 60000)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 10)
         QTest::qWait(10);

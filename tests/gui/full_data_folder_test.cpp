@@ -86,7 +86,7 @@ TEST(FullDiskProcess, DISABLED_TheProgramStartsOnAFullDataFolder)
     // The score opens and its page is drawn; Undo goes, told once.
     TMDIChild* window = frame.findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([window] { return window->LoadSucceeded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->LoadSucceeded(); }, 60000));
     EXPECT_EQ(Count(boxes.texts(MessageKind::Warning), "Cannot write the undo file: No space left on device."), 1);
     EXPECT_EQ(UndoDepth, 0);
     EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());

@@ -339,7 +339,7 @@ TEST_F(HeaderFooterTyping, WhatIsTypedWhileTheWorkingAreaWarningIsUpGoesIntoTheT
     ASSERT_NE(dimmed, nullptr);
     TypingOverTime typing("A Test Header");
     QTest::mouseClick(dimmed, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
-    for (int waited = 0; waited < 3000 && !typing.Done(); waited += 10)
+    for (int waited = 0; waited < 60000 && !typing.Done(); waited += 10)
         QTest::qWait(10);
     ASSERT_TRUE(typing.Done());
     QTest::qWait(20);

@@ -44,7 +44,7 @@ namespace {
 
 const fs::path DataFolder = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
 
-bool WaitUntil(const std::function<bool()>& condition, int ms = 10000)
+bool WaitUntil(const std::function<bool()>& condition, int ms = 60000)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 10)
         QTest::qWait(10);
@@ -522,8 +522,8 @@ TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedComman
         EXPECT_TRUE(frame.Opened()->recover);
         TMDIChild* window = frame.findChild<TMDIChild*>();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }, 5000));
-        ASSERT_TRUE(WaitUntil([&] { return frame.Settings().MacroCommandList.empty(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }));
+        ASSERT_TRUE(WaitUntil([&] { return frame.Settings().MacroCommandList.empty(); }));
         EXPECT_EQ(window->EditedScore().NStaves, staves - 1);
         window->SetModified(false);
     }

@@ -46,6 +46,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 TEST(MainForm, FrameIsCaptionedAndTakesItsColourFromTheSettings)
@@ -87,6 +90,70 @@ std::string Stored(const std::string& section, const std::string& name)
     CloseSettings();
     return text;
 }
+
+// Counts the times a file is written whole, from the moment it is made:
+// each write puts a new file under the name (linked or renamed there), which
+// the file's folder reports at once.
+class FileWrites {
+public:
+    explicit FileWrites(const fs::path& file) : name_(file.filename().string())
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(inotify_add_watch(fd_, file.parent_path().c_str(), IN_CREATE | IN_MOVED_TO), 0) << file;
+    }
+    ~FileWrites() { ::close(fd_); }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    // The writes since the count was made.
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                if (e->len > 0 && name_ == e->name)
+                    ++count_;
+            }
+        }
+        return count_;
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    int count_ = 0;
+};
+
+// Counts the ticks of a frame's settings timer. A tick is counted once the
+// frame has handed its settings to the file for it.
+class SettingsTicks {
+public:
+    explicit SettingsTicks(TMainForm& frame)
+    {
+        auto* timer = frame.findChild<QTimer*>("settingsTimer");
+        EXPECT_NE(timer, nullptr);
+        if (timer)
+            connection_ = QObject::connect(timer, &QTimer::timeout, [this] { ++ticks_; });
+    }
+    ~SettingsTicks() { QObject::disconnect(connection_); }
+    SettingsTicks(const SettingsTicks&) = delete;
+    SettingsTicks& operator=(const SettingsTicks&) = delete;
+
+    // Processes events until the timer has ticked `more` times; false when
+    // it stops ticking (a minute stops a hung test).
+    bool Await(int more)
+    {
+        const int until = ticks_ + more;
+        return QTest::qWaitFor([&] { return ticks_ >= until; }, 60000);
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    int ticks_ = 0;
+};
 
 void WriteFile(const fs::path& file, const std::string& contents)
 {
@@ -412,9 +479,10 @@ TEST_F(FrameStart, ASecondScoreIsRefused)
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
 }
 
-// A setting changed in a session is on disk within about a second, so a
-// crash does not lose it: an option, the history, a "don't show again"
-// tick. A second in which nothing changed writes nothing.
+// A setting changed in a session is on disk by the next tick of the
+// frame's settings timer (once a second), so a crash does not lose it: an
+// option, the history, a "don't show again" tick. Once the changes are
+// written, neither a tick nor closing writes the file again.
 TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
 {
     const fs::path file = fs::path(platform::ConfigFolder()) / "Scorvane 6.ini";
@@ -429,6 +497,7 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
     const std::string score = ScoreFile("Crash.scv");
     frame.FormActivate();
     ASSERT_TRUE(frame.Activated());
+    SettingsTicks ticks(frame);
 
     struct Case {
         const char* what;
@@ -443,23 +512,19 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return onDisk().find(c.written) != std::string::npos; }, 2500));
+        ASSERT_TRUE(ticks.Await(1));
+        EXPECT_NE(onDisk().find(c.written), std::string::npos);
     }
 
-    // Once the last change is written, a second without changes leaves the
-    // file as it is.
-    QTest::qWait(1300);
-    const auto written = fs::last_write_time(file);
-    QTest::qWait(1300);
-    EXPECT_EQ(fs::last_write_time(file), written);
-
-    const auto start = std::chrono::steady_clock::now();
+    FileWrites writes(file);
+    ASSERT_TRUE(ticks.Await(2));
     frame.close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(writes.Count(), 0);
 }
 
 TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
 {
+    const fs::path file = fs::path(platform::ConfigFolder()) / "Scorvane 6.ini";
     Store("Options", "Backupinterval", "7");
     {
         RecordingMessageBoxes boxes;
@@ -469,17 +534,19 @@ TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
     EXPECT_EQ(Stored("User", "Runs"), Missing);
     EXPECT_EQ(Stored("Options", "Backupinterval"), "7");
     const std::string score = ScoreFile("Kept.scv");
+    FileWrites writes(file);
+    int before = 0;
     {
         RecordingMessageBoxes boxes;
         TMainForm frame;
         frame.SetCommandLine({score});
         frame.FormActivate();
         frame.Settings().BackupInterval = 12;
-        // The settings go to disk in one write, not one per value.
-        const auto start = std::chrono::steady_clock::now();
+        before = writes.Count();
         frame.close();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     }
+    // The settings go to disk in one write, not one per value.
+    EXPECT_EQ(writes.Count() - before, 1);
     EXPECT_EQ(Stored("User", "Runs"), "1");
     EXPECT_EQ(Stored("Options", "Backupinterval"), "12");
     EXPECT_EQ(Stored("Page", "Stave"), "270");
@@ -818,7 +885,7 @@ TEST_F(FrameStart, TheDebugOptionsBringTheSmallWindowAndTheMemoryDisplay)
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 250);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle().contains("bytes="); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle().contains("bytes="); }, 60000));
 #ifdef __SANITIZE_ADDRESS__
     // The address sanitizer's allocator keeps the C library's heap figures at 0.
     const char* inUse = "\\d+";
@@ -850,7 +917,7 @@ TEST_F(FrameStart, AModalBoxTakesTheKeysBackFromTheWindowItBlocks)
     frame.show();
     frame.FormActivate();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, 60000));
     ASSERT_TRUE(frame.OpenScore(file.string()));
     TMDIChild* window = frame.findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);

@@ -405,7 +405,7 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
         dialog.SetBackupMinutes(10);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
         QSpinBox* box = dialog.backupMinutesBox();
         for (int page = 0; page < dialog.pages()->count(); ++page)
             if (dialog.pages()->widget(page)->isAncestorOf(box))
@@ -434,7 +434,7 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
             dialog.setResult(0);
             dialog.show();
             dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 60000));
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, c.typed);

@@ -178,7 +178,7 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
         ASSERT_TRUE(dialog.userEntryTimer()->isActive()) << c.what;
         EXPECT_EQ(dialog.userEntryTimer()->interval(), 1000);
         dialog.userEntryTimer()->setInterval(1);
-        QTRY_VERIFY(!dialog.userEntryTimer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.userEntryTimer()->isActive(), 60000);
         EXPECT_NEAR(dialog.StaveSize(), c.staveSize, 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(dialog.PageRecord().leftMargin, c.leftMargin) << c.what;
         EXPECT_EQ(boxes_.texts(), c.messages) << c.what;

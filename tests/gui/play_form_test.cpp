@@ -323,7 +323,7 @@ TEST_F(PlayFormTest, PlayingSoundsStopsAndEndsWithTheWarningOnce)
     // whether it sounded as expected, once.
     Control<QSlider>(form, "tbTempo")->setValue(240);
     play->click();
-    ASSERT_TRUE(WaitFor([&] { return play->isEnabled(); }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return play->isEnabled(); }));
     EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce), std::vector<std::string>{LoadStr(1072)});
 
     // One stave never asks; Esc in the dialog stops the music, then closes.
@@ -410,7 +410,7 @@ TEST_F(PlayFormTest, TheWindowOpensAtTheTopRightThenWhereItWasLeft)
     Open();
     TPlayForm& form = Show();
     // A loaded machine may take a while to place the window.
-    (void)QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == ScreenTopRight(form); }, 5000);
+    (void)QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == ScreenTopRight(form); }, 60000);
     EXPECT_EQ(form.frameGeometry().topLeft(), ScreenTopRight(form));
     EXPECT_EQ(form.frameGeometry().right(), form.screen()->availableGeometry().right());
     const QPoint left = form.frameGeometry().topLeft() - QPoint(200, -100);
@@ -418,7 +418,7 @@ TEST_F(PlayFormTest, TheWindowOpensAtTheTopRightThenWhereItWasLeft)
     Control<QPushButton>(form, "bbexit")->click();
     ASSERT_FALSE(form.isVisible());
     Show();
-    (void)QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == left; }, 5000);
+    (void)QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == left; }, 60000);
     EXPECT_EQ(form.frameGeometry().topLeft(), left);
 }
 

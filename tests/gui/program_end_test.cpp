@@ -90,7 +90,7 @@ TEST(ProgramUnderTest, DISABLED_FrameTakingSteps)
     frame.Settings().AutoBackupOn = true;
     TMDIChild* window = frame.findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([window] { return window->LoadSucceeded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->LoadSucceeded(); }, 60000));
     for (const QString& step : QString::fromUtf8(steps).split(',')) {
         if (step == "edit") {
             Score& score = window->EditedScore();
@@ -312,7 +312,7 @@ protected:
     TMDIChild* LoadedWindow()
     {
         TMDIChild* window = frame_->findChild<TMDIChild*>();
-        if (!window || !QTest::qWaitFor([window] { return window->Loaded(); }, 10000) || !window->LoadSucceeded())
+        if (!window || !QTest::qWaitFor([window] { return window->Loaded(); }, 60000) || !window->LoadSucceeded())
             return nullptr;
         return window;
     }
@@ -361,7 +361,7 @@ TEST_F(TwoCopies, EachKeepsItsOwnCopyAndTheNextStartOffersThemOnceTheirProgramsA
 
     TMDIChild* window = frame_->findChild<TMDIChild*>();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([window] { return window->Loaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->Loaded(); }, 60000));
     ASSERT_TRUE(window->LoadSucceeded());
     EXPECT_EQ(window->EditedScore().ScoreFileName, b_.string());
     EXPECT_EQ(window->windowTitle().toStdString(), b_.string() + " (modified)");

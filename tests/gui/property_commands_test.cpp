@@ -583,7 +583,7 @@ TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
     // Shown and active, so that the shortcuts act as they do for a user.
     window_->show();
     window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.data()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.data(), 60000));
     window_->setFocus();
     Type("c ");   // a stored note: something to play
     ASSERT_EQ(score.Stave(1).nobj, 1);

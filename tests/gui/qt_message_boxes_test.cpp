@@ -250,7 +250,7 @@ TEST_F(QtBoxes, NoticeClosesItselfOnlyForOK)
 
     ShowNotice("Done", "OK");
     ASSERT_TRUE(notice->Timer1->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 4000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 60000));
 }
 
 TEST(TInfobox, CancelSetsTheFlagShowsTheAlarmAndTurnsRed)

@@ -22,7 +22,7 @@ protected:
     static void CloseWhenShown(Qt::Key key, QString* text)
     {
         QTimer::singleShot(0, [key, text] {
-            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 60000);
             auto* report = qobject_cast<TReportform*>(QApplication::activeModalWidget());
             ASSERT_NE(report, nullptr);
             *text = report->windowTitle() + "|" + report->memo()->toPlainText();

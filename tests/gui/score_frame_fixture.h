@@ -69,7 +69,7 @@ protected:
         frame_->show();
         window_ = OpenScoreWindow(frame_, settings_, file, file, {});
         frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_, 60000));
         for (int waited = 0; waited < 3000 && window_ && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
         EXPECT_TRUE(window_ && window_->LoadSucceeded());

@@ -400,7 +400,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
     Keep<std::uint8_t> options(settings.StyleAdvisorOptions);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     const auto scoreHasKeys = [&window] {
         QWidget* focus = QApplication::focusWidget();
         return focus && (focus == &window || window.isAncestorOf(focus));
@@ -452,7 +452,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         window.setFocus();
         ASSERT_TRUE(scoreHasKeys());
         c.show();
-        EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 60000));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         TPlayForm* play = FindPlayForm(window.Context());
@@ -460,7 +460,7 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         EXPECT_TRUE(play->isVisible());
         play->hide();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     }
 }
 

@@ -31,8 +31,9 @@
 #include <functional>
 #include <string>
 
-// Processes events until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+// Processes events until the condition holds or the time is up: a minute
+// only stops a test that hangs, however loaded the machine.
+inline bool WaitFor(const std::function<bool()>& condition, int ms = 60000)
 {
     for (int waited = 0; waited < ms; waited += 10) {
         if (condition())

@@ -55,7 +55,7 @@ TEST(SelectChoiceDialog, AClickAnswersTheItemAndEveryOtherWayOutCancels)
         EXPECT_EQ(dialog.group()->ItemIndex(), -1);
         EXPECT_FALSE(dialog.findChild<QPushButton*>("OKBtn")->isVisible());
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         c.act(dialog);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), c.result);

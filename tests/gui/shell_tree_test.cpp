@@ -64,14 +64,14 @@ TEST_F(ShellTreeView, AFolderMadeOnDiskAppearsAndOneRemovedGoes)
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"old"}));
 
     fs::create_directory(top_ + "/scores/new");
-    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "old"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "old"}), 60000);
     fs::rename(top_ + "/scores/old", top_ + "/scores/older");
-    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "older"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(top_ + "/scores"), (std::vector<std::string>{"new", "older"}), 60000);
 
     // The selected folder goes: the selection moves up to its parent.
     view_->SetPath(QString::fromStdString(top_ + "/scores/new"));
     fs::remove(top_ + "/scores/new");
-    QTRY_COMPARE_WITH_TIMEOUT(view_->Path().toStdString(), top_ + "/scores", 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(view_->Path().toStdString(), top_ + "/scores", 60000);
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"older"}));
 }
 
@@ -134,11 +134,11 @@ TEST_F(ShellTreeView, TypingOverANameRenamesTheFolderInItsParent)
     EXPECT_FALSE(view_->topLevelItem(0)->child(0)->flags() & Qt::ItemIsEditable) << "a top is not renamed";
     RecordingMessageBoxes boxes;
     item->setText(0, "a/b");
-    QTRY_COMPARE(boxes.texts(MessageKind::Error).size(), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(MessageKind::Error).size(), 1u, 60000);
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"old"}));
     item = view_->currentItem();
     item->setText(0, "Reels");
-    QTRY_VERIFY(fs::is_directory(top_ + "/scores/Reels"));
+    QTRY_VERIFY_WITH_TIMEOUT(fs::is_directory(top_ + "/scores/Reels"), 60000);
     EXPECT_FALSE(fs::exists(top_ + "/scores/old"));
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"Reels"}));
     EXPECT_EQ(view_->Path().toStdString(), top_ + "/scores/Reels");

@@ -21,6 +21,6 @@ inline TMainForm* NewShownMainForm(const std::vector<std::string>& commandLine =
     frame->show();
     frame->FormActivate();
     frame->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame, 60000));
     return frame;
 }

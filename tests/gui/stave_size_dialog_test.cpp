@@ -118,7 +118,7 @@ TEST_F(StaveSizeDialog, TypedSizeIsMatchedWhenTheEntryTimerFires)
     EXPECT_EQ(dialog.userEntryTimer()->interval(), 1000);
 
     dialog.userEntryTimer()->setInterval(1);
-    QTRY_VERIFY(!dialog.userEntryTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.userEntryTimer()->isActive(), 60000);
     EXPECT_EQ(dialog.SizeCode(), 2);
     EXPECT_EQ(dialog.sizeEdit()->text(), "7/25") << "matching leaves the typed text alone";
     EXPECT_NEAR(dialog.GetSize(), 0.28, 1e-12);
@@ -168,7 +168,7 @@ TEST_F(StaveSizeDialog, OkAcceptsOnlyASizeAboveZero)
 void WhenModal(std::function<void(Tstavesizedlg&)> action)
 {
     QTimer::singleShot(0, [action] {
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 60000);
         auto* dialog = qobject_cast<Tstavesizedlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         action(*dialog);

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,10 +89,24 @@ TEST_F(PumpTest, RunAndWaitKeepsTheInterfaceAlive)
 TEST_F(PumpTest, RunAndWaitStopsWhenTheApplicationTerminates)
 {
     Install(false);
-    const auto start = Clock::now();
-    EXPECT_EQ(platform::RunAndWait("sleep 1"), platform::kStillRunning);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(900));
+    std::string pattern = platform::DataFolder() + "/run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path d = pattern;
+    // The program ends only once told to (or after a minute, so that a
+    // wait for its end cannot hang the test), and leaves a mark when it does.
+    const std::string go = (d / "go").string();
+    const std::string ended = (d / "ended").string();
+    EXPECT_EQ(platform::RunAndWait(std::vector<std::string>{
+                  "sh", "-c", "i=0; while [ ! -e \"$1\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done; : >\"$2\"",
+                  "sh", go, ended}),
+              platform::kStillRunning);
+    EXPECT_FALSE(fs::exists(ended)) << "waited for the program to end";
     EXPECT_EQ(pumps_, 1);
+    std::ofstream(go).put('\n');
+    for (int i = 0; i < 6000 && !fs::exists(ended); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::error_code ec;
+    fs::remove_all(d, ec);
 }
 
 TEST_F(PumpTest, WaitSecondsProcessesEventsUntilTheTimeHasPassed)

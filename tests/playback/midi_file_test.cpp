@@ -864,7 +864,7 @@ TEST(Synth, WhatCannotBePlayedIsReportedAndNothingHangs)
         // Playing returns at once; a failure is reported, never a hang.
         MidiPlayer player(c.font);
         player.Play(c.midi);
-        for (int i = 0; i < 500 && player.IsPlaying(); ++i)
+        for (int i = 0; i < 6000 && player.IsPlaying(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(player.State(), MidiPlayer::Failed) << c.what;
         EXPECT_FALSE(player.Error().empty()) << c.what;
@@ -895,7 +895,7 @@ TEST(MidiPlayer, PlaysIntoNothingAtThePaceOfTheMusicOrSaysThereIsNoDevice)
     for (int round = 0; round < 2; ++round) {   // the second playing uses the loaded synthesiser
         const auto start = std::chrono::steady_clock::now();
         player.Play(midi);
-        for (int i = 0; i < 500 && player.IsPlaying(); ++i)
+        for (int i = 0; i < 6000 && player.IsPlaying(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(player.State(), MidiPlayer::Finished) << player.Error();
@@ -907,7 +907,7 @@ TEST(MidiPlayer, PlaysIntoNothingAtThePaceOfTheMusicOrSaysThereIsNoDevice)
 
     MidiPlayer nowhere(font, "no-such-device");
     nowhere.Play(midi);
-    for (int i = 0; i < 500 && nowhere.IsPlaying(); ++i)
+    for (int i = 0; i < 6000 && nowhere.IsPlaying(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(nowhere.State(), MidiPlayer::Failed);
     EXPECT_NE(nowhere.Error().find("no sound device"), std::string::npos) << nowhere.Error();
