@@ -111,8 +111,10 @@ public:
                 accidentals_.fill(0);
                 break;
             case otKeysig: {
+                // The key the music sounds in: a transposing stave's is
+                // not the one written.
                 TPlayEvent e = Event(i, pkKeySig);
-                e.value1 = std::uint8_t(o.keysig.ks);
+                e.value1 = std::uint8_t(KeyOnTransposedStave(o.keysig.ks, st_.xpose, 0));
                 Append(e);
                 key_ = o.keysig.ks;
                 break;
