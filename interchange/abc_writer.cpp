@@ -7,6 +7,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/groups.h"
+#include "model/hairpins.h"
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/measures.h"
@@ -401,6 +402,13 @@ public:
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
         lowerNotes_ = playback::LowerVoiceNotes(*stave_);
         barsFrom_ = barsFrom;
+        if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
+            const auto k = std::size_t(at - score.staves.begin());
+            if (k < score.hairpinsGoingOnFrom.size())
+                hairpinsGoingOnFrom_ = score.hairpinsGoingOnFrom[k];
+            if (k < score.hairpinsGoingOnInto.size())
+                hairpinsGoingOnInto_ = score.hairpinsGoingOnInto[k];
+        }
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
@@ -555,7 +563,10 @@ private:
     // over, each symbol with the note nearest to its centre (an arpeggio
     // with the chord right of it), and the notes' own accents and
     // staccato; a hairpin marks the first note under it and the last, when
-    // this part writes both (in ABC both ends belong to one voice).
+    // this part writes both (in ABC both ends belong to one voice). A piece
+    // of a hairpin that goes on from the system before has no start of its
+    // own, one that goes on into the next no end: the voice's lines of the
+    // two systems hold one hairpin.
     void AttachDecorations()
     {
         const TStave& s = *stave_;
@@ -599,14 +610,21 @@ private:
                     first = first && s.objects[first].x <= n.x ? first : j;
                     last = last && s.objects[last].x > n.x ? last : j;
                 }
-                if (first == 0 || s.objects[first].x == s.objects[last].x || !Ours(first) || !Ours(last))
+                const bool opens = !hairpinsGoingOnFrom_.test(std::size_t(i));
+                const bool closes = !hairpinsGoingOnInto_.test(std::size_t(i));
+                if (first == 0 || (!opens && !closes) || (opens && closes && s.objects[first].x == s.objects[last].x)
+                    || (opens && !Ours(first)) || (closes && !Ours(last)))
                     continue;
                 const bool crescendo = o.hairpin.hwid > 0;
-                auto& opening = decorations_[std::size_t(first)];
-                opening.insert(opening.begin(), crescendo ? "!<(!" : "!>(!");
-                auto& closing = decorations_[std::size_t(last)];
-                closing.insert(closing.begin(), crescendo ? "!<)!" : "!>)!");
-                decoratedWith_[std::size_t(last)].push_back(i);
+                if (opens) {
+                    auto& opening = decorations_[std::size_t(first)];
+                    opening.insert(opening.begin(), crescendo ? "!<(!" : "!>(!");
+                }
+                if (closes) {
+                    auto& closing = decorations_[std::size_t(last)];
+                    closing.insert(closing.begin(), crescendo ? "!<)!" : "!>)!");
+                }
+                decoratedWith_[std::size_t(closes ? last : first)].push_back(i);
             }
         }
     }
@@ -1164,9 +1182,14 @@ private:
     StartTimes starts_;
     ByteSet used_;
     // The decorations written before each note, and the symbols and
-    // hairpins (ending there) they come from.
+    // hairpins (ending there, or starting there when they go on into the
+    // next system) they come from.
     std::vector<std::vector<std::string>> decorations_;
     std::vector<std::vector<int>> decoratedWith_;
+    // The stave's hairpins that go on from the system before, and into the
+    // next (AbcScoreSource).
+    ByteSet hairpinsGoingOnFrom_;
+    ByteSet hairpinsGoingOnInto_;
     const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
     int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
@@ -1727,6 +1750,18 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
                 addBars(n, timing.bars);
         }
     }
+    // The pieces of each hairpin drawn over a system break.
+    source.hairpinsGoingOnFrom.assign(source.staves.size(), {});
+    source.hairpinsGoingOnInto.assign(source.staves.size(), {});
+    for (const auto& [n, k] : indexOf)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i) {
+            if (score.Stave(n).objects[i].typ != otHairpin)
+                continue;
+            if (HairpinGoesOnFrom(score, n, i).stave != 0)
+                source.hairpinsGoingOnFrom[k].set(std::size_t(i));
+            if (HairpinGoesOnIn(score, n, i).stave != 0)
+                source.hairpinsGoingOnInto[k].set(std::size_t(i));
+        }
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;
