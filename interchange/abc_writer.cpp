@@ -412,6 +412,7 @@ public:
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
+        MarkCueNotes();
         marks_.assign(ObjectSlots, 0);
         brokenSecond_.assign(ObjectSlots, false);
         slurEnds_.assign(ObjectSlots, 0);
@@ -499,6 +500,13 @@ public:
                 } else if (o.note.rest) {
                     Flush();
                     WriteRest(i);
+                } else if (cueNotes_.test(std::size_t(i))) {
+                    // Another instrument's music, which ABC cannot show
+                    // small: its time, as a rest (once for a chord).
+                    Flush();
+                    if (o.x != cueX_)
+                        WriteRest(i, false);
+                    cueX_ = o.x;
                 } else {
                     if (!chord_.empty() && o.x > chordX_)
                         Flush();
@@ -537,6 +545,22 @@ public:
     }
 
 private:
+    // The cue notes of the stave (IsCueNote), whose bars end at the bar lines
+    // of the stream (the system's top stave's for a lower stave).
+    void MarkCueNotes()
+    {
+        std::vector<int> bars;
+        for (const StreamItem& item : stream_)
+            if (item.object->typ == otBarline)
+                bars.push_back(item.object->x);
+        std::sort(bars.begin(), bars.end());
+        for (int i = 1; i <= ObjectCount(*stave_); ++i) {
+            const auto end = std::upper_bound(bars.begin(), bars.end(), int(stave_->objects[i].x));
+            if (IsCueNote(*stave_, i, end != bars.end() ? *end : INT_MAX))
+                cueNotes_.set(std::size_t(i));
+        }
+    }
+
     // The note or rest at object i is written by this part.
     bool Ours(int i) const
     {
@@ -932,7 +956,7 @@ private:
     void WriteLead(int o, bool beamed, const std::string& decorations = {})
     {
         const TScoreObject& n = stave_->objects[o];
-        const bool grace = !n.note.rest && n.note.nsize != 0;
+        const bool grace = !n.note.rest && n.note.nsize != 0 && !cueNotes_.test(std::size_t(o));
         if (!grace || !inGrace_) {
             WriteClefIfChanged();
             WriteKeyIfChanged();
@@ -964,7 +988,8 @@ private:
             --tupletCountdown_;
     }
 
-    void WriteRest(int o)
+    // A rest, or the time of a cue note (not written itself: used false).
+    void WriteRest(int o, bool used = true)
     {
         if (wholeBarRests_[std::size_t(o)]) {
             WriteBarsOfRest(o, 1);
@@ -974,7 +999,8 @@ private:
         CloseGrace();
         Start(r.x);
         WriteLead(o, false, DecorationsOf({o}));
-        used_.set(std::size_t(o));
+        if (used)
+            used_.set(std::size_t(o));
         line_ += r.has(oaInvisible) ? "x" : "z";
         line_ += LengthText(r.note, tune_.unitCode, false);
         barLength_ += NoteLength(r.note);
@@ -1190,6 +1216,8 @@ private:
     // next (AbcScoreSource).
     ByteSet hairpinsGoingOnFrom_;
     ByteSet hairpinsGoingOnInto_;
+    ByteSet cueNotes_;
+    int cueX_ = INT_MIN;   // where the last cue's time was written
     const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
     int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
@@ -1547,6 +1575,8 @@ const char* LeftOutKind(const TScoreObject& o)
         return nullptr;
     if ((o.typ == otPageText || o.typ == otFulltext) && o.role == trLyrics)
         return "lyric";
+    if (o.typ == otNote && o.note.nsize == 1 && !o.note.rest)
+        return "cue note";
     return kinds[o.typ];
 }
 
