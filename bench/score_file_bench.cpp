@@ -81,7 +81,7 @@ void BuildLargeScore(Score& score)
                 curve.curve.cdep = 2;
                 curve.curve.cgrad = 90;
                 TScoreObject& hairpin = Add(s, otHairpin, x, s.sy + 30);
-                hairpin.hairpin = {90, 12, 1, 0, 127};
+                hairpin.hairpin = {90, 12, 1, 0, 127, 0};
             }
             Add(s, otBarline, x + 100, s.sy);
             x += 110;

@@ -11,7 +11,7 @@
 //     comes back equal to "small note" (nsize 1), sizes 2 to 4 come back
 //     normal, and an automatic stem comes back resolved;
 //   - texts keep 10 characters and lose emel; stave names keep 13;
-//   - a Hairpin comes back with hvol 127;
+//   - a Hairpin comes back with hvol 127, starting from a point (hopen 0);
 //   - Symbol, Fulltext, Arc, Tempo and Hairpinend keep no type data.
 //
 // All multi-byte fields are little-endian.

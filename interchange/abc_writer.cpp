@@ -7,6 +7,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/groups.h"
+#include "model/hairpins.h"
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/measures.h"
@@ -440,9 +441,17 @@ public:
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
         lowerNotes_ = playback::LowerVoiceNotes(*stave_);
         barsFrom_ = barsFrom;
+        if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
+            const auto k = std::size_t(at - score.staves.begin());
+            if (k < score.hairpinsGoingOnFrom.size())
+                hairpinsGoingOnFrom_ = score.hairpinsGoingOnFrom[k];
+            if (k < score.hairpinsGoingOnInto.size())
+                hairpinsGoingOnInto_ = score.hairpinsGoingOnInto[k];
+        }
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
+        MarkCueNotes();
         marks_.assign(ObjectSlots, 0);
         brokenSecond_.assign(ObjectSlots, false);
         slurEnds_.assign(ObjectSlots, 0);
@@ -535,6 +544,13 @@ public:
                 } else if (o.note.rest) {
                     Flush();
                     WriteRest(i);
+                } else if (cueNotes_.test(std::size_t(i))) {
+                    // Another instrument's music, which ABC cannot show
+                    // small: its time, as a rest (once for a chord).
+                    Flush();
+                    if (o.x != cueX_)
+                        WriteRest(i, false);
+                    cueX_ = o.x;
                 } else {
                     if (!chord_.empty() && o.x > chordX_)
                         Flush();
@@ -574,6 +590,22 @@ public:
     }
 
 private:
+    // The cue notes of the stave (IsCueNote), whose bars end at the bar lines
+    // of the stream (the system's top stave's for a lower stave).
+    void MarkCueNotes()
+    {
+        std::vector<int> bars;
+        for (const StreamItem& item : stream_)
+            if (item.object->typ == otBarline)
+                bars.push_back(item.object->x);
+        std::sort(bars.begin(), bars.end());
+        for (int i = 1; i <= ObjectCount(*stave_); ++i) {
+            const auto end = std::upper_bound(bars.begin(), bars.end(), int(stave_->objects[i].x));
+            if (IsCueNote(*stave_, i, end != bars.end() ? *end : INT_MAX))
+                cueNotes_.set(std::size_t(i));
+        }
+    }
+
     // The note or rest at object i is written by this part.
     bool Ours(int i) const
     {
@@ -600,7 +632,10 @@ private:
     // over, each symbol with the note nearest to its centre (an arpeggio
     // with the chord right of it), and the notes' own accents and
     // staccato; a hairpin marks the first note under it and the last, when
-    // this part writes both (in ABC both ends belong to one voice).
+    // this part writes both (in ABC both ends belong to one voice). A piece
+    // of a hairpin that goes on from the system before has no start of its
+    // own, one that goes on into the next no end: the voice's lines of the
+    // two systems hold one hairpin.
     void AttachDecorations()
     {
         const TStave& s = *stave_;
@@ -644,14 +679,21 @@ private:
                     first = first && s.objects[first].x <= n.x ? first : j;
                     last = last && s.objects[last].x > n.x ? last : j;
                 }
-                if (first == 0 || s.objects[first].x == s.objects[last].x || !Ours(first) || !Ours(last))
+                const bool opens = !hairpinsGoingOnFrom_.test(std::size_t(i));
+                const bool closes = !hairpinsGoingOnInto_.test(std::size_t(i));
+                if (first == 0 || (!opens && !closes) || (opens && closes && s.objects[first].x == s.objects[last].x)
+                    || (opens && !Ours(first)) || (closes && !Ours(last)))
                     continue;
                 const bool crescendo = o.hairpin.hwid > 0;
-                auto& opening = decorations_[std::size_t(first)];
-                opening.insert(opening.begin(), crescendo ? "!<(!" : "!>(!");
-                auto& closing = decorations_[std::size_t(last)];
-                closing.insert(closing.begin(), crescendo ? "!<)!" : "!>)!");
-                decoratedWith_[std::size_t(last)].push_back(i);
+                if (opens) {
+                    auto& opening = decorations_[std::size_t(first)];
+                    opening.insert(opening.begin(), crescendo ? "!<(!" : "!>(!");
+                }
+                if (closes) {
+                    auto& closing = decorations_[std::size_t(last)];
+                    closing.insert(closing.begin(), crescendo ? "!<)!" : "!>)!");
+                }
+                decoratedWith_[std::size_t(closes ? last : first)].push_back(i);
             }
         }
     }
@@ -980,7 +1022,7 @@ private:
     void WriteLead(int o, bool beamed, const std::string& decorations = {})
     {
         const TScoreObject& n = stave_->objects[o];
-        const bool grace = !n.note.rest && n.note.nsize != 0;
+        const bool grace = !n.note.rest && n.note.nsize != 0 && !cueNotes_.test(std::size_t(o));
         if (!grace || !inGrace_) {
             WriteClefIfChanged();
             WriteKeyIfChanged();
@@ -1012,7 +1054,8 @@ private:
             --tupletCountdown_;
     }
 
-    void WriteRest(int o)
+    // A rest, or the time of a cue note (not written itself: used false).
+    void WriteRest(int o, bool used = true)
     {
         if (wholeBarRests_[std::size_t(o)]) {
             WriteBarsOfRest(o, 1);
@@ -1022,7 +1065,8 @@ private:
         CloseGrace();
         Start(r.x);
         WriteLead(o, false, DecorationsOf({o}));
-        used_.set(std::size_t(o));
+        if (used)
+            used_.set(std::size_t(o));
         line_ += r.has(oaInvisible) ? "x" : "z";
         line_ += LengthText(r.note, tune_.unitCode, false);
         barLength_ += NoteLength(r.note);
@@ -1230,9 +1274,16 @@ private:
     StartTimes starts_;
     ByteSet used_;
     // The decorations written before each note, and the symbols and
-    // hairpins (ending there) they come from.
+    // hairpins (ending there, or starting there when they go on into the
+    // next system) they come from.
     std::vector<std::vector<std::string>> decorations_;
     std::vector<std::vector<int>> decoratedWith_;
+    // The stave's hairpins that go on from the system before, and into the
+    // next (AbcScoreSource).
+    ByteSet hairpinsGoingOnFrom_;
+    ByteSet hairpinsGoingOnInto_;
+    ByteSet cueNotes_;
+    int cueX_ = INT_MIN;   // where the last cue's time was written
     const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
     int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
@@ -1595,6 +1646,8 @@ const char* LeftOutKind(const TScoreObject& o)
         return nullptr;
     if ((o.typ == otPageText || o.typ == otFulltext) && o.role == trLyrics)
         return "lyric";
+    if (o.typ == otNote && o.note.nsize == 1 && !o.note.rest)
+        return "cue note";
     return kinds[o.typ];
 }
 
@@ -1806,6 +1859,18 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
                 addBars(n, timing.bars);
         }
     }
+    // The pieces of each hairpin drawn over a system break.
+    source.hairpinsGoingOnFrom.assign(source.staves.size(), {});
+    source.hairpinsGoingOnInto.assign(source.staves.size(), {});
+    for (const auto& [n, k] : indexOf)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i) {
+            if (score.Stave(n).objects[i].typ != otHairpin)
+                continue;
+            if (HairpinGoesOnFrom(score, n, i).stave != 0)
+                source.hairpinsGoingOnFrom[k].set(std::size_t(i));
+            if (HairpinGoesOnIn(score, n, i).stave != 0)
+                source.hairpinsGoingOnInto[k].set(std::size_t(i));
+        }
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;

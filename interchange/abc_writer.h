@@ -33,6 +33,7 @@
 
 #include "model/records.h"
 #include "model/score.h"
+#include "model/sets.h"
 
 #include <array>
 #include <cstdint>
@@ -105,6 +106,13 @@ struct AbcScoreSource {
     // notes would is written after invisible rests. None (no notes): each
     // stave is timed on its own.
     std::vector<AbcStaveTiming> timing;
+    // For each stave (as `staves`; none: every hairpin is whole), its
+    // hairpins that go on from the system before, written without their
+    // start, and those that go on into the next, written without their end:
+    // the two pieces of a hairpin drawn over a system break are one hairpin
+    // of the tune (model/hairpins.h).
+    std::vector<ByteSet> hairpinsGoingOnFrom;
+    std::vector<ByteSet> hairpinsGoingOnInto;
 };
 
 // The score: its staves, where their notes start as the score plays each

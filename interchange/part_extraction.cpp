@@ -228,9 +228,11 @@ void PartExtraction::StaveNameCheck(std::vector<std::string>& lines)
         lines.push_back("These texts will appear only in the part of their own " + stave + ":");
         lines.insert(lines.end(), own.begin(), own.end());
         lines.push_back("A text on the top " + stave + " of a system comes into every part when it is Global (put the "
-                        "mouse over it and press G). Tempo marks, first and second time " + BarWordLower(settings_.Terminology)
-                        + "s, tempo words, the words of repeats such as D.C. and Fine, and boxed rehearsal letters "
-                          "there come into every part by themselves.");
+                        "mouse over it and press G), or when its role is Tempo word. Tempo marks, first and second time "
+                        + BarWordLower(settings_.Terminology)
+                        + "s, the tempo words the program knows (Allegro, Andante and the others the help lists), the "
+                          "words of repeats such as D.C. and Fine, and boxed rehearsal letters there come into every "
+                          "part by themselves.");
     }
     lines.emplace_back();
     StaveNameBadCharacters(score_, 1, &lines);

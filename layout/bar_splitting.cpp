@@ -13,6 +13,7 @@
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -300,12 +301,21 @@ int SplitHairpinsAt(TStave& stave, int x)
         // A hairpin belongs to the bar its x lies in, so a piece drawn
         // rightwards starts just after the bar line, as a curve's does.
         const int start = w >= 0 ? x + 1 : x;
+        // The mouth widens evenly from the point: each piece keeps the
+        // opening the whole had where it is cut.
+        const int hopen = o.hairpin.hopen;
+        const int high = o.hairpin.high;
+        const auto openingAt = [&](int at) {
+            return std::int16_t(hopen + std::lround(double(high - hopen) * std::abs(at - x0) / std::abs(w)));
+        };
         const int k = AppendCopy(stave, o);
         if (k == 0)
             break;
         stave.objects[i].hairpin.hwid = std::int16_t(x - x0);
+        stave.objects[i].hairpin.high = openingAt(x);
         stave.objects[k].x = ClampX(start);
         stave.objects[k].hairpin.hwid = std::int16_t(x0 + w - start);
+        stave.objects[k].hairpin.hopen = openingAt(start);
         ++cuts;
     }
     return cuts;
@@ -365,11 +375,15 @@ int RejoinHairpins(Score& score, const EditSession& session, int stave)
                     continue;
                 const long long aEnd = static_cast<long long>(a.x) + a.hairpin.hwid;
                 const long long bEnd = static_cast<long long>(b.x) + b.hairpin.hwid;
+                // The joined hairpin opens from the one's point to the
+                // other's mouth.
                 if (std::llabs(aEnd - b.x) <= HairpinJoinReach) {
                     a.hairpin.hwid = ClampX(bEnd - a.x);
+                    a.hairpin.high = b.hairpin.high;
                     DeleteObject(score, stave, k);
                 } else if (std::llabs(bEnd - a.x) <= HairpinJoinReach) {
                     b.hairpin.hwid = ClampX(aEnd - b.x);
+                    b.hairpin.high = a.hairpin.high;
                     DeleteObject(score, stave, j);
                 } else {
                     continue;

@@ -63,8 +63,9 @@ int SplitLinesAt(TStave& stave, int x);
 // Cuts every hairpin running across x (either way) in two: the first piece
 // ends at x and a copy, appended, runs from x to the old end; drawn
 // rightwards, the copy starts one pixel after x, so that it lies in the
-// next bar. A stave without room keeps its hairpins whole. Returns the
-// number of cuts.
+// next bar. Each piece keeps the opening the whole had where it was cut, so
+// pieces that end in different systems go on as one hairpin. A stave
+// without room keeps its hairpins whole. Returns the number of cuts.
 int SplitHairpinsAt(TStave& stave, int x);
 
 // Joins the lines of the stave that carry the same number: the earlier
@@ -74,6 +75,7 @@ int SplitHairpinsAt(TStave& stave, int x);
 int RejoinLines(Score& score, const EditSession& session, int stave);
 
 // Joins two hairpins of the stave with the same number when one ends
-// within 10 pixels of where the other starts; the stave is packed when
-// something was joined. Returns the number of joins.
+// within 10 pixels of where the other starts, from the one's point to the
+// other's mouth; the stave is packed when something was joined. Returns the
+// number of joins.
 int RejoinHairpins(Score& score, const EditSession& session, int stave);

@@ -29,7 +29,8 @@ std::string LineGeometry(int, int, const TScoreObject& o)
 
 std::string HairpinGeometry(int, int, const TScoreObject& o)
 {
-    return Format(" width %d height %d", int(o.hairpin.hwid), int(o.hairpin.high));
+    const std::string open = o.hairpin.hopen != 0 ? Format(" open %d", int(o.hairpin.hopen)) : std::string();
+    return Format(" width %d height %d", int(o.hairpin.hwid), int(o.hairpin.high)) + open;
 }
 
 std::string TieGeometry(int, int, const TScoreObject& o)

@@ -100,7 +100,7 @@ int HairpinMiddleX(Score&, int, int, const TScoreObject& o)
 void WidenByHairpin(const Score&, TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
-    const int reach = std::abs(int(o.hairpin.high)) + o.hairpin.deep;
+    const int reach = std::max(std::abs(int(o.hairpin.high)), std::abs(int(o.hairpin.hopen))) + o.hairpin.deep;
     e.Widen(o.y - reach, o.y + reach);
 }
 
@@ -233,6 +233,7 @@ const RecordPair HairpinPairs[] = {
     Always("high", K::S16, OBJECT_FIELD(hairpin.high)),
     Num("deep", K::U8, OBJECT_FIELD(hairpin.deep), WriteWhen::UnlessDefault, 1, 1),
     Num("hvol", K::S16, OBJECT_FIELD(hairpin.hvol), WriteWhen::UnlessDefault, 127, 127),
+    Num("hopen", K::S16, OBJECT_FIELD(hairpin.hopen), WriteWhen::UnlessDefault, 0, 0),
     Bit("hglobal", PairForm::GlobalBit, OBJECT_FIELD(gaset), 1),
     Num("hid", K::S16, OBJECT_FIELD(hairpin.hairpinNo), WriteWhen::ReadOnly),
 };
@@ -247,11 +248,13 @@ int LineOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
     return 1;
 }
 
-// The two legs from the mouth.
+// The two legs, from the point (or the opening a piece that goes on from
+// another system starts with) to the mouth.
 int HairpinOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
 {
-    lines[0] = {o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high};
-    lines[1] = {o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high};
+    const THairpinData& h = o.hairpin;
+    lines[0] = {o.x, o.y + h.hopen, o.x + h.hwid, o.y + h.high};
+    lines[1] = {o.x, o.y - h.hopen, o.x + h.hwid, o.y - h.high};
     return 2;
 }
 

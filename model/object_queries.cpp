@@ -122,6 +122,31 @@ TObjectSet GraceNotesAtX(const Score& score, int stave, int x)
     return GraceNotesAtXOf(score.Stave(stave), x);
 }
 
+bool IsCueNote(const TStave& stave, int i, int barEnd)
+{
+    // Notes this close stand together (as neatening takes them).
+    constexpr int Together = 3;
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    if (i < 1 || i > count)
+        return false;
+    const TScoreObject& cue = stave.objects[i];
+    if (cue.typ != otNote || cue.note.rest || cue.note.nsize != 1)
+        return false;
+    for (int j = 1; j <= count; ++j) {
+        const TScoreObject& o = stave.objects[j];
+        if (o.typ == otNote && o.note.nsize == 0 && std::abs(o.x - cue.x) <= Together)
+            return false;
+    }
+    for (int j = i + 1; j <= count; ++j) {
+        const TScoreObject& o = stave.objects[j];
+        if (o.typ == otBarline || o.x >= barEnd)
+            return true;
+        if (o.typ == otNote && o.note.nsize == 0)
+            return o.note.rest;
+    }
+    return true;
+}
+
 int SetChordDots(Score& score, int stave, int i, std::uint8_t dots)
 {
     const TScoreObject* note = NotePtr(score, stave, i);

@@ -7,6 +7,7 @@
 #include "model/score.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ TObjectSet ChordMembers(const Score& score, int stave, int x, std::uint8_t stem)
 // The grace notes (small notes and acciaccaturas, not rests) at exactly x.
 TObjectSet GraceNotesAtXOf(const TStave& stave, int x);
 TObjectSet GraceNotesAtX(const Score& score, int stave, int x);
+
+// A cue note: a small note (size 1, not a rest) that leads to no note,
+// written in a part to show another instrument's music. No note or rest of
+// normal size stands with it (one that does is the cue's time), and no note
+// of normal size follows it in its bar: its bar ends (at the next bar line
+// of the stave, or at barEnd, where a lower stave of a system takes the bar
+// lines of its top stave) or a rest of normal size comes first. A grace
+// note leads to the note after it and sounds in that note's time; a cue
+// note takes its own time in the bar and is never heard.
+bool IsCueNote(const TStave& stave, int i, int barEnd = std::numeric_limits<int>::max());
 
 // The accidental of a note at x and stave position p: the accidental at
 // that position standing before it, from AccidentalReach pixels left of x

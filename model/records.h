@@ -295,10 +295,12 @@ struct [[gnu::packed]] TTextPieceData {
 
 struct [[gnu::packed]] THairpinData {
     std::int16_t hwid;    // length; 0 marks an empty hairpin
-    std::int16_t high;    // opening height
+    std::int16_t high;    // opening height at the far end (x + hwid)
     std::uint8_t deep;    // thickness
     std::int16_t hairpinNo;
     std::int16_t hvol;    // end volume; 127 takes it from the next dynamic
+    std::int16_t hopen;   // opening height at x: 0, a point; a piece that goes on
+                          // over a system break is open where it meets the other
 };
 
 struct [[gnu::packed]] TDrawobjectData {

@@ -2,6 +2,7 @@
 
 #include "model/chord_layout.h"
 #include "model/groups.h"
+#include "model/hairpins.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/packing.h"
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <climits>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -486,6 +488,14 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
 {
     const int copies = CopyGlobalDynamics(score, session, first, last);
     constexpr int None = INT_MAX;
+    // Where a hairpin drawn over a system break goes on (the stave and x of
+    // its second piece): the velocity its first piece reached at the break
+    // and the one it is going to, so that the two play as one ramp.
+    struct GoingOn {
+        double from = 0;
+        int to = 0;
+    };
+    std::map<std::pair<int, int>, GoingOn> goingOn;
     for (int s = std::max(first, 1); s <= last; ++s) {
         TStave* st = ScoreStave(score, s);
         if (!st)
@@ -501,11 +511,44 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
         double f = 0;
         double k = 0;
         int b = cur;   // no ramp yet: a closing end leaves the level alone
+        HairpinPiece next;   // where the ramp goes on in the next system
         const auto give = [&](TScoreObject& n) {
             int velocity = n.x <= g ? cur : int(RoundHalfEven((n.x - g) * k + f));
             velocity += AccentBoost(n.note, st->midiU);
             n.note.velocity = std::uint8_t(std::clamp(velocity, 0, 127));
             n.note.velocitySet = 1;
+        };
+        // A ramp from where the hairpin at `index` opens (at x) over its
+        // width (and that of its second piece in the next system), from the
+        // level in force or from where its first piece left off.
+        const auto startRamp = [&](int index, int x, int width, bool louder, int level) {
+            const TScoreObject& h = st->objects[index];
+            g = x;
+            if (const auto was = goingOn.find({s, int(h.x)}); was != goingOn.end()) {
+                f = was->second.from;
+                b = was->second.to;
+            } else {
+                f = cur;
+                b = louder ? NextLouderVelocity(cur, level) : NextSofterVelocity(cur, level);
+            }
+            next = HairpinGoesOnIn(score, s, index);
+            if (next.stave != 0)
+                width += std::abs(score.Stave(next.stave).objects[next.index].hairpin.hwid);
+            k = width != 0 ? (b - f) / width : 0;
+        };
+        // The ramp closes at x: the level it reached goes on.
+        const auto endRamp = [&](int x) {
+            if (g != None && next.stave != 0) {
+                const double reached = (x - g) * k + f;
+                goingOn[{next.stave, int(score.Stave(next.stave).objects[next.index].x)}] = {reached, b};
+                cur = int(RoundHalfEven(reached));
+            } else {
+                cur = b;
+            }
+            g = None;
+            f = 0;
+            k = 0;
+            next = {};
         };
         for (int i = 1; i <= ObjectCount(*st); ++i) {
             TScoreObject& o = st->objects[i];
@@ -524,21 +567,27 @@ int AssignNoteVelocities(Score& score, const EditSession& session, int first, in
                         give(n);
                 }
             } else if (o.typ == otHairpin && o.hairpin.hwid > 0) {
-                g = o.x;
-                f = cur;
-                b = NextLouderVelocity(cur, o.hairpin.hvol);
-                k = double(b - cur) / o.hairpin.hwid;
-                cur = b;
+                // A note at the point still sounds at the level before it.
+                startRamp(i, o.x, o.hairpin.hwid, true, o.hairpin.hvol);
             } else if (o.typ == otHairpin || (o.typ == otHairpinend && IsCrescendoEnd(o))) {
-                g = None;
-                f = 0;
-                k = 0;
-                cur = b;
+                endRamp(o.x);
             } else if (o.typ == otHairpinend) {
-                g = o.x;
-                f = cur;
-                b = NextSofterVelocity(cur, o.hairpin.hvol);
-                k = o.hairpin.hwid != 0 ? double(b - cur) / o.hairpin.hwid : 0;
+                // A diminuendo opens at its left end: its own record lies
+                // at its point.
+                int hairpin = 0;
+                for (int j = 1; j <= ObjectCount(*st) && hairpin == 0; ++j)
+                    if (const TScoreObject& h = st->objects[j];
+                        h.typ == otHairpin && h.hairpin.hwid == -o.hairpin.hwid && h.x == o.x + o.hairpin.hwid)
+                        hairpin = j;
+                if (hairpin != 0) {
+                    startRamp(hairpin, o.x, o.hairpin.hwid, false, o.hairpin.hvol);
+                } else {
+                    g = o.x;
+                    f = cur;
+                    b = NextSofterVelocity(cur, o.hairpin.hvol);
+                    k = o.hairpin.hwid != 0 ? double(b - cur) / o.hairpin.hwid : 0;
+                    next = {};
+                }
             }
         }
         if (ends > 0)

@@ -156,10 +156,12 @@ struct CollectOptions {
     StaveRange timed{0, 0};
 };
 
+// The note counts among the sizes asked for; a cue note counts as its bar
+// keeps its time (the bar lines of the system are on the stave by now).
 bool Counts(const Score& score, int s, int i, const CollectOptions& o)
 {
     const TNoteData& n = score.Stave(s).objects[i].note;
-    if (!InSet(o.sizes, n.nsize))
+    if (!InSet(o.sizes, n.nsize) && !IsCueNote(score.Stave(s), i))
         return false;
     if (n.rest)
         return true;

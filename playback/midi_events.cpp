@@ -46,10 +46,13 @@ public:
         for (int i = 1; i <= PlayEventCount() && steps < limit; ++steps) {
             const TPlayEvent& e = PlayEvents[std::size_t(i)];
             const double offset = c_.repeats ? walk.offset() : 0.0;
+            if (e.kind == pkNote)
+                Reached(e, e.startTime + offset);
             if (!e.continuation || (e.kind >= pkKeySig && e.kind <= pkProgram))
                 Convert(e, e.startTime + offset, offset, keySeen, timeSeen);
             i = c_.repeats ? walk.After(i) : i + 1;
         }
+        Place(voiceEnd_);
         if (out_.empty())
             return out_;
         // Ties keep the order the events were made in; the order they carry
@@ -98,22 +101,55 @@ private:
                 ConvertNote(e, t, offset);
             break;
         case pkKeySig:
-            Add(lastEnd_, keySeen ? TrackOf(e) : 1, mkKeySig, e.value1);
+            Hold(e, keySeen ? TrackOf(e) : 1, mkKeySig, e.value1);
             keySeen = true;
             break;
         case pkTimeSig:
-            Add(lastEnd_, timeSeen ? TrackOf(e) : 1, mkTimeSig, e.value1, e.value2);
+            Hold(e, timeSeen ? TrackOf(e) : 1, mkTimeSig, e.value1, e.value2);
             timeSeen = true;
             break;
         case pkTempo:
             Add(t, 1, mkTempo, 0, 0, 0, std::int32_t(std::nearbyint(e.tempo * c_.tempoScale)));
             break;
         case pkProgram:
-            Add(lastEnd_, TrackOf(e), mkProgram, e.value1);
+            Hold(e, TrackOf(e), mkProgram, e.value1);
             break;
         default:
             break;
         }
+    }
+
+    // A signature or a program change takes effect where the music after it
+    // starts: the next note, rest or bar of its voice (of any voice when
+    // repeats walk the events by position, where the next one starts there
+    // too), whether that sounds or not; after the last one of its voice,
+    // where that ends.
+    void Hold(const TPlayEvent& e, int track, std::uint8_t kind, std::uint8_t value, std::uint8_t value2 = 0)
+    {
+        if (!held_.empty() && !SameVoice(e))
+            Place(voiceEnd_);
+        held_.push_back({0, track, kind, value, value2, 0, 0, 0});
+        heldSlot_ = e.voiceSlot;
+    }
+
+    bool SameVoice(const TPlayEvent& e) const { return c_.repeats || e.voiceSlot == heldSlot_; }
+
+    // A note event met at t: the held events of its voice are placed there,
+    // those of a voice that has ended where it ended.
+    void Reached(const TPlayEvent& e, double t)
+    {
+        if (!held_.empty())
+            Place(SameVoice(e) ? t : voiceEnd_);
+        if (e.voiceSlot != voiceSlot_ || t + e.writtenLength > voiceEnd_)
+            voiceEnd_ = t + e.writtenLength;
+        voiceSlot_ = e.voiceSlot;
+    }
+
+    void Place(double t)
+    {
+        for (const TMidiEvent& m : held_)
+            Add(t, m.track, m.kind, m.value, m.value2);
+        held_.clear();
     }
 
     std::uint8_t Velocity(const TPlayEvent& e) const
@@ -140,11 +176,9 @@ private:
             double now = e.startTime;
             for (int k = 1; k <= n; ++k, now += full) {
                 Note(now + offset, track, own, e.note.velocity, sounding);
-                lastEnd_ = now + offset + full;
             }
         } else {
             Note(t, track, own, Velocity(e), e.soundingLength);
-            lastEnd_ = t + e.fullLength;
         }
     }
 
@@ -189,7 +223,6 @@ private:
         for (int k = 1; k <= count; ++k, now += full) {
             for (const MemberPitch& p : k % 2 == 1 ? first : second)
                 Note(now + offset, track, p, e.note.velocity, sounding);
-            lastEnd_ = now + offset + full;
         }
     }
 
@@ -216,7 +249,10 @@ private:
     const PlayTrackTable& tracks_;
     std::map<std::pair<int, int>, MemberPitch> pitches_;   // by stave and object, made when first asked
     std::vector<TMidiEvent> out_;
-    double lastEnd_ = 0;
+    std::vector<TMidiEvent> held_;   // signatures and program changes waiting for their time
+    std::int32_t heldSlot_ = 0;      // the voice they belong to
+    std::int32_t voiceSlot_ = 0;     // the voice of the last note event met
+    double voiceEnd_ = 0;            // where that voice's notes have come to
 };
 
 } // namespace

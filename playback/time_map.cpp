@@ -282,8 +282,12 @@ double UpbeatOffset(const Score& score, int firstStave)
     for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
         if (o.typ == otTimesig) {
-            barLength = BarQuarters(PackTimeSig(o.timesig));
-            timeSigSeen = true;
+            // The first bar's own signature; one after its bar line times
+            // the bars that follow.
+            if (!afterBarline) {
+                barLength = BarQuarters(PackTimeSig(o.timesig));
+                timeSigSeen = true;
+            }
         } else if (o.typ == otBarline) {
             // A bar line that opens the stave ends no upbeat.
             afterBarline = noteSeen;

@@ -11,6 +11,7 @@
 #include "model/lookups.h"
 #include "model/measures.h"
 #include "model/musical_state.h"
+#include "model/object_queries.h"
 #include "model/stave_scans.h"
 #include "model/symbols.h"
 #include "model/tempo.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 using namespace playback;
@@ -171,8 +173,10 @@ public:
                 accidentals_.fill(0);
                 break;
             case otKeysig: {
+                // The key the music sounds in: a transposing stave's is
+                // not the one written.
                 TPlayEvent e = Event(i, pkKeySig);
-                e.value1 = std::uint8_t(o.keysig.ks);
+                e.value1 = std::uint8_t(KeyOnTransposedStave(o.keysig.ks, st_.xpose, 0));
                 Append(e);
                 key_ = o.keysig.ks;
                 break;
@@ -241,22 +245,37 @@ private:
         previousMarkKey_ = key;
     }
 
+    // Where the bar holding x ends on a lower stave, whose bar lines are
+    // those of the system's top stave (met before it); a top stave's own
+    // bar lines end its bars.
+    int BarEnd(int x) const
+    {
+        if (top_)
+            return std::numeric_limits<int>::max();
+        const auto at = std::upper_bound(barPositions_.begin(), barPositions_.end(), Key(x));
+        return at != barPositions_.end() && *at / SystemKeyStep == systemNo_ ? *at % SystemKeyStep
+                                                                             : std::numeric_limits<int>::max();
+    }
+
     void Note(int i)
     {
         const TScoreObject& o = st_.objects[i];
         const TNoteData& n = o.note;
-        if (!settings_.graceNotes && n.nsize != 0)
+        // A cue note keeps its time in the bar, whether small notes are
+        // played or not, and is never heard.
+        const bool cue = IsCueNote(st_, i, BarEnd(o.x));
+        if (!settings_.graceNotes && n.nsize != 0 && !cue)
             return;
         AccidentalTest(o.x);
         TNoteData copy = n;
         ResolveStemAuto(copy);
         if (!copy.rest
-            && (!InPlaySet(settings_.stems, copy.s) || !InPlaySet(settings_.sizes, copy.nsize)
+            && (!InPlaySet(settings_.stems, copy.s) || (!cue && !InPlaySet(settings_.sizes, copy.nsize))
                 || StaveChannelBit(score_, s_, i)))
             return;
         // A head that is not played (a cross head, say) silences the note
         // but not its time: the bar still holds its value.
-        const bool silent = !copy.rest && !InPlaySet(settings_.heads, copy.head);
+        const bool silent = cue || (!copy.rest && !InPlaySet(settings_.heads, copy.head));
 
         TPlayEvent e = Event(i, pkNote);
         e.note = TPlayNote::Of(copy);
@@ -277,7 +296,7 @@ private:
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
         e.continuation = silent || FindTiePartnerPrevSystem(score_, s_, i).index != 0 || TiedFromSamePitch(i);
-        if (n.nsize != 0 && !copy.rest)
+        if (n.nsize != 0 && !copy.rest && !cue)
             e.ornaments = OrnamentedNote(i);
 
         const std::int32_t pos = e.positionKey;

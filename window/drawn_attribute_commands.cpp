@@ -398,10 +398,25 @@ int UnifyHairpins(Score& score, EditSession& session, THairpinScope scope, int m
     EditTransaction edit(score, session, undo);
     int count = 0;
     bool changed = false;
-    for (int n = first; n <= last; ++n) {
+    for (int n = first; n <= last; ++n)
         count += AlignHairpins(score.Stave(n), mouth, sameVertical);
+    // The two pieces of a hairpin over a system break meet again with one
+    // opening: the piece whose mouth lies at the break takes the opening of
+    // the other there.
+    for (int n = first; n <= last; ++n)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i) {
+            const HairpinPiece next = HairpinGoesOnIn(score, n, i);
+            if (next.stave < first || next.stave > last)
+                continue;
+            TScoreObject& earlier = score.Stave(n).objects[i];
+            TScoreObject& later = score.Stave(next.stave).objects[next.index];
+            if (earlier.hairpin.hwid > 0)
+                earlier.hairpin.high = later.hairpin.hopen;
+            else
+                later.hairpin.high = earlier.hairpin.hopen;
+        }
+    for (int n = first; n <= last; ++n)
         changed = changed || std::memcmp(before.data() + std::size_t(n - first) * sizeof(TStave), &score.Stave(n), sizeof(TStave)) != 0;
-    }
     if (!changed) {
         edit.Cancel();
         return count;

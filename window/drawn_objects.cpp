@@ -213,25 +213,45 @@ bool CompleteHairpin(Score& score, EditSession& session, int stave, Point start,
 
     // The opening is the open end's height over the point's, each against
     // its own stave. A crescendo (point in the earlier system) opens to the
-    // end of that system and again from the start of the next to its end; a
-    // diminuendo drawn back from its point closes the same way.
+    // end of that system and on from the start of the next to its end; a
+    // diminuendo drawn back from its point closes the same way. The mouth
+    // widens evenly along both pieces, so the second goes on with the
+    // opening the first reached at the break: one hairpin, not two.
     const int earlierY = score.Stave(b->earlier).sy;
     const int laterY = score.Stave(b->later).sy;
     const int pointDy = b->drawnBackwards ? b->to.y - laterY : b->from.y - earlierY;
     const int openDy = b->drawnBackwards ? b->from.y - earlierY : b->to.y - laterY;
     const int high = openDy - pointDy;
+    const int before = std::max(0, b->earlierEnd - b->from.x);
+    const int after = std::max(0, b->to.x - b->laterStart);
+    const int fromPoint = b->drawnBackwards ? after : before;
+    int atBreak = before + after > 0 ? int(std::lround(double(high) * fromPoint / (before + after))) : high;
+    // Open, however near the point the break comes, so that it reads as
+    // going on.
+    if (atBreak == 0 && high != 0)
+        atBreak = high > 0 ? 1 : -1;
     TScoreObject first;
     TScoreObject second;
     if (!b->drawnBackwards) {
-        first = hairpin(b->from, b->earlierEnd, high);
+        first = hairpin(b->from, b->earlierEnd, atBreak);
         second = hairpin({b->laterStart, laterY + pointDy}, b->to.x, high);
+        second.hairpin.hopen = Short(atBreak);
     } else {
         first = hairpin({b->earlierEnd, earlierY + pointDy}, b->from.x, high);
-        second = hairpin(b->to, b->laterStart, high);
+        first.hairpin.hopen = Short(atBreak);
+        second = hairpin(b->to, b->laterStart, atBreak);
     }
-    // A piece too short to show (as a tidy would remove it) is left out.
-    const auto kept = [](const TScoreObject& o) {
-        return std::abs(o.hairpin.hwid) >= 2 ? std::vector<TScoreObject>{o} : std::vector<TScoreObject>{};
+    // A piece too short to show (as a tidy would remove it) is left out; the
+    // other is then the whole hairpin.
+    const auto shows = [](const TScoreObject& o) { return std::abs(o.hairpin.hwid) >= 2; };
+    if (!shows(first) || !shows(second)) {
+        for (TScoreObject* piece : {&first, &second}) {
+            piece->hairpin.hopen = 0;
+            piece->hairpin.high = Short(high);
+        }
+    }
+    const auto kept = [&shows](const TScoreObject& o) {
+        return shows(o) ? std::vector<TScoreObject>{o} : std::vector<TScoreObject>{};
     };
     return Append(score, session, {{b->earlier, kept(first)}, {b->later, kept(second)}});
 }

@@ -37,7 +37,9 @@ struct TCurveTool {
 // A line from start to end.
 bool CompleteLine(Score& score, EditSession& session, int stave, Point start, Point end, const TLineTool& tool);
 // A hairpin whose point is start and whose mouth opens at end (the other
-// jaw mirrored about start's y).
+// jaw mirrored about start's y). Drawn into the next system (or back into
+// the one before), it is stored in two pieces that meet at the break with
+// one opening (model/hairpins.h).
 bool CompleteHairpin(Score& score, EditSession& session, int stave, Point start, Point end, int thickness);
 // A shape built while it was drawn (type Drawobject).
 bool CompleteShape(Score& score, EditSession& session, int stave, const TScoreObject& shape);

@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/object_colours.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 #include "model/small_stave.h"
 #include "model/utilities.h"
@@ -51,10 +52,13 @@ std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
 std::uint8_t DrawHairpinType(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
-    const THairpinData& h = o.hairpin;
-    const int y = StaveScaleYOf(o.y, c.staveRecord);
-    DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
-    DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
+    std::array<TSegment, 2> legs{};
+    const int count = ObjectKind(otHairpin).outline(o, legs);
+    for (int k = 0; k < count; ++k) {
+        const TSegment& leg = legs[std::size_t(k)];
+        DrawLine(c.surface, leg.x1, StaveScaleYOf(leg.y1, c.staveRecord), leg.x2, StaveScaleYOf(leg.y2, c.staveRecord),
+                 o.hairpin.deep, c.colour, c.direct);
+    }
     if (c.surface.IsEditingScreen() && (c.surface.Settings().ScreenInfoFlags & 8) != 0)
         DrawHairpinEndMarks(c.score, c.surface, c.stave, c.index, c.colour);
     return 0;

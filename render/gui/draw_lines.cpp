@@ -1,5 +1,6 @@
 #include "render/gui/draw_lines.h"
 
+#include "model/object_kinds.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
@@ -9,6 +10,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -150,14 +152,16 @@ void PrintPageLines(const Score& score, QPainter& printer, const TPrintPlacement
             } else if (o.type() == otHairpin) {
                 const THairpinData& hp = o.hairpin;
                 // A level hairpin line is in the image already.
-                if (hp.hwid == 0 || hp.high == 0)
+                if (hp.hwid == 0 || hp.high == hp.hopen)
                     continue;
                 const int width = Round(dpp * hp.deep);
-                for (int sign : {1, -1})
-                    PrinterLine(printer, at,
-                                PrintAreaOffsets(placement, o.x + hp.hwid, StaveScaleYOf(o.y + sign * hp.high, st),
-                                                 left),
-                                width);
+                std::array<TSegment, 2> legs{};
+                const int count = ObjectKind(otHairpin).outline(o, legs);
+                for (int k = 0; k < count; ++k) {
+                    const TSegment& leg = legs[std::size_t(k)];
+                    PrinterLine(printer, PrintAreaOffsets(placement, leg.x1, StaveScaleYOf(leg.y1, st), left),
+                                PrintAreaOffsets(placement, leg.x2, StaveScaleYOf(leg.y2, st), left), width);
+                }
             }
         }
     }

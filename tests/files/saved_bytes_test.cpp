@@ -332,7 +332,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         plain += line + "\n";
     if (Renewing())
         std::printf("random score: %016" PRIx64 "\n", Digest(plain));
-    EXPECT_EQ(Digest(plain), 0xae967b25b845d728ull);
+    EXPECT_EQ(Digest(plain), 0x53649dc9c03c1034ull);
 
     // Read back through the load (every pair of every type, in the coded
     // form a save writes) and saved again: what the reader stored, and the
@@ -352,7 +352,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
             reread += line + "\n";
         if (Renewing())
             std::printf("random score read back: %016" PRIx64 "\n", Digest(reread));
-        EXPECT_EQ(Digest(reread), 0x18135b6c1437de79ull);
+        EXPECT_EQ(Digest(reread), 0x1b4bb5489fd1ba63ull);
         BuildRandomScore(score, session, 120);
     }
 
@@ -394,7 +394,7 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
     verboseSettings.DebugOptions.set('2');
     for (const std::string& line : BuildScoreFileLines(score, verboseSettings, layout))
         verbose += line + "\n";
-    renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
+    renewOrExpect("verbose lines", verbose, 0x880d054526f02f1aull);
 
     std::string listing;
     for (int s = 0; s <= score.NStaves; ++s) {
@@ -402,10 +402,10 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
         for (int i = 1; i <= score.Stave(s).nobj; ++i)
             listing += ObjectPairsText(score, s, i) + "\n";
     }
-    renewOrExpect("listing", listing, 0x5fdd99257b76506eull);
+    renewOrExpect("listing", listing, 0x07238797f2e32cf6ull);
 
-    renewOrExpect("coded, key k", BuildCodedScoreFile(score, settings, layout, 'k'), 0xe49f1613acd498b7ull);
-    renewOrExpect("coded, key N", BuildCodedScoreFile(score, settings, layout, 'N'), 0x787c8420c2f3549eull);
+    renewOrExpect("coded, key k", BuildCodedScoreFile(score, settings, layout, 'k'), 0x4a494cf0eb2c0f85ull);
+    renewOrExpect("coded, key N", BuildCodedScoreFile(score, settings, layout, 'N'), 0x381e6785d6caa5fcull);
 }
 
 } // namespace

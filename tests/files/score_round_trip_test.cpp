@@ -141,10 +141,10 @@ void RowsHairpinsShapesTempos(Score& score)
     o = &Add(score, 1, otOther, 20);
     o->arpeggio = {-3, 1, 1};
     o = &Add(score, 1, otHairpin, 30);
-    o->hairpin = {200, 16, 1, 0, 127};
+    o->hairpin = {200, 16, 1, 0, 127, 6};   // going on from the system before, open 6
     o = &Add(score, 1, otHairpin, 31);
     o->gaset = 1;
-    o->hairpin = {-50, 0, 3, 0, 90};
+    o->hairpin = {-50, 0, 3, 0, 90, 0};
     o = &Add(score, 1, otDrawobject, 40);
     o->draw = {1, 1, 1, 3, 40, -20};
     o = &Add(score, 1, otDrawobject, 41);

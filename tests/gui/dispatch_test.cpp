@@ -263,6 +263,25 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
     EXPECT_TRUE(ink.count({20, 100}));
 }
 
+// The piece of a hairpin that goes on from the system before starts with
+// the opening its first piece ended with.
+TEST_F(DispatchTest, AHairpinGoingOnStartsOpen)
+{
+    MakeStave(1, 100);
+    TScoreObject& h = Append(1, otHairpin, 20, 100);
+    h.hairpin.hwid = 40;
+    h.hairpin.high = 6;
+    h.hairpin.hopen = 3;
+    h.hairpin.deep = 1;
+    h.hairpin.hvol = 5;
+    DrawObject(score, session, Surface(), 1, 1, settings.InkColour, 0, 0);
+    const PixelSet ink = Changed(page_);
+    EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 94), QPoint(59, 106)));
+    EXPECT_TRUE(ink.count({20, 97}));
+    EXPECT_TRUE(ink.count({20, 103}));
+    EXPECT_FALSE(ink.count({20, 100}));
+}
+
 TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
 {
     AllocateStave(score, 0);

@@ -5,8 +5,12 @@
 #include "gui/score_window_fixture.h"
 
 #include "files/load_score.h"
+#include "interchange/abc_export.h"
+#include "interchange/abc_writer.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/groups.h"
+#include "model/object_kinds.h"
 #include "model/horizontal_measures.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
@@ -16,6 +20,8 @@
 #include "model/symbols.h"
 #include "model/undo_ring.h"
 #include "playback/octave_lines.h"
+#include "playback/performance.h"
+#include "playback/timed_events.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/text_metrics.h"
@@ -38,6 +44,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -351,13 +360,108 @@ TEST_F(DrawingModesTest, ALineIsClickedFromItsStartToItsEnd)
     EXPECT_EQ(window.Session().EditMode, emLine);
 }
 
-// A hairpin and an 8va line drawn from the end of one system into the next
-// are printed as engravers print them, in two pieces: the first to the end
-// of its system, the second from where the next system's music starts, on
-// the stave in the first one's place there, each as high over its stave as
-// the drawing. The octave line takes its 8va along, so that the notes under
-// both pieces are played an octave up.
-TEST_F(DrawingModesTest, AHairpinOrAnOctaveLineIntoTheNextSystemIsDrawnInTwoPieces)
+// The opening of a hairpin's jaws at its left and at its right end, as its
+// outline (which drawing, printing and the moving feedback draw) has them.
+std::pair<int, int> Jaws(const TScoreObject& o)
+{
+    std::array<TSegment, 2> lines{};
+    EXPECT_EQ(ObjectKind(otHairpin).outline(o, lines), 2);
+    const TSegment& a = lines[0];
+    const TSegment& b = lines[1];
+    const int atPoint = std::abs(a.y1 - b.y1) / 2;
+    const int atMouth = std::abs(a.y2 - b.y2) / 2;
+    return a.x1 <= a.x2 ? std::pair{atPoint, atMouth} : std::pair{atMouth, atPoint};
+}
+
+// A crescendo clicked from its point in one system to its open end in the
+// next (and a diminuendo clicked from its point back into the system
+// before) is one hairpin in two pieces: the second goes on with the opening
+// the first reached at the break, the mouth growing evenly over both, at one
+// height over each stave. It plays as one: from the loudness before it (the
+// note at its point too) to the next level, rising (or falling) steadily
+// over both systems.
+TEST_F(DrawingModesTest, AHairpinIntoTheNextSystemGoesOnWhereItsFirstPieceEnded)
+{
+    struct Case {
+        const char* name;
+        bool crescendo;
+        int dy;       // of the clicks, from each stave's line
+        int target;   // the velocity it ends at, from mf (90)
+    };
+    const Case cases[] = {
+        {"a crescendo over the staves from system 1 into system 2", true, -40, 105},
+        {"a diminuendo under the staves from system 2 back into system 1", false, 40, 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMDIChild& window = Open(2);
+        Score& score = window.EditedScore();
+        ASSERT_EQ(GetStaveGroup(score, 3).first, 3);
+        const int end = score.Stave(1).maxx;
+        const int start = StavesMusicStart(score, 3, 4);
+        // From the first note of system 1 to the last of system 2, the open
+        // end 8 lower than the point.
+        const QPoint inFirst(130, score.Stave(1).sy + c.dy + (c.crescendo ? 0 : 8));
+        const QPoint inSecond(615, score.Stave(3).sy + c.dy + (c.crescendo ? 8 : 0));
+        ASSERT_TRUE(window.Commands().Run("acHairpin"));
+        Click(c.crescendo ? inFirst : inSecond);
+        Click(c.crescendo ? inSecond : inFirst);
+        const std::vector<TScoreObject> first = ObjectsOf(1, otHairpin);
+        const std::vector<TScoreObject> second = ObjectsOf(3, otHairpin);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(std::min<int>(first[0].x, first[0].x + first[0].hairpin.hwid), 130);
+        EXPECT_EQ(std::max<int>(first[0].x, first[0].x + first[0].hairpin.hwid), end);
+        EXPECT_EQ(std::min<int>(second[0].x, second[0].x + second[0].hairpin.hwid), start);
+        EXPECT_EQ(std::max<int>(second[0].x, second[0].x + second[0].hairpin.hwid), 615);
+        EXPECT_EQ(first[0].y, score.Stave(1).sy + c.dy);
+        EXPECT_EQ(second[0].y, score.Stave(3).sy + c.dy);
+
+        const int before = end - 130;
+        const int after = 615 - start;
+        const auto [firstLeft, firstRight] = Jaws(first[0]);
+        const auto [secondLeft, secondRight] = Jaws(second[0]);
+        EXPECT_EQ(secondLeft, firstRight) << "the second piece opens where the first ended";
+        EXPECT_EQ(firstRight, int(std::lround(8.0 * (c.crescendo ? before : after) / (before + after))));
+        EXPECT_EQ(firstLeft, c.crescendo ? 0 : 8);
+        EXPECT_EQ(secondRight, c.crescendo ? 8 : 0);
+
+        // Each note under it plays as far from mf towards the target as it
+        // stands along the hairpin, over both systems.
+        ASSERT_TRUE(BuildPerformance(score, window.Session(),
+                                     PerformanceOptions::WholeScore(score, (folder_ / "hairpin.mid").string(), false)));
+        int notes = 0;
+        for (int i = 1; i <= PlayEventCount(); ++i) {
+            const TPlayEvent& e = PlayEvents[std::size_t(i)];
+            if (e.kind != pkNote || (e.stave != 1 && e.stave != 3))
+                continue;
+            const int x = e.positionKey % SystemKeyStep;
+            const double along = e.stave == 1 ? x - 130 : before + x - start;
+            const double expected = 90 + (c.target - 90) * along / (before + after);
+            EXPECT_NEAR(e.note.velocity, expected, 1.0) << "the note at x " << x << " of stave " << e.stave;
+            ++notes;
+        }
+        EXPECT_EQ(notes, 16);
+
+        // The tune exported opens it once and closes it once.
+        const AbcScoreSource source = AbcSourceOfScore(score, FrameSettings{}, window.Session());
+        std::string tune;
+        for (const std::string& line : WriteAbcTune(source, ProposedAbcTuneFields(source)))
+            tune += line + "\n";
+        const auto count = [&tune](const std::string& mark) {
+            int n = 0;
+            for (std::size_t at = tune.find(mark); at != std::string::npos; at = tune.find(mark, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count(c.crescendo ? "!<(!" : "!>(!"), 1) << tune;
+        EXPECT_EQ(count(c.crescendo ? "!<)!" : "!>)!"), 1) << tune;
+        window.SetModified(false);
+        delete window_.data();
+    }
+}
+
+TEST_F(DrawingModesTest, AnOctaveLineIntoTheNextSystemIsDrawnInTwoPieces)
 {
     TMDIChild& window = Open(2);
     Score& score = window.EditedScore();
@@ -366,21 +470,6 @@ TEST_F(DrawingModesTest, AHairpinOrAnOctaveLineIntoTheNextSystemIsDrawnInTwoPiec
     const int start = StavesMusicStart(score, 3, 4);
     const auto at1 = [&score](int x, int dy) { return QPoint(x, score.Stave(1).sy + dy); };
     const auto at3 = [&score](int x, int dy) { return QPoint(x, score.Stave(3).sy + dy); };
-
-    ASSERT_TRUE(window.Commands().Run("acHairpin"));
-    Drag(at1(500, 40), at3(300, 48));
-    const std::vector<TScoreObject> first = ObjectsOf(1, otHairpin);
-    const std::vector<TScoreObject> second = ObjectsOf(3, otHairpin);
-    ASSERT_EQ(first.size(), 1u);
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(first[0].x, 500);
-    EXPECT_EQ(first[0].y, score.Stave(1).sy + 40);
-    EXPECT_EQ(first[0].x + first[0].hairpin.hwid, end);
-    EXPECT_EQ(first[0].hairpin.high, 8);
-    EXPECT_EQ(second[0].x, start);
-    EXPECT_EQ(second[0].y, score.Stave(3).sy + 40);
-    EXPECT_EQ(second[0].x + second[0].hairpin.hwid, 300);
-    EXPECT_EQ(second[0].hairpin.high, 8);
 
     symbolGlyph_ = 146;   // 8va
     ASSERT_TRUE(window.Commands().Run("acSymbol"));

@@ -11,10 +11,12 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/help.h"
+#include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "model/records.h"
 #include "model/settings.h"
 #include "model/strings.h"
+#include "model/tempo.h"
 #include "platform/paths.h"
 #include "support/recording_help_viewer.h"
 #include "widgets/dialog_buttons.h"
@@ -926,6 +928,32 @@ TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)
             EXPECT_TRUE(hints.contains(simplified(LoadStr(part)))) << part;
     for (int id : {506, 508, 514, 516, 518, 522, 524, 526, 560})
         EXPECT_TRUE(hints.contains(simplified(LoadStr(id)))) << id;
+}
+
+// The part extraction page says exactly which texts of a system's top stave
+// go into every part: it names every tempo word the program knows (a text
+// that is one of them goes by itself) and how any other text is marked to
+// go, by its role or as Global.
+TEST(HelpPages, ThePartExtractionPageNamesEveryTempoWordThatGoesIntoEveryPart)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    std::ifstream in(folder / "46700.html");
+    const QString html = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    // Accents as the program reads a tempo word: folded to plain letters.
+    QString page;
+    for (QChar c : QTextDocumentFragment::fromHtml(html).toPlainText().simplified().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            page += c;
+    for (const std::string& entry : TempoWords()) {
+        const QString word = QString::fromStdString(entry.substr(0, entry.find('='))).simplified();
+        EXPECT_TRUE(page.contains(word, Qt::CaseInsensitive)) << entry;
+        TScoreObject text{};
+        text.typ = otFulltext;
+        text.fulltext.fstr = word.toStdString();
+        EXPECT_TRUE(CarriedIntoParts(text)) << entry;
+    }
+    EXPECT_TRUE(page.contains("role is Tempo word")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Global (press Global on the text tool bar")) << page.toStdString();
 }
 
 // The symbol tool hints by the symbol chosen; on the Editing modes and Hints

@@ -409,12 +409,13 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"-1/4t2:3 -1/4t2:3", "(2A A"},
         // A ratio without its second number is no tuplet.
         {"-1/4t3:0 -1/4t3:0", "A A"},
-        // Grace groups close before their note, and before anything that
-        // is not a note: a bar line, a rest, the end of the stave.
+        // Grace groups close before their note. A small note that leads to
+        // no note (a bar line, a rest or the end of the stave comes first)
+        // is a cue, another instrument's music: its time is a rest.
         {"1/4g 2/4g -1/3", "{cd}A2"},
-        {"1/4g |", "{c} |"},
-        {"1/4g r/3", "{c} z2"},
-        {"-1/3 1/4g", "A2 {c}"},
+        {"1/4g |", "z |"},
+        {"1/4g r/3", "z z2"},
+        {"-1/3 1/4g", "A2 z"},
         // Accidentals go before the note of their position.
         {"acc:1@-2 -2/4", "^G"},
         {"acc:-2@-1 -1/4 acc:0@-1 -1/4", "__A =A"},

@@ -251,6 +251,10 @@ TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
     }
 }
 
+// Each piece keeps the opening the whole had where it was cut: the first
+// piece ends there, the copy starts there (opening 8 at the far end of the
+// whole), so that pieces the reflow takes into different systems go on as
+// one hairpin.
 TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
 {
     struct Case {
@@ -258,11 +262,13 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         int x, width;
         int cuts;
         int firstWidth, copyX, copyWidth;
+        int firstHigh, copyOpen;
     } const cases[] = {
-        {"drawn rightwards: the copy starts after the bar line", 100, 100, 1, 50, 151, 49},
-        {"drawn leftwards from its right end", 200, -100, 1, -50, 150, -50},
-        {"ending at the bar line", 50, 100, 0, 100, 0, 0},
-        {"lying right of the bar line", 160, 40, 0, 40, 0, 0},
+        {"drawn rightwards: the copy starts after the bar line", 100, 100, 1, 50, 151, 49, 4, 4},
+        {"drawn leftwards from its right end", 200, -100, 1, -50, 150, -50, 4, 4},
+        {"a quarter of the way", 125, 100, 1, 25, 151, 74, 2, 2},
+        {"ending at the bar line", 50, 100, 0, 100, 0, 0, 8, 0},
+        {"lying right of the bar line", 160, 40, 0, 40, 0, 0, 8, 0},
     };
     for (const Case& c : cases) {
         FreshScore();
@@ -271,11 +277,14 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         ASSERT_EQ(SplitHairpinsAt(score.Stave(1), 150), c.cuts) << c.what;
         EXPECT_EQ(score.Stave(1).objects[1].x, c.x) << c.what;
         EXPECT_EQ(score.Stave(1).objects[1].hairpin.hwid, c.firstWidth) << c.what;
+        EXPECT_EQ(score.Stave(1).objects[1].hairpin.high, c.firstHigh) << c.what;
+        EXPECT_EQ(score.Stave(1).objects[1].hairpin.hopen, 0) << c.what;
         ASSERT_EQ(score.Stave(1).nobj, 1 + c.cuts) << c.what;
         if (c.cuts) {
             EXPECT_EQ(score.Stave(1).objects[2].x, c.copyX) << c.what;
             EXPECT_EQ(score.Stave(1).objects[2].hairpin.hwid, c.copyWidth) << c.what;
             EXPECT_EQ(score.Stave(1).objects[2].hairpin.high, 8) << c.what;
+            EXPECT_EQ(score.Stave(1).objects[2].hairpin.hopen, c.copyOpen) << c.what;
         }
     }
 }
@@ -339,7 +348,9 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
             const int width = w.type == otLine ? o->line.relx : o->hairpin.hwid;
             const int rise = w.type == otLine ? o->line.rely : 0;
             const int wend = w.type == otLine ? o->line.wend : 0;
-            match |= o->x == w.x && o->y == w.y && width == w.width && rise == w.rise && wend == w.wend;
+            // A hairpin opens from its point to its whole mouth again.
+            const bool shape = w.type == otLine || (o->hairpin.high == 8 && o->hairpin.hopen == 0);
+            match |= o->x == w.x && o->y == w.y && width == w.width && rise == w.rise && wend == w.wend && shape;
         }
         EXPECT_TRUE(match) << "stave " << w.stave << " type " << int(w.type) << " at " << w.x;
     }

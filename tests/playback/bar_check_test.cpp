@@ -320,6 +320,30 @@ TEST_F(BarCheckTest, MultiBarRestsAndEmptyBarsLastTheirBars)
     EXPECT_EQ(Check(1, 1), (std::vector<Found>{{1, 5, 3.0, 4.0, 0}}));
 }
 
+// Small notes that lead to no note are cues: their bar lasts their values,
+// a rest of the bar's own part after them or not; a grace note before a
+// note sounds in that note's time. The bar where a cue is not followed by
+// the rest it needs is listed.
+TEST_F(BarCheckTest, CueNotesTakeTheirTimeAndGraceNotesNone)
+{
+    MakeSystems({1});
+    AddTime(1, 40, 2, 4);
+    const auto small = [this](int x, int d) { Add(1, {.x = x, .d = d, .nsize = 1}); };
+    small(100, durCrotchet);   // bar 1: two cues
+    small(120, durCrotchet);
+    AddBar(1, 140);
+    small(160, durCrotchet);   // bar 2: a cue and a rest
+    Add(1, {.x = 180, .rest = true});
+    AddBar(1, 200);
+    small(215, durQuaver);     // bar 3: a grace note before a minim
+    Add(1, {.x = 230, .d = durMinim});
+    AddBar(1, 260);
+    small(280, durCrotchet);   // bar 4: one cue only
+    AddBar(1, 300);
+    Run(1, {320, 340});
+    EXPECT_EQ(Check(1, 1), (std::vector<Found>{{1, 4, 1.0, 2.0, 0}}));
+}
+
 TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
 {
     MakeSystems({2});

@@ -418,6 +418,72 @@ TEST_F(MidiFileTest, TheConductorTrackAndAnInstrumentTrack)
     EXPECT_EQ(oboe[6].tick, oboe[5].tick);
 }
 
+// The key and time signature events of a file, each with the track (1 the
+// conductor) and tick it stands at: (track, tick, sharps or the numerator).
+struct Signature {
+    int track, tick, value;
+    bool operator==(const Signature&) const = default;
+};
+void PrintTo(const Signature& s, std::ostream* os) { *os << "{track " << s.track << ", tick " << s.tick << ", " << s.value << "}"; }
+std::vector<Signature> SignaturesOf(const MidiFile& f, int type)
+{
+    std::vector<Signature> found;
+    for (std::size_t t = 0; t < f.tracks.size(); ++t)
+        for (const MidiRecord& r : f.tracks[t])
+            if (r.bytes[0] == 0xFF && r.bytes[1] == type)
+                found.push_back({int(t) + 1, r.tick, std::int8_t(r.bytes[3])});
+    return found;
+}
+
+// A time signature stands where its bar starts, also after notes that take
+// their time without sounding (cross heads); a key signature says the key
+// the music sounds in, on a transposing stave too, and the conductor's first
+// one is that of the top stave as it sounds.
+TEST_F(MidiFileTest, TheSignaturesSayWhereAndInWhatKeyTheMusicSounds)
+{
+    // A drum-like stave in 2/4: a sounding crotchet and a cross head, then
+    // 3/4 from the second bar.
+    OneStave();
+    score.Stave(1).objects[2].timesig.top = 2;
+    score.Stave(1).objects[2].timesig.bot = 4;
+    Run(1, {100});
+    N(1, Add(1, {.x = 120})).head = nhCross;
+    AddBar(1, 140);
+    AddTime(1, 150, 3, 4);
+    Run(1, {170, 190, 210});
+    MidiFile f = Save(Whole());
+    EXPECT_EQ(SignaturesOf(f, 0x58), (std::vector<Signature>{{1, 0, 2}, {2, 2 * 96, 3}}));
+    // A full first bar is no upbeat, whatever time the next bar takes.
+    const std::vector<Sounding> notes = Notes(f);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0].tick, 0);
+
+    // A trumpet in B flat written in G and in D (sounding F and C) over a
+    // tuba in F.
+    FreshScore();
+    MakeSystems({2});
+    Name(1, "Trumpet");
+    Name(2, "Tuba");
+    score.Stave(1).midiU = 57;
+    score.Stave(2).midiU = 59;
+    score.Stave(1).xpose = -2;
+    for (int s : {1, 2}) {
+        AddClef(s, 20, s == 1 ? ckTreble : ckBass);
+        AddTime(s, 40, 2, 4);
+    }
+    AddKey(1, 30, 1);
+    AddKey(2, 30, -1);
+    Run(1, {100, 120});
+    Run(2, {100, 120});
+    AddBar(1, 140);
+    AddKey(1, 150, 2);
+    AddKey(2, 150, 0);
+    Run(1, {170, 190});
+    Run(2, {170, 190});
+    f = Save(Whole());
+    EXPECT_EQ(SignaturesOf(f, 0x59), (std::vector<Signature>{{1, 0, -1}, {2, 2 * 96, 0}, {3, 0, -1}, {3, 2 * 96, 0}}));
+}
+
 TEST_F(MidiFileTest, TempoFixedOrFollowingTheMarksScaled)
 {
     struct Mark {

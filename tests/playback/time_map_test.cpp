@@ -161,9 +161,8 @@ TEST_F(TimeMapTest, GraceNotesAreTimedOnlyWhenIncluded)
 }
 
 // A grace note sounds in time the note it ornaments gives up: the bar
-// lasts as long as its notes of normal size, and only a grace note with no
-// note after it in its bar (an opening of grace notes before the first bar
-// line, taken as an upbeat) keeps a time of its own.
+// lasts as long as its notes of normal size, and only a small note with no
+// note after it in its bar keeps a time of its own: a cue, never heard.
 TEST_F(TimeMapTest, GraceNotesSoundInTheTimeOfTheNoteTheyOrnament)
 {
     struct Sounding {
@@ -189,9 +188,9 @@ TEST_F(TimeMapTest, GraceNotesSoundInTheTimeOfTheNoteTheyOrnament)
         {"an acciaccatura before a crotchet",
          {{.x = 100}, {.x = 190, .d = durQuaver, .nsize = 5}, {.x = 200}},
          {{100, 0, 1}, {190, 1, 0.0625}, {200, 1.0625, 0.9375}, {320, 2, 1}}},
-        {"a grace note with no note after it in its bar",
+        {"a small note with no note after it in its bar: a cue, silent, its time kept",
          {{.x = 100}, {.x = 200}, {.x = 280, .d = g, .nsize = 1}},
-         {{100, 0, 1}, {200, 1, 1}, {280, 2, 0.125}, {320, 2.125, 1}}},
+         {{100, 0, 1}, {200, 1, 1}, {320, 2.125, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -425,3 +425,41 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
     EXPECT_EQ(UnifyHairpins(score, session, THairpinScope::Stave, 12, false), 4);
     EXPECT_EQ(UndoCount, undoBefore + 1);
 }
+
+// The two pieces of a crescendo and of a diminuendo drawn over a system
+// break, given one shape over the whole score, still meet with one opening:
+// the mouth is the new one, the opening at the break keeps its share of it.
+TEST_F(DrawnAttributeTest, UnifiedHairpinsOverASystemBreakStillMeet)
+{
+    FreshScore();
+    MakeSystemStaves({1, 1}, 0, 1000);
+    for (int n = 1; n <= 2; ++n)
+        score.Stave(n).sy = 100 * n;
+    session.CurStave = 1;
+    const auto piece = [this](int stave, int x, int width, int high, int open) {
+        const int i = AddHairpin(stave, x, 100 * stave + 40);
+        Obj(stave, i).hairpin.hwid = std::int16_t(width);
+        Obj(stave, i).hairpin.high = std::int16_t(high);
+        Obj(stave, i).hairpin.hopen = std::int16_t(open);
+    };
+    piece(1, 700, 300, 3, 0);     // a crescendo to the end of system 1 ...
+    piece(2, 10, 300, 6, 3);      // ... going on with its opening 3 to 6
+    piece(1, 1000, -200, 8, 4);   // a diminuendo from 8, open 4 at the end of system 1 ...
+    piece(2, 400, -50, 4, 0);     // ... closing from 4 in system 2
+    Settle();
+    ASSERT_EQ(UnifyHairpins(score, session, THairpinScope::Score, 20, false), 4);
+    const auto hairpin = [this](int stave, int x) -> const THairpinData& {
+        for (int i = 1; i <= score.Stave(stave).nobj; ++i)
+            if (Obj(stave, i).typ == otHairpin && Obj(stave, i).x == x)
+                return Obj(stave, i).hairpin;
+        static const THairpinData none{};
+        ADD_FAILURE() << "no hairpin at " << x;
+        return none;
+    };
+    EXPECT_EQ(hairpin(2, 10).high, 10);
+    EXPECT_EQ(hairpin(2, 10).hopen, 5);
+    EXPECT_EQ(hairpin(1, 700).high, 5) << "the first piece ends where the second starts";
+    EXPECT_EQ(hairpin(1, 1000).high, 10);
+    EXPECT_EQ(hairpin(1, 1000).hopen, 5);
+    EXPECT_EQ(hairpin(2, 400).high, 5) << "the second piece starts where the first ends";
+}
