@@ -1163,11 +1163,12 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings
 
     std::int32_t staves = 0;
     const int sectionLine = reader.lineNumber();
-    SkipToOpening(reader, "the score section", sectionLine, ScoreSectionWords);
-    // Where the file may end: in the section's own keys or in its font table.
+    // Where the file may end: before the section's "[", in its own keys or in
+    // its font table.
     const char* part = "the score section";
     int partLine = sectionLine;
     try {
+        SkipToOpening(reader, "the score section", sectionLine, ScoreSectionWords);
         for (std::string key = reader.ReadTokenLine(true); key != "["; key = reader.ReadTokenLine(true)) {
             if (key == "title")
                 st.title = Cut(reader.ReadTextToken(), 255);
@@ -1273,6 +1274,8 @@ int ReadScoreSection(Score& score, ScoreTokenReader& reader, const FrameSettings
         ReadFonts(score, reader, fontOffset);
         ReadStaves(score, reader, staves, staveOffset, values.partial, ignoreStaveZero, *target.staveCount);
     } catch (const Erefusedfile&) {
+        throw;
+    } catch (const Ebadsection&) {
         throw;
     } catch (const Ebadfile&) {
         // The staves tell where they stopped; the keys and fonts before them

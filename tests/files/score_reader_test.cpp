@@ -339,6 +339,25 @@ TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
     EXPECT_EQ(score.NStaves, 1);
 }
 
+TEST_F(ScoreReading, FileEndingBeforeTheScoreSectionOpensIsReported)
+{
+    MakeScore();
+    std::vector<std::string> lines = PlainLines(score, settings);
+    // The section's "[" is torn into a longer word and its keys are gone.
+    const std::size_t section = IndexOf(lines, "SCORE 1 of 1");
+    lines.resize(section + 2);
+    lines.back() = " [J width";
+
+    ScoreReadResult result = LoadLines(lines);
+    EXPECT_TRUE(result.damaged);
+    ASSERT_EQ(ErrorTexts().size(), 1u);
+    EXPECT_NE(ErrorTexts()[0].find("where the file ends inside the score section, which begins at line "
+                                   + std::to_string(section + 1)),
+              std::string::npos)
+        << ErrorTexts()[0];
+    EXPECT_EQ(score.NStaves, 1);
+}
+
 TEST_F(ScoreReading, MissingStaveSectionLowersTheCount)
 {
     MakeScore();
