@@ -3,6 +3,7 @@
 // step of its two systems written to the ring file, both systems justified,
 // ties joined, clefs and keys carried, and the whole score's bars
 // renumbered. Undone between runs outside the timing.
+#include "bench/music/bench_music.h"
 #include "layout/bar_moves.h"
 
 #include "layout/bar_numbers.h"
@@ -22,15 +23,7 @@ constexpr int BenchStaves = 1000;
 constexpr int StavesPerSystem = 4;   // 250 systems
 constexpr int BarsPerStave = 6;
 
-TScoreObject& Add(TStave& stave, TObjectType type, int x)
-{
-    TScoreObject& o = stave.objects[++stave.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = stave.sy;
-    return o;
-}
+using bench_music::AddObject;
 
 // Clef, key and 4/4, then bars of eight quavers on every stave, the bar
 // lines on each system's top stave: about 55 objects a stave.
@@ -47,20 +40,20 @@ void BuildScore(Score& score, EditSession& session)
         s.lines = 5;
         s.join = k + 1 < StavesPerSystem;
         s.sname = k == 0 ? "Violin" : k == 1 ? "Viola" : k == 2 ? "Cello" : "Bass";
-        Add(s, otClef, 24).clef.clef = ckTreble;
-        Add(s, otKeysig, 44).keysig.ks = 2;
-        TScoreObject& time = Add(s, otTimesig, 70);
+        AddObject(s, otClef, 24).clef.clef = ckTreble;
+        AddObject(s, otKeysig, 44).keysig.ks = 2;
+        TScoreObject& time = AddObject(s, otTimesig, 70);
         time.timesig.top = 4;
         time.timesig.bot = 4;
         int x = 100;
         for (int bar = 0; bar < BarsPerStave; ++bar) {
             for (int q = 0; q < 8; ++q, x += 20) {
-                TScoreObject& note = Add(s, otNote, x);
+                TScoreObject& note = AddObject(s, otNote, x);
                 note.note.d = durQuaver;
                 note.note.p = std::int8_t(q - 4);
             }
             if (k == 0)
-                Add(s, otBarline, x);
+                AddObject(s, otBarline, x);
             x += 20;
         }
     }

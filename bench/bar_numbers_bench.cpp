@@ -2,6 +2,7 @@
 // lines numbered and their show flags set, bar lines at one x merged first,
 // and the opening bar timed (a timing-only performance of the first system)
 // to find an upbeat.
+#include "bench/music/bench_music.h"
 #include "layout/bar_numbers.h"
 
 #include "model/score.h"
@@ -18,15 +19,7 @@ constexpr int BenchStaves = 1000;
 constexpr int StavesPerSystem = 4;   // 250 systems
 constexpr int BarsPerStave = 20;
 
-TScoreObject& Add(TStave& stave, TObjectType type, int x)
-{
-    TScoreObject& o = stave.objects[++stave.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = stave.sy;
-    return o;
-}
+using bench_music::AddObject;
 
 // Clef and 4/4, a one-beat upbeat, then bars of four crotchets and a few
 // quavers: about 120 objects a stave. Every tenth system has a multi-bar
@@ -45,30 +38,30 @@ void BuildScore(Score& score)
         s.join = k + 1 < StavesPerSystem;
         s.showbn = k == 0;
         s.sname = k == 0 ? "Violin" : k == 1 ? "Viola" : k == 2 ? "Cello" : "Bass";
-        Add(s, otClef, 24).clef.clef = ckTreble;
-        TScoreObject& time = Add(s, otTimesig, 44);
+        AddObject(s, otClef, 24).clef.clef = ckTreble;
+        TScoreObject& time = AddObject(s, otTimesig, 44);
         time.timesig.top = 4;
         time.timesig.bot = 4;
         int x = 60;
-        Add(s, otNote, x).note.d = durCrotchet;
+        AddObject(s, otNote, x).note.d = durCrotchet;
         x += 10;
         for (int bar = 0; bar < BarsPerStave && s.nobj < 240; ++bar) {
             if (k == 0)
-                Add(s, otBarline, x);
+                AddObject(s, otBarline, x);
             x += 8;
             if (bar == 5 && system % 10 == 0) {
-                TScoreObject& rest = Add(s, otSymbolRow, x + 10);
+                TScoreObject& rest = AddObject(s, otSymbolRow, x + 10);
                 rest.sy = SymMultiBarRest;
                 rest.row.spare = 4;
                 x += 40;
                 continue;
             }
             for (int beat = 0; beat < 4; ++beat, x += 10) {
-                TScoreObject& note = Add(s, otNote, x);
+                TScoreObject& note = AddObject(s, otNote, x);
                 note.note.d = beat == 3 ? durQuaver : durCrotchet;
                 note.note.p = std::int8_t(beat - 2);
                 if (beat == 3) {
-                    TScoreObject& next = Add(s, otNote, x + 5);
+                    TScoreObject& next = AddObject(s, otNote, x + 5);
                     next.note.d = durQuaver;
                 }
             }

@@ -3,6 +3,7 @@
 // systems of 4 staves, 200 objects a stave, every bar with a slur, a line
 // and a hairpin running over its closing bar line. Between runs the score's
 // staves are put back from a copy, outside the timing.
+#include "bench/music/bench_music.h"
 #include "layout/bar_splitting.h"
 #include "model/score.h"
 
@@ -18,15 +19,7 @@ constexpr int kStavesPerSystem = 4;
 constexpr int kObjectsPerStave = 200;
 constexpr int kBarWidth = 80;
 
-TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
-{
-    TScoreObject& o = s.objects[++s.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = y;
-    return o;
-}
+using bench_music::AddObject;
 
 // Per bar: a bar line on a system's first stave, six crotchets, a slur of
 // three points, a line and a hairpin from the middle of the bar into the
@@ -45,23 +38,23 @@ void BuildScore(Score& score)
         for (int bar = 0; s.nobj + 12 <= kObjectsPerStave; ++bar) {
             const int x0 = 40 + bar * kBarWidth;
             if (top)
-                Add(s, otBarline, x0 + kBarWidth, s.sy);
+                AddObject(s, otBarline, x0 + kBarWidth, s.sy);
             for (int k = 0; k < 6; ++k) {
-                TScoreObject& note = Add(s, otNote, x0 + 8 + 11 * k, s.sy - 4 * (k % 5));
+                TScoreObject& note = AddObject(s, otNote, x0 + 8 + 11 * k, s.sy - 4 * (k % 5));
                 note.note.d = durCrotchet;
                 note.note.p = std::int8_t(k % 5);
             }
             const int first = s.nobj + 1;
             for (int k = 0; k < 3; ++k) {
-                TScoreObject& point = Add(s, otCurve, x0 + 40 + 35 * k, s.sy - 30 - 6 * (k % 2));
+                TScoreObject& point = AddObject(s, otCurve, x0 + 40 + 35 * k, s.sy - 30 - 6 * (k % 2));
                 point.curve.c_lf = std::uint8_t(k == 0 ? 0 : first + k - 1);
                 point.curve.c_rt = std::uint8_t(k == 2 ? 0 : first + k + 1);
             }
-            TScoreObject& line = Add(s, otLine, x0 + 50, s.sy + 30);
+            TScoreObject& line = AddObject(s, otLine, x0 + 50, s.sy + 30);
             line.line.relx = 60;
             line.line.rely = 7;
             line.line.wend = 6;
-            TScoreObject& hairpin = Add(s, otHairpin, x0 + 45, s.sy + 40);
+            TScoreObject& hairpin = AddObject(s, otHairpin, x0 + 45, s.sy + 40);
             hairpin.hairpin.hwid = 70;
             hairpin.hairpin.high = 8;
         }

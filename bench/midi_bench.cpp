@@ -65,14 +65,7 @@ void BuildLongNote(Score& score, EditSession& session, int notes, bool tied)
         if (k == notes)
             continue;
         s.maxx = std::int16_t(100 + 30 * PerStave);
-        auto append = [&s](TObjectType type, int x) -> TScoreObject& {
-            TScoreObject& o = s.objects[++s.nobj];
-            ClearObject(o);
-            o.typ = type;
-            o.x = std::int16_t(x);
-            o.y = s.sy;
-            return o;
-        };
+        auto append = [&s](TObjectType type, int x) -> TScoreObject& { return bench_music::AddObject(s, type, x); };
         append(otClef, 30).clef.clef = ckTreble;
         if (n == 1) {
             TScoreObject& time = append(otTimesig, 60);

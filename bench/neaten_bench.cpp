@@ -3,6 +3,7 @@
 // clef, key and time), its timing build included; and the tidying routines
 // over a 1,000-stave score of such systems with a few objects of no size,
 // lines drawn leftwards and empty bars in each.
+#include "bench/music/bench_music.h"
 #include "layout/neaten.h"
 #include "layout/system_tidy.h"
 #include "model/frame.h"
@@ -23,19 +24,11 @@ constexpr int kStavesPerSystem = 4;
 constexpr int kObjectsPerStave = 200;
 constexpr int kBarWidth = 250;
 
-TScoreObject& Append(TStave& st, TObjectType type, int x)
-{
-    TScoreObject& o = st.objects[++st.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = st.sy;
-    return o;
-}
+using bench_music::AddObject;
 
 TScoreObject& AddNote(TStave& st, int x, int p, int d, int stem)
 {
-    TScoreObject& o = Append(st, otNote, x);
+    TScoreObject& o = AddObject(st, otNote, x);
     o.note.p = std::int8_t(p);
     o.note.d = std::uint8_t(d);
     o.note.s = std::uint8_t(stem);
@@ -45,7 +38,7 @@ TScoreObject& AddNote(TStave& st, int x, int p, int d, int stem)
 
 void AddAccidental(TStave& st, int x, int p)
 {
-    TScoreObject& o = Append(st, otAccidental, x);
+    TScoreObject& o = AddObject(st, otAccidental, x);
     o.accidental.ap = std::int8_t(p);
     o.accidental.atyp = 1;
 }
@@ -55,14 +48,14 @@ void AddAccidental(TStave& st, int x, int p)
 // line of no size and a line drawn leftwards.
 void FillStave(TStave& st, int role, bool untidy)
 {
-    Append(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
-    Append(st, otKeysig, 40).keysig.ks = 2;
-    TScoreObject& time = Append(st, otTimesig, 60);
+    AddObject(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
+    AddObject(st, otKeysig, 40).keysig.ks = 2;
+    TScoreObject& time = AddObject(st, otTimesig, 60);
     time.timesig.top = 4;
     time.timesig.bot = 4;
     if (untidy) {
-        Append(st, otLine, 70);
-        Append(st, otLine, 300).line.relx = -40;
+        AddObject(st, otLine, 70);
+        AddObject(st, otLine, 300).line.relx = -40;
     }
     for (int bar = 0; st.nobj < kObjectsPerStave; ++bar) {
         const int base = 100 + kBarWidth * bar;
@@ -91,7 +84,7 @@ void FillStave(TStave& st, int role, bool untidy)
         }
         if (st.nobj < kObjectsPerStave) {
             if (role == 0)
-                Append(st, otBarline, base + 240);
+                AddObject(st, otBarline, base + 240);
             else
                 AddAccidental(st, base + 225, 0);
         }

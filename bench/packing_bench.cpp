@@ -1,5 +1,6 @@
 // Packing runs after every edit and for every stave of a loaded score, so a
 // full stave must pack in well under 50 microseconds.
+#include "bench/music/bench_music.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 
@@ -13,15 +14,7 @@
 
 namespace {
 
-TScoreObject& Add(TStave& s, TObjectType type, int x)
-{
-    TScoreObject& o = s.objects[++s.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = s.sy;
-    return o;
-}
+using bench_music::AddObject;
 
 // A full stave of 251 objects in bars of a bar line, an accidental and eight
 // quavers beamed in fours with a tie across each bar line, a slur of three
@@ -38,16 +31,16 @@ void BuildFullStave(Score& score, EditSession& session)
     int x = 20;
     int lastNote = 0;
     for (int bar = 0; s.nobj < MaxObjects; ++bar) {
-        Add(s, otBarline, x);
+        AddObject(s, otBarline, x);
         x += 10;
         if (s.nobj == MaxObjects)
             break;
-        Add(s, otAccidental, x).accidental.ap = std::int8_t(bar % 5);
+        AddObject(s, otAccidental, x).accidental.ap = std::int8_t(bar % 5);
         for (int group = 0; group < 2 && s.nobj + 7 <= MaxObjects; ++group) {
             int prev = 0;
             int first = 0;
             for (int k = 0; k < 4; ++k) {
-                TScoreObject& n = Add(s, otNote, x);
+                TScoreObject& n = AddObject(s, otNote, x);
                 n.note.d = durQuaver;
                 n.note.p = std::int8_t((bar + k) % 7 - 3);
                 const int i = s.nobj;
@@ -63,7 +56,7 @@ void BuildFullStave(Score& score, EditSession& session)
             // The slur over the group.
             int pointPrev = 0;
             for (int k = 0; k < 3; ++k) {
-                TScoreObject& c = Add(s, otCurve, s.objects[first].x + 12 * k);
+                TScoreObject& c = AddObject(s, otCurve, s.objects[first].x + 12 * k);
                 c.y = s.sy - 30;
                 const int i = s.nobj;
                 if (pointPrev) {
@@ -79,10 +72,10 @@ void BuildFullStave(Score& score, EditSession& session)
             lastNote = prev;
         }
         if (bar % 2 == 0 && s.nobj + 2 <= MaxObjects) {
-            TScoreObject& head = Add(s, otPageText, x - 40);
+            TScoreObject& head = AddObject(s, otPageText, x - 40);
             head.piece.text = "0123456789";
             head.y = s.sy + 40;
-            TScoreObject& tail = Add(s, otPageText, 0);
+            TScoreObject& tail = AddObject(s, otPageText, 0);
             tail.piece.text = "la";
             tail.piece.tatt = 1u << tfContinuation;
             head.piece.link = std::uint8_t(s.nobj);
@@ -105,7 +98,7 @@ Template AfterEdit(Score& score, EditSession& session)
     TStave& s = *score.Staves[1];
     DeleteObject(score, 1, 60);
     PackStave(score, session, 1, true);
-    TScoreObject& n = Add(s, otNote, s.objects[125].x + 1);
+    TScoreObject& n = AddObject(s, otNote, s.objects[125].x + 1);
     n.note.d = durCrotchet;
     DeleteObject(score, 1, 100);
     Template t;

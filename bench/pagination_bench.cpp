@@ -2,6 +2,7 @@
 // objects (glyph boxes, text heights, curves), the column is restacked and
 // cut into pages. Text heights come from a metrics object that caches what
 // it has measured, as a canvas-backed one does.
+#include "bench/music/bench_music.h"
 #include "layout/pagination.h"
 
 #include "model/score.h"
@@ -66,15 +67,7 @@ public:
     }
 };
 
-TScoreObject& Add(TStave& stave, TObjectType type, int x, int y)
-{
-    TScoreObject& o = stave.objects[++stave.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = y;
-    return o;
-}
+using bench_music::AddObject;
 
 // About 200 objects a stave: clef and signatures, notes in beamed pairs
 // with cached stem points, accidentals, bar lines, dynamics, hairpins,
@@ -82,12 +75,12 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x, int y)
 void FillStave(TStave& stave, int n)
 {
     const int sy = stave.sy;
-    Add(stave, otClef, 20, sy).sy = 1;
-    Add(stave, otKeysig, 45, sy).keysig.ks = std::int8_t(n % 7 - 3);
-    Add(stave, otTimesig, 70, sy);
+    AddObject(stave, otClef, 20, sy).sy = 1;
+    AddObject(stave, otKeysig, 45, sy).keysig.ks = std::int8_t(n % 7 - 3);
+    AddObject(stave, otTimesig, 70, sy);
     for (int k = 0; k < 120; ++k) {
         const int x = 90 + k * 5;
-        TScoreObject& note = Add(stave, otNote, x, sy);
+        TScoreObject& note = AddObject(stave, otNote, x, sy);
         note.note.d = std::uint8_t(3 + k % 3);
         note.note.p = std::int8_t(k % 13 - 6);
         note.note.s = std::uint8_t(k % 2);
@@ -102,23 +95,23 @@ void FillStave(TStave& stave, int n)
         }
     }
     for (int k = 0; k < 10; ++k) {
-        TScoreObject& acc = Add(stave, otAccidental, 95 + k * 50, sy);
+        TScoreObject& acc = AddObject(stave, otAccidental, 95 + k * 50, sy);
         acc.accidental.ap = std::int8_t(k % 9 - 4);
         acc.accidental.atyp = 1;
         acc.sy = 30;
     }
     for (int k = 0; k < 20; ++k)
-        Add(stave, otBarline, 120 + k * 30, sy);
+        AddObject(stave, otBarline, 120 + k * 30, sy);
     for (int k = 0; k < 6; ++k)
-        Add(stave, otDynamic, 100 + k * 90, sy + 40).sy = 90;
+        AddObject(stave, otDynamic, 100 + k * 90, sy + 40).sy = 90;
     for (int k = 0; k < 4; ++k) {
-        TScoreObject& hairpin = Add(stave, otHairpin, 130 + k * 120, sy + 45);
+        TScoreObject& hairpin = AddObject(stave, otHairpin, 130 + k * 120, sy + 45);
         hairpin.hairpin.hwid = 60;
         hairpin.hairpin.high = 8;
         hairpin.hairpin.deep = 1;
     }
     for (int k = 0; k < 4; ++k) {
-        TScoreObject& line = Add(stave, otLine, 150 + k * 110, sy - 50);
+        TScoreObject& line = AddObject(stave, otLine, 150 + k * 110, sy - 50);
         line.line.relx = 80;
         line.line.leg = 8;
         line.line.legdir = 1;
@@ -128,25 +121,25 @@ void FillStave(TStave& stave, int n)
             continue;
         const int first = stave.nobj + 1;
         for (int p = 0; p < 4; ++p) {
-            TScoreObject& point = Add(stave, otCurve, 100 + k * 80 + p * 15, sy - 30 - (p == 1 || p == 2) * 10);
+            TScoreObject& point = AddObject(stave, otCurve, 100 + k * 80 + p * 15, sy - 30 - (p == 1 || p == 2) * 10);
             point.curve.c_lf = std::uint8_t(p == 0 ? 0 : first + p - 1);
             point.curve.c_rt = std::uint8_t(p == 3 ? 0 : first + p + 1);
             point.curve.cdep = 1;
         }
     }
     for (int k = 0; k < 12; ++k) {   // lyrics
-        TScoreObject& text = Add(stave, otPageText, 100 + k * 50, sy + 60);
+        TScoreObject& text = AddObject(stave, otPageText, 100 + k * 50, sy + 60);
         text.piece.font = std::uint8_t(1 + k % 3);
         text.piece.text = "la-la";
     }
     for (int k = 0; k < 4; ++k) {
-        TScoreObject& text = Add(stave, otFulltext, 110 + k * 150, sy - 70);
+        TScoreObject& text = AddObject(stave, otFulltext, 110 + k * 150, sy - 70);
         text.fulltext.ffnt = std::uint8_t(2 + k % 2);
         text.fulltext.fstr = "poco a poco cresc.";
     }
-    Add(stave, otTempo, 100, sy - 80).tempo.tbpm = 96;
+    AddObject(stave, otTempo, 100, sy - 80).tempo.tbpm = 96;
     for (int k = 0; k < 6; ++k)
-        Add(stave, otText, 300 + k * 40, sy - 60).piece.text = "rit.";
+        AddObject(stave, otText, 300 + k * 40, sy - 60).piece.text = "rit.";
 }
 
 void BuildScore(Score& score, EditSession& session, int staves)

@@ -3,6 +3,7 @@
 // crotchets, the top stave of each system the bar lines and a Global
 // title; every part is written as a score file of its own into a private
 // folder. The target is under 2 s for the whole run.
+#include "bench/music/bench_music.h"
 #include "interchange/part_extraction.h"
 #include "model/frame.h"
 #include "model/primitives.h"
@@ -22,13 +23,10 @@ namespace {
 constexpr int kParts = 20;
 constexpr int kSystems = 50;
 
+// Objects stand at y 0, as the extraction reads no heights.
 TScoreObject& Add(TStave& stave, TObjectType type, int x)
 {
-    TScoreObject& o = stave.objects[++stave.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    return o;
+    return bench_music::AddObject(stave, type, x, 0);
 }
 
 void BuildOrchestra(Score& score)

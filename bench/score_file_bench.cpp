@@ -2,6 +2,7 @@
 // of about 200 objects (notes with beams, ties and tuplets, accidentals, bar
 // lines, lyrics, slurs, hairpins, lines and a clef, key and time at the start
 // of each stave).
+#include "bench/music/bench_music.h"
 #include "files/score_reader.h"
 #include "files/score_writer.h"
 
@@ -20,15 +21,7 @@ namespace {
 
 constexpr int BenchStaves = 1000;
 
-TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
-{
-    TScoreObject& o = s.objects[++s.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = y;
-    return o;
-}
+using bench_music::AddObject;
 
 // Fills the score with the large score.
 void BuildLargeScore(Score& score)
@@ -50,16 +43,16 @@ void BuildLargeScore(Score& score)
         s.sname = "Violoncello " + std::to_string(n % 4);
         s.midiU = 43;
         s.join = n % 4 != 0;
-        Add(s, otClef, 30, s.sy).clef.clef = ckBass;
-        Add(s, otKeysig, 45, s.sy).keysig.ks = -2;
-        Add(s, otTimesig, 60, s.sy).timesig = {3, 4, 0, 0};
+        AddObject(s, otClef, 30, s.sy).clef.clef = ckBass;
+        AddObject(s, otKeysig, 45, s.sy).keysig.ks = -2;
+        AddObject(s, otTimesig, 60, s.sy).timesig = {3, 4, 0, 0};
         int x = 80;
         while (s.nobj < 196) {
             // One bar: six quavers beamed in pairs, an accidental, a lyric
             // syllable, every other bar a slur and a hairpin.
             const int first = s.nobj + 1;
             for (int k = 0; k < 6; ++k) {
-                TScoreObject& note = Add(s, otNote, x + 16 * k, s.sy - 4 * (k % 5));
+                TScoreObject& note = AddObject(s, otNote, x + 16 * k, s.sy - 4 * (k % 5));
                 note.note.d = durQuaver;
                 note.note.p = std::int8_t(k % 5);
                 note.note.s = stemUp;
@@ -69,21 +62,21 @@ void BuildLargeScore(Score& score)
                 if (k == 3)
                     note.note.dm = 3 | (2 << 8);
             }
-            TScoreObject& acc = Add(s, otAccidental, x - 6, s.sy);
+            TScoreObject& acc = AddObject(s, otAccidental, x - 6, s.sy);
             acc.accidental.ap = 2;
             acc.accidental.atyp = 1;
-            TScoreObject& lyric = Add(s, otFulltext, x, s.sy + 40);
+            TScoreObject& lyric = AddObject(s, otFulltext, x, s.sy + 40);
             lyric.fulltext.ffnt = 1;
             lyric.fulltext.fstr = "syl-";
             lyric.role = 1;
             if ((x / 110) % 2) {
-                TScoreObject& curve = Add(s, otCurve, x, s.sy - 30);
+                TScoreObject& curve = AddObject(s, otCurve, x, s.sy - 30);
                 curve.curve.cdep = 2;
                 curve.curve.cgrad = 90;
-                TScoreObject& hairpin = Add(s, otHairpin, x, s.sy + 30);
+                TScoreObject& hairpin = AddObject(s, otHairpin, x, s.sy + 30);
                 hairpin.hairpin = {90, 12, 1, 0, 127, 0};
             }
-            Add(s, otBarline, x + 100, s.sy);
+            AddObject(s, otBarline, x + 100, s.sy);
             x += 110;
         }
     }

@@ -264,4 +264,19 @@ std::string AbcText(const Shape& shape, int pages)
     return abc;
 }
 
+TScoreObject& AddObject(TStave& stave, TObjectType type, int x, int y)
+{
+    TScoreObject& o = stave.objects[++stave.nobj];
+    ClearObject(o);
+    o.typ = type;
+    o.x = std::int16_t(x);
+    o.y = y;
+    return o;
+}
+
+TScoreObject& AddObject(TStave& stave, TObjectType type, int x)
+{
+    return AddObject(stave, type, x, stave.sy);
+}
+
 } // namespace bench_music

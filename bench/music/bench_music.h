@@ -39,6 +39,11 @@ const Shape* ShapeNamed(const std::string& name);
 // paginated, extents measured; the session starts afresh on stave 1.
 void BuildScore(Score& score, EditSession& session, const Shape& shape, int pages);
 
+// Appends a cleared object of the type at x to the stave, on the stave's
+// line or at y.
+TScoreObject& AddObject(TStave& stave, TObjectType type, int x);
+TScoreObject& AddObject(TStave& stave, TObjectType type, int x, int y);
+
 // The same music as an ABC tune: one voice per stave of a system, a line
 // per system, a new page after each page's systems.
 std::string AbcText(const Shape& shape, int pages);
