@@ -31,6 +31,20 @@ protected:
         ScoreFileTest::TearDown();
     }
 
+    // The score's file as the program writes it.
+    std::vector<std::string> FileLines()
+    {
+        ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+        return BuildScoreFileLines(score, settings, layout);
+    }
+
+    // Writes the lines as the file `name` and opens it: whether it opened.
+    bool WriteAndLoad(const char* name, const std::vector<std::string>& lines)
+    {
+        WriteWholeFile(PathOf(name), JoinLines(lines));
+        return LoadFile(PathOf(name)).ok;
+    }
+
     // A small score: clef, key, time, notes tied and beamed, a bar line, a
     // chained text, a chord symbol and a curve.
     void MakeScore()
@@ -313,8 +327,7 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
 TEST_F(LoadScore, AScoreFileWhoseFirstLineIsDamagedSaysSo)
 {
     MakeScore();
-    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
+    const std::vector<std::string> lines = FileLines();
     struct Case {
         const char* name;
         std::int32_t key;        // 0: a plain file
@@ -521,10 +534,8 @@ TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
 TEST_F(LoadScore, AStaveSectionWrittenTwiceIsToldAndTheStavesAfterItAreRead)
 {
     MakeScore();
-    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> good = BuildScoreFileLines(score, settings, layout);
-    WriteWholeFile(PathOf("good.scv"), JoinLines(good));
-    ASSERT_TRUE(LoadFile(PathOf("good.scv")).ok);
+    const std::vector<std::string> good = FileLines();
+    ASSERT_TRUE(WriteAndLoad("good.scv", good));
     const ScoreCopy whole = ScoreCopy::Take(score);
     // The lines of section k: from its "STAVE" line to the next section's,
     // or to the closing line.
@@ -580,8 +591,7 @@ TEST_F(LoadScore, AStaveSectionWrittenTwiceIsToldAndTheStavesAfterItAreRead)
 TEST_F(LoadScore, ADamagedFileSaysWhereTheReadingStoppedAndWhatWasThere)
 {
     MakeScore();
-    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> good = BuildScoreFileLines(score, settings, layout);
+    const std::vector<std::string> good = FileLines();
     auto lineOf = [&](const std::vector<std::string>& file, const std::string& start) {
         for (std::size_t i = 0; i < file.size(); ++i)
             if (file[i].rfind(start, 0) == 0)
@@ -674,10 +684,8 @@ TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 TEST_F(LoadScore, AStaveCountAboveTheStavesHeldSaysWhatWasFound)
 {
     MakeScore();
-    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
-    WriteWholeFile(PathOf("whole.scv"), JoinLines(lines));
-    ASSERT_TRUE(LoadFile(PathOf("whole.scv")).ok);
+    std::vector<std::string> lines = FileLines();
+    ASSERT_TRUE(WriteAndLoad("whole.scv", lines));
     const ScoreCopy whole = ScoreCopy::Take(score);
     for (std::string& line : lines)
         if (const std::size_t at = line.find("staves 2;"); at != std::string::npos)
@@ -702,8 +710,7 @@ TEST_F(LoadScore, AStaveCountAboveTheStavesHeldSaysWhatWasFound)
 TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 {
     MakeStaves(score, 2);
-    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
+    const std::vector<std::string> lines = FileLines();
     auto lineStarting = [&](const char* start) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind(start, 0) == 0)
@@ -765,10 +772,8 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 TEST_F(LoadScore, ASectionsFirstLineWrittenTwiceReadsAsBefore)
 {
     MakeScore();
-    ScoreFileLayout layout{PathOf("any.scv"), 0, score.NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(score, settings, layout);
-    WriteWholeFile(PathOf("good.scv"), JoinLines(lines));
-    ASSERT_TRUE(LoadFile(PathOf("good.scv")).ok);
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_TRUE(WriteAndLoad("good.scv", lines));
     const ScoreCopy whole = ScoreCopy::Take(score);
     for (const char* doubled : {"FILEHEADER", "SCORE 1 of 1"}) {
         SCOPED_TRACE(doubled);

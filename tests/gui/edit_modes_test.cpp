@@ -263,35 +263,10 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
     EXPECT_EQ(UndoCount, undos);
     EXPECT_FALSE(window_->Modified());
 
-    // An object moved in the mode is one edit, undone as one.
-    window_->SetMode(emStaveEdit);
-    ASSERT_GE(session.DragObject, 1);
-    const int moved = session.DragObject;
-    MoveInsertionBy(window_->Context(), 5, 0);
-    window_->SetMode(emMusic);
-    EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x + 5);
-    EXPECT_EQ(UndoCount, undos + 1);
-    EXPECT_TRUE(window_->Modified());
-    int restoredStave = 0;
-    bool restored = false;
-    UndoStep(score, session, restoredStave, restored, false, {});
-    EXPECT_EQ(score.Stave(stave).objects[moved].x, before.objects[moved].x);
-    EXPECT_FALSE(score.Stave(stave).staveEdit);
-}
-
-// The first move stave edit makes saves the stave for undo and marks the
-// score while the mode lasts, so that closing the window in the middle of
-// the edit asks to save it; later moves and leaving the mode add no undo
-// step of their own, and undo takes the stave back to how the mode found it.
-TEST_F(ModesTest, StaveEditMarksTheScoreAtItsFirstChange)
-{
-    OpenScore();
-    Score& score = window_->EditedScore();
-    EditSession& session = window_->Session();
-    window_->SetModified(false);
-    const int stave = session.CurStave;
-    const TStave before = score.Stave(stave);
-    const int undos = UndoCount;
+    // The first move saves the stave for undo and marks the score while the
+    // mode lasts, so that closing the window in the middle of the edit asks
+    // to save it; later moves and leaving the mode add no undo step of their
+    // own, and undo takes the stave back to how the mode found it.
     window_->SetMode(emStaveEdit);
     ASSERT_GE(session.DragObject, 1);
     const int moved = session.DragObject;
