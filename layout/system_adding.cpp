@@ -184,13 +184,15 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     const TStave& head = score.Stave(added.first);
     if (added.musicX <= head.minx || added.musicX >= head.maxx)
         added.musicX = TypingStartX(score, added.first);
+    // The page shown becomes the new system's: a new page, or a later page
+    // when the caret stood on an earlier one. The whole page is drawn then.
+    const std::uint16_t shownPage = session.CurrentPage();
     session.Window().SetCurrentStave(added.first, false);
     session.InsertX = added.musicX;
     UpdatePageCount(score, session);
-    if (newPage) {
-        session.SetCurrentPage(score.Stave(added.first).pagen);
+    session.SetCurrentPage(score.Stave(added.first).pagen);
+    if (newPage || session.CurrentPage() != shownPage)
         edit.ChangedPage();
-    }
     score.ScoreSettings.savedText = true;
     return added;
 }

@@ -857,6 +857,37 @@ TEST_F(KeyboardEntryTest, TheFirstNoteTypedOnANewSystemIsStored)
     }
 }
 
+// New System given with the caret on an earlier page adds the system at the
+// end of the score, on a later page, and shows that page: the whole page is
+// drawn, not the new staves over the page left behind.
+TEST_F(KeyboardEntryTest, NewSystemOnALaterPageShowsThatPageWhole)
+{
+    TMDIChild& window = TwoStaveScore();
+    window.SetEditUnlocked(true);
+    Score& score = window.EditedScore();
+    EditSession& session = window.Session();
+    // Page 1 filled, then one system on page 2.
+    for (int k = 0; k < 40 && boxes_.texts(MessageKind::Question).empty(); ++k) {
+        if (boxes_.pendingAnswers() == 0)
+            boxes_.Answer(mrNo);
+        ASSERT_TRUE(window.Commands().Run("acNewsystem"));
+    }
+    boxes_.clear();
+    boxes_.Answer(mrYes);
+    ASSERT_TRUE(window.Commands().Run("acNewsystem"));
+    ASSERT_EQ(score.Stave(score.NStaves).pagen, 2);
+    window.GotoStave(1, true);
+    ASSERT_EQ(session.CurrentPage(), 1);
+
+    ASSERT_TRUE(window.Commands().Run("acNewsystem"));
+    ASSERT_EQ(score.Stave(session.CurStave).pagen, 2);
+    EXPECT_EQ(session.CurrentPage(), 2);
+    QCoreApplication::processEvents();
+    const QImage shown = window.PageImage().PageBitmap().copy();
+    window.PageImage().drawall(2);
+    EXPECT_TRUE(shown == window.PageImage().PageBitmap()) << "page 2 is shown as page 2 draws";
+}
+
 TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)
 {
     TMDIChild& window = TwoStaveScore();
