@@ -625,6 +625,10 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
         std::fprintf(stderr, "%-40s in hand %d, mode %d, undo %d, objects%s\n", ActionText(action).c_str(),
                      int(PlacingNow(w.window->Session(), w.window->Edit())), int(w.window->Session().EditMode), UndoCount,
                      objects.c_str());
+        if (std::string(std::getenv("SCORVANE_ACTIONS_TRACE")) == "2")
+            for (const std::string& line : UndoComparable(SavedLines(w.window->EditedScore(), w.window->Settings())))
+                if (line.find("Object") != std::string::npos)
+                    std::fprintf(stderr, "    %s\n", line.c_str());
     }
     if (!PlacingNow(w.window->Session(), w.window->Edit())) {
         std::vector<std::string> after = UndoComparable(SavedLines(w.window->EditedScore(), w.window->Settings()));

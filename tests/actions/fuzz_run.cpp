@@ -41,6 +41,7 @@ struct Options {
     std::string record;
     std::string replay;
     std::string start;
+    std::string kind;
 };
 
 Options ReadOptions(int argc, char** argv)
@@ -51,10 +52,11 @@ Options ReadOptions(int argc, char** argv)
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--fuzz" || a == "--play" || a == "--starts")
             o.mode = a;
-        else if (a == "--replay") {
+        else if (a == "--replay" || a == "--shrink") {
             o.mode = a;
             o.replay = next();
-        } else if (a == "--seed")
+        } else if (a == "--kind")
+            o.kind = next(); else if (a == "--seed")
             o.seed = std::strtoull(next().c_str(), nullptr, 10);
         else if (a == "--index")
             o.index = std::atoi(next().c_str());
@@ -235,6 +237,69 @@ std::vector<int> RunChildren(int count, int jobs, const std::function<std::vecto
     return status;
 }
 
+// Shrinks a sequence that fails with `kind` on the start score, each
+// candidate replayed in a child of its own, and prints the shortest.
+void ShrinkAndPrint(const Options& o, const fs::path& folder, const std::vector<UserAction>& sequence,
+                    const std::string& start, const std::string& kind, const std::string& name)
+{
+    // A hang costs its budget each time it is met: candidates that hang
+    // are given less.
+    const double shrinkBudget = kind == "hang" ? std::min(o.budget, 8.0) : o.budget;
+    int tried = 0;
+    auto fails = [&](const std::vector<std::vector<UserAction>>& candidates) {
+        auto cand = [&](int c) { return folder / ("candidate-" + std::to_string(c) + ".txt"); };
+        auto candLog = [&](int c) { return folder / ("candidate-" + std::to_string(c) + ".log"); };
+        for (std::size_t c = 0; c < candidates.size(); ++c)
+            std::ofstream(cand(int(c)), std::ios::trunc) << SequenceText(candidates[c]);
+        const std::vector<int> st = RunChildren(
+            int(candidates.size()), o.jobs,
+            [&](int c) {
+                return std::vector<std::string>{"--replay", cand(c).string(), "--start", start, "--budget",
+                                                std::to_string(shrinkBudget)};
+            },
+            candLog);
+        tried += int(candidates.size());
+        std::vector<bool> result;
+        for (std::size_t c = 0; c < candidates.size(); ++c)
+            result.push_back(KindOf(st[c], candLog(int(c))) == kind);
+        return result;
+    };
+    const std::vector<UserAction> shrunk = ShrinkSequence(sequence, fails);
+    const fs::path kept = folder / (name + ".txt");
+    std::ofstream(kept, std::ios::trunc) << SequenceText(shrunk);
+    std::printf("shrunk from %zu to %zu actions (%d replays); on start score %s:\n%s", sequence.size(), shrunk.size(),
+                tried, start.c_str(), SequenceText(shrunk).c_str());
+    std::printf("replay: tests/action_tests --replay %s --start '%s'\n", kept.c_str(), start.c_str());
+    std::fflush(stdout);
+}
+
+// --shrink FILE --start NAME [--kind KIND]: the sequence of the file shrunk
+// to the shortest that fails as it does (or with that kind of fault).
+int RunShrink(const Options& o)
+{
+    const fs::path folder = fs::temp_directory_path() / ("actions-shrink-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::vector<UserAction> sequence = ParseSequence(ReadWhole(o.replay));
+    std::string kind = o.kind;
+    if (kind.empty()) {
+        const std::vector<int> st = RunChildren(
+            1, 1,
+            [&](int) {
+                return std::vector<std::string>{"--replay", o.replay, "--start", o.start, "--budget", std::to_string(o.budget)};
+            },
+            [&](int) { return folder / "whole.log"; });
+        kind = KindOf(st[0], folder / "whole.log");
+        if (kind.empty()) {
+            std::printf("the sequence plays clean: nothing to shrink\n");
+            return 1;
+        }
+    }
+    std::printf("shrinking %zu actions that fail with %s\n", sequence.size(), kind.c_str());
+    std::fflush(stdout);
+    ShrinkAndPrint(o, folder, sequence, o.start, kind, "shrunk");
+    return 0;
+}
+
 int RunFuzz(const Options& o)
 {
     const fs::path folder = fs::temp_directory_path() / ("actions-" + std::to_string(getpid()));
@@ -279,36 +344,8 @@ int RunFuzz(const Options& o)
             std::printf("\nFAULT %s in sequence %d (seed %llu, start %s) after %zu actions:\n%s\n", kind.c_str(), index,
                         static_cast<unsigned long long>(o.seed), start.c_str(), sequence.size(), message.c_str());
             std::fflush(stdout);
-            if (o.shrink) {
-                // A hang costs its budget each time it is met: candidates
-                // that hang are given less.
-                const double shrinkBudget = kind == "hang" ? std::min(o.budget, 8.0) : o.budget;
-                int tried = 0;
-                auto fails = [&](const std::vector<std::vector<UserAction>>& candidates) {
-                    auto cand = [&](int c) { return folder / ("candidate-" + std::to_string(c) + ".txt"); };
-                    auto candLog = [&](int c) { return folder / ("candidate-" + std::to_string(c) + ".log"); };
-                    for (std::size_t c = 0; c < candidates.size(); ++c)
-                        std::ofstream(cand(int(c)), std::ios::trunc) << SequenceText(candidates[c]);
-                    const std::vector<int> st = RunChildren(
-                        int(candidates.size()), o.jobs,
-                        [&](int c) {
-                            return std::vector<std::string>{"--replay", cand(c).string(), "--start", start, "--budget",
-                                                            std::to_string(shrinkBudget)};
-                        },
-                        candLog);
-                    tried += int(candidates.size());
-                    std::vector<bool> result;
-                    for (std::size_t c = 0; c < candidates.size(); ++c)
-                        result.push_back(KindOf(st[c], candLog(int(c))) == kind);
-                    return result;
-                };
-                const std::vector<UserAction> shrunk = ShrinkSequence(sequence, fails);
-                const fs::path kept = folder / ("shrunk-" + std::to_string(index) + ".txt");
-                std::ofstream(kept, std::ios::trunc) << SequenceText(shrunk);
-                std::printf("shrunk from %zu to %zu actions (%d replays); on start score %s:\n%s", sequence.size(),
-                            shrunk.size(), tried, start.c_str(), SequenceText(shrunk).c_str());
-                std::printf("replay: tests/action_tests --replay %s --start '%s'\n", kept.c_str(), start.c_str());
-            }
+            if (o.shrink)
+                ShrinkAndPrint(o, folder, sequence, start, kind, "shrunk-" + std::to_string(index));
             std::fflush(stdout);
             if (!o.keepGoing)
                 stop = true;
@@ -396,7 +433,7 @@ std::vector<UserAction> ShrinkSequence(const std::vector<UserAction>& actions,
 bool IsFuzzCommand(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        for (const char* mode : {"--fuzz", "--play", "--replay", "--starts"})
+        for (const char* mode : {"--fuzz", "--play", "--replay", "--shrink", "--starts"})
             if (std::strcmp(argv[i], mode) == 0)
                 return true;
     return false;
@@ -414,5 +451,7 @@ int RunFuzzCommand(int argc, char** argv)
         return RunPlay(o);
     if (o.mode == "--replay")
         return RunReplay(o);
+    if (o.mode == "--shrink")
+        return RunShrink(o);
     return RunFuzz(o);
 }

@@ -13,6 +13,9 @@
 //       sequence I of seed S, its actions written to FILE as they are played.
 //   --replay FILE --start NAME [--budget B]
 //       the actions of FILE (one a line, as printed) on that start score.
+//   --shrink FILE --start NAME [--kind KIND] [--jobs J] [--budget B]
+//       the actions of FILE shrunk to the shortest that still fails the way
+//       they do (or with that kind of fault), printed as keys and clicks.
 //   --starts
 //       the start scores, one a line.
 //

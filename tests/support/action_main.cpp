@@ -14,7 +14,7 @@
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--fuzz") == 0)
+        if (std::strcmp(argv[i], "--fuzz") == 0 || std::strcmp(argv[i], "--shrink") == 0)
             return RunFuzzCommand(argc, argv);
     TestEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
