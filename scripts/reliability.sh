@@ -13,8 +13,9 @@
 #   2. the fuzzer of user actions (tests/actions/, in build/): a fixed
 #      number of random sequences of keys, clicks and menu commands from a
 #      fixed seed, played on the score window offscreen over every start
-#      score, the program's rules checked after each action; a fault is
-#      shrunk and printed as the keys and clicks that replay it;
+#      score, the program's rules checked after each action; every fault is
+#      counted by its kind, and the first of each kind shrunk and printed as
+#      the keys and clicks that replay it;
 #   3. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
 #      with no report allowed, each program shuffled with the next seed;
@@ -116,7 +117,7 @@ ACTION_SEQUENCES=${SCORVANE_ACTION_SEQUENCES:-48}
 phase_start "Fuzzing user actions: $ACTION_SEQUENCES sequences from seed 1"
 mkdir -p "$BUILD_DIR/logs"
 if (cd "$BUILD_DIR/tests" && QT_QPA_PLATFORM=offscreen ./action_tests --fuzz --seed 1 --sequences "$ACTION_SEQUENCES" \
-      --length 150 --jobs "$JOBS" >"$BUILD_DIR/logs/action_fuzz.log" 2>&1); then
+      --length 150 --jobs "$JOBS" --keep-going >"$BUILD_DIR/logs/action_fuzz.log" 2>&1); then
   pass
 else
   fail "action fuzz (log in $BUILD_DIR/logs/action_fuzz.log)"

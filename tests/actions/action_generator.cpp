@@ -52,7 +52,7 @@ void ActionGenerator::PickPoint(const ActionPlayer& player, int& x, int& y)
         y = Below(std::min(h, 60));
         return;
     }
-    if (where < 40) {
+    if (where < 45) {
         // Near the other edges.
         switch (Below(3)) {
         case 0: x = Below(w); y = h - 1 - Below(std::min(h, 50)); break;
@@ -61,7 +61,7 @@ void ActionGenerator::PickPoint(const ActionPlayer& player, int& x, int& y)
         }
         return;
     }
-    if (where < 75) {
+    if (where < 78) {
         const std::vector<QPoint> points = player.ObjectPoints();
         if (!points.empty()) {
             const QPoint p = points[std::size_t(Below(int(points.size())))];
@@ -81,10 +81,10 @@ UserAction ActionGenerator::Next(const ActionPlayer& player)
     if (kind < 10) {
         action.kind = ActionKind::Key;
         action.key = Ctrl | Qt::Key_Z;
-    } else if (kind < 52) {
+    } else if (kind < 50) {
         action.kind = ActionKind::Key;
         action.key = EntryKeys[std::size_t(Below(int(EntryKeys.size())))];
-    } else if (kind < 59) {
+    } else if (kind < 60) {
         action.kind = ActionKind::Key;
         action.key = ModeKeys[std::size_t(Below(int(ModeKeys.size())))];
     } else if (kind < 88 || player.MenuItems().empty()) {

@@ -630,7 +630,10 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
                 if (line.find("Object") != std::string::npos)
                     std::fprintf(stderr, "    %s\n", line.c_str());
     }
-    if (!PlacingNow(w.window->Session(), w.window->Edit())) {
+    // With an object in hand the stave holds it unfinished: the rules hold
+    // once it is placed or dropped.
+    const bool settled = !PlacingNow(w.window->Session(), w.window->Edit());
+    if (settled) {
         std::vector<std::string> after = UndoComparable(SavedLines(w.window->EditedScore(), w.window->Settings()));
         const int undoBefore = w.settledUndoCount;
         const int undoAfter = UndoCount;
@@ -654,7 +657,7 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
         w.settled = std::move(after);
         w.settledUndoCount = undoAfter;
     }
-    if (!fault)
+    if (!fault && settled)
         fault = Check();
     if (watchdog_)
         watchdog_->End();

@@ -1,7 +1,9 @@
 #pragma once
 
 // Plays user actions on a score window open in a frame (offscreen, as the
-// window tests open it) and checks the program's rules after each:
+// window tests open it) and checks the program's rules after each that
+// leaves nothing in hand (an object in hand stands unfinished in its stave;
+// the actions from one such moment to the next count as one):
 //
 //   undo        Ctrl+Z after an undoable action gives back the score exactly
 //               as it stood before it (every record, as saved text);

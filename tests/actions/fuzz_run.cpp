@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -313,6 +314,7 @@ int RunFuzz(const Options& o)
     long actions = 0;
     int faults = 0;
     std::map<std::string, int> byKind;
+    std::set<std::string> shrunkKinds;
     // Sequences in batches, so that the run stops soon after a fault.
     for (int first = 0; first < o.sequences; first += o.jobs) {
         const int count = std::min(o.jobs, o.sequences - first);
@@ -344,7 +346,8 @@ int RunFuzz(const Options& o)
             std::printf("\nFAULT %s in sequence %d (seed %llu, start %s) after %zu actions:\n%s\n", kind.c_str(), index,
                         static_cast<unsigned long long>(o.seed), start.c_str(), sequence.size(), message.c_str());
             std::fflush(stdout);
-            if (o.shrink)
+            // The first fault of each kind is shrunk; the others are counted.
+            if (o.shrink && shrunkKinds.insert(kind).second)
                 ShrinkAndPrint(o, folder, sequence, start, kind, "shrunk-" + std::to_string(index));
             std::fflush(stdout);
             if (!o.keepGoing)

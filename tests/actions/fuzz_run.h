@@ -5,10 +5,11 @@
 //
 //   --fuzz [--seed S] [--sequences N] [--length L] [--jobs J] [--budget B] [--keep-going] [--no-shrink]
 //       N sequences of L actions from seed S, each in a process of its own,
-//       J at once, sequence I on start score I modulo their number; a
-//       sequence that fails is shrunk to the shortest that still fails the
-//       same way and printed as keys and clicks. Stops at the first fault
-//       unless --keep-going. Exit status 0 when every sequence ends clean.
+//       J at once, sequence I on start score I modulo their number; the
+//       first sequence that fails with each kind of fault is shrunk to the
+//       shortest that still fails the same way and printed as keys and
+//       clicks. Stops at the first fault unless --keep-going, which counts
+//       every fault by its kind. Exit status 0 when every sequence ends clean.
 //   --play --seed S --index I [--length L] [--budget B] [--record FILE]
 //       sequence I of seed S, its actions written to FILE as they are played.
 //   --replay FILE --start NAME [--budget B]

@@ -15,13 +15,10 @@ struct FoundSequence {
 };
 
 const FoundSequence Found[] = {
-    {"tests/data/two_pages.scv",
-     "hang: the page followed the pointer at the view's top edge for ever with a symbol in hand",
-     "key Ctrl+PgDown\n"
-     "key Ctrl+PgDown\n"
-     "key PgDown\n"
-     "menu Mode > Symbol\n"
-     "move 300,21\n"},
+    // Seed 12, sequence 44, after 123 actions.
+    {"template:SATB choir", "hang: the page followed the pointer at the view's edge for ever with a symbol in hand",
+     "key Ctrl+F12\n"
+     "move 652,707\n"},
 };
 
 // Waits for the mends of the faults above: the table runs once they are in.
