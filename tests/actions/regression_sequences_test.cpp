@@ -16,13 +16,19 @@ struct FoundSequence {
 
 const FoundSequence Found[] = {
     // Seed 12, sequence 44, after 123 actions.
-    {"template:SATB choir", "hang: the page followed the pointer at the view's edge for ever with a symbol in hand",
+    {"template:SATB choir", "hang: with a symbol in hand, the view followed the pointer to the bottom edge and the caret, put back after each drawing of the symbol, to the top, for ever",
      "key Ctrl+F12\n"
      "move 652,707\n"},
+    // By hand, after the one above: the same fight on a later page of a score.
+    {"tests/data/two_pages.scv", "hang: the same, on the second page with the symbol mode chosen from the menu",
+     "key Ctrl+PgDown\n"
+     "key Ctrl+PgDown\n"
+     "key PgDown\n"
+     "menu Mode > Symbol\n"
+     "move 300,21\n"},
 };
 
-// Waits for the mends of the faults above: the table runs once they are in.
-TEST(FoundSequences, DISABLED_EachPlaysClean)
+TEST(FoundSequences, EachPlaysClean)
 {
     for (const FoundSequence& found : Found) {
         SCOPED_TRACE(std::string(found.start) + ": " + found.fault);
