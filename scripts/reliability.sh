@@ -10,13 +10,7 @@
 #      the text reader's (score_text) loads each input whole, changes half
 #      of them as damaged and hand-edited files are changed, and fails on
 #      an object lost at load without a word;
-#   2. the fuzzer of user actions (tests/actions/, in build/): a fixed
-#      number of random sequences of keys, clicks and menu commands from a
-#      fixed seed, played on the score window offscreen over every start
-#      score, the program's rules checked after each action; every fault is
-#      counted by its kind, and the first of each kind shrunk and printed as
-#      the keys and clicks that replay it;
-#   3. the engine test programs, built under AddressSanitizer,
+#   2. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
 #      with no report allowed, each program shuffled with the next seed;
 #      among them the tests that kill saves and
@@ -35,9 +29,6 @@
 #   SCORVANE_SANITIZE_GUI  1 adds the GUI tests to the sanitized run (0)
 #   SCORVANE_SHUFFLE_SEED  the shuffled run's seed (1; the sanitized run takes
 #                          the next one)
-#   SCORVANE_ACTION_SEQUENCES  sequences of the action fuzzer (48, of 150
-#                          actions each, from seed 1; scripts/action_fuzz.sh
-#                          runs it longer with any seed)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and clang's sanitizer runtimes.
@@ -84,7 +75,7 @@ wait_for_slot() {
 # offscreen, and with the killed saves at their own number.
 SCORVANE_CMAKE_OPTIONS=(-DSCORVANE_WERROR=ON)
 phase_start "Building the test programs in $BUILD_DIR"
-build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}" action_tests
+build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}"
 phase_end
 
 phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED)"
@@ -110,20 +101,6 @@ for t in "${shuffled[@]}"; do
     grep -n -B2 -A20 "Failure\|FAILED" "$log" | head -60
   fi
 done
-phase_end
-
-# --- User actions ----------------------------------------------------------
-ACTION_SEQUENCES=${SCORVANE_ACTION_SEQUENCES:-48}
-phase_start "Fuzzing user actions: $ACTION_SEQUENCES sequences from seed 1"
-mkdir -p "$BUILD_DIR/logs"
-if (cd "$BUILD_DIR/tests" && QT_QPA_PLATFORM=offscreen ./action_tests --fuzz --seed 1 --sequences "$ACTION_SEQUENCES" \
-      --length 150 --jobs "$JOBS" --keep-going >"$BUILD_DIR/logs/action_fuzz.log" 2>&1); then
-  pass
-else
-  fail "action fuzz (log in $BUILD_DIR/logs/action_fuzz.log)"
-  grep -v "^action fuzz: [0-9]* actions" "$BUILD_DIR/logs/action_fuzz.log" | tail -60
-fi
-grep "^action fuzz: [0-9]* actions" "$BUILD_DIR/logs/action_fuzz.log" || true
 phase_end
 
 # --- Fuzzing ---------------------------------------------------------------
