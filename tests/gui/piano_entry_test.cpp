@@ -5,6 +5,7 @@
 // also once the system is neatened; the bar check finds nothing. Typed
 // with Space, each left-hand note still goes where its time falls under the
 // right hand's notes, whatever the caret's place in its bar.
+#include "gui/status_line_recorder.h"
 #include "gui/typing_fixture.h"
 
 #include "dialogs/time_signature_dialog.h"
@@ -150,15 +151,6 @@ TEST_F(PianoEntryTest, TabAfterALeftHandNoteWithNothingAboveItsNextTimeStillMove
         delete window_.data();
     }
 }
-
-// What the status line is told last.
-class StatusLineShown : public FrameServices {
-public:
-    StatusLineShown() { SetFrame(this); }
-    ~StatusLineShown() override { SetFrame(nullptr); }
-    void ShowStatusMessage(const std::string& text) override { shown = text; }
-    std::string shown;
-};
 
 TEST_F(PianoEntryTest, TabWithNothingAheadSaysSoUntilTheNextKey)
 {
