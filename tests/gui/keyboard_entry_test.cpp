@@ -657,6 +657,39 @@ TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
     EXPECT_EQ(told.beeps, 2);
 }
 
+// Space after a bar line takes the caret past its ink: the note typed next
+// stands clear of the dots of a repeat start as of a plain bar line.
+TEST_F(KeyboardEntryTest, ANoteTypedAfterABarLineStandsClearOfIt)
+{
+    struct Case {
+        const char* keys;
+        int kind;
+    };
+    const Case cases[] = {{"/", 0}, {"//", 1}, {"///", blRepeatStart}, {"////", 3}, {"/////", blRepeatBoth}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TMDIChild& window = NewScore();
+        Score& score = window.EditedScore();
+        Type("4c ");
+        Type(std::string(c.keys) + " ");
+        Type("c ");
+        const TStave& stave = score.Stave(1);
+        int bar = 0;
+        int note = 0;
+        for (int i = 1; i <= stave.nobj; ++i) {
+            if (stave.objects[i].typ == otBarline)
+                bar = i;
+            else if (stave.objects[i].typ == otNote && bar)
+                note = i;
+        }
+        ASSERT_NE(bar, 0);
+        ASSERT_NE(note, 0);
+        EXPECT_EQ(stave.objects[bar].barline.btyp, c.kind);
+        EXPECT_GT(ObjectLeftEdge(score, 1, note, false), ObjectRightEdge(score, 1, bar, false));
+        delete window_.data();
+    }
+}
+
 TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
 {
     TMDIChild& window = TwoStaveScore();
