@@ -4,6 +4,7 @@
 #include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
+#include "gui/user_keys.h"
 
 #include "files/score_reader.h"
 #include "model/frame.h"
@@ -29,6 +30,7 @@
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
+#include "widgets/qt_message_boxes.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -2075,6 +2078,53 @@ TEST_F(KeyboardEntryTest, ASignatureFromItsDialogIsPlacedBeforeTheNoteTypedNext)
         Type("d ");
         EXPECT_EQ(Kinds(1), (std::vector<TObjectType>{c.type, otNote}));
         EXPECT_TRUE(boxes_.messages().empty());
+        delete window_.data();
+    }
+}
+
+// At the beginner level a box says how to go on once a signature or tempo
+// mark comes from its dialog. A note letter typed while it is up is the
+// note's, as at the other levels: the box goes, the object in hand is
+// placed and the note follows it; nothing typed is lost on the box.
+TEST_F(KeyboardEntryTest, ANoteTypedWhileTheBeginnersBoxIsUpFollowsTheObjectFromItsDialog)
+{
+    struct Case {
+        const char* command;
+        TObjectType type;
+    };
+    const Case cases[] = {{"PlaceTimeSignature", otTimesig}, {"PlaceClef", otClef}, {"miAddTempo", otTempo}};
+    settings_.UserLevel = 1;
+    QtMessageBoxes shown(nullptr);
+    SetMessageBoxes(&shown);
+    struct PutBack {
+        MessageBoxes* boxes;
+        ~PutBack() { SetMessageBoxes(boxes); }
+    } putBack{&boxes_};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        NewScore();
+        window_->activateWindow();
+        TypingOverTime typing("d");
+        // A box that the key left standing is closed at last, so that the
+        // run goes on to tell of it.
+        int waited = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (typing.Done() && QApplication::activeModalWidget() && ++waited > 20)
+                QApplication::activeModalWidget()->close();
+        });
+        closer.start(10);
+        ASSERT_TRUE(PlaceWithDialog(window_->Context(), c.type, [](QDialog&) { return int(QDialog::Accepted); }));
+        closer.stop();
+        EXPECT_TRUE(typing.Done());
+        QTest::qWait(20);
+        EXPECT_EQ(waited, 0) << "the box went at the letter";
+        Type(" ");
+        std::vector<TObjectType> kinds;
+        for (TObjectType t : Kinds(1))
+            if (t == c.type || t == otNote)
+                kinds.push_back(t);
+        EXPECT_EQ(kinds, (std::vector<TObjectType>{c.type, otNote}));
         delete window_.data();
     }
 }
