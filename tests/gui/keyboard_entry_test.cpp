@@ -2091,8 +2091,10 @@ TEST_F(KeyboardEntryTest, ANoteTypedWhileTheBeginnersBoxIsUpFollowsTheObjectFrom
     struct Case {
         const char* command;
         TObjectType type;
+        bool upInTheBox;   // the key comes up while the box is up, else after it has gone
     };
-    const Case cases[] = {{"PlaceTimeSignature", otTimesig}, {"PlaceClef", otClef}, {"miAddTempo", otTempo}};
+    const Case cases[] = {{"PlaceTimeSignature", otTimesig, true}, {"PlaceClef", otClef, true},
+                          {"miAddTempo", otTempo, true}, {"PlaceTimeSignature", otTimesig, false}};
     settings_.UserLevel = 1;
     QtMessageBoxes shown(nullptr);
     SetMessageBoxes(&shown);
@@ -2101,30 +2103,52 @@ TEST_F(KeyboardEntryTest, ANoteTypedWhileTheBeginnersBoxIsUpFollowsTheObjectFrom
         ~PutBack() { SetMessageBoxes(boxes); }
     } putBack{&boxes_};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(std::string(c.command) + (c.upInTheBox ? ", up in the box" : ", up after it"));
         NewScore();
-        window_->activateWindow();
-        TypingOverTime typing("d");
-        // A box that the key left standing is closed at last, so that the
-        // run goes on to tell of it.
+        const std::uint8_t value = NoteDefaults.d;
+        // The letter goes down while the box is up; a box that it left
+        // standing is closed at last, so that the run goes on to tell of it.
+        bool typed = false;
         int waited = 0;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (typing.Done() && QApplication::activeModalWidget() && ++waited > 20)
-                QApplication::activeModalWidget()->close();
+        QTimer keys;
+        QObject::connect(&keys, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (!typed) {
+                typed = true;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
+                QApplication::sendEvent(KeyboardHolder(), &press);
+                if (c.upInTheBox) {
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_D, Qt::NoModifier, "d");
+                    QWidget* holder = KeyboardHolder();
+                    QApplication::sendEvent(holder ? holder : window_.data(), &release);
+                }
+            } else if (++waited > 20) {
+                box->close();
+            }
         });
-        closer.start(10);
+        keys.start(10);
         ASSERT_TRUE(PlaceWithDialog(window_->Context(), c.type, [](QDialog&) { return int(QDialog::Accepted); }));
-        closer.stop();
-        EXPECT_TRUE(typing.Done());
+        keys.stop();
+        EXPECT_TRUE(typed);
         QTest::qWait(20);
         EXPECT_EQ(waited, 0) << "the box went at the letter";
+        if (!c.upInTheBox)
+            Release(Qt::Key_D, Qt::NoModifier, "d");
         Type(" ");
         std::vector<TObjectType> kinds;
-        for (TObjectType t : Kinds(1))
+        int note = 0;
+        for (int i = 1; i <= window_->EditedScore().Stave(1).nobj; ++i) {
+            const TObjectType t = TObjectType(Obj(1, i).typ);
             if (t == c.type || t == otNote)
                 kinds.push_back(t);
+            if (t == otNote)
+                note = i;
+        }
         EXPECT_EQ(kinds, (std::vector<TObjectType>{c.type, otNote}));
+        ASSERT_NE(note, 0);
+        EXPECT_EQ(Obj(1, note).note.d, value) << "the letter acted once";
         delete window_.data();
     }
 }
