@@ -614,7 +614,7 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
     EditTransaction edit(score, session, UndoScope::None());
     try {
         if (!UndoHeldCovers(top, session.CurStave))
-            SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(top, session.CurStave));
+            edit.Save(UndoScope::Staves(top, session.CurStave));
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());
