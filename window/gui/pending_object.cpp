@@ -720,6 +720,22 @@ bool RefusedWhilePending(const EditSession& session)
     return true;
 }
 
+void PlaceInHandFirst(Score& score, EditSession& session, TEditState& state, const std::string& what)
+{
+    if (!PlacingNow(session, state))
+        return;
+    if (!session.ObjectPending || session.PendingObject.typ == otNothing || !StaveExists(score, session.CurStave)) {
+        AbandonPendingObject(score, session, state);
+        if (state.placing)
+            SetPlacing(score, session, state, false);
+        return;
+    }
+    const TScoreObject& inHand = session.PendingObject;
+    const std::string kind = inHand.typ != otNote ? "object" : inHand.note.rest ? "rest" : "note";
+    PlacePendingObject(score, session, state, false);
+    ShowGuidance(state, what + " placed the " + kind + " that was in hand; Esc drops what is in hand instead.");
+}
+
 void AbandonPendingObject(Score& score, EditSession& session, TEditState& state)
 {
     if (!session.ObjectPending || !StaveExists(score, session.CurStave))
