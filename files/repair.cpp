@@ -147,8 +147,9 @@ int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaper
 {
     if (!findOffPaperObjects || score.NStaves == 0)
         return 0;
+    // The deletion cannot be undone: Enter keeps them, only Yes deletes.
     const int n = findOffPaperObjects(1, score.NStaves, false);
-    if (n <= 0 || AskQuestion("Warning", OffPaperQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
+    if (n <= 0 || AskQuestion("Warning", OffPaperQuestion, QuestionButtons::YesNo, mrNo) != mrYes)
         return 0;
     findOffPaperObjects(1, score.NStaves, true);
     if (n == 1)

@@ -43,7 +43,8 @@ void ApplyEmergencyOptions(Score& score, const EmergencyOptions& options);
 // first..last that lie off the paper.
 using OffPaperFinder = std::function<int(int first, int last, bool deleteThem)>;
 // Asks whether to delete the objects off the paper, when there are any, and
-// tells how many went. Returns the number deleted.
+// tells how many went; No, the default, keeps them. Returns the number
+// deleted.
 int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaperObjects);
 
 // What the load says of the objects the reader left out because the file

@@ -69,6 +69,10 @@ void HandleHitRects(Score& score, int s, int index, TScoreObject& object, int mo
 
 // Beyond the sides of the page image, or above or below it.
 bool OffPageImage(Score& score, int s, int index, const TScoreObject& object, long long w, long long h);
+// A note or accidental stands where its pitch puts it, as far above or below
+// its stave as the music goes: it lies on the page its stave stands on, off
+// the paper only beyond the page's sides or with its stave off the page.
+bool OffPageAtItsStave(Score& score, int s, int index, const TScoreObject& object, long long w, long long h);
 
 // Justification counts the object to its right edge, or to its x.
 long long JustifiedAtRightEdge(Score& score, int s, int index, const TScoreObject& object);

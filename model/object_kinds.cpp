@@ -100,6 +100,12 @@ bool OffPageImage(Score&, int, int, const TScoreObject& o, long long w, long lon
     return x > w || x < 0 || y < 0 || y > h;
 }
 
+bool OffPageAtItsStave(Score& score, int s, int, const TScoreObject& o, long long w, long long h)
+{
+    const long long x = o.x, staveY = score.Stave(s).sy;
+    return x > w || x < 0 || staveY < 0 || staveY > h;
+}
+
 long long JustifiedAtRightEdge(Score& score, int s, int index, const TScoreObject&)
 {
     return ObjectRightEdge(score, s, index, false);

@@ -423,3 +423,35 @@ int FindOffPaperObjects(Score& score, EditSession& session, int first, int last,
     }
     return count;
 }
+
+std::vector<NotesPastPageEdge> NotesPastPageEdges(const Score& score, int first, int last, int pageHeight)
+{
+    std::vector<NotesPastPageEdge> pages;
+    for (int n = 1; n <= score.NStaves; ++n) {
+        const TStave* s = StaveOrNull(score, n);
+        if (!s || s->pagen < first || s->pagen > last || s->sy < 0 || s->sy > pageHeight)
+            continue;
+        int notes = 0;
+        for (int i = 1; i <= ObjectCount(*s); ++i) {
+            const TScoreObject& o = s->objects[i];
+            notes += o.typ == otNote && !o.note.rest && (o.y < 0 || o.y > pageHeight);
+        }
+        if (notes == 0)
+            continue;
+        if (pages.empty() || pages.back().page != s->pagen)
+            pages.push_back({s->pagen, 0});
+        pages.back().notes += notes;
+    }
+    return pages;
+}
+
+std::string NotesPastPageEdgesText(const std::vector<NotesPastPageEdge>& pages)
+{
+    if (pages.empty())
+        return {};
+    std::string text = "Notes stand above the top or below the bottom of the page, where they are neither shown nor "
+                       "printed (they still play):";
+    for (const NotesPastPageEdge& p : pages)
+        text += StringPrintf("\npage %d: %d note%s", p.page, p.notes, p.notes == 1 ? "" : "s");
+    return text + "\n\nMove their staves down or up to make room for them.";
+}

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FrameSettings;
 
@@ -96,3 +97,16 @@ bool IsOffPaper(Score& score, const EditSession& session, int stave, int object)
 // Counts the off-paper objects of staves first..last; with deleteThem
 // deletes them and refreshes the staves from the first one touched.
 int FindOffPaperObjects(Score& score, EditSession& session, int first, int last, bool deleteThem);
+
+// The notes of pages first..last that stand on their stave's page with their
+// heads above its top or below its bottom (y outside 0..pageHeight), where
+// the page neither shows nor prints them: the count of each such page, by
+// page.
+struct NotesPastPageEdge {
+    int page = 0;
+    int notes = 0;
+    bool operator==(const NotesPastPageEdge&) const = default;
+};
+std::vector<NotesPastPageEdge> NotesPastPageEdges(const Score& score, int first, int last, int pageHeight);
+// "3 notes of page 1 stand ..." for the print run's question; empty for none.
+std::string NotesPastPageEdgesText(const std::vector<NotesPastPageEdge>& pages);

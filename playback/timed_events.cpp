@@ -73,6 +73,19 @@ bool BarPositionBetween(const std::vector<std::int32_t>& positions, std::int32_t
     return at != positions.end() && *at <= to;
 }
 
+// A key beyond MIDI's 0..127 sounds as many octaves nearer as bring it
+// within them: the note keeps its pitch class (and with it its track in a
+// temperament of pitch-class tracks), and a passage climbing past the top
+// key goes on moving instead of sticking there.
+std::uint8_t KeyWithinMidi(int key)
+{
+    if (key > 127)
+        key -= 12 * ((key - 127 + 11) / 12);
+    else if (key < 0)
+        key += 12 * ((11 - key) / 12);
+    return std::uint8_t(key);
+}
+
 double StaccatoFactor(int stac)
 {
     switch (stac) {
@@ -292,7 +305,7 @@ private:
         const double pitch =
             NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + clefOctave_ + octaveShifts_[std::size_t(i)]);
         const double whole = std::trunc(pitch);
-        e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
+        e.midiKey = KeyWithinMidi(int(whole));
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
         e.continuation = silent || FindTiePartnerPrevSystem(score_, s_, i).index != 0 || TiedFromSamePitch(i);

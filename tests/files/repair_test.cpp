@@ -138,6 +138,9 @@ TEST_F(Repair, EmergencyOptionsNameTypesAndStaves)
 
 TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
 {
+    // Enter on the question (no answer of its own: the default button)
+    // keeps them; only Yes deletes.
+    constexpr int enter = 0;
     struct Case {
         int found;
         int answer;
@@ -152,11 +155,12 @@ TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
         {1, mrYes, {question, "1 object was found which was not on the paper. It has been removed."}, 1},
         {4, mrYes, {question, "4 objects were found which were not on the paper. They have been removed."}, 4},
         {4, mrNo, {question}, 0},
+        {4, enter, {question}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.found);
         boxes.clear();
-        if (c.found > 0)
+        if (c.found > 0 && c.answer != enter)
             boxes.Answer(c.answer);
         int deletions = 0;
         auto finder = [&](int first, int last, bool deleteThem) {

@@ -73,7 +73,9 @@ TEST_F(CueNotesTest, CueBarsKeepTheirTimeInThePartItsMidiAndItsExport)
         form.SetLowerNumber(4);
     });
     PlaceTempo(120);
-    Type("4c d / e f / g a / b c / d e / f g / a b / c d / ");
+    // The violin's line climbs an octave and comes back: its stave stands
+    // near the page's top, where two octaves up would leave the paper.
+    Type("4c d / e f / g a / b c / b a / g f / e d / c d / ");
     PlaceTempo(60);
     Type("e f / g a / ");
     for (int k = 0; k < 3; ++k)

@@ -789,6 +789,39 @@ TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
     EXPECT_EQ(PdfPageCount(chosen), 1);
 }
 
+TEST_F(PrintCommandTest, NotesPastThePageTopAreToldBeforeTheyArePrintedCutOff)
+{
+    // A note of the first stave written so high that its head stands above
+    // the page: the page would be printed without it. The print says so and
+    // asks first; No prints nothing, Yes (Enter) prints the page.
+    Score& score = window_->EditedScore();
+    const TStave& stave = score.Stave(1);
+    int note = 0;
+    for (int i = 1; i <= stave.nobj && !note; ++i)
+        if (stave.objects[i].typ == otNote && !stave.objects[i].note.rest)
+            note = i;
+    ASSERT_NE(note, 0);
+    score.Stave(1).objects[note].y = -30;
+    SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return true; });
+    const std::string question = "Notes stand above the top or below the bottom of the page, where they are neither "
+                                 "shown nor printed (they still play):\npage 1: 1 note\n\nMove their staves down or "
+                                 "up to make room for them.\n\nPrint anyway?";
+    struct Case {
+        int answer;
+        bool printed;
+    };
+    for (const Case& c : {Case{mrNo, false}, Case{mrYes, true}}) {
+        SCOPED_TRACE(c.printed);
+        std::error_code ec;
+        fs::remove(pdf_, ec);
+        boxes_.clear();
+        boxes_.Answer(c.answer);
+        acPrintExecute(window_->Context(), window_->PageImage());
+        EXPECT_EQ(boxes_.texts(MessageKind::Question), std::vector<std::string>{question});
+        EXPECT_EQ(fs::exists(pdf_), c.printed);
+    }
+}
+
 TEST_F(PrintCommandTest, CancelledDialogOrNoPrinterPrintsNothing)
 {
     SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return false; });

@@ -363,6 +363,34 @@ TEST_F(OffPaperTest, ByType)
     EXPECT_FALSE(IsOffPaper(score, session, 1, Last(1)));
 }
 
+TEST_F(OffPaperTest, NotesStandOnThePageOfTheirStaveAtAnyPitch)
+{
+    // A note or accidental stands where its pitch puts it: as high above
+    // (or low below) its stave as the music goes, it belongs to the page its
+    // stave stands on. Only a stave that stands off the page takes its notes
+    // with it; a note beyond the page's sides is off as before.
+    struct Case {
+        const char* name;
+        TObjectType type;
+        int staveY, x, y;
+        bool off;
+    };
+    const Case cases[] = {
+        {"note far above the page top", otNote, 100, 300, -400, false},
+        {"accidental above the page top", otAccidental, 100, 290, -380, false},
+        {"note below the page bottom", otNote, 960, 300, 1100, false},
+        {"note of a stave above the page", otNote, -20, 300, 10, true},
+        {"note of a stave below the page", otNote, 1010, 300, 990, true},
+        {"note above the page beyond its width", otNote, 100, 801, -400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        score.Stave(2).sy = c.staveY;
+        Add(2, c.type, c.x, c.y);
+        EXPECT_EQ(IsOffPaper(score, session, 2, Last(2)), c.off);
+    }
+}
+
 TEST_F(OffPaperTest, FindCountsAndDeletes)
 {
     Add(1, otNote, 100, 100);

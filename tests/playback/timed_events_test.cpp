@@ -232,6 +232,39 @@ TEST_F(TimedEventsTest, AClefsOctaveMarkMovesTheSound)
     }
 }
 
+// A note written beyond MIDI's keys 0..127 sounds as many octaves nearer
+// as bring it within them, its pitch class kept (a run climbing past the
+// top goes on climbing an octave down instead of sticking on one key), as
+// Play and Save Midi both take their keys from here.
+TEST_F(TimedEventsTest, NotesBeyondMidisKeysSoundOctavesNearer)
+{
+    struct Case {
+        const char* name;
+        int p;
+        int xpose;
+        int key;
+    };
+    const Case cases[] = {
+        {"G9, the top key", 33, 0, 127},
+        {"A9, one step above it", 34, 0, 117},
+        {"C10", 36, 0, 120},
+        {"F11, more than an octave above", 46, 0, 125},
+        {"G9 a tone up", 33, 2, 117},
+        {"C-1, the lowest key", -41, 0, 0},
+        {"B-2, below it", -42, 0, 11},
+        {"C-1 a tone down", -41, -2, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1});
+        score.Stave(1).xpose = std::int8_t(c.xpose);
+        const int i = Add(1, {.x = 100, .p = c.p});
+        ASSERT_TRUE(Timing(1, 1));
+        EXPECT_EQ(EventOf(1, i).midiKey, c.key);
+    }
+}
+
 TEST_F(TimedEventsTest, AccidentalsLastToTheBarLineOnEveryStave)
 {
     MakeSystems({2});

@@ -755,7 +755,7 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
     keyboard_detail::NotePressed(context.view.Edit(), event);
-    for (const char* refused : {TabFindsNothingAhead, ShiftTabFindsNothingBehind})
+    for (const char* refused : {TabFindsNothingAhead, ShiftTabFindsNothingBehind, NoteOffThePaper})
         TakeBackGuidance(context.view.Edit(), refused);
     RunAtCommandBoundary(context.score, context.session, [&] {
         FormKeyDown(context, key, shift);

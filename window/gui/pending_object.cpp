@@ -268,6 +268,16 @@ std::int32_t PositionY(const Score& score, const EditSession& session, int p)
     return Current(score, session).sy - (StaveGap(score, session.CurStave) * p) / 2;
 }
 
+bool RefusedOffThePaper(const Score& score, const EditSession& session, TEditState& state, int p)
+{
+    const std::int32_t y = PositionY(score, session, p);
+    if (y >= 0 && y <= session.Window().PageImageHeight())
+        return false;
+    ShowGuidance(state, NoteOffThePaper);
+    platform::Beep();
+    return true;
+}
+
 // A fresh accidental at the insertion point; the accidental keys refuse at
 // 250 stored objects.
 bool StartNewAccidental(Score& score, EditSession& session, TEditState& state, int kind)
@@ -972,6 +982,13 @@ void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char 
         pending_detail::InHandGoesFirst(score, session, state);
     TStave& stave = pending_detail::Current(score, session);
     const int clef = pending_detail::ClefAtInsertion(score, session);
+    // A note whose head would stand off the paper is not typed: the page
+    // could neither show nor print it.
+    const int from = pending_detail::PendingIs(session, otAccidental) ? session.PendingObject.accidental.ap
+                     : pending_detail::PendingNote(session)         ? session.PendingObject.note.p
+                                                                    : stave.lastNote;
+    if (pending_detail::RefusedOffThePaper(score, session, state, NearestOctavePitch(score, clef, letter, from, stave.lines)))
+        return;
 
     if (pending_detail::PendingIs(session, otAccidental)) {
         pending_detail::Ghost(score, session, false);

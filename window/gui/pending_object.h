@@ -83,8 +83,13 @@ void StartQuarterToneAccidental(Score& score, EditSession& session, TEditState& 
 void StartRest(Score& score, EditSession& session, TEditState& state, bool shorter);
 // A-G, H (= B): a note at the letter's pitch nearest the last one entered;
 // the same letter again steps the value (shorter, with Shift longer); a
-// pending accidental moves to the letter instead.
+// pending accidental moves to the letter instead. A note whose head would
+// stand above the page's top or below its bottom is refused: the status line
+// says NoteOffThePaper until the next key, and nothing changes.
 void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char letter, bool shift);
+inline constexpr const char* NoteOffThePaper =
+    "No room on the paper for that note: it would stand past the edge of the page, so it is not typed. "
+    "Move the stave down (or up) first to make room for it.";
 // "(" on a pending accidental: its parentheses, moving it 5 pixels.
 void TogglePendingParenthesis(Score& score, EditSession& session);
 

@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/primitives.h"
 #include "model/score.h"
+#include "model/selection_building.h"
 #include "model/services.h"
 #include "model/tidy.h"
 #include "model/utilities.h"
@@ -537,6 +538,11 @@ void acPrintExecute(const CommandContext& context, TPageImage& pages)
     // make a new printer object and lose what the user chose there.
     KeepPrinter keep(view.ChangeSettings());
     if (!CheckPrinterPage(score, *metrics, context.settings.MeasureUnits))
+        return;
+    // Notes past the page's top or bottom edge would be cut off unseen.
+    const std::string cutOff =
+        NotesPastPageEdgesText(NotesPastPageEdges(score, plan.first, plan.last, view.PageImageHeight()));
+    if (!cutOff.empty() && AskQuestion("Warning", cutOff + "\n\nPrint anyway?", QuestionButtons::YesNo, mrYes) != mrYes)
         return;
 
     // The window's caption as it shows (the modified mark too), else the
