@@ -26,6 +26,16 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "menu Mode > Symbol\n"
      "move 300,21\n"},
+    // Seed 101, sequence 4, after 103 actions.
+    {"template:Scottish pipes (Great Highland bagpipe)",
+     "undo: line mode came in with a note in hand, the line's undo record held the note's reserved slot, and Ctrl+Z "
+     "gave the note back as a stored object",
+     "key H\n"
+     "key F11 [answer Yes]\n"
+     "click 914,88\n"
+     "click 513,688 [answer OK]\n"
+     "right-click 599,582 item 42\n"
+     "key Ctrl+Z [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -156,6 +156,13 @@ void TMDIChild::SetMode(std::uint8_t mode)
     EditSession& session = Session();
     if (mode == session.EditMode)
         return;
+    // The object in hand holds the reserved slot of the current stave, which
+    // only music mode finishes or abandons: another mode would edit the
+    // stave around it and store it with the first change.
+    if (session.ObjectPending && session.EditMode == emMusic) {
+        ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
+        return;
+    }
     if (mode == emMusic && session.EditMode == emTransient && IsHeaderFooterMode(session.PrevEditMode))
         mode = session.PrevEditMode;
     if (mode == emStaveEdit && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).size != 0) {
