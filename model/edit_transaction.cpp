@@ -72,9 +72,13 @@ EditTransaction::~EditTransaction()
     }
 }
 
-void EditTransaction::Write(UndoScope scope)
+void EditTransaction::Write(UndoScope scope, bool besideObjectInHand)
 {
-    if (scope.kind == 0 || UndoDepth <= 0)
+    if (scope.kind == 0)
+        return;
+    if (session_.ObjectPending && !besideObjectInHand)
+        session_.Window().DropObjectInHand();
+    if (UndoDepth <= 0)
         return;
     const int before = UndoCount;
     if (scope.kind == -ukStave) {
@@ -115,6 +119,12 @@ void EditTransaction::Save(UndoScope scope)
 {
     if (open_)
         Write(scope);
+}
+
+void EditTransaction::SaveBesideObjectInHand(UndoScope scope)
+{
+    if (open_)
+        Write(scope, true);
 }
 
 void EditTransaction::Changed(int first, int last)

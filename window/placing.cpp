@@ -153,7 +153,7 @@ void WithoutReservedSlot(Score& score, EditSession& session, const std::function
 
 void SaveWithoutReservedSlot(Score& score, EditSession& session, EditTransaction& edit, UndoScope scope)
 {
-    WithoutReservedSlot(score, session, [&] { edit.Save(scope); });
+    WithoutReservedSlot(score, session, [&] { edit.SaveBesideObjectInHand(scope); });
 }
 
 void PutPendingIntoChord(Score& score, const EditSession& session, int stave, int x)

@@ -36,6 +36,15 @@ const FoundSequence Found[] = {
      "click 513,688 [answer OK]\n"
      "right-click 599,582 item 42\n"
      "key Ctrl+Z [answer No]\n"},
+    // By hand, from a run of seed 1.
+    {"tests/data/engraving.scv",
+     "undo: Neaten whole score with a clef in hand sorted the clef in among the stored objects and saved it in its undo "
+     "record; after Ctrl+Z the clef stood as object 3",
+     "key Ctrl+Q\n"
+     "key Ctrl+F6\n"
+     "menu Stave > Compress Left or right\n"
+     "key F7 [answer OK]\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

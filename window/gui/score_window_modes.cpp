@@ -633,6 +633,8 @@ void TMDIChild::UpdateMenus()
         exportAbc->setVisible(Settings().ABCOn);
 }
 
+void TMDIChild::DropObjectInHand() { AbandonPendingObject(EditedScore(), Session(), edit_); }
+
 void TMDIChild::SetUndoEnabled(bool enabled)
 {
     // The command does nothing outside music mode, so it is not offered
