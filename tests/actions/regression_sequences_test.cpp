@@ -36,6 +36,14 @@ const FoundSequence Found[] = {
      "click 513,688 [answer OK]\n"
      "right-click 599,582 item 42\n"
      "key Ctrl+Z [answer No]\n"},
+    // By hand: the tempo mark that stayed after its Ctrl+Z.
+    {"tests/data/notation.scv",
+     "undo-step: line mode came in with a tempo mark in hand, and music mode again stored it with no undo step, so "
+     "Ctrl+Z took back an older step and the tempo mark stayed",
+     "key Ctrl+E [answer OK]\n"
+     "key F11\n"
+     "key F7\n"
+     "key Ctrl+Z\n"},
     // By hand, from a run of seed 1.
     {"tests/data/engraving.scv",
      "undo: Neaten whole score with a clef in hand sorted the clef in among the stored objects and saved it in its undo "
