@@ -73,9 +73,13 @@ EditTransaction::~EditTransaction()
     }
 }
 
-void EditTransaction::Write(UndoScope scope)
+void EditTransaction::Write(UndoScope scope, bool besideObjectInHand)
 {
-    if (scope.kind == 0 || UndoDepth <= 0)
+    if (scope.kind == 0)
+        return;
+    if (session_.ObjectPending && !besideObjectInHand)
+        session_.Window().DropObjectInHand();
+    if (UndoDepth <= 0)
         return;
     // The slot of an object in hand is no part of the score: no step gives
     // it back as a placed object.
@@ -120,6 +124,12 @@ void EditTransaction::Save(UndoScope scope)
 {
     if (open_)
         Write(scope);
+}
+
+void EditTransaction::SaveBesideObjectInHand(UndoScope scope)
+{
+    if (open_)
+        Write(scope, true);
 }
 
 void EditTransaction::Changed(int first, int last)

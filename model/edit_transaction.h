@@ -8,7 +8,10 @@
 //     // leaving the scope commits
 //
 // Opening writes the undo record of the staves the command names, before
-// anything changes. The command then changes records only and tells the
+// anything changes. An object in hand is no part of the score: a command
+// that saves staves while one is in hand drops it first, as Esc does, so
+// that neither the record nor the command's work holds its reserved slot
+// (only the placing of the object itself saves beside it). The command then changes records only and tells the
 // transaction which staves it changed (or that the whole page changed).
 // Committing packs and refreshes the changed staves, runs the layout work
 // the command asked for (bar numbering, say), marks the score modified and
@@ -77,6 +80,9 @@ public:
     // Saves more staves as a further undo step of this command (it learnt
     // that it changes them, e.g. after a question).
     void Save(UndoScope scope);
+    // The same for the placing of the object in hand, which keeps its
+    // reserved slot out of the records itself.
+    void SaveBesideObjectInHand(UndoScope scope);
 
     // Staves first..last changed: they are packed, refreshed and repainted.
     void Changed(int first, int last);
@@ -110,7 +116,7 @@ public:
     ScoreWindow& Window() const { return session_.Window(); }
 
 private:
-    void Write(UndoScope scope);
+    void Write(UndoScope scope, bool besideObjectInHand = false);
     // Ends the transaction: from here on the window counts it as closed.
     void Close();
 

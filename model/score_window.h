@@ -121,6 +121,9 @@ public:
     // A save is about to write the score: the text being typed goes into
     // it first.
     virtual void StoreTypedText() {}
+    // An edit is about to save staves while an object is in hand: the
+    // object is dropped, its reserved slot with it, as Esc drops it.
+    virtual void DropObjectInHand() {}
     // Enables or disables the Undo command.
     virtual void SetUndoEnabled(bool /*enabled*/) {}
     // Sizes the page image for the paper, margins and stave size; false when

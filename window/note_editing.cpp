@@ -187,7 +187,7 @@ public:
             edit_.emplace(score_, session_, UndoScope::None());
             const int entries = UndoCount;
             try {
-                edit_->Save(UndoScope::Staves(first, last));
+                edit_->SaveBesideObjectInHand(UndoScope::Staves(first, last));
             } catch (...) {
                 // The pending object goes back with its slot.
                 edit_->Cancel();

@@ -80,6 +80,33 @@ const FoundSequence Found[] = {
      "click 351,20 [answer Cancel]\n"
      "key Shift+E\n"
      "key Ctrl+Z\n"},
+    // Seed 101, sequence 4, after 103 actions.
+    {"template:Scottish pipes (Great Highland bagpipe)",
+     "undo: line mode came in with a note in hand, the line's undo record held the note's reserved slot, and Ctrl+Z "
+     "gave the note back as a stored object",
+     "key H\n"
+     "key F11 [answer Yes]\n"
+     "click 914,88\n"
+     "click 513,688 [answer OK]\n"
+     "right-click 599,582 item 42\n"
+     "key Ctrl+Z [answer No]\n"},
+    // By hand: the tempo mark that stayed after its Ctrl+Z.
+    {"tests/data/notation.scv",
+     "undo-step: line mode came in with a tempo mark in hand, and music mode again stored it with no undo step, so "
+     "Ctrl+Z took back an older step and the tempo mark stayed",
+     "key Ctrl+E [answer OK]\n"
+     "key F11\n"
+     "key F7\n"
+     "key Ctrl+Z\n"},
+    // By hand, from a run of seed 1.
+    {"tests/data/engraving.scv",
+     "undo: Neaten whole score with a clef in hand sorted the clef in among the stored objects and saved it in its undo "
+     "record; after Ctrl+Z the clef stood as object 3",
+     "key Ctrl+Q\n"
+     "key Ctrl+F6\n"
+     "menu Stave > Compress Left or right\n"
+     "key F7 [answer OK]\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

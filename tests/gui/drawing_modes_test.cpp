@@ -1136,7 +1136,13 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
     window.Commands().Run("miScreeninfo");
     EXPECT_EQ(window.Settings().ScreenInfoFlags, 0);
     EXPECT_FALSE(item->isChecked());
+    // Esc drops it (another mode is refused while it is in hand).
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent esc(type, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        QApplication::sendEvent(window_.data(), &esc);
+    }
     window.SetMode(emLine);
+    EXPECT_EQ(window.Session().EditMode, emLine);
     window.SetMode(emMusic);
 
     ASSERT_TRUE(window.Commands().Run("miScreeninfo"));

@@ -431,7 +431,7 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
     std::vector<int> copied;
     const StaveRange system = GetStaveGroup(score, placedStave);
     const bool key = session.PendingObject.typ == otKeysig;
-    edit.Save(UndoScope::Staves(system.first, system.last));
+    edit.SaveBesideObjectInHand(UndoScope::Staves(system.first, system.last));
     const char* name = key ? "key signature" : "time signature";
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
@@ -464,7 +464,7 @@ std::vector<int> CopyToSystem(Score& score, EditSession& session, EditTransactio
 // whole.
 void CopyKeyToScore(Score& score, EditSession& session, EditTransaction& edit)
 {
-    edit.Save(UndoScope::Staves(2, score.NStaves));
+    edit.SaveBesideObjectInHand(UndoScope::Staves(2, score.NStaves));
     const int dx = session.PendingObject.x - score.Stave(1).minx;
     PackStave(score, session, 1, true);
     for (int s = 2; s <= score.NStaves; ++s) {
@@ -624,7 +624,7 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
     EditTransaction edit(score, session, UndoScope::None());
     try {
         if (!UndoHeldCovers(top, session.CurStave))
-            edit.Save(UndoScope::Staves(top, session.CurStave));
+            edit.SaveBesideObjectInHand(UndoScope::Staves(top, session.CurStave));
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());

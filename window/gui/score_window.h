@@ -184,6 +184,7 @@ public:
     // The menu items for the mode, the pending object and the user level;
     // the action states first.
     void UpdateMenus() override;
+    void DropObjectInHand() override;
     // The navigation and stave actions for the mode and position.
     void UpdateActionStates() override;
     void SetUndoEnabled(bool enabled) override;

@@ -159,6 +159,13 @@ void TMDIChild::SetMode(std::uint8_t mode)
     EditSession& session = Session();
     if (mode == session.EditMode)
         return;
+    // The object in hand holds the reserved slot of the current stave, which
+    // only music mode finishes or abandons: another mode would edit the
+    // stave around it and store it with the first change.
+    if (session.ObjectPending && session.EditMode == emMusic && mode != emTransient) {
+        ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
+        return;
+    }
     if (mode == emMusic && session.EditMode == emTransient && IsHeaderFooterMode(session.PrevEditMode))
         mode = session.PrevEditMode;
     if (mode == emStaveEdit && StaveExists(score, session.CurStave) && score.Stave(session.CurStave).size != 0) {
@@ -179,12 +186,6 @@ void TMDIChild::SetMode(std::uint8_t mode)
         else
             return;
     }
-    // Nothing stays in hand outside music mode: what is in hand goes in
-    // first, as Page Down puts it in, as an edit of its own that Undo takes
-    // back (a scroll of the view with the middle button puts it in when the
-    // scroll ends, on the way back to music mode).
-    if (session.EditMode == emMusic && mode != emTransient && PlacingNow(session, edit_))
-        PlaceInHandFirst(score, session, edit_, "Leaving music mode");
     SetModeActionStates(mode);
     session.PrevEditMode = session.EditMode;
     session.EditMode = mode;
@@ -638,6 +639,8 @@ void TMDIChild::UpdateMenus()
     if (QAction* exportAbc = commands.Action("acExportABC"))
         exportAbc->setVisible(Settings().ABCOn);
 }
+
+void TMDIChild::DropObjectInHand() { AbandonPendingObject(EditedScore(), Session(), edit_); }
 
 void TMDIChild::SetUndoEnabled(bool enabled)
 {
