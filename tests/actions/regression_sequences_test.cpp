@@ -26,6 +26,21 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "menu Mode > Symbol\n"
      "move 300,21\n"},
+    // By hand: a note typed into a chord and beamed back, then the next
+    // note. Drawing the note in hand gathered the chord's beam links onto
+    // its end note outside any undo step, so Undo gave back a score with d
+    // and b left unbeamed.
+    {"new", "undo: after Ctrl+Z the chord's notes were no longer beamed to the quaver before them",
+     "key 5\n"
+     "key D\n"
+     "key Space\n"
+     "key B\n"
+     "key Backspace\n"
+     "key Return\n"
+     "key G\n"
+     "key Backspace\n"
+     "key Space\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

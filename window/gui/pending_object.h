@@ -44,8 +44,18 @@ void AbandonPendingObject(Score& score, EditSession& session, TEditState& state)
 void UnbeamPendingNote(Score& score, EditSession& session);
 
 // Draws (show) or erases the ghost of PendingObject on the current stave,
-// the reserved slot brought up to date first (PendingNoteIntoSlot).
-void DrawToolGhost(Score& score, EditSession& session, bool show);
+// as the reserved slot holds it: painting changes nothing in the score.
+void DrawToolGhost(const Score& score, const EditSession& session, bool show);
+// The reserved slot of a pending note brought up to date after the note or
+// the insertion point changed (PendingNoteIntoSlot): where the chord it
+// stands in hands its beam links to another end note, that is a step of the
+// object in hand (noteedit::RunPendingStep), which Undo takes back with it.
+// Nothing for other kinds. redrawStave: the stave is drawn again also
+// when no placed note changed (the chord the note joins).
+void SettlePendingNote(Score& score, EditSession& session, bool redrawStave = false);
+// SettlePendingNote, then the ghost drawn: what follows every change of the
+// object in hand.
+void ShowToolGhost(Score& score, EditSession& session);
 
 // ---------------------------------------------------------------------------
 // Starters: each begins a pending object of its kind at InsertX on the
