@@ -67,14 +67,21 @@ void SettlePendingNote(Score& score, EditSession& session, bool redrawStave)
 {
     if (!PendingSlot(score, session) || session.PendingObject.typ != otNote)
         return;
-    // The stave's records are laid out with the note in its slot here, in
-    // the step, so that the beam links a chord hands to its new end note
-    // are recorded with it rather than moved by the next page drawing.
+    // The beam links a chord hands to its new end note move here, in the
+    // step, so that they are recorded with it rather than moved by the next
+    // page drawing: a beamed chord's records are laid out with the note in
+    // its slot.
     noteedit::RunPendingStep(
         score, session,
         [&score, &session] {
             PendingNoteIntoSlot(score, session, session.InsertX);
-            LayOutStaveRecords(score, session.CurStave);
+            const TStave& st = score.Stave(session.CurStave);
+            const TObjectSet chord = NotesAtX(score, session.CurStave, session.InsertX);
+            bool beamed = false;
+            for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+                beamed = beamed || (chord.test(std::size_t(i)) && (st.objects[i].note.b_lf || st.objects[i].note.b_rt));
+            if (beamed)
+                LayOutStaveRecords(score, session.CurStave);
         },
         {}, redrawStave);
 }
