@@ -203,6 +203,10 @@ struct EditSession {
 
     TScoreObject PendingObject{};
     bool ObjectPending = false;
+    // The dots the "." key has given the object in hand, 0 before its first
+    // press: a note that joined a dotted chord came with the chord's dots,
+    // and its first "." gives it one, as it gives a note typed alone.
+    std::uint8_t PendingDotsTyped = 0;
     std::int32_t FocusStave = -1;
     std::int32_t FocusObject = -1;
 

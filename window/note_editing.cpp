@@ -999,8 +999,13 @@ TEditOutcome CyclePendingDots(const Score& score, EditSession& session, const Fr
     TEditOutcome out;
     if (!PendingNote(session))
         return out;
+    // Each press gives the note one dot more than the key gave it before
+    // (past the most, none): a dot typed on a note that joined a dotted
+    // chord leaves the chord dotted once, not once more.
     TNoteData& n = session.PendingObject.note;
-    n.dots = n.dots >= MaxDots(settings) ? 0 : std::uint8_t(n.dots + 1);
+    const int typed = session.PendingDotsTyped;
+    n.dots = typed >= MaxDots(settings) ? 0 : std::uint8_t(typed + 1);
+    session.PendingDotsTyped = n.dots;
     CopyPendingIntoSlot(score, session);
     out.pendingChanged = true;
     return out;

@@ -120,6 +120,8 @@ TEditOutcome ToggleBeam(Score& score, EditSession& session);
 TEditOutcome SetNoteValue(const Score& score, EditSession& session, int value, TNoteData& defaults);
 TEditOutcome SetDefaultStem(const Score& score, EditSession& session, int stem, TNoteData& defaults);
 TEditOutcome ToggleAcciaccatura(const Score& score, EditSession& session);
+// "." on the note in hand: one dot more than the key gave it before
+// (PendingDotsTyped), past the settings' most none again.
 TEditOutcome CyclePendingDots(const Score& score, EditSession& session, const FrameSettings& settings);
 TEditOutcome CyclePendingStaccato(const Score& score, EditSession& session);
 // "Make Triplet" on the note (or rest) in hand: it plays 3 in the time of 2

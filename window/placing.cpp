@@ -40,6 +40,7 @@ bool SetPlacing(Score& score, EditSession& session, TEditState& edit, bool on)
                 return false;
             }
             ClearObject(session.PendingObject);
+            session.PendingDotsTyped = 0;
         }
         // Keys are the object in hand's from now on: the object the pointer
         // rested on stops being the focus, as no search finds one until the

@@ -107,6 +107,21 @@ const FoundSequence Found[] = {
      "menu Stave > Compress Left or right\n"
      "key F7 [answer OK]\n"
      "key Ctrl+Z\n"},
+    // By hand: a note typed into a chord and beamed back, then the next
+    // note. Drawing the note in hand gathered the chord's beam links onto
+    // its end note outside any undo step, so Undo gave back a score with d
+    // and b left unbeamed.
+    {"new", "undo: after Ctrl+Z the chord's notes were no longer beamed to the quaver before them",
+     "key 5\n"
+     "key D\n"
+     "key Space\n"
+     "key B\n"
+     "key Backspace\n"
+     "key Return\n"
+     "key G\n"
+     "key Backspace\n"
+     "key Space\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

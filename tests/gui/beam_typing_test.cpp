@@ -4,6 +4,8 @@
 #include "gui/typing_fixture.h"
 
 #include "files/score_writer.h"
+#include "gui/status_line_recorder.h"
+#include "window/gui/keyboard_movement.h"
 
 #include <QTest>
 
@@ -100,6 +102,9 @@ TEST_F(BeamTypingTest, EachUndoTakesBackOneTypedNoteWithWhatItsBeamChanged)
         {"beamed into a triplet", {"5d ", "e*\b ", "f*\b ", "g*\b ", "a\b "}},
         {"a beam across a rest", {"5d ", "z ", "b\b ", "g\b "}},
         {"Backspace on the first note of a bar", {"5d ", "b\b ", "/ ", "g\b ", "e\b "}},
+        // Enter places a note and keeps the caret on it: the next note joins
+        // it as a chord, which takes over the beam to the note before.
+        {"a note beamed into a chord", {"5d ", "b\b\n", "g\b ", "e\b "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +127,40 @@ TEST_F(BeamTypingTest, EachUndoTakesBackOneTypedNoteWithWhatItsBeamChanged)
             UndoKey();
             EXPECT_EQ(SavedText(), before[k]);
         }
+        window_->SetModified(false);
+        delete window_.data();
+    }
+}
+
+// Backspace that finds nothing to do says so in the status line, as Tab
+// does, until the next key: with nothing in hand no note or clef behind the
+// caret to step back to, with a quaver in hand no earlier note to beam it to.
+TEST_F(BeamTypingTest, BackspaceWithNothingBehindSaysSoUntilTheNextKey)
+{
+    struct Case {
+        const char* what;
+        std::string keys;   // typed on a new score before Backspace
+        const char* said;
+    };
+    const Case cases[] = {
+        {"nothing in hand at the stave's start", "", BackspaceFindsNothingBehind},
+        {"a quaver in hand at the stave's start", "5d", BackspaceFindsNoBeamPartner},
+        {"a quaver in hand after a crotchet", "4g 5d", BackspaceFindsNoBeamPartner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewScore();
+        Key(Qt::Key_Home);
+        Type(c.keys);
+        StatusLineShown status;
+        const int x = window_->Session().InsertX;
+        Type("\b");
+        EXPECT_EQ(window_->Session().InsertX, x);
+        EXPECT_EQ(status.shown, c.said);
+        Type("\b");
+        EXPECT_EQ(status.shown, c.said) << "said again";
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(status.shown, "");
         window_->SetModified(false);
         delete window_.data();
     }

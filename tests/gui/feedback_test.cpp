@@ -378,7 +378,9 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     window_->ShowStaveCursor(false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
 
-    // A pending note is drawn from the reserved slot.
+    // A pending note is drawn from the reserved slot, which its change
+    // brought up to date; drawing and erasing it leave the stave's records
+    // as they were.
     ClearObject(session.PendingObject);
     session.PendingObject.typ = otNote;
     session.PendingObject.x = 150;
@@ -387,11 +389,14 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     session.PendingObject.note.d = durMinim;
     session.PendingObject.note.s = stemUp;
     session.PendingObject.note.dm = 0x0101;
+    CopyPendingToSlot(score, session);
+    const TStave before = s;
     DrawToolGhost(score, session, true);
     EXPECT_EQ(s.objects[s.nobj].typ, otNote);
     EXPECT_TRUE(Colours(Page()).count(settings.PutativeColour));
     DrawToolGhost(score, session, false);
     EXPECT_TRUE(SameBytes(Page(), staveOnly));
+    EXPECT_EQ(std::memcmp(&before, &s, sizeof(TStave)), 0);
     session.ObjectPending = false;
 
     // The symbol tool's ghost, with nothing being placed, erases and

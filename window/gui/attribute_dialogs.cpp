@@ -170,7 +170,7 @@ bool EditProperties(const CommandContext& context, const DialogExec& exec)
         TakeBackObjectInHand(score, session);
         if (confirmed)
             CopyPendingToSlot(score, session);
-        DrawToolGhost(score, session, true);
+        ShowToolGhost(score, session);
         return confirmed;
     }
     if (!PropertiesFocusExists(score, session))
@@ -329,7 +329,7 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
         ClearObject(session.PendingObject);
     CopyPendingToSlot(score, session);
     if (confirmed) {
-        DrawToolGhost(score, session, true);
+        ShowToolGhost(score, session);
         if (context.settings.UserLevel == 1) {
             const char* what = type == otClef     ? "clef"
                                : type == otKeysig ? "key signature"

@@ -190,7 +190,7 @@ void SetPendingTremoloFromValue(const CommandContext& context)
     pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
     pending.note.strem = pending.note.tbars > 0;
     CopyPendingToSlot(context.score, context.session);
-    DrawToolGhost(score, session, true);
+    ShowToolGhost(score, session);
 }
 
 bool FocusExists(const Score& score, const EditSession& session)

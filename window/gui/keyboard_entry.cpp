@@ -164,7 +164,7 @@ void ToggleSizeKey(const CommandContext& context)
                 session.PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
         }
         CopyPendingToSlot(score, session);
-        DrawToolGhost(score, session, true);
+        ShowToolGhost(score, session);
     } else {
         NoteDefaults.nsize = NoteDefaults.nsize == 0 ? 1 : 0;
     }
@@ -179,7 +179,7 @@ void TogglePendingCrossHead(Score& score, EditSession& session)
     DrawToolGhost(score, session, false);
     session.PendingObject.note.head = session.PendingObject.note.head == nhCross ? nhNormal : nhCross;
     CopyPendingToSlot(score, session);
-    DrawToolGhost(score, session, true);
+    ShowToolGhost(score, session);
 }
 
 // Tab and Shift+Tab in music mode: the pending object is completed, then the
@@ -439,8 +439,8 @@ void KeyUpNoModifier(const CommandContext& context, int key)
             // Backspace character.
             if (!(focus && FocusIs(score, session, otOther)))
                 ToggleBeamKey(context);
-        } else {
-            StepToObjectX(context, -1, session.InsertX, false);
+        } else if (!StepToObjectX(context, -1, session.InsertX, false)) {
+            ShowGuidance(context.view.Edit(), BackspaceFindsNothingBehind);
         }
         return;
     case VK_TAB:
@@ -755,7 +755,7 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
     keyboard_detail::NotePressed(context.view.Edit(), event);
-    for (const char* refused : {TabFindsNothingAhead, ShiftTabFindsNothingBehind, NoteOffThePaper})
+    for (const char* refused : KeyRefusals)
         TakeBackGuidance(context.view.Edit(), refused);
     RunAtCommandBoundary(context.score, context.session, [&] {
         FormKeyDown(context, key, shift);

@@ -89,7 +89,7 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
             ClampPointToRect(context.view.Edit().pendingLimits, session.InsertX, y);
             session.PendingObject.x = std::int16_t(session.InsertX);
             CopyPendingToSlot(context.score, context.session);
-            DrawToolGhost(score, session, true);
+            ShowToolGhost(score, session);
         } else if (context.view.Edit().focusSelected) {
             if (!alt)
                 MoveFocusBy(context, dx, 0);
@@ -243,7 +243,7 @@ void StepSystem(const CommandContext& context, int direction)
     }
     context.view.SetCurrentStave(n, true);
     if (placing && session.ObjectPending)
-        DrawToolGhost(score, session, true);
+        ShowToolGhost(score, session);
     context.view.ShowStaveCursor(true);
     Frame().ShowStaveInfo();
     keyboard_movement_detail::ScrollIntoView(context, session.InsertX, score.Stave(n).sy);

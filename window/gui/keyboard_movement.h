@@ -7,6 +7,7 @@
 // page-image pixels of the page shown; shift states are the bits Shift 1,
 // Alt 2, Ctrl 4 and left button 8.
 
+#include <array>
 #include <optional>
 
 struct CommandContext;
@@ -33,6 +34,22 @@ inline constexpr const char* TabFindsNothingAhead =
     "Tab: no note or clef of this system lies ahead to step to; Space or Right moves the caret on.";
 inline constexpr const char* ShiftTabFindsNothingBehind =
     "Shift+Tab: no note or clef of this system lies behind to step back to.";
+// What it says when Backspace has nothing to do: with nothing in hand no
+// note or clef behind the caret to step back to, with a note in hand no
+// earlier note for it to be beamed to.
+inline constexpr const char* BackspaceFindsNothingBehind =
+    "Backspace: no note or clef of this system lies behind to step back to.";
+inline constexpr const char* BackspaceFindsNoBeamPartner =
+    "Backspace: no earlier note with the same stem and size lies behind for the note in hand to be beamed to.";
+// What a note letter says when the note's head would stand past the page's
+// top or bottom edge.
+inline constexpr const char* NoteOffThePaper =
+    "No room on the paper for that note: it would stand past the edge of the page, so it is not typed. "
+    "Move the stave down (or up) first to make room for it.";
+// Each of these words stands until the next key or click.
+inline constexpr std::array<const char*, 5> KeyRefusals = {TabFindsNothingAhead, ShiftTabFindsNothingBehind,
+                                                           BackspaceFindsNothingBehind, BackspaceFindsNoBeamPartner,
+                                                           NoteOffThePaper};
 // Where that step goes from x over the system of stave `stave`; none when
 // nothing stands on that side.
 std::optional<int> NextStopX(const Score& score, int stave, int direction, int x);

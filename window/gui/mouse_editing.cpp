@@ -482,7 +482,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         ShowGuidance(context.view.Edit(), PointingKeptNearText);
     else
         TakeBackGuidance(context.view.Edit(), PointingKeptNearText);
-    for (const char* refused : {TabFindsNothingAhead, ShiftTabFindsNothingBehind})
+    for (const char* refused : KeyRefusals)
         TakeBackGuidance(context.view.Edit(), refused);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
@@ -524,7 +524,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             session.InsertX = q.x;
             session.PendingObject.x = Short(session.InsertX);
             CopyPendingToSlot(score, session);
-            DrawToolGhost(score, session, true);
+            ShowToolGhost(score, session);
             context.view.Edit().lastPoint = q;
             Refresh(context);
             break;
@@ -635,7 +635,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
                 SetObjectPosition(session.PendingObject, q.x, q.y);
                 session.InsertX = session.PendingObject.x;
                 CopyPendingToSlot(score, session);
-                DrawToolGhost(score, session, true);
+                ShowToolGhost(score, session);
                 Refresh(context);
             }
         }

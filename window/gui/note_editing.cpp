@@ -8,6 +8,7 @@
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/gui/command_context.h"
+#include "window/gui/keyboard_movement.h"
 #include "window/gui/pending_object.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
@@ -58,7 +59,7 @@ void RunPendingEdit(Score& score, EditSession& session, Edit edit)
         throw;
     }
     if (ghost && session.ObjectPending)
-        DrawToolGhost(score, session, true);
+        ShowToolGhost(score, session);
 }
 
 // The attribute's word flashes in the mode panel.
@@ -252,7 +253,15 @@ void ToggleBeamKey(const CommandContext& context)
         ToggleBeam(context);
         return;
     }
-    RunPendingEdit(context.score, context.session, [&context](Score& score, EditSession& session) { return noteedit::ToggleBeamKey(score, session, context.view.Edit()); });
+    int refusal = 0;
+    RunPendingEdit(context.score, context.session, [&context, &refusal](Score& score, EditSession& session) {
+        const TEditOutcome out = noteedit::ToggleBeamKey(score, session, context.view.Edit());
+        refusal = out.refusal;
+        return out;
+    });
+    // The warning box comes once; the status line says it every time.
+    if (refusal)
+        ShowGuidance(context.view.Edit(), BackspaceFindsNoBeamPartner);
 }
 
 // ---------------------------------------------------------------------------

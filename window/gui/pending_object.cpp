@@ -2,6 +2,7 @@
 #include "platform/ascii.h"
 
 #include "layout/bar_numbers.h"
+#include "layout/stave_geometry.h"
 #include "layout/stave_starts.h"
 #include "model/beam_links.h"
 #include "model/edit_transaction.h"
@@ -56,10 +57,39 @@
 #include <utility>
 #include <vector>
 
-void DrawToolGhost(Score& score, EditSession& session, bool show)
+void DrawToolGhost(const Score& score, const EditSession& session, bool show)
 {
-    PendingNoteIntoSlot(score, session, session.InsertX);
-    DrawToolObject(session.PendingObject, show, false);
+    if (StaveExists(score, session.CurStave))
+        DrawToolObject(session.PendingObject, show, false);
+}
+
+void SettlePendingNote(Score& score, EditSession& session, bool redrawStave)
+{
+    if (!PendingSlot(score, session) || session.PendingObject.typ != otNote)
+        return;
+    // The beam links a chord hands to its new end note move here, in the
+    // step, so that they are recorded with it rather than moved by the next
+    // page drawing: a beamed chord's records are laid out with the note in
+    // its slot.
+    noteedit::RunPendingStep(
+        score, session,
+        [&score, &session] {
+            PendingNoteIntoSlot(score, session, session.InsertX);
+            const TStave& st = score.Stave(session.CurStave);
+            const TObjectSet chord = NotesAtX(score, session.CurStave, session.InsertX);
+            bool beamed = false;
+            for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+                beamed = beamed || (chord.test(std::size_t(i)) && (st.objects[i].note.b_lf || st.objects[i].note.b_rt));
+            if (beamed)
+                LayOutStaveRecords(score, session.CurStave);
+        },
+        {}, redrawStave);
+}
+
+void ShowToolGhost(Score& score, EditSession& session)
+{
+    SettlePendingNote(score, session);
+    DrawToolGhost(score, session, true);
 }
 
 namespace pending_detail {
@@ -76,7 +106,10 @@ const TStave& Current(const Score& score, const EditSession& session)
 
 void Ghost(Score& score, EditSession& session, bool show)
 {
-    DrawToolGhost(score, session, show);
+    if (show)
+        ShowToolGhost(score, session);
+    else
+        DrawToolGhost(score, session, false);
 }
 
 void Marker(const EditSession& session, bool show)
@@ -1071,7 +1104,7 @@ void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char 
         // The chord it joins is laid out and drawn again with it, under
         // its ghost.
         if (joinsChord)
-            noteedit::RunPendingStep(score, session, [&score, &session] { CopyPendingToSlot(score, session); }, {}, true);
+            SettlePendingNote(score, session, true);
         pending_detail::EndChange(score, session, true);
     }
     const int slot = PendingSlot(score, session);

@@ -11,6 +11,7 @@
 // Each change erases the ghost, changes PendingObject (and its slot) and
 // draws the ghost again.
 
+#include "window/gui/keyboard_movement.h"
 #include "window/placing.h"
 
 #include <string>
@@ -53,8 +54,18 @@ void AbandonPendingObject(Score& score, EditSession& session, TEditState& state)
 void UnbeamPendingNote(Score& score, EditSession& session);
 
 // Draws (show) or erases the ghost of PendingObject on the current stave,
-// the reserved slot brought up to date first (PendingNoteIntoSlot).
-void DrawToolGhost(Score& score, EditSession& session, bool show);
+// as the reserved slot holds it: painting changes nothing in the score.
+void DrawToolGhost(const Score& score, const EditSession& session, bool show);
+// The reserved slot of a pending note brought up to date after the note or
+// the insertion point changed (PendingNoteIntoSlot): where the chord it
+// stands in hands its beam links to another end note, that is a step of the
+// object in hand (noteedit::RunPendingStep), which Undo takes back with it.
+// Nothing for other kinds. redrawStave: the stave is drawn again also
+// when no placed note changed (the chord the note joins).
+void SettlePendingNote(Score& score, EditSession& session, bool redrawStave = false);
+// SettlePendingNote, then the ghost drawn: what follows every change of the
+// object in hand.
+void ShowToolGhost(Score& score, EditSession& session);
 
 // ---------------------------------------------------------------------------
 // Starters: each begins a pending object of its kind at InsertX on the
@@ -87,9 +98,6 @@ void StartRest(Score& score, EditSession& session, TEditState& state, bool short
 // stand above the page's top or below its bottom is refused: the status line
 // says NoteOffThePaper until the next key, and nothing changes.
 void NoteFromLetter(Score& score, EditSession& session, TEditState& state, char letter, bool shift);
-inline constexpr const char* NoteOffThePaper =
-    "No room on the paper for that note: it would stand past the edge of the page, so it is not typed. "
-    "Move the stave down (or up) first to make room for it.";
 // "(" on a pending accidental: its parentheses, moving it 5 pixels.
 void TogglePendingParenthesis(Score& score, EditSession& session);
 

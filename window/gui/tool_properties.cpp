@@ -38,7 +38,7 @@ bool ToolPropertiesExecute(const CommandContext& context, const DialogExec& exec
         session.PendingObject.sy = SymbolCodeForStyle(session.PendingObject.barline, score.Stave(session.CurStave).lines, system.first == system.last);
     }
     CopyPendingToSlot(score, session);
-    DrawToolGhost(score, session, true);
+    ShowToolGhost(score, session);
     return true;
 }
 
