@@ -8,12 +8,14 @@
 #include "files/score_reader.h"
 #include "files/score_writer.h"
 #include "files/templates.h"
+#include "layout/bar_numbers.h"
 #include "model/chord_layout.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/undo_ring.h"
+#include "playback/performance_timing.h"
 #include "platform/paths.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -147,6 +149,40 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
         ++shown;
     }
     return text;
+}
+
+// The bar numbers of `score` against those the program's numbering gives
+// `copy` (the same score, loaded from its saved text): every bar line of a
+// system's top stave, and the number each stave starts with. Bar lines at
+// one x, which the numbering merges into one, are matched by x.
+std::optional<Fault> NumbersAsNumbered(const Score& score, Score& copy)
+{
+    EditSession session;
+    RenumberAllBars(copy, session, PerformanceTiming());
+    for (int s = 1; s <= score.NStaves && s <= copy.NStaves; ++s) {
+        const TStave& stave = score.Stave(s);
+        const TStave& numbered = copy.Stave(s);
+        const std::string at = "stave " + std::to_string(s);
+        if (stave.sbarn != numbered.sbarn)
+            return Fault{"bar-numbers", at + " starts with bar " + std::to_string(stave.sbarn) + " where the numbering gives " +
+                                            std::to_string(numbered.sbarn)};
+        if (s > 1 && score.Stave(s - 1).join)
+            continue;   // not the top stave of its system
+        int j = 1;
+        for (int i = 1; i <= stave.nobj; ++i) {
+            const TScoreObject& o = stave.objects[i];
+            if (o.typ != otBarline)
+                continue;
+            while (j <= numbered.nobj && (numbered.objects[j].typ != otBarline || numbered.objects[j].x < o.x))
+                ++j;
+            if (j > numbered.nobj || numbered.objects[j].x != o.x)
+                continue;
+            if (o.barline.bn != numbered.objects[j].barline.bn)
+                return Fault{"bar-numbers", at + " object " + std::to_string(i) + ": bar number " + std::to_string(o.barline.bn) +
+                                                " where the numbering gives " + std::to_string(numbered.objects[j].barline.bn)};
+        }
+    }
+    return std::nullopt;
 }
 
 // Questions answered as the action says.
@@ -741,5 +777,9 @@ std::optional<Fault> ActionPlayer::Check()
     const std::vector<std::string> again = SavedLines(loaded, w.window->Settings());
     if (again != lines)
         return Fault{"round-trip", "saved and loaded, the score differs: " + FirstDifference(lines, again)};
+    // The numbers drawn are those the numbering gives the score as it
+    // stands (numbered again, a copy of it keeps every number).
+    if (auto fault = NumbersAsNumbered(score, loaded))
+        return fault;
     return std::nullopt;
 }

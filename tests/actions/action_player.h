@@ -13,7 +13,9 @@
 //   round-trip  the score saved and loaded again is the same score;
 //   links       every beam, tie, curve and text chain of a stave points at
 //               an object of the kind it needs, which points back;
-//   bar-numbers the bar numbers of each system's top stave run in order.
+//   bar-numbers the bar numbers of each system's top stave run in order and
+//               are those the program's numbering gives the score as it
+//               stands, and so is the number each stave starts with.
 //
 // A hang is the watchdog's (watchdog.h); a crash ends the process. Every
 // question the action raises is answered as the action says (its
