@@ -1,8 +1,6 @@
 #include "window/gui/edit_modes.h"
 
-#include "layout/bar_numbers.h"
 #include "layout/pagination.h"
-#include "playback/performance_timing.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -290,12 +288,8 @@ void UserUndo(const CommandContext& context)
         if (session.CurStave < 1 && score.NStaves >= 1)
             view.SetCurrentStave(std::clamp(current, 1, int(score.NStaves)));
         if (restored) {
-            // The score differs again from what was last saved; the staves
-            // came back with the numbers they had when they were saved for
-            // the step, which the bars before and after them may have
-            // changed since.
+            // The score differs again from what was last saved.
             edit.ChangedPage();
-            edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
         } else {
             edit.Cancel();
             view.ShowStaveCursor(true);

@@ -4,7 +4,6 @@
 #include "dialogs/system_wizard_dialog.h"
 #include "dialogs/vertical_spacing_dialog.h"
 #include "files/system_wizard_apply.h"
-#include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "layout/stave_structure.h"
 #include "layout/system_adding.h"
@@ -51,9 +50,7 @@ constexpr int ChopRight = 2;
 
 // Runs a change of the current stave's binding as one edit; a change that
 // does nothing leaves no undo record and no modified mark, and shows the
-// insertion point again. A change made numbers the bars again: a system
-// bound, split, added or taken away moves the bar lines from one system's
-// top stave to another's.
+// insertion point again.
 void RunEdit(const CommandContext& context, const std::function<bool(EditTransaction&)>& change)
 {
     Score& score = context.score;
@@ -64,9 +61,7 @@ void RunEdit(const CommandContext& context, const std::function<bool(EditTransac
     if (!change(edit)) {
         edit.Cancel();
         context.view.ShowStaveCursor(true);
-        return;
     }
-    edit.AtCommit([&score, &session] { RenumberAllBars(score, session, PerformanceTiming()); });
 }
 
 int SystemCountOfScore(const Score& score)
