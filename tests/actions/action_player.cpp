@@ -11,6 +11,8 @@
 #include "layout/bar_numbers.h"
 #include "model/chord_layout.h"
 #include "model/frame.h"
+#include "model/object_kinds.h"
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -700,6 +702,15 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
     return fault;
 }
 
+bool ActionPlayer::SaveScore(const std::string& file)
+{
+    if (!w_->window)
+        return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << EncodeScoreLines(SavedLines(w_->window->EditedScore(), w_->window->Settings()), 0x5a);
+    return bool(out);
+}
+
 std::optional<Fault> ActionPlayer::Check()
 {
     Window& w = *w_;
@@ -745,6 +756,27 @@ std::optional<Fault> ActionPlayer::Check()
                 if (o.curve.c_rt != NoLink && (!valid(o.curve.c_rt, otCurve) || stave.objects[o.curve.c_rt].curve.c_lf != i))
                     return Fault{"links", at + " is a curve point whose next point " + std::to_string(o.curve.c_rt) + " does not lead back to it"};
             }
+        }
+    }
+    // Every stave's objects stand in the order the program walks them in,
+    // as packing leaves them: by x, each kind's lead before it (an
+    // accidental before its note, an octave mark before its passage), and
+    // of the objects of one key the kinds packed first (accidentals) first.
+    // The others of one key (the notes of a chord, a clef and the note at
+    // its x) are found by x, in any order. The page-level stave's headers,
+    // footers and page texts stand where the page puts them and are walked
+    // in no order.
+    for (int s = 1; s <= score.NStaves; ++s) {
+        const TStave& stave = score.Stave(s);
+        for (int i = 1; i < stave.nobj; ++i) {
+            const TScoreObject& a = stave.objects[i];
+            const TScoreObject& b = stave.objects[i + 1];
+            const std::int32_t ka = SortKey(a), kb = SortKey(b);
+            if (kb < ka || (kb == ka && ObjectKind(b.typ).packedFirst && !ObjectKind(a.typ).packedFirst))
+                return Fault{"x-order", "stave " + std::to_string(s) + " object " + std::to_string(i) + " (" +
+                                            ObjectKind(a.typ).name + " at x " + std::to_string(a.x) + ", y " + std::to_string(a.y) +
+                                            ") stands before object " + std::to_string(i + 1) + " (" + ObjectKind(b.typ).name +
+                                            " at x " + std::to_string(b.x) + ", y " + std::to_string(b.y) + ")"};
         }
     }
     // Bar numbers of each system's top stave run in order.
