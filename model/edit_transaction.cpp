@@ -3,6 +3,7 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/primitives.h"
+#include "model/reserved_slot.h"
 #include "model/score.h"
 #include "model/undo_ring.h"
 
@@ -76,39 +77,43 @@ void EditTransaction::Write(UndoScope scope)
 {
     if (scope.kind == 0 || UndoDepth <= 0)
         return;
-    const int before = UndoCount;
-    if (scope.kind == -ukStave) {
-        UndoSaveInsert(score_, session_, scope.first, scope.first + scope.count - 1, ukStave);
-        entries_ += UndoCount - before;
-    } else if (scope.kind == ukDelete || scope.kind == -ukDelete) {
-        // The stave comes back with the one above it, whose bindings the
-        // deletion changes, and with the next one, which brings the staves
-        // below it back to where they were (or with every stave below).
-        int records = 1;
-        if (scope.first > 1) {
-            UndoSaveStave(score_, session_, scope.first - 1, ukStave);
-            ++records;
-        }
-        if (scope.first < score_.NStaves) {
-            if (scope.kind < 0)
-                UndoSaveRange(score_, session_, scope.first + 1, ukRange, score_.NStaves - scope.first);
+    // The slot of an object in hand is no part of the score: no step gives
+    // it back as a placed object.
+    WithoutReservedSlot(score_, session_, [&] {
+        const int before = UndoCount;
+        if (scope.kind == -ukStave) {
+            UndoSaveInsert(score_, session_, scope.first, scope.first + scope.count - 1, ukStave);
+            entries_ += UndoCount - before;
+        } else if (scope.kind == ukDelete || scope.kind == -ukDelete) {
+            // The stave comes back with the one above it, whose bindings the
+            // deletion changes, and with the next one, which brings the staves
+            // below it back to where they were (or with every stave below).
+            int records = 1;
+            if (scope.first > 1) {
+                UndoSaveStave(score_, session_, scope.first - 1, ukStave);
+                ++records;
+            }
+            if (scope.first < score_.NStaves) {
+                if (scope.kind < 0)
+                    UndoSaveRange(score_, session_, scope.first + 1, ukRange, score_.NStaves - scope.first);
+                else
+                    UndoSaveStave(score_, session_, scope.first + 1, ukMoveBelow);
+                ++records;
+            }
+            UndoSaveRange(score_, session_, scope.first, ukDelete, records);
+            entries_ += UndoCount > before ? 1 : 0;
+        } else if (scope.kind == -ukInsert) {
+            UndoSaveInsertion(score_, session_, scope.first, scope.count, true);
+            entries_ += UndoCount > before ? 1 : 0;
+        } else {
+            if (scope.kind == ukStave || scope.kind == ukMoveBelow)
+                UndoSaveStave(score_, session_, scope.first, scope.kind);
             else
-                UndoSaveStave(score_, session_, scope.first + 1, ukMoveBelow);
-            ++records;
+                UndoSaveRange(score_, session_, scope.first, scope.kind, scope.count);
+            entries_ += UndoCount > before ? 1 : 0;
         }
-        UndoSaveRange(score_, session_, scope.first, ukDelete, records);
-        entries_ += UndoCount > before ? 1 : 0;
-    } else if (scope.kind == -ukInsert) {
-        UndoSaveInsertion(score_, session_, scope.first, scope.count, true);
-        entries_ += UndoCount > before ? 1 : 0;
-    } else {
-        if (scope.kind == ukStave || scope.kind == ukMoveBelow)
-            UndoSaveStave(score_, session_, scope.first, scope.kind);
-        else
-            UndoSaveRange(score_, session_, scope.first, scope.kind, scope.count);
-        entries_ += UndoCount > before ? 1 : 0;
-    }
-    records_ += UndoCount - before;
+        records_ += UndoCount - before;
+    });
 }
 
 void EditTransaction::Save(UndoScope scope)

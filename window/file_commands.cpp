@@ -15,6 +15,7 @@
 #include "model/frame_settings.h"
 #include "model/groups.h"
 #include "model/messages.h"
+#include "model/reserved_slot.h"
 #include "model/score.h"
 #include "model/time_text.h"
 #include "model/utilities.h"

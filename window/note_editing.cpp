@@ -187,7 +187,7 @@ public:
             edit_.emplace(score_, session_, UndoScope::None());
             const int entries = UndoCount;
             try {
-                SaveWithoutReservedSlot(score_, session_, *edit_, UndoScope::Staves(first, last));
+                edit_->Save(UndoScope::Staves(first, last));
             } catch (...) {
                 // The pending object goes back with its slot.
                 edit_->Cancel();

@@ -118,44 +118,6 @@ void UnbeamPendingLinks(Score& score, EditSession& session)
     CopyPendingToSlot(score, session);
 }
 
-void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work)
-{
-    const int slot = PendingSlot(score, session);
-    if (!slot) {
-        work();
-        return;
-    }
-    TStave& stave = score.Stave(session.CurStave);
-    --stave.nobj;
-    TScoreObject* linked = nullptr;
-    for (int i = 1; i <= stave.nobj; ++i) {
-        TScoreObject& o = stave.objects[i];
-        if (IsNoteOrBarsRest(o) && o.note.b_rt == slot) {
-            linked = &o;
-            break;
-        }
-    }
-    if (linked)
-        linked->note.b_rt = 0;
-    const auto restore = [&] {
-        if (linked)
-            linked->note.b_rt = std::uint8_t(slot);
-        ++stave.nobj;
-    };
-    try {
-        work();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-}
-
-void SaveWithoutReservedSlot(Score& score, EditSession& session, EditTransaction& edit, UndoScope scope)
-{
-    WithoutReservedSlot(score, session, [&] { edit.Save(scope); });
-}
-
 void PutPendingIntoChord(Score& score, const EditSession& session, int stave, int x)
 {
     if (!session.ObjectPending || stave != session.CurStave || !StaveExists(score, stave) || session.PendingObject.typ != otNote)

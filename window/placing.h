@@ -62,13 +62,6 @@ int PendingSlot(const Score& score, const EditSession& session);
 // note loses its forward link and its beam-out flags, the pending note its
 // back link, and the slot takes PendingObject. Nothing is drawn.
 void UnbeamPendingLinks(Score& score, EditSession& session);
-// Runs work on the score as if the reserved slot were not there: the
-// current stave counts one object fewer and the earlier note whose forward
-// beam link names the slot shows no link. The score is as it was
-// afterwards, also when the work throws.
-void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work);
-// Saves scope for undo without the reserved slot.
-void SaveWithoutReservedSlot(Score& score, EditSession& session, EditTransaction& edit, UndoScope scope);
 // A pending note joins the chord at x of the current stave as its ghost:
 // the reserved slot takes PendingObject, the beam links of the chord member
 // that is beamed back in its voice (the member keeps its own), and the

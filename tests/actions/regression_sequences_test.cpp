@@ -37,6 +37,60 @@ const FoundSequence Found[] = {
     {"tests/data/two_pages.scv", "bar-numbers: the same after a click",
      "click 229,345\n"
      "key Ctrl+Z\n"},
+    // A new score, by hand: the object in hand stayed in its stave through
+    // another mode and went in unseen on the way back to music mode.
+    {"new", "undo-step: the note in hand went into the score, with no undo step, on leaving the preview",
+     "key C [answer Yes]\n"
+     "menu File > Preview\n"
+     "menu Block > Align selected objects vertically\n"},
+    // Seed 3, sequence 3, after 19 actions.
+    {"template:SATB choir", "undo-step: the accidental in hand went in on leaving block mode",
+     "key V\n"
+     "key F3\n"
+     "drag 566,34 589,50\n"},
+    // Seed 3, sequence 6, after 55 actions.
+    {"template:Voice and piano", "undo-step: the accidental in hand went in on leaving the selection",
+     "key S\n"
+     "key Shift+F9 [answer No]\n"
+     "menu Block > Align selected objects horizontally\n"},
+    // Seed 3, sequence 21, after 36 actions.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv", "undo-step: the note in hand went in on leaving block mode with F7",
+     "key B\n"
+     "key F3\n"
+     "key F7\n"},
+    // Seed 3, sequence 23, after 80 actions.
+    {"tests/data/notation.scv", "undo-step: the tempo mark in hand went in on leaving the selection",
+     "key Shift+F9 [answer Yes]\n"
+     "menu Add > Tempo\n"
+     "key Esc [answer OK]\n"},
+    // Seed 3, sequence 30, after 21 actions.
+    {"tests/data/regression/ledger_lines.scv", "undo-step: the clef in hand went in on leaving hairpin mode",
+     "key Ctrl+Q\n"
+     "key Ctrl+F11\n"
+     "key F7 [answer OK]\n"},
+    // Seed 3, sequence 40, after 110 actions.
+    {"tests/data/two_pages.scv", "undo-step: the accidental in hand went in when the symbol form was cancelled",
+     "key #\n"
+     "key Ctrl+F12 [answer Cancel]\n"},
+    // Seed 3, sequence 1, after 9 actions.
+    {"template:Lead sheet", "undo-step: a tool over the whole score ran with the note in hand standing in its stave",
+     "key C [answer Cancel]\n"
+     "menu Tools > Separate Hyphens in Lyrics\n"
+     "key Ctrl+Z [answer Cancel]\n"},
+    // Seed 3, sequence 28, after 27 actions.
+    {"tests/data/regression/chord_seconds.scv", "undo-step: the edit made with the accidental in hand saved its slot, "
+     "and Ctrl+Z gave the accidental back as a placed object",
+     "key #\n"
+     "menu System > Page Break After\n"
+     "key Ctrl+Z [answer Cancel]\n"},
+    // Seed 3, sequence 35, after 37 actions.
+    {"tests/data/regression/ties.scv", "undo-step: the stave deleted with the accidental in hand came back with it placed",
+     "key S\n"
+     "key Backspace [answer Yes]\n"
+     "menu Stave > Delete this stave [answer Cancel]\n"
+     "click 351,20 [answer Cancel]\n"
+     "key Shift+E\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -380,6 +380,34 @@ TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
     }
 }
 
+// The object in hand stands unfinished in the current stave's last slot:
+// an edit made meanwhile (System - Page Break After with an accidental in
+// hand, say) saves the stave without it, so that its undo step, taken once
+// Esc has dropped what was in hand, never gives it back as a placed object.
+TEST_F(UndoRingTest, AnEditWhileAnObjectIsInHandSavesTheStaveWithoutIt)
+{
+    MakeScore(2);
+    session.CurStave = 1;
+    const int stored = score.Stave(1).nobj;
+    const int pitch = score.Stave(1).objects[1].note.p;
+    Append(1, otAccidental, 300);
+    session.ObjectPending = true;
+    {
+        EditTransaction edit(score, session, UndoScope::Staves(1, 2));
+        Edit(1);
+        edit.Repaint(1);
+    }
+    ASSERT_EQ(score.Stave(1).nobj, stored + 1) << "the slot stays while the object is in hand";
+    // Esc drops the object in hand, then Undo takes the edit back.
+    ClearObject(score.Stave(1).objects[score.Stave(1).nobj]);
+    --score.Stave(1).nobj;
+    session.ObjectPending = false;
+    Undo(score, session);
+    EXPECT_EQ(score.Stave(1).nobj, stored);
+    EXPECT_EQ(score.Stave(1).objects[1].note.p, pitch);
+    EXPECT_NE(score.Stave(1).objects[stored].typ, otAccidental);
+}
+
 TEST_F(UndoRingTest, DiscardDropsTheNewestRecords)
 {
     MakeScore(3);

@@ -614,7 +614,7 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
     EditTransaction edit(score, session, UndoScope::None());
     try {
         if (!UndoHeldCovers(top, session.CurStave))
-            SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(top, session.CurStave));
+            edit.Save(UndoScope::Staves(top, session.CurStave));
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());
@@ -718,6 +718,22 @@ bool RefusedWhilePending(const EditSession& session)
         return false;
     ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
     return true;
+}
+
+void PlaceInHandFirst(Score& score, EditSession& session, TEditState& state, const std::string& what)
+{
+    if (!PlacingNow(session, state))
+        return;
+    if (!session.ObjectPending || session.PendingObject.typ == otNothing || !StaveExists(score, session.CurStave)) {
+        AbandonPendingObject(score, session, state);
+        if (state.placing)
+            SetPlacing(score, session, state, false);
+        return;
+    }
+    const TScoreObject& inHand = session.PendingObject;
+    const std::string kind = inHand.typ != otNote ? "object" : inHand.note.rest ? "rest" : "note";
+    PlacePendingObject(score, session, state, false);
+    ShowGuidance(state, what + " placed the " + kind + " that was in hand; Esc drops what is in hand instead.");
 }
 
 void AbandonPendingObject(Score& score, EditSession& session, TEditState& state)

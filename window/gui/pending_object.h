@@ -13,6 +13,8 @@
 
 #include "window/placing.h"
 
+#include <string>
+
 class DrawSurface;
 class ScoreCommands;
 struct CommandContext;
@@ -27,6 +29,13 @@ struct TEditState;
 // refuses (978, or 1060 and 1061 for a bar line whose system's top stave is
 // full) and keeps nothing of the object. Nothing when nothing is pending.
 void PlacePendingObject(Score& score, EditSession& session, TEditState& state, bool moveOn);
+
+// What is in hand goes into the score before something that would leave it
+// behind (another mode, another stave): as Page Down puts it in, an edit of
+// its own that Undo takes back, and the status line says that `what` placed
+// it. A blank object in hand (its dialog cancelled) holds nothing and is
+// dropped. Nothing when nothing is in hand.
+void PlaceInHandFirst(Score& score, EditSession& session, TEditState& state, const std::string& what);
 
 // A command that would drop or replace the pending object asks first:
 // while an object is in hand, warning 924 says to finish or abandon it,

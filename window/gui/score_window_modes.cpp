@@ -89,6 +89,9 @@ constexpr std::array AdvancedFileItems = {"SaveasTemplate", "Savepartofscore", "
                                           "miPCXoutputitem"};
 constexpr std::array FreeMusicItems = {"Repaginateitem", "PageLayoutitem", "Stavesizeitem", "DefineHeadersFooters",
                                        "Undo1"};
+// Tools that rework the whole score: the object in hand, unfinished in its
+// stave, would be reworked with it. They wait until it is placed or dropped.
+constexpr std::array ScoreWideTools = {"acHuntthepiano", "miSeparateHyphensinLyrics", "acPartExtract"};
 constexpr std::array MusicItems = {"AppendNewSystem", "pushleft",         "chopleft",         "Chopright",
                                    "PlaceAnotherSystem", "PlaceTimeSignature", "PlaceKeysignature", "PlaceClef",
                                    "Transpose",       "DeleteStaveitem",  "NewstaveAbove",    "NewstaveBelow",
@@ -176,6 +179,12 @@ void TMDIChild::SetMode(std::uint8_t mode)
         else
             return;
     }
+    // Nothing stays in hand outside music mode: what is in hand goes in
+    // first, as Page Down puts it in, as an edit of its own that Undo takes
+    // back (a scroll of the view with the middle button puts it in when the
+    // scroll ends, on the way back to music mode).
+    if (session.EditMode == emMusic && mode != emTransient && PlacingNow(session, edit_))
+        PlaceInHandFirst(score, session, edit_, "Leaving music mode");
     SetModeActionStates(mode);
     session.PrevEditMode = session.EditMode;
     session.EditMode = mode;
@@ -255,8 +264,10 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         pageArea_.SetHintsActive(false);
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().InkColour);
         edit_.blockEnd = edit_.blockStart;
+        // Back from a scroll of the view with something in hand, it goes in
+        // as any other mode left puts it in.
         if (PlacingNow(Session(), edit_))
-            SetPlacing(EditedScore(), Session(), edit_, false);
+            PlaceInHandFirst(score, session, edit_, "Leaving music mode");
         ClearObject(session.PendingObject);
         LeaveMode(session.PrevEditMode);
         if (StaveExists(score, session.CurStave))
@@ -619,6 +630,8 @@ void TMDIChild::UpdateMenus()
         commands.SetEnabled(name, music && free, why(music));
     for (const char* name : MusicItems)
         commands.SetEnabled(name, music, MusicModeFirst);
+    for (const char* name : ScoreWideTools)
+        commands.SetEnabled(name, free, why(true));
     commands.SetEnabled("Sortstaveitem", music && level, level ? MusicModeFirst : LevelTwoFirst);
     // Its own test asks for an object in hand that offers a choice.
     commands.SetEnabled("miTimesigProp", music);

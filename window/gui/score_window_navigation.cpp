@@ -19,7 +19,9 @@
 #include "render/gui/feedback.h"
 #include "widgets/tiled_scroll_box.h"
 #include "window/edit_state.h"
+#include "model/curve_chains.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/pending_object.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
@@ -74,6 +76,8 @@ void TMDIChild::GotoStave(int stave, bool redraw)
     const Score& score = EditedScore();
     if (!redraw || !StaveExists(score, stave))
         return;
+    if (stave != Session().CurStave)
+        PlaceInHandFirst(EditedScore(), Session(), edit_, "Going to another " + StaveWordLower(Settings().Terminology));
     // The keys go with the insertion point to the stave gone to.
     LetGoOfFocus(Session(), edit_);
     const std::uint16_t page = score.Stave(stave).pagen;
@@ -170,6 +174,8 @@ void TMDIChild::GotoPage(int page, bool draw)
             MoveTargetByPages(Context(), pages > 0 ? 1 : -1);
         return;
     }
+    if (firststaveonpage(score, std::uint16_t(page)) != session.CurStave)
+        PlaceInHandFirst(score, Session(), edit_, "Going to another page");
     LetGoOfFocus(Session(), edit_);
     Session().SetCurrentPage(std::uint16_t(page));
     SetCurrentStave(firststaveonpage(score, std::uint16_t(page)));
