@@ -161,7 +161,7 @@ int RunReplay(const Options& o)
         std::fprintf(stderr, "lines not understood:\n%s", bad.c_str());
         return 64;
     }
-    const PlayOutcome outcome = PlaySequence(o.start, actions, o.budget);
+    const PlayOutcome outcome = PlaySequence(o.start, actions, o.budget, true);
     std::vector<UserAction> played(actions.begin(), actions.begin() + outcome.played);
     return Report("start: " + o.start + "\n", outcome, played);
 }
@@ -442,7 +442,7 @@ int RunFuzz(const Options& o)
 
 } // namespace
 
-PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actions, double budget)
+PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actions, double budget, bool agreement)
 {
     Watchdog watchdog(budget, "start: " + start + "\n");
     ActionPlayer player(start, &watchdog);
@@ -458,7 +458,7 @@ PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actio
             break;
         }
     }
-    if (outcome.fault.empty())
+    if (outcome.fault.empty() && agreement)
         if (auto fault = AgreementFault(player, start)) {
             outcome.fault = fault->kind;
             outcome.message = fault->message;

@@ -44,8 +44,11 @@ struct PlayOutcome {
 };
 
 // Plays the actions on the start score in this process and checks them
-// (a hang ends the process through the watchdog).
-PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actions, double budget);
+// (a hang ends the process through the watchdog); with `agreement` the
+// outputs of the score left at the end too, as --replay does (the table of
+// found sequences holds each to the rules it was found with).
+PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actions, double budget,
+                         bool agreement = false);
 
 // The shortest sub-sequence of `actions` for which `fails` still holds,
 // found by delta debugging: `fails` plays a batch of candidates, each from
