@@ -168,6 +168,7 @@ void EditTransaction::Commit()
             StaveRefresh(score_, session_, s);
     for (const std::function<void()>& work : atCommit_)
         work();
+    session_.Window().NumberBars();
     session_.Window().SetModified(true);
     if (!damage_.Empty())
         session_.Window().Repaint(damage_);

@@ -14,8 +14,9 @@
 // (only the placing of the object itself saves beside it). The command then changes records only and tells the
 // transaction which staves it changed (or that the whole page changed).
 // Committing packs and refreshes the changed staves, runs the layout work
-// the command asked for (bar numbering, say), marks the score modified and
-// asks the window to repaint the damaged part of the page once.
+// the command asked for, has the window number the bars again, marks the
+// score modified and asks the window to repaint the damaged part of the
+// page once.
 // A command cannot forget any of these: the destructor commits. A command
 // that finds it has nothing to do after all cancels, which drops the undo
 // records it wrote; one that fails with an exception is rolled back to its

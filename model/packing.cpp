@@ -119,6 +119,8 @@ void RenumberCrossStavePartners(Score& score, int s, const TNoteData& n, int old
     }
 }
 
+} // namespace
+
 std::int32_t SortKey(const TScoreObject& o)
 {
     std::int32_t key = o.x;
@@ -128,6 +130,8 @@ std::int32_t SortKey(const TScoreObject& o)
         key -= 20;
     return key;
 }
+
+namespace {
 
 // Objects with equal keys: the kinds packed first (accidentals) first, then
 // by y, then by their type data read as a counted string from the second

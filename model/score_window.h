@@ -114,6 +114,10 @@ public:
     // was taken in hand): it is drawn again without its highlight.
     virtual void FocusLetGo() {}
     virtual void MovePointerTo(int /*x*/, int /*y*/) {}
+    // Numbers the bars again at the end of every edit, before its repaint:
+    // the numbers drawn follow the score as its bars are added and removed
+    // (a window without a screen leaves them to the command).
+    virtual void NumberBars() {}
     // Repaints the damaged part of the page shown, once per edit.
     virtual void Repaint(const EditDamage& /*damage*/) {}
     virtual void ShowSelectionCount() {}

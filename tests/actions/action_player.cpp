@@ -8,12 +8,16 @@
 #include "files/score_reader.h"
 #include "files/score_writer.h"
 #include "files/templates.h"
+#include "layout/bar_numbers.h"
 #include "model/chord_layout.h"
 #include "model/frame.h"
+#include "model/object_kinds.h"
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/undo_ring.h"
+#include "playback/performance_timing.h"
 #include "platform/paths.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -147,6 +151,40 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
         ++shown;
     }
     return text;
+}
+
+// The bar numbers of `score` against those the program's numbering gives
+// `copy` (the same score, loaded from its saved text): every bar line of a
+// system's top stave, and the number each stave starts with. Bar lines at
+// one x, which the numbering merges into one, are matched by x.
+std::optional<Fault> NumbersAsNumbered(const Score& score, Score& copy)
+{
+    EditSession session;
+    RenumberAllBars(copy, session, PerformanceTiming());
+    for (int s = 1; s <= score.NStaves && s <= copy.NStaves; ++s) {
+        const TStave& stave = score.Stave(s);
+        const TStave& numbered = copy.Stave(s);
+        const std::string at = "stave " + std::to_string(s);
+        if (stave.sbarn != numbered.sbarn)
+            return Fault{"bar-numbers", at + " starts with bar " + std::to_string(stave.sbarn) + " where the numbering gives " +
+                                            std::to_string(numbered.sbarn)};
+        if (s > 1 && score.Stave(s - 1).join)
+            continue;   // not the top stave of its system
+        int j = 1;
+        for (int i = 1; i <= stave.nobj; ++i) {
+            const TScoreObject& o = stave.objects[i];
+            if (o.typ != otBarline)
+                continue;
+            while (j <= numbered.nobj && (numbered.objects[j].typ != otBarline || numbered.objects[j].x < o.x))
+                ++j;
+            if (j > numbered.nobj || numbered.objects[j].x != o.x)
+                continue;
+            if (o.barline.bn != numbered.objects[j].barline.bn)
+                return Fault{"bar-numbers", at + " object " + std::to_string(i) + ": bar number " + std::to_string(o.barline.bn) +
+                                                " where the numbering gives " + std::to_string(numbered.objects[j].barline.bn)};
+        }
+    }
+    return std::nullopt;
 }
 
 // Questions answered as the action says.
@@ -664,6 +702,15 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
     return fault;
 }
 
+bool ActionPlayer::SaveScore(const std::string& file)
+{
+    if (!w_->window)
+        return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << EncodeScoreLines(SavedLines(w_->window->EditedScore(), w_->window->Settings()), 0x5a);
+    return bool(out);
+}
+
 std::optional<Fault> ActionPlayer::Check()
 {
     Window& w = *w_;
@@ -711,6 +758,27 @@ std::optional<Fault> ActionPlayer::Check()
             }
         }
     }
+    // Every stave's objects stand in the order the program walks them in,
+    // as packing leaves them: by x, each kind's lead before it (an
+    // accidental before its note, an octave mark before its passage), and
+    // of the objects of one key the kinds packed first (accidentals) first.
+    // The others of one key (the notes of a chord, a clef and the note at
+    // its x) are found by x, in any order. The page-level stave's headers,
+    // footers and page texts stand where the page puts them and are walked
+    // in no order.
+    for (int s = 1; s <= score.NStaves; ++s) {
+        const TStave& stave = score.Stave(s);
+        for (int i = 1; i < stave.nobj; ++i) {
+            const TScoreObject& a = stave.objects[i];
+            const TScoreObject& b = stave.objects[i + 1];
+            const std::int32_t ka = SortKey(a), kb = SortKey(b);
+            if (kb < ka || (kb == ka && ObjectKind(b.typ).packedFirst && !ObjectKind(a.typ).packedFirst))
+                return Fault{"x-order", "stave " + std::to_string(s) + " object " + std::to_string(i) + " (" +
+                                            ObjectKind(a.typ).name + " at x " + std::to_string(a.x) + ", y " + std::to_string(a.y) +
+                                            ") stands before object " + std::to_string(i + 1) + " (" + ObjectKind(b.typ).name +
+                                            " at x " + std::to_string(b.x) + ", y " + std::to_string(b.y) + ")"};
+        }
+    }
     // Bar numbers of each system's top stave run in order.
     int lastNumber = -1;
     for (int s = 1; s <= score.NStaves; ++s) {
@@ -741,5 +809,9 @@ std::optional<Fault> ActionPlayer::Check()
     const std::vector<std::string> again = SavedLines(loaded, w.window->Settings());
     if (again != lines)
         return Fault{"round-trip", "saved and loaded, the score differs: " + FirstDifference(lines, again)};
+    // The numbers drawn are those the numbering gives the score as it
+    // stands (numbered again, a copy of it keeps every number).
+    if (auto fault = NumbersAsNumbered(score, loaded))
+        return fault;
     return std::nullopt;
 }

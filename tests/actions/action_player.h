@@ -13,7 +13,12 @@
 //   round-trip  the score saved and loaded again is the same score;
 //   links       every beam, tie, curve and text chain of a stave points at
 //               an object of the kind it needs, which points back;
-//   bar-numbers the bar numbers of each system's top stave run in order.
+//   x-order     every stave's objects stand in the order the program walks
+//               them in, as packing leaves them (by SortKey: x, a kind's
+//               lead before it; at one key accidentals first);
+//   bar-numbers the bar numbers of each system's top stave run in order and
+//               are those the program's numbering gives the score as it
+//               stands, and so is the number each stave starts with.
 //
 // A hang is the watchdog's (watchdog.h); a crash ends the process. Every
 // question the action raises is answered as the action says (its
@@ -64,6 +69,9 @@ public:
     std::optional<Fault> Play(UserAction& action);
     // The rules checked on the score as it stands.
     std::optional<Fault> Check();
+    // Writes the score as it stands to the file as the program saves it;
+    // false when it could not.
+    bool SaveScore(const std::string& file);
 
     // What the generator draws from: the menu items of the command table,
     // the page view's size and the points of the objects of the page in

@@ -36,6 +36,7 @@ struct Options {
     int sequences = 10;
     int length = 150;
     int jobs = 1;
+    int agreeEvery = 1;
     double budget = 20;
     bool keepGoing = false;
     bool shrink = true;
@@ -69,6 +70,8 @@ Options ReadOptions(int argc, char** argv)
             o.jobs = std::max(1, std::atoi(next().c_str()));
         else if (a == "--budget")
             o.budget = std::atof(next().c_str());
+        else if (a == "--agree-every")
+            o.agreeEvery = std::max(1, std::atoi(next().c_str()));
         else if (a == "--keep-going")
             o.keepGoing = true;
         else if (a == "--no-shrink")
@@ -110,6 +113,8 @@ int Report(const std::string& header, const PlayOutcome& outcome, const std::vec
     return FaultExitCode;
 }
 
+std::optional<Fault> AgreementFault(ActionPlayer& player, const std::string& start);
+
 // --play: generates and plays one sequence.
 int RunPlay(const Options& o)
 {
@@ -139,6 +144,11 @@ int RunPlay(const Options& o)
             break;
         }
     }
+    if (outcome.fault.empty() && (o.agreeEvery <= 1 || o.index % o.agreeEvery == 0))
+        if (auto fault = AgreementFault(player, start)) {
+            outcome.fault = fault->kind;
+            outcome.message = fault->message;
+        }
     return Report(header, outcome, played);
 }
 
@@ -151,30 +161,90 @@ int RunReplay(const Options& o)
         std::fprintf(stderr, "lines not understood:\n%s", bad.c_str());
         return 64;
     }
-    const PlayOutcome outcome = PlaySequence(o.start, actions, o.budget);
+    const PlayOutcome outcome = PlaySequence(o.start, actions, o.budget, true);
     std::vector<UserAction> played(actions.begin(), actions.begin() + outcome.played);
     return Report("start: " + o.start + "\n", outcome, played);
 }
 
-// A child process of this program, its output going to `log`.
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& log)
+// A child process running `program` (this program when empty), its
+// output going to `log`, with `environment` ("NAME=value") added to this
+// process's own.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, std::string program = "",
+            std::vector<std::string> environment = {})
 {
     std::vector<char*> argv;
-    static std::string self = fs::read_symlink("/proc/self/exe").string();
-    argv.push_back(self.data());
+    if (program.empty())
+        program = fs::read_symlink("/proc/self/exe").string();
+    argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&files);
     return pid;
+}
+
+// The agreement of the outputs of the score the actions left (score,
+// parts, export, bars, transposition; tests/agree): the agreement test run
+// on it in a process of its own, beside this program, with the named
+// differences of the start score.
+std::optional<Fault> AgreementFault(ActionPlayer& player, const std::string& start)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path agree = self.parent_path() / "agree_tests";
+    if (!fs::exists(agree)) {
+        std::fprintf(stderr, "no agreement check: %s is not built\n", agree.c_str());
+        return std::nullopt;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("actions-agree-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path score = folder / "actions.scv";
+    const fs::path log = folder / "agree.log";
+    if (!player.SaveScore(score.string()))
+        return Fault{"agreement", "the score could not be saved for the check"};
+    const std::string label = start.rfind("tests/data/", 0) == 0 ? "data/" + start.substr(11) : start;
+    const pid_t pid = Spawn({"--gtest_brief=1"}, log, agree.string(),
+                            {"SCORVANE_AGREE_SCORE=" + score.string(), "SCORVANE_AGREE_LABEL=" + label});
+    if (pid < 0)
+        return Fault{"agreement", "the agreement check did not start"};
+    // The check of a large score takes seconds; one that has not ended in
+    // two minutes is ended and said.
+    int status = 0;
+    int waited = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (++waited > 1200) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return Fault{"agreement", "the agreement check did not end in 120 s"};
+        }
+        usleep(100000);
+    }
+    std::optional<Fault> fault;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // What the check said: its failures, without the runner's lines.
+        std::string said;
+        std::istringstream text(ReadWhole(log));
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("[", 0) != 0 && line.find("checked,") == std::string::npos && !line.empty())
+                said += "\n  " + line;
+        fault = Fault{"agreement", "the outputs of the score disagree:" + said.substr(0, 3000)};
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return fault;
 }
 
 // What a child's end says: "" clean, else the kind of fault.
@@ -325,7 +395,7 @@ int RunFuzz(const Options& o)
             [&](int k) {
                 return std::vector<std::string>{"--play", "--seed", std::to_string(o.seed), "--index", std::to_string(first + k),
                                                 "--length", std::to_string(o.length), "--budget", budget, "--record",
-                                                seqFile(k).string()};
+                                                seqFile(k).string(), "--agree-every", std::to_string(o.agreeEvery)};
             },
             logFile);
         bool stop = false;
@@ -372,7 +442,7 @@ int RunFuzz(const Options& o)
 
 } // namespace
 
-PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actions, double budget)
+PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actions, double budget, bool agreement)
 {
     Watchdog watchdog(budget, "start: " + start + "\n");
     ActionPlayer player(start, &watchdog);
@@ -388,6 +458,11 @@ PlayOutcome PlaySequence(const std::string& start, std::vector<UserAction> actio
             break;
         }
     }
+    if (outcome.fault.empty() && agreement)
+        if (auto fault = AgreementFault(player, start)) {
+            outcome.fault = fault->kind;
+            outcome.message = fault->message;
+        }
     return outcome;
 }
 

@@ -26,6 +26,17 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "menu Mode > Symbol\n"
      "move 300,21\n"},
+    // By hand: the SATB hymn's four staves bound as one system.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv", "bar-numbers: the Alto, unbound into a system of its own, took the Soprano's bar lines with their numbers 0, 1, 2 after the Soprano's 2",
+     "menu Stave > Bind to next stave\n"},
+    // Seed 102, sequence 29, after 2 actions.
+    {"tests/data/regression/curves.scv", "bar-numbers: Ctrl+Z gave back the bar lines with the numbers they were saved with, 0 where the numbering gives 1",
+     "key /\n"
+     "key Ctrl+Z [answer Cancel]\n"},
+    // Seed 102, sequence 40, after 2 actions.
+    {"tests/data/two_pages.scv", "bar-numbers: the same after a click",
+     "click 229,345\n"
+     "key Ctrl+Z\n"},
     // A new score, by hand: the object in hand stayed in its stave through
     // another mode and went in unseen on the way back to music mode.
     {"new", "undo-step: the note in hand went into the score, with no undo step, on leaving the preview",

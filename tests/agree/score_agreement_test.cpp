@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -663,9 +664,15 @@ fs::path SourceFolder()
 }
 
 // The scores of the corpus, by the name of the test that checks them: each
-// score file under tests/data, each template, each example tune book.
+// score file under tests/data, each template, each example tune book. The
+// action fuzzer checks the score a sequence of actions left with
+// SCORVANE_AGREE_SCORE naming its file (and SCORVANE_AGREE_LABEL the start
+// score's name here, whose entries of kTheirWay hold for it too): then that
+// score is the corpus.
 std::vector<std::string> CorpusNames()
 {
+    if (const char* file = std::getenv("SCORVANE_AGREE_SCORE"); file && *file)
+        return {std::string("file/") + file};
     std::vector<std::string> names;
     const fs::path data = SourceFolder() / "tests" / "data";
     for (const auto& entry : fs::recursive_directory_iterator(data)) {
@@ -686,7 +693,10 @@ std::vector<ScoreCase> CasesOf(const std::string& name)
 {
     std::vector<ScoreCase> cases;
     const std::string rest = name.substr(name.find('/') + 1);
-    if (name.starts_with("data/")) {
+    if (name.starts_with("file/")) {
+        const char* label = std::getenv("SCORVANE_AGREE_LABEL");
+        cases.push_back({label && *label ? label : rest, rest, {}});
+    } else if (name.starts_with("data/")) {
         cases.push_back({name, SourceFolder() / "tests" / "data" / rest, {}});
     } else if (name.starts_with("template/")) {
         cases.push_back({name, SourceFolder() / "resources" / "TEMPLATE" / rest, {}});

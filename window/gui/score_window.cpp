@@ -361,6 +361,12 @@ void TMDIChild::SetModified(bool modified)
 
 void TMDIChild::StoreTypedText() { StoreTypedTextBeforeSave(Context()); }
 
+void TMDIChild::NumberBars()
+{
+    if (!ownedSession_.ObjectPending)
+        RenumberAllBars(ownedScore_, ownedSession_, PerformanceTiming());
+}
+
 // ---------------------------------------------------------------------------
 // Loading
 

@@ -115,6 +115,9 @@ public:
     bool AllocatePageImage() override { return pageImage_.AllocatePageImage(); }
     void UpdatePageExtent() override { pageImage_.UpdatePageExtent(); }
     void Repaint(const EditDamage& damage) override { pageImage_.Repaint(damage); }
+    // The whole score from the first bar's number; not while an object in
+    // hand holds a slot of its stave that packing must not see.
+    void NumberBars() override;
 
     // Loads or builds the score, once; false when the score could not be
     // loaded or its page image not made. The first page is painted into
