@@ -14,20 +14,37 @@ PACKAGES=(
   xvfb xauth poppler-utils zlib1g-dev abcmidi abcm2ps
 )
 
-# A phase of a long command: its title when it starts, its time when it ends.
+# A phase of a long command: its title when it starts, its wall time and the
+# processor time (user and system) of the commands it ran when it ends.
 # With SCORVANE_PHASE_TIMES naming a file, each ended phase also adds a line
-# "SECONDS TITLE" to it (.ci/run sums them up).
+# "SECONDS PROCESSOR_SECONDS TITLE" to it (.ci/run sums them up).
+# The processor time of the commands this shell ran and waited for, in
+# hundredths of a second; /proc is read in this shell, as a command
+# substitution would be a child that has waited for nothing.
+children_cpu() {
+  local stat
+  read -r stat </proc/$$/stat
+  # The fields after the command's name (in brackets): cutime and cstime
+  # are the 14th and 15th, in clock ticks.
+  local fields=(${stat##*) })
+  local ticks=${SCORVANE_CLOCK_TICKS:=$(getconf CLK_TCK)}
+  phase_cpu_now=$(((fields[13] + fields[14]) * 100 / ticks))
+}
 phase_start() {
   phase_title=$*
   phase_began=$(date +%s)
+  children_cpu
+  phase_cpu_began=$phase_cpu_now
   echo
   echo "== $phase_title"
 }
 phase_end() {
   local took=$(($(date +%s) - phase_began))
-  echo "   ($took s)"
+  children_cpu
+  local cpu=$(((phase_cpu_now - phase_cpu_began + 50) / 100))
+  echo "   ($took s; processor $cpu s)"
   if [ -n "${SCORVANE_PHASE_TIMES:-}" ]; then
-    echo "$took $phase_title" >>"$SCORVANE_PHASE_TIMES"
+    echo "$took $cpu $phase_title" >>"$SCORVANE_PHASE_TIMES"
   fi
 }
 
