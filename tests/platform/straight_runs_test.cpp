@@ -228,9 +228,10 @@ PlainRuns TakePlainRuns(const Picture& picture)
             else if (keep(o, y))
                 out.rectangles.push_back({o.from, o.top, o.to - o.from, y - o.top});
         }
-        for (const auto& [from, to] : runs)
-            if (std::none_of(open.begin(), open.end(), [&](const Open& o) { return o.from == from && o.to == to; }))
-                next.push_back({from, to, y});
+        for (const auto& run : runs)
+            if (std::none_of(open.begin(), open.end(),
+                             [&](const Open& o) { return o.from == run.first && o.to == run.second; }))
+                next.push_back({run.first, run.second, y});
         std::sort(next.begin(), next.end(), [](const Open& a, const Open& b) { return a.from < b.from; });
         open = next;
     };
