@@ -52,6 +52,8 @@ SHUFFLE_SEED=${SCORVANE_SHUFFLE_SEED:-1}
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+# Keyed on the compiler's dependency file, as in the tests' build.
+export CCACHE_DEPEND=1
 # A small quarantine lets freed memory be used again soon: far fewer page
 # faults for programs that allocate whole staves on every run.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:quarantine_size_mb=16
