@@ -4,6 +4,7 @@
 #      one process, in an order shuffled with a fixed seed: a test that leans
 #      on what another left behind, or is upset by it, fails here, and fails
 #      again the same way (the tests run each in a process of their own);
+#      they run beside the sanitized build;
 #   1. every file reader's libFuzzer program, and those of the whole ABC
 #      import and of opening and printing a score file, runs over its seeds
 #      in tests/fuzz/<name>/ and then fuzzes for a while;
@@ -83,30 +84,39 @@ phase_start "Building the test programs in $BUILD_DIR"
 build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}"
 phase_end
 
-phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED)"
+# They run beside the sanitized build: the GUI tests' program, the longest,
+# spends most of its time waiting (for timers, child programs, music played
+# at its pace), which leaves the processors to the compiler. Each program
+# leaves its exit status beside its log, and all of them their processor
+# time; the results are read after the build. (Their processor time counts
+# in the phase in which the last of them ends.)
 shuffle_logs=$BUILD_DIR/logs/shuffled
 mkdir -p "$shuffle_logs"
-declare -A shuffle_pid
-running=0
+rm -f "$shuffle_logs"/*.status "$shuffle_logs/processor"
 # The GUI tests take longest: they start first.
 shuffled=("$GUI_TESTS" "${ENGINE_TESTS[@]}")
-for t in "${shuffled[@]}"; do
-  wait_for_slot
-  (cd "$BUILD_DIR/tests" && env -u SCORVANE_KILL_TRIALS QT_QPA_PLATFORM=offscreen timeout 1800 \
-    "./$t" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 >"$shuffle_logs/$t.log" 2>&1) &
-  shuffle_pid[$t]=$!
-done
-for t in "${shuffled[@]}"; do
-  log=$shuffle_logs/$t.log
-  if wait "${shuffle_pid[$t]}"; then
-    pass
-    echo "shuffled $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
-  else
-    fail "shuffled $t (seed $SHUFFLE_SEED; log in $log)"
-    grep -n -B2 -A20 "Failure\|FAILED" "$log" | head -60
-  fi
-done
-phase_end
+run_shuffled() {
+  local t
+  running=0
+  for t in "${shuffled[@]}"; do
+    wait_for_slot
+    (
+      status=0
+      (cd "$BUILD_DIR/tests" && env -u SCORVANE_KILL_TRIALS QT_QPA_PLATFORM=offscreen timeout 1800 \
+        "./$t" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 >"$shuffle_logs/$t.log" 2>&1) ||
+        status=$?
+      echo "$status" >"$shuffle_logs/$t.status"
+    ) &
+  done
+  wait
+  children_cpu
+  echo "$(((phase_cpu_now + 50) / 100))" >"$shuffle_logs/processor"
+}
+shuffle_began=$(date +%s)
+echo
+echo "== Each test program shuffled in one process (seed $SHUFFLE_SEED) starts, beside the sanitized build"
+run_shuffled &
+shuffle_runner=$!
 
 # --- The sanitized build ---------------------------------------------------
 # It optimises lightly and keeps line tables only: that compiles about twice
@@ -125,6 +135,22 @@ for t in "${sanitized[@]}"; do
   if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets "${targets[@]}"
+phase_end
+
+phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED): the rest after the build"
+wait "$shuffle_runner" || true
+for t in "${shuffled[@]}"; do
+  log=$shuffle_logs/$t.log
+  if [ "$(cat "$shuffle_logs/$t.status" 2>/dev/null)" = 0 ]; then
+    pass
+    echo "shuffled $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
+  else
+    fail "shuffled $t (seed $SHUFFLE_SEED; log in $log)"
+    grep -n -B2 -A20 "Failure\|FAILED" "$log" | head -60
+  fi
+done
+echo "   (the shuffled programs took $(($(date +%s) - shuffle_began)) s from their start;" \
+  "processor $(cat "$shuffle_logs/processor" 2>/dev/null || echo ?) s)"
 phase_end
 
 # --- Fuzzing ---------------------------------------------------------------
