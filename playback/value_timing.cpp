@@ -498,7 +498,24 @@ std::optional<int> ColumnOfTime(Score& score, const EditSession& session, int st
         others = othersIn(b);
     }
     const ValueBar& bar = values.bars[std::size_t(b)];
-    if (others.notes.empty() || others.lastTime < 0 || (!bar.closed && time > others.lastTime + Tolerance))
+    // Where the other staves rest the whole of a full bar, their rests show
+    // no time: the stave's own notes of the bar place it, the bar's start
+    // standing at the rests (where the stave has no note there yet) and its
+    // closing bar line at its end.
+    const bool restsOnly = others.lastTime < 0 && bar.closed && others.length > Tolerance;
+    if (restsOnly) {
+        std::vector<BarColumn> ownNotes = ColumnNotes(values, own, b);
+        if (!ColumnAt(ownNotes, 0))
+            for (std::size_t k = 0; k < values.staves.size() && (ownNotes.empty() || ownNotes.front().time > 0); ++k)
+                for (const ValueNote& n : values.staves[k].notes)
+                    if (k != own && n.bar == b && (ownNotes.empty() || n.x < ownNotes.front().x)) {
+                        ownNotes.insert(ownNotes.begin(), {0, n.x});
+                        break;
+                    }
+        others.notes.push_back(ownNotes);
+    }
+    if (others.notes.empty() || (others.lastTime < 0 && !restsOnly)
+        || (!bar.closed && time > others.lastTime + Tolerance))
         return std::nullopt;
     const int left = b > 0 ? bar.left : std::min(bar.left, x - 1);
     const std::optional<std::vector<BarColumn>> columns =

@@ -124,6 +124,8 @@ int LineUpByValues(Score& score, const EditSession& session, int first, int last
 // staves is timed by its own values where its bar adds up, the closing bar
 // line standing at the bar's end; a time at or past the end of a full bar
 // falls in the bar after it (where the note's stave holds nothing, for the
-// note's own start). None when no other stave has notes in that bar, or
+// note's own start). Where the other staves only rest the whole of a full
+// bar, the time stands among the stave's own notes of the bar, the bar
+// starting at the rests. None when no other stave has notes in that bar, or
 // when the time lies past the last of them in an open bar.
 std::optional<int> ColumnOfTime(Score& score, const EditSession& session, int stave, int x, double after = 0);

@@ -24,12 +24,12 @@ class PianoEntryTest : public TypingTest {
 protected:
     PianoEntryTest() : TypingTest("piano_entry_test") {}
 
-    // Add > Time signature, 3/4, placed with Space on the right hand.
-    void AddThreeFour()
+    // Add > Time signature, upper/4, placed with Space on the right hand.
+    void AddTimeSignature(int upper)
     {
-        EXPECT_TRUE(PlaceWithDialog(window_->Context(), otTimesig, [](QDialog& d) {
+        EXPECT_TRUE(PlaceWithDialog(window_->Context(), otTimesig, [upper](QDialog& d) {
             auto& form = dynamic_cast<Ttimesigdialog&>(d);
-            form.SetUpperNumber(3);
+            form.SetUpperNumber(upper);
             form.SetLowerNumber(4);
             return int(QDialog::Accepted);
         }));
@@ -82,7 +82,7 @@ TEST_F(PianoEntryTest, TheLeftHandTypedFollowingTheRightPlaysInTime)
         SCOPED_TRACE(c.how);
         TMDIChild& window = NewScore("Piano");
         ASSERT_EQ(window.EditedScore().NStaves, 2);
-        AddThreeFour();
+        AddTimeSignature(3);
         Type("4c e g / e d c / 3e 4g / 3c. / ");
         Key(Qt::Key_PageDown);
         Key(Qt::Key_Home);
@@ -108,6 +108,42 @@ TEST_F(PianoEntryTest, TheLeftHandTypedFollowingTheRightPlaysInTime)
                 above = above || (Obj(1, i).typ == otNote && Obj(1, i).x == x);
             EXPECT_TRUE(above) << "left-hand note " << k << " under a right-hand note";
         }
+        window_->SetModified(false);
+        delete window_.data();
+    }
+}
+
+TEST_F(PianoEntryTest, TabAfterALeftHandNoteWithNothingAboveItsNextTimeStillMovesOn)
+{
+    // Minims in the left hand under a semibreve a bar in the right: no
+    // right-hand note stands at the second minim of a bar, nor after the
+    // last bar's note. Each Tab after a minim moves the caret on, so that
+    // the next minim follows it instead of joining it in a chord.
+    struct Case {
+        const char* how;
+        std::string rightHand;
+    };
+    const Case cases[] = {
+        {"the right hand's last bar closed", "2c / 2d / "},
+        {"the right hand's last bar left open", "2c / 2d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMDIChild& window = NewScore("Piano");
+        AddTimeSignature(4);
+        Type(c.rightHand);
+        Key(Qt::Key_PageDown);
+        Key(Qt::Key_Home);
+        Type("\t");
+        for (const char* minim : {"3c", "g", "c", "g"}) {
+            Type(minim);
+            const int before = window.Session().InsertX;
+            Type("\t");
+            EXPECT_GT(window.Session().InsertX, before) << "Tab after " << minim;
+        }
+        const Hands played = Onsets(SaveMidiOfWholePiece());
+        EXPECT_EQ(played.right, (std::vector<double>{0, 4}));
+        EXPECT_EQ(played.left, (std::vector<double>{0, 2, 4, 6}));
         window_->SetModified(false);
         delete window_.data();
     }

@@ -205,6 +205,38 @@ TEST_F(StaveByStaveTest, GraceNotesAreNoTabStopOnAnyStave)
     EXPECT_EQ(BarsListed(), 0);
 }
 
+// An anthem's organ introduction: the voice above rests whole bars while the
+// organ plays, typed with a Tab after each note. Tab stops where the next
+// note's time falls inside the resting bar, so that each note sounds in its
+// own bar.
+TEST_F(StaveByStaveTest, NotesTypedUnderWholeBarRestsKeepTheirTime)
+{
+    struct Case {
+        const char* above;          // the top stave, with its bar lines
+        std::string below;          // after Page Down, Home and Tab
+        std::vector<double> onsets; // the lower stave's, in crotchets
+    };
+    const Case cases[] = {
+        {"2z / z / 4c d e f / ", "3c\tg\t2c\t4c\te\tc\te\t", {0, 2, 4, 8, 9, 10, 11}},
+        {"2z / 4c d e f / ", "4c\te\tc\te\t3c\tg\t", {0, 1, 2, 3, 4, 6}},
+        {"4c d e f / 2z / ", "3c\tg\t4c\te\tc\te\t", {0, 2, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.above);
+        TMDIChild& window = NewScore("Piano");
+        AddTimeSignature(4, 4);
+        Type(c.above);
+        Key(Qt::Key_PageDown);
+        Key(Qt::Key_Home);
+        Type("\t" + c.below);
+        ASSERT_EQ(window.Session().CurStave, 2);
+        EXPECT_EQ(Onsets(SaveMidiOfWholePiece(), false), c.onsets);
+        EXPECT_EQ(BarsListed(), 0);
+        window_->SetModified(false);
+        delete window_.data();
+    }
+}
+
 // A note moved along its stave by hand takes its accidental along, so the
 // accidental never keeps the note from the note it belongs under.
 TEST_F(StaveByStaveTest, ANoteMovedByHandTakesItsAccidentalAlong)

@@ -5,6 +5,7 @@
 #include "dialogs/programmer_info.h"
 #include "files/score_reader.h"
 #include "model/blocks.h"
+#include "model/chord_layout.h"
 #include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"
@@ -183,7 +184,9 @@ void TogglePendingCrossHead(Score& score, EditSession& session)
 // Tab and Shift+Tab in music mode: the pending object is completed, then the
 // insertion point steps to the next clef or note x on that side. After a
 // note or rest placed under the music of other staves, Tab stops short of
-// that where the next note's time falls there.
+// that where the next note's time falls there. After a note with neither
+// ahead of it (the music above ends, or its last bar is still open), Tab
+// moves on by the note's own width, as Space does.
 void TabStep(const CommandContext& context, int direction)
 {
     Score& score = context.score;
@@ -194,12 +197,17 @@ void TabStep(const CommandContext& context, int direction)
         const int stave = session.CurStave;
         const bool note = PendingIs(session, otNote);
         PlacePendingObject(score, session, context.view.Edit(), false);
-        if (note && direction > 0 && !session.ObjectPending)
-            if (const std::optional<int> next = ColumnAfterNote(score, session, stave, session.PendingObject)) {
-                const std::optional<int> stop = NextStopX(score, stave, 1, session.InsertX);
-                MoveInsertionBy(context, (stop ? std::min(*stop, *next) : *next) - session.InsertX, 0);
+        if (note && direction > 0 && !session.ObjectPending && StaveExists(score, stave)) {
+            const std::optional<int> next = ColumnAfterNote(score, session, stave, session.PendingObject);
+            const std::optional<int> stop = NextStopX(score, stave, 1, session.InsertX);
+            if (next || !stop) {
+                const int own = ObjectDrawWidth(session.PendingObject, score.ScoreSettings.pulse, score.ScoreSettings.spacing);
+                const int to = next ? (stop ? std::min(*stop, *next) : *next)
+                                    : std::min<int>(session.InsertX + own, score.Stave(stave).maxx);
+                MoveInsertionBy(context, to - session.InsertX, 0);
                 return;
             }
+        }
     }
     if (FocusSelected(context)) {
         if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
