@@ -4,26 +4,23 @@
 #      one process, in an order shuffled with a fixed seed: a test that leans
 #      on what another left behind, or is upset by it, fails here, and fails
 #      again the same way (the tests run each in a process of their own);
-#      they run beside the sanitized build;
+#      they run beside the fuzz build;
 #   1. every file reader's libFuzzer program, and those of the whole ABC
-#      import and of opening and printing a score file, runs over its seeds
-#      in tests/fuzz/<name>/ and then fuzzes for a while;
+#      import and of opening and printing a score file (clang, build-fuzz/),
+#      runs over its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
 #      the text reader's (score_text) loads each input whole, changes half
 #      of them as damaged and hand-edited files are changed, and fails on
 #      an object lost at load without a word;
-#   2. the engine test programs under AddressSanitizer,
-#      UndefinedBehaviorSanitizer and LeakSanitizer run with no report
-#      allowed, each program shuffled with the next seed;
+#   2. the engine test programs, built under AddressSanitizer,
+#      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
+#      with no report allowed, each program shuffled with the next seed;
 #      among them the tests that kill saves and
 #      settings writes and the one that plants links where play writes.
 #      With SCORVANE_SANITIZE_GUI=1 the offscreen GUI tests too (among them
 #      every bad input opened through File > Open), each in a process of its
 #      own as in the tests: about 17 minutes more on two cores, so CI leaves
 #      them out.
-# 1 and 2 come from one build (clang, build-fuzz/): the libraries are
-# compiled once, under the sanitizers and with libFuzzer's coverage, and both
-# the fuzz programs and the test programs link them. It treats a warning in
-# our own code as an error, as the tests' build does.
+# Both builds treat a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
 #
@@ -45,7 +42,7 @@ FUZZ_SECONDS=${SCORVANE_FUZZ_SECONDS:-30}
 export SCORVANE_KILL_TRIALS=${SCORVANE_KILL_TRIALS:-300}
 JOBS=${SCORVANE_JOBS:-$(nproc)}
 FUZZ_DIR=$SOURCE_DIR/build-fuzz
-SANITIZE_DIR=$FUZZ_DIR
+SANITIZE_DIR=$SOURCE_DIR/build-sanitize
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
 GUI_TESTS=gui_tests
 SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
@@ -84,7 +81,7 @@ phase_start "Building the test programs in $BUILD_DIR"
 build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}"
 phase_end
 
-# They run beside the sanitized build: the GUI tests' program, the longest,
+# They run beside the fuzz build: the GUI tests' program, the longest,
 # spends most of its time waiting (for timers, child programs, music played
 # at its pace), which leaves the processors to the compiler. Each program
 # leaves its exit status beside its log, and all of them their processor
@@ -114,27 +111,18 @@ run_shuffled() {
 }
 shuffle_began=$(date +%s)
 echo
-echo "== Each test program shuffled in one process (seed $SHUFFLE_SEED) starts, beside the sanitized build"
+echo "== Each test program shuffled in one process (seed $SHUFFLE_SEED) starts, beside the fuzz build"
 run_shuffled &
 shuffle_runner=$!
 
-# --- The sanitized build ---------------------------------------------------
-# It optimises lightly and keeps line tables only: that compiles about twice
-# as fast, and the compile is most of the checks' time on a small machine.
-phase_start "Building the fuzz programs and the engine tests under the sanitizers (clang) in $FUZZ_DIR"
+# --- Fuzzing ---------------------------------------------------------------
+# Both builds optimise lightly and keep line tables only: they compile about
+# twice as fast, which is most of the checks' time on a small machine.
+phase_start "Building the fuzz programs (clang) in $FUZZ_DIR"
 CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DSCORVANE_TESTS=ON -DSCORVANE_FUZZ=ON -DSCORVANE_WERROR=ON >/dev/null
-# The list is read once: grep -q ending a pipe early would fail ninja with
-# SIGPIPE, and under pipefail drop a test program without a word.
-known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)
-targets=()
-sanitized=("${ENGINE_TESTS[@]}")
-[ "$SANITIZE_GUI" = 1 ] && sanitized+=("$GUI_TESTS")
-for t in "${sanitized[@]}"; do
-  if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
-done
-cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets "${targets[@]}"
+  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON -DSCORVANE_WERROR=ON >/dev/null
+cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
 phase_end
 
 phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED): the rest after the build"
@@ -153,7 +141,6 @@ echo "   (the shuffled programs took $(($(date +%s) - shuffle_began)) s from the
   "processor $(cat "$shuffle_logs/processor" 2>/dev/null || echo ?) s)"
 phase_end
 
-# --- Fuzzing ---------------------------------------------------------------
 # One fuzz program: its seeds once, then fuzzing into a scratch corpus that
 # starts from the seeds. What it finds is left in build-fuzz/findings/ to be
 # added to the seeds once mended.
@@ -196,6 +183,21 @@ done
 phase_end
 
 # --- Sanitized engine tests ------------------------------------------------
+phase_start "Building the tests under the sanitizers in $SANITIZE_DIR"
+cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON -DSCORVANE_WERROR=ON >/dev/null
+# The list is read once: grep -q ending a pipe early would fail ninja with
+# SIGPIPE, and under pipefail drop a test program without a word.
+known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)
+targets=()
+sanitized=("${ENGINE_TESTS[@]}")
+[ "$SANITIZE_GUI" = 1 ] && sanitized+=("$GUI_TESTS")
+for t in "${sanitized[@]}"; do
+  if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
+done
+cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"
+phase_end
+
 phase_start "Running the engine tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"
 mkdir -p "$SANITIZE_DIR/logs"
 declare -A test_pid
