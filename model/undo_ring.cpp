@@ -1,4 +1,5 @@
 #include "model/undo_ring.h"
+#include "model/undo_held_step.h"
 
 #include "model/frame.h"
 #include "model/groups.h"
@@ -680,6 +681,51 @@ void Undo(Score& score, EditSession& session)
 }
 
 bool UndoAvailable() { return UndoCount > 0; }
+
+namespace {
+
+// The header's first spare byte marks the held step.
+constexpr std::uint8_t HeldMark = 1;
+
+// The header of the newest entry while the ring still holds it.
+bool ReadNewestHeader(TUndoHeader& h, std::int32_t& slot)
+{
+    if (!RingActive() || UndoCount < 1)
+        return false;
+    slot = UndoWritePos > 0 ? UndoWritePos - 1 : UndoDepth - 1;
+    if (::pread(g_fd, &h, UndoHeaderSize, off_t(SlotOffset(slot))) != ssize_t(UndoHeaderSize))
+        return false;
+    return h.entry == UndoCount - 1;
+}
+
+// Marks the newest entry held or not. A mark that cannot be written leaves
+// the entry a step of its own, as every entry was before holding.
+void MarkNewest(bool held)
+{
+    alignas(8) TUndoHeader h{};
+    std::int32_t slot = 0;
+    if (!ReadNewestHeader(h, slot) || (h.unused[0] == HeldMark) == held)
+        return;
+    h.unused[0] = held ? HeldMark : 0;
+    [[maybe_unused]] const ssize_t written = ::pwrite(g_fd, &h, UndoHeaderSize, off_t(SlotOffset(slot)));
+}
+
+} // namespace
+
+void UndoHoldNewest() { MarkNewest(true); }
+
+bool UndoHeldCovers(int first, int last)
+{
+    alignas(8) TUndoHeader h{};
+    std::int32_t slot = 0;
+    if (!ReadNewestHeader(h, slot) || h.unused[0] != HeldMark)
+        return false;
+    if (h.kind == ukStave)
+        return first == h.stave && last == h.stave;
+    return h.kind == ukRange && first >= h.stave && last <= h.stave + h.count - 1;
+}
+
+void UndoReleaseHeld() { MarkNewest(false); }
 
 void UpdateUndoAction(ScoreWindow* window)
 {

@@ -6,6 +6,7 @@
 #include "model/packing.h"
 #include "model/score.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -36,6 +37,18 @@ int SmallTextsBelow(const Score& score, int stave)
     return count;
 }
 
+// The points of the pair that starts at stave i as the continuation of the
+// pair whose upper stave ends in clef upperClef and lower in lowerClef.
+int PairPoints(const Score& score, int i, bool later, std::uint32_t upperClef, std::uint32_t lowerClef)
+{
+    int points = 0;
+    if (score.Stave(i).brace)
+        points += BracedPoints;
+    if (later && SameTimeSig(GetStaveClef(score, i), upperClef) && SameTimeSig(GetStaveClef(score, i + 1), lowerClef))
+        points += ContinuingClefsPoints;
+    return points + SmallTextPoints * SmallTextsBelow(score, i);
+}
+
 } // namespace
 
 int HuntThePiano(Score& score, int first, int last)
@@ -45,36 +58,47 @@ int HuntThePiano(Score& score, int first, int last)
     const StaveRange firstSystem = GetStaveGroup(score, 1);
     if (firstSystem.last >= last)
         return hrOneSystem;
-    int piano = 0;
-    for (int i = firstSystem.first; i < firstSystem.last && piano == 0; ++i)
-        if (score.Stave(i).brace)
-            piano = i;
-    if (piano == 0)
+    // Every braced pair of the first system is a keyboard part of its own
+    // (the Primo and the Secondo of a duet): its upper stave, top down. A
+    // brace that goes on from the lower stave of a pair starts no pair.
+    std::vector<int> pianos;
+    for (int i = firstSystem.first; i < firstSystem.last; ++i)
+        if (score.Stave(i).brace && (pianos.empty() || pianos.back() != i - 1))
+            pianos.push_back(i);
+    if (pianos.empty())
         return hrNoBraceInFirstSystem;
 
-    std::vector<int> scores(std::size_t(score.NStaves) + 1, StartScore);
     for (int f = GetStaveGroup(score, first).first; f <= last;) {
         const StaveRange system = GetStaveGroup(score, f);
         if (system.last == system.first)
             return hrTrackLost;
         const bool later = system.first > firstSystem.last;
-        const std::uint32_t upperClef = LastClefOfStave(score, score.Stave(piano));
-        const std::uint32_t lowerClef = LastClefOfStave(score, score.Stave(piano + 1));
-        int winner = 0;
-        for (int i = system.first; i < system.last; ++i) {
-            int& points = scores[std::size_t(i)];
-            if (score.Stave(i).brace)
-                points += BracedPoints;
-            if (later && SameTimeSig(GetStaveClef(score, i), upperClef) && SameTimeSig(GetStaveClef(score, i + 1), lowerClef))
-                points += ContinuingClefsPoints;
-            points += SmallTextPoints * SmallTextsBelow(score, i);
-            if (winner == 0 || points > scores[std::size_t(winner)])
-                winner = i;
+        // Each part, top down, takes the pair that continues it best among
+        // the staves below the pair the part above took.
+        std::vector<int> winners;
+        int from = system.first;
+        for (int& piano : pianos) {
+            const std::uint32_t upperClef = LastClefOfStave(score, score.Stave(piano));
+            const std::uint32_t lowerClef = LastClefOfStave(score, score.Stave(piano + 1));
+            int winner = 0;
+            int best = StartScore;
+            for (int i = from; i < system.last; ++i) {
+                const int points = PairPoints(score, i, later, upperClef, lowerClef);
+                if (winner == 0 || points > best) {
+                    winner = i;
+                    best = points;
+                }
+            }
+            if (winner == 0)
+                break;
+            winners.push_back(winner);
+            piano = winner;
+            from = winner + 2;
         }
         for (int i = system.first; i <= system.last; ++i)
-            score.Stave(i).brace = i == winner;
-        score.Stave(winner).bthru = true;
-        piano = winner;
+            score.Stave(i).brace = std::find(winners.begin(), winners.end(), i) != winners.end();
+        for (int winner : winners)
+            score.Stave(winner).bthru = true;
         f = system.last + 1;
     }
     return hrDone;

@@ -3,11 +3,13 @@
 #include "model/score.h"
 
 // "Hunt the Piano": a keyboard (or harp) part is a pair of staves joined by
-// a brace. Given the pair of the first system, each later system is scored
-// for the pair most likely to continue it (a brace already there, clefs
-// that continue the previous pair's, few small texts such as lyrics below
-// the upper stave), and the winner is braced with its bar lines drawn
-// through; the other staves of the system lose their braces.
+// a brace. Given the pairs of the first system (one for a piano, two for
+// the Primo and Secondo of a duet), each later system is scored, part by
+// part from the top, for the pair most likely to continue it (a brace
+// already there, clefs that continue the part's previous pair, few small
+// texts such as lyrics below the upper stave) among the staves below the
+// pair the part above took; each winner is braced with its bar lines drawn
+// through, and the other staves of the system lose their braces.
 
 enum HuntResult {
     hrDone = 0,

@@ -21,6 +21,7 @@
 #include "window/placing.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "model/undo_held_step.h"
 
 #include <algorithm>
 #include <cctype>
@@ -121,7 +122,10 @@ void ReachBeamSpan(const Score& score, TEditOutcome& out, int stave, int i)
 //
 // A pending edit's snapshot leaves the reserved slot out: a change of the
 // pending note alone is no change of the score, and the undo record holds
-// the score without the slot, as the completion's record does.
+// the score without the slot, as the completion's record does. The first
+// such edit that changes the score writes the object's one undo step, of
+// every stave the snapshot holds, and holds it open (undo_held_step.h): the
+// object's later edits there, and its placing, write none.
 class StaveSnapshot {
 public:
     StaveSnapshot(Score& score, EditSession& session, int low, int high, int pendingSlot = 0)
@@ -156,6 +160,21 @@ public:
         if (slot_) {
             first = std::min<int>(first, session_.CurStave);
             last = std::max<int>(last, session_.CurStave);
+            if (UndoHeldCovers(first, last)) {
+                // The object in hand's step holds these staves already.
+                edit_.emplace(score_, session_, UndoScope::None());
+                outcome_ = &out;
+                out.changed = true;
+                out.Reach(first);
+                out.Reach(last);
+                return true;
+            }
+            // The step holds every stave the object's later edits may reach.
+            for (int s = low_; s <= high_; ++s)
+                if (Before(s) && StaveExists(score_, s)) {
+                    first = std::min(first, s);
+                    last = std::max(last, s);
+                }
         }
         std::vector<std::unique_ptr<TStave>> after;
         for (int s = first; s <= last; ++s) {
@@ -166,6 +185,7 @@ public:
         // A failed write throws with the score_ still as it was.
         if (slot_) {
             edit_.emplace(score_, session_, UndoScope::None());
+            const int entries = UndoCount;
             try {
                 SaveWithoutReservedSlot(score_, session_, *edit_, UndoScope::Staves(first, last));
             } catch (...) {
@@ -175,6 +195,8 @@ public:
                 session_.PendingObject = pending_;
                 throw;
             }
+            if (UndoCount > entries)
+                UndoHoldNewest();
         } else {
             edit_.emplace(score_, session_, UndoScope::Staves(first, last));
         }

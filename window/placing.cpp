@@ -9,6 +9,7 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "model/undo_held_step.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "model/score_window.h"
@@ -27,6 +28,9 @@ void ResetNoteDefaults()
 
 bool SetPlacing(Score& score, EditSession& session, TEditState& edit, bool on)
 {
+    // An object picked up, placed or dropped has no undo step of its own yet.
+    if (!on || !session.ObjectPending)
+        UndoReleaseHeld();
     if (on) {
         if (!session.ObjectPending && StaveExists(score, session.CurStave)) {
             TStave& stave = score.Stave(session.CurStave);

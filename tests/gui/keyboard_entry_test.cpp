@@ -1952,12 +1952,10 @@ TEST_F(KeyboardEntryTest, AnOctaveMoveOfTheNoteInHandTakesItsAccidental)
     EXPECT_EQ(Obj(1, 1).y, Obj(1, 2).y);
     ASSERT_EQ(Obj(1, 2).typ, otNote);
     EXPECT_EQ(Obj(1, 2).note.p, 4);
-    // One undo step takes back the note; the next, the octave move that
-    // took the accidental along.
+    // One undo step takes back the note with the octave move that took the
+    // accidental along.
     Undo(score, session);
     ASSERT_EQ(score.Stave(1).nobj, 1);
-    EXPECT_EQ(Obj(1, 1).accidental.ap, 4);
-    Undo(score, session);
     EXPECT_EQ(Obj(1, 1).accidental.ap, -3);
 }
 

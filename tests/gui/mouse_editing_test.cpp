@@ -4,6 +4,7 @@
 #include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
+#include "gui/status_line_recorder.h"
 #include "files/save_test_doubles.h"
 
 #include "model/block_state.h"
@@ -734,15 +735,6 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     EXPECT_TRUE(ScoreBytes(score) == before);
     EXPECT_FALSE(UndoAvailable());
 }
-
-// What the status line is told last.
-class StatusLineShown : public FrameServices {
-public:
-    StatusLineShown() { SetFrame(this); }
-    ~StatusLineShown() override { SetFrame(nullptr); }
-    void ShowStatusMessage(const std::string& text) override { shown = text; }
-    std::string shown;
-};
 
 // Compress mode is worked with the mouse alone. As it is entered, the hint
 // (at levels 1 and 2) and the status line (at every level) say how, and

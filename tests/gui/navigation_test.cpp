@@ -1,11 +1,14 @@
 #include "gui/score_frame_fixture.h"
 
 #include "gui/edit_recorder.h"
+#include "gui/page_pointer.h"
 
 #include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/program_settings.h"
+#include "render/gui/text_metrics.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/rulers.h"
@@ -35,6 +38,10 @@ TEST(NavigationArithmetic, TheImageKeepsItsMarginsWhenItMoves)
         {-300, -30, 800, 500, -310}, // the right edge stops at the client's width - 10
         {-310, -30, 800, 500, -310},
         {0, 5, 800, 500, 5},
+        // An image that fits moves between the margins and stops at either.
+        {100, 30, 300, 500, 130},
+        {180, 30, 300, 500, 190},
+        {20, -30, 300, 500, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClampedImagePosition(c.position, c.delta, c.size, c.client, 10), c.expected)
@@ -324,6 +331,94 @@ TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScrollBars, ScrollTest, testing::Bool());
+
+// Counts the moves of the page view (the page image, or the content the
+// scroll bars move). A view that keeps moving without end is stopped, as a
+// failure, once it has made far more moves than any point could need.
+class ViewMoveCounter : public QObject {
+public:
+    explicit ViewMoveCounter(TMDIChild& window) : window_(window)
+    {
+        window.Pointer()->MainImage()->installEventFilter(this);
+        window.Pointer()->Content()->installEventFilter(this);
+    }
+    ~ViewMoveCounter() override { window_.Edit().noAutoScroll = false; }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move && ++moves == 1000) {
+            ADD_FAILURE() << "the view kept moving";
+            window_.Edit().noAutoScroll = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMDIChild& window_;
+};
+
+// A symbol carried or a text typed at the page's top edge brings that edge
+// into view, or leaves the view where it is when it cannot move further:
+// also where the whole page fits in the view with a little room to spare,
+// with scroll bars or without.
+TEST_F(NavigationTest, ThePointerAtThePagesTopEdgeMovesTheViewOnlyAsFarAsItCan)
+{
+    QtTextMetrics metrics;
+    SetTextMetrics(&metrics);
+    SetSymbolChooser([](ScoreView&) { return std::optional<TSymbolChoice>(TSymbolChoice{65, false}); });
+    struct Case {
+        const char* what;
+        bool scrollBars;
+        int room;   // the view's height less the page's
+        std::function<void(TMDIChild&, QPoint)> act;
+    };
+    const auto symbol = [](TMDIChild& window, QPoint at) {
+        QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier);
+        EXPECT_EQ(window.Session().EditMode, emSymbol);
+        page_pointer::Move(window.Pointer()->MainImage(), at);
+    };
+    const auto text = [](TMDIChild& window, QPoint at) {
+        QTest::keyClick(&window, '"');
+        EXPECT_EQ(window.Session().EditMode, emText);
+        page_pointer::Click(window.Pointer()->MainImage(), at);
+        QTest::keyClicks(&window, "Allegro");
+    };
+    const Case cases[] = {
+        {"a symbol, the page fits", false, 60, symbol},
+        {"a symbol, the page fits, scroll bars", true, 60, symbol},
+        {"a symbol, the page is taller", false, -300, symbol},
+        {"a symbol, the page is taller, scroll bars", true, -300, symbol},
+        {"a text, the page fits", false, 60, text},
+        {"a text, the page fits, scroll bars", true, 60, text},
+        {"a text, the page is taller", false, -300, text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_.ScrollBarsOn = c.scrollBars;
+        OpenScore(1, QSize(900, 700));
+        QWidget* viewport = window_->Pointer()->ScrollBox()->viewport();
+        const int page = window_->PageImage().PageBitmap().height();
+        frame_->resize(frame_->width(), frame_->height() + page + c.room - viewport->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(viewport->height(), page + c.room);
+        ASSERT_FALSE(window_->Edit().noAutoScroll);
+        const QPoint edge(window_->PageImage().PageBitmap().width() / 2, 5);
+        {
+            ViewMoveCounter counter(*window_);
+            c.act(*window_, edge);
+            EXPECT_LT(counter.moves, 20);
+        }
+        const QPoint at = window_->Pointer()->PageToViewport(Point{edge.x(), edge.y()});
+        EXPECT_GE(at.y(), 0);
+        EXPECT_LT(at.y(), viewport->height());
+        window_->SetModified(false);
+        delete frame_.data();
+    }
+    SetSymbolChooser(nullptr);
+    SetTextMetrics(nullptr);
+}
 
 TEST_F(NavigationTest, AWindowNarrowerThanTheFrameDoesNotScroll)
 {

@@ -233,9 +233,10 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
 
 // A pending quaver beamed back to the placed quaver before it lets go of
 // its partner when it is dropped, becomes its accidental or moves to the
-// next system: one edit records the partner, and the one repaint leaves the
-// page as a full redraw (with the ghost of what is still in hand) would draw
-// it. A key that starts another kind (Ctrl+Q) places the note first, beamed
+// next system: one edit, whose record is the note's undo step written when
+// it was beamed (it holds the partner as it was), and the one repaint leaves
+// the page as a full redraw (with the ghost of what is still in hand) would
+// draw it. A key that starts another kind (Ctrl+Q) places the note first, beamed
 // to its partner.
 TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRepaint)
 {
@@ -280,7 +281,7 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         c.step(W());
         const QImage stepped = W().PageImage().PageBitmap().copy();
         EXPECT_EQ(score.Stave(1).objects[partner].note.b_rt, 0);
-        EXPECT_EQ(UndoCount, undoBefore + 1);
+        EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(W().Modified());
         W().PageImage().drawall(1);
         if (session.ObjectPending)

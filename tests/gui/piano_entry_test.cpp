@@ -5,12 +5,15 @@
 // also once the system is neatened; the bar check finds nothing. Typed
 // with Space, each left-hand note still goes where its time falls under the
 // right hand's notes, whatever the caret's place in its bar.
+#include "gui/status_line_recorder.h"
 #include "gui/typing_fixture.h"
 
 #include "dialogs/time_signature_dialog.h"
+#include "model/frame.h"
 #include "playback/bar_check.h"
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/bar_check_commands.h"
+#include "window/gui/keyboard_movement.h"
 
 #include <QDialog>
 
@@ -144,6 +147,43 @@ TEST_F(PianoEntryTest, TabAfterALeftHandNoteWithNothingAboveItsNextTimeStillMove
         const Hands played = Onsets(SaveMidiOfWholePiece());
         EXPECT_EQ(played.right, (std::vector<double>{0, 4}));
         EXPECT_EQ(played.left, (std::vector<double>{0, 2, 4, 6}));
+        window_->SetModified(false);
+        delete window_.data();
+    }
+}
+
+TEST_F(PianoEntryTest, TabWithNothingAheadSaysSoUntilTheNextKey)
+{
+    // The right hand typed to past its last bar line: from there no note or
+    // clef of the system lies ahead for Tab to step to, on either hand. The
+    // caret stays, and the status line says why instead of the key being
+    // swallowed; the next key takes the word back, and a Tab that steps
+    // says nothing.
+    struct Case {
+        const char* how;
+        bool leftHand;
+    };
+    const Case cases[] = {
+        {"on the right hand, where its typing ended", false},
+        {"on the left hand, after Page Down", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMDIChild& window = NewScore("Piano");
+        Type("2c / 2d / 3e. / ");
+        if (c.leftHand)
+            Key(Qt::Key_PageDown);
+        ASSERT_EQ(window.Session().CurStave, c.leftHand ? 2 : 1);
+        StatusLineShown status;
+        const int x = window.Session().InsertX;
+        Type("\t");
+        EXPECT_EQ(window.Session().InsertX, x);
+        EXPECT_EQ(status.shown, TabFindsNothingAhead);
+        Key(Qt::Key_Home);
+        EXPECT_EQ(status.shown, "");
+        Type("\t");
+        EXPECT_NE(window.Session().InsertX, x);
+        EXPECT_EQ(status.shown, "");
         window_->SetModified(false);
         delete window_.data();
     }

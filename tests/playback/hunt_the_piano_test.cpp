@@ -123,4 +123,35 @@ TEST_F(HuntThePianoTest, ASystemOfOneStaveLosesTheTrackAndKeepsWhatWasDone)
     EXPECT_FALSE(score.Stave(7).bthru) << "the systems after the lost track are left alone";
 }
 
+// A piano duet: each system holds two keyboard parts, the Primo's pair above
+// the Secondo's. Each pair of the first system is followed through the
+// systems, and neither loses its brace to the other.
+TEST_F(HuntThePianoTest, EveryBracedPairOfTheFirstSystemIsFollowed)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> laterBraces;   // the second system's braced staves before the hunt
+    };
+    const Case cases[] = {
+        {"both pairs braced already", {5, 7}},
+        {"the second system unbraced", {}},
+        {"only the upper pair of the second system braced", {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        Systems({4, 4});
+        for (int n : {2, 4, 6, 8})
+            SetClef(n, ckBass);
+        score.Stave(1).brace = true;
+        score.Stave(3).brace = true;
+        for (int n : c.laterBraces)
+            score.Stave(n).brace = true;
+        ASSERT_EQ(HuntThePiano(score, 1, score.NStaves), hrDone);
+        EXPECT_EQ(Braced(), (std::vector<int>{1, 3, 5, 7}));
+        for (int n : {1, 3, 5, 7})
+            EXPECT_TRUE(score.Stave(n).bthru) << "stave " << n;
+    }
+}
+
 } // namespace

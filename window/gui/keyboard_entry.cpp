@@ -36,6 +36,7 @@
 #include "window/gui/drawing_modes.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_movement.h"
+#include "window/status_texts.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/object_menus.h"
@@ -209,12 +210,16 @@ void TabStep(const CommandContext& context, int direction)
             }
         }
     }
+    bool stepped = true;
     if (FocusSelected(context)) {
         if (const TScoreObject* focus = FocusRecord(score, session); focus && focus->typ == otNote)
-            StepToObjectX(context, direction, focus->x, true);
+            stepped = StepToObjectX(context, direction, focus->x, true);
     } else {
-        StepToObjectX(context, direction, session.InsertX, false);
+        stepped = StepToObjectX(context, direction, session.InsertX, false);
     }
+    // A key that does nothing says why; the next key takes the word back.
+    if (!stepped)
+        ShowGuidance(context.view.Edit(), direction > 0 ? TabFindsNothingAhead : ShiftTabFindsNothingBehind);
 }
 
 // Space in music mode without a focus object.
@@ -750,6 +755,8 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
     keyboard_detail::NotePressed(context.view.Edit(), event);
+    for (const char* refused : {TabFindsNothingAhead, ShiftTabFindsNothingBehind})
+        TakeBackGuidance(context.view.Edit(), refused);
     RunAtCommandBoundary(context.score, context.session, [&] {
         FormKeyDown(context, key, shift);
         // What is typed into the header or footer strip starts a text there.

@@ -171,12 +171,14 @@ void MoveInsertionVertically(const CommandContext& context, bool up, int dy)
     RefreshImage(context);
 }
 
-void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave)
+bool StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave)
 {
     const EditSession& session = context.session;
     const int stave = useFocusStave && session.FocusStave >= 1 ? session.FocusStave : session.CurStave;
-    if (const std::optional<int> to = NextStopX(context.score, stave, direction, x))
+    const std::optional<int> to = NextStopX(context.score, stave, direction, x);
+    if (to)
         MoveInsertionBy(context, *to - x, 0);
+    return to.has_value();
 }
 
 std::optional<int> NextStopX(const Score& score, int stave, int direction, int x)

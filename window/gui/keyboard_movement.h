@@ -26,7 +26,13 @@ void MoveInsertionVertically(const CommandContext& context, bool up, int dy);
 // Tab / Shift+Tab / Backspace: to the nearest clef or note x strictly on
 // the side of x given by direction, over the system of the current stave
 // (or of the focus stave); grace notes are passed over on every stave.
-void StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave);
+// False, the insertion point left where it was, when nothing stands there.
+bool StepToObjectX(const CommandContext& context, int direction, int x, bool useFocusStave);
+// What the status line says when Tab / Shift+Tab has nothing to step to.
+inline constexpr const char* TabFindsNothingAhead =
+    "Tab: no note or clef of this system lies ahead to step to; Space or Right moves the caret on.";
+inline constexpr const char* ShiftTabFindsNothingBehind =
+    "Shift+Tab: no note or clef of this system lies behind to step back to.";
 // Where that step goes from x over the system of stave `stave`; none when
 // nothing stands on that side.
 std::optional<int> NextStopX(const Score& score, int stave, int direction, int x);

@@ -47,6 +47,7 @@
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
+#include "window/gui/keyboard_movement.h"
 #include "window/status_texts.h"
 #include "window/working_area.h"
 #include "model/undo_ring.h"
@@ -481,6 +482,8 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
         ShowGuidance(context.view.Edit(), PointingKeptNearText);
     else
         TakeBackGuidance(context.view.Edit(), PointingKeptNearText);
+    for (const char* refused : {TabFindsNothingAhead, ShiftTabFindsNothingBehind})
+        TakeBackGuidance(context.view.Edit(), refused);
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const bool middle = button == Qt::MiddleButton;

@@ -41,6 +41,7 @@
 #include "window/status_texts.h"
 #include "model/tuplet_marks.h"
 #include "model/undo_ring.h"
+#include "model/undo_held_step.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -607,10 +608,13 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
 
     // The undo record goes first, without the reserved slot. A bar line
     // stored on the system's top stave saves the staves from there down to
-    // the current one as one step.
+    // the current one as one step. An object whose edits in hand changed the
+    // score has its step already, holding the staves as they were before it
+    // was picked up.
     EditTransaction edit(score, session, UndoScope::None());
     try {
-        SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(top, session.CurStave));
+        if (!UndoHeldCovers(top, session.CurStave))
+            SaveWithoutReservedSlot(score, session, edit, UndoScope::Staves(top, session.CurStave));
     } catch (const std::system_error& e) {
         edit.Cancel();
         ErrorBox(e.what());

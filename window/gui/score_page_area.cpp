@@ -34,9 +34,6 @@
 namespace {
 namespace score_page_area_detail {
 
-// A scroll that keeps a point in view cannot take more steps than this; a
-// view that keeps moving without reaching the point is left where it got to.
-constexpr int MaxScrollSteps = 100000;
 constexpr const char* HintColour = "#00ff00";
 
 // A widget that shows an image as it is, pixel for pixel; the page image
@@ -93,12 +90,10 @@ private:
 
 int ClampedImagePosition(int position, int delta, int size, int client, int margin)
 {
-    int moved = position + delta;
-    if (moved > margin && moved + size > client - margin)
-        moved = margin;
-    if (moved + size < client - margin && moved < margin)
-        moved = client - margin - size;
-    return moved;
+    // An image larger than the client keeps its edges from coming inside the
+    // margins; one that fits keeps them outside.
+    const int far = client - margin - size;
+    return std::clamp(position + delta, std::min(margin, far), std::max(margin, far));
 }
 
 ScorePageArea::ScorePageArea(QWidget& window, TPageImage& pages, ScoreView& view, ScoreRulers& rulers,
@@ -350,17 +345,21 @@ void ScorePageArea::ScrollToPoint(const Point& point)
     const QPoint start = PageToViewport(point);
     QPoint at = start;
     bool limit = false;
-    int steps = 0;
+    // Every loop below steps the view here. A step that cannot move the
+    // view, or does not bring the point nearer the side it moves to, ends
+    // the scroll where it is.
     auto stepBy = [&](int dx, int dy) {
         bool atLimit = false;
         imagescroll(dx, dy, atLimit);
-        if (atLimit || ++steps >= score_page_area_detail::MaxScrollSteps) {
+        const QPoint now = PageToViewport(point);
+        const int gained = dx != 0 ? (now.x() - at.x()) * dx : (now.y() - at.y()) * dy;
+        at = now;
+        if (atLimit || gained <= 0) {
             limit = true;
             return;
         }
         if (slow)
             mainImage_->repaint();
-        at = PageToViewport(point);
     };
     while (!limit && at.y() < ViewMarginY)
         stepBy(0, step);

@@ -81,7 +81,7 @@ public:
     // One step of the view: positive values move the page right or down.
     // atLimit: the view could not move.
     void imagescroll(int dx, int dy, bool& atLimit) override;
-    // Scrolls until the page point lies inside the box's margins.
+    // Scrolls the page point inside the box's margins, or as near as it can.
     void ScrollToPoint(const Point& point) override;
     void WheelScroll(int delta, bool modified);
     // The page point where the viewport shows it (viewport pixels).

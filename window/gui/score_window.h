@@ -275,6 +275,14 @@ private:
     class BlockPageView;
     std::unique_ptr<BlockPageView> blockView_;
     QRect typedTextShown_;
+    // Where the caret was last taken off (DrawInsertMarker), so that putting
+    // it back there does not scroll the view.
+    struct CaretPlace {
+        Point at;
+        std::uint16_t page = 0;
+        bool operator==(const CaretPlace&) const = default;
+    };
+    std::optional<CaretPlace> caretHiddenAt_;
     // The scroll box with the page image, scrolling, the working area and
     // the hints over the page: the page image's screen.
     ScorePageArea pageArea_;

@@ -106,7 +106,21 @@ void TMDIChild::DrawInsertMarker(bool show)
         pageArea_.SetCaret(std::nullopt);
     pageArea_.MainImage()->update(StaveCaretRect(Settings(), shown.x(), shown.y()));
     pageImage_.CaretShown = show;
-    pageArea_.ScrollToPoint(at);
+    // The view follows the caret where it is shown anew or has moved. Taken
+    // off and put back where it stood (around a drawing over it, as the
+    // ghost of a carried symbol is drawn at every move of the pointer), it
+    // leaves the view alone: following it there would fight the pointer's
+    // own following at the other edge of the view, each scroll moving the
+    // pointer into the next.
+    const CaretPlace place{at, session.CurrentPage()};
+    if (!show) {
+        caretHiddenAt_ = place;
+        return;
+    }
+    const bool putBack = caretHiddenAt_ == place;
+    caretHiddenAt_.reset();
+    if (!putBack)
+        pageArea_.ScrollToPoint(at);
 }
 
 void TMDIChild::PointAtObject(int stave, int object)
