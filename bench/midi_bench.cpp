@@ -20,20 +20,26 @@ namespace {
 
 const bench_music::Shape kThousandStaves{"thousand", 5, 4, 19, 0.13};
 
-void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, int pages)
+// Times saving the whole score as a MIDI file; counts the file's bytes.
+void TimeMidiSave(benchmark::State& state, Score& score, EditSession& session)
 {
-    Score score;
-    EditSession session;
-    bench_music::BuildScore(score, session, shape, pages);
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
     const PerformanceOptions o = PerformanceOptions::WholeScore(score, file.string(), true);
     for (auto _ : state)
         if (!BuildPerformance(score, session, o))
             state.SkipWithError("the build failed");
-    state.counters["staves"] = score.NStaves;
     state.counters["bytes"] = double(std::filesystem::file_size(file));
     std::filesystem::remove(file);
+}
+
+void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, int pages)
+{
+    Score score;
+    EditSession session;
+    bench_music::BuildScore(score, session, shape, pages);
+    TimeMidiSave(state, score, session);
+    state.counters["staves"] = score.NStaves;
 }
 
 void BM_SaveMidiThousandStaves(benchmark::State& state)
@@ -92,14 +98,7 @@ void BM_SaveMidiLongNote(benchmark::State& state)
     Score score;
     EditSession session;
     BuildLongNote(score, session, int(state.range(0)), state.range(1) != 0);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
-    const PerformanceOptions o = PerformanceOptions::WholeScore(score, file.string(), true);
-    for (auto _ : state)
-        if (!BuildPerformance(score, session, o))
-            state.SkipWithError("the build failed");
-    state.counters["bytes"] = double(std::filesystem::file_size(file));
-    std::filesystem::remove(file);
+    TimeMidiSave(state, score, session);
 }
 // Notes, tied (1) or not (0).
 BENCHMARK(BM_SaveMidiLongNote)

@@ -45,6 +45,15 @@ protected:
         return LoadFile(PathOf(name)).ok;
     }
 
+    // Opens the file `good` with `edit` made to its lines, the boxes cleared
+    // first: whether it opened.
+    template <typename Edit> bool LoadEdited(std::vector<std::string> file, const Edit& edit)
+    {
+        edit(file);
+        boxes.clear();
+        return WriteAndLoad("damaged.scv", file);
+    }
+
     // A small score: clef, key, time, notes tied and beamed, a bar line, a
     // chained text, a chord symbol and a curve.
     void MakeScore()
@@ -502,12 +511,7 @@ TEST_F(LoadScore, WhatALoadDoesNotKeepAsWrittenIsToldStaveByStave)
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> file = good;
-        c.edit(file);
-        WriteWholeFile(PathOf("damaged.scv"), JoinLines(file));
-        boxes.clear();
-        const LoadScoreResult result = LoadFile(PathOf("damaged.scv"));
-        ASSERT_TRUE(result.ok);
+        ASSERT_TRUE(LoadEdited(good, c.edit));
         if (c.objects < 0) {
             EXPECT_LT(score.NStaves, c.stave);
         } else {
@@ -652,12 +656,7 @@ TEST_F(LoadScore, ADamagedFileSaysWhereTheReadingStoppedAndWhatWasThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> file = good;
-        c.edit(file);
-        WriteWholeFile(PathOf("damaged.scv"), JoinLines(file));
-        boxes.clear();
-        const LoadScoreResult result = LoadFile(PathOf("damaged.scv"));
-        ASSERT_TRUE(result.ok);
+        ASSERT_TRUE(LoadEdited(good, c.edit));
         EXPECT_EQ(score.NStaves, c.staves);
         std::vector<std::string> errors = boxes.texts(MessageKind::Error);
         errors.resize(std::min(errors.size(), c.told.size()));
