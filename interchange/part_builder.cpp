@@ -467,7 +467,9 @@ std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<T
     if (built.empty()) {
         const TStave& first = score.Stave(1);
         const TStave& lead = score.Stave(reference);
-        return std::max(first.sy, first.miny + (lead.sy - lead.miny));
+        // Copied out of the packed record: std::max takes references.
+        const std::int32_t top = first.sy;
+        return std::max(top, first.miny + (lead.sy - lead.miny));
     }
     const TStave& lead = score.Stave(reference);
     return separation + built.back()->maxy + std::max(lead.maxy - lead.sy, lead.sy - lead.miny);
