@@ -170,6 +170,8 @@ TfrmExportABC::TfrmExportABC(Score& score, const FrameSettings& settings, QWidge
     SetTuneNumber(proposed.number);
     SetTitle(proposed.title);
     SetComposer(proposed.composer);
+    subtitles_ = proposed.subtitles;
+    origin_ = proposed.origin;
     edK_->setText(QString::fromStdString(proposed.key));
     for (const UnitLengthItem& item : UnitLengthItems) {
         cbMeter_->addItem(options_.Terminology == 1 ? item.american : item.british);
@@ -230,6 +232,8 @@ void TfrmExportABC::BuildTuneText()
     fields.number = GetTuneNumber();
     fields.title = GetTitle();
     fields.composer = GetComposer();
+    fields.subtitles = subtitles_;
+    fields.origin = origin_;
     fields.unitLength = GetUnitLength();
     fields.key = Utf8ToCp1252(edK_->text().toStdString());
     fields.withTempo = cbwithtempo_->isChecked();

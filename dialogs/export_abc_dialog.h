@@ -85,6 +85,9 @@ private:
     void SaveToNewFile(SaveMode mode, const std::string& f);
 
     AbcScoreSource score_;
+    // The subtitles and origin the score's texts show, written as they are.
+    std::vector<std::string> subtitles_;
+    std::string origin_;
     const ProgramOptions& options_;
     QPlainTextEdit* memoABC_ = nullptr;
     QLabel* labfilename_ = nullptr;

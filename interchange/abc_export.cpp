@@ -21,6 +21,10 @@ namespace abc_export_detail {
 
 // Characters of a text that the title shows as a blank.
 constexpr char TitleSpace = 30;
+// How far a subtitle's centre may stand from the title's, and the origin's
+// right end from the rightmost: a text placed by hand is rarely placed to
+// the unit.
+constexpr int PlacementSlack = 8;
 
 // The number of an X: line, from its third character; MaxInt when it is
 // not one.
@@ -95,6 +99,7 @@ AbcTitleComposer GuessAbcTitleComposer(const std::vector<const TStave*>& firstSy
         const TScoreObject* object;
         int size;
         int right;
+        int centre;
         bool above;
         std::string text;
     };
@@ -113,30 +118,69 @@ AbcTitleComposer GuessAbcTitleComposer(const std::vector<const TStave*>& firstSy
                 continue;
             const TFont& font = fonts[*slot];
             std::string text = JoinedObjectTextOf(*stave, i);
-            const int right = o.x + ScoreTextWidth(metrics, font, text);
-            texts.push_back({&o, font.size, right, o.y < top, std::move(text)});
+            const int width = ScoreTextWidth(metrics, font, text);
+            texts.push_back({&o, font.size, o.x + width, o.x + width / 2, o.y < top, std::move(text)});
         }
     }
-    const auto withRole = [&texts](int role, const Candidate* other) -> const Candidate* {
+    // The texts already taken for a field.
+    std::vector<const Candidate*> taken;
+    const auto isTaken = [&taken](const Candidate& c) {
+        return std::find(taken.begin(), taken.end(), &c) != taken.end();
+    };
+    const auto withRole = [&](int role) -> const Candidate* {
         for (const Candidate& c : texts)
-            if (c.object->role == role && &c != other)
+            if (c.object->role == role && !isTaken(c))
                 return &c;
         return nullptr;
     };
+    const auto plain = [](std::string text) {
+        std::replace(text.begin(), text.end(), TitleSpace, ' ');
+        return text;
+    };
     AbcTitleComposer guess;
-    const Candidate* title = withRole(trTitle, nullptr);
+    const Candidate* title = nullptr;
+    for (const Candidate& c : texts)
+        if (c.object->role == trTitle
+            && (!title || c.size > title->size || (c.size == title->size && c.object->y < title->object->y)))
+            title = &c;
     if (!title)
         for (const Candidate& c : texts)
             if (c.above && (!title || c.size > title->size))
                 title = &c;
     if (title) {
-        guess.title = title->text;
-        std::replace(guess.title.begin(), guess.title.end(), TitleSpace, ' ');
+        guess.title = plain(title->text);
+        taken.push_back(title);
+        // The subtitles, from the top down.
+        std::vector<const Candidate*> subtitles;
+        for (const Candidate& c : texts)
+            if (&c != title && c.above && c.object->y > title->object->y && c.object->role != trAuthor
+                && (c.object->role == trTitle || std::abs(c.centre - title->centre) <= PlacementSlack))
+                subtitles.push_back(&c);
+        std::stable_sort(subtitles.begin(), subtitles.end(),
+                         [](const Candidate* a, const Candidate* b) { return a->object->y < b->object->y; });
+        for (const Candidate* c : subtitles) {
+            guess.subtitles.push_back(plain(c->text));
+            taken.push_back(c);
+        }
     }
-    const Candidate* composer = withRole(trAuthor, title);
+    // The origin ends the heading on the right, in brackets.
+    int rightmost = INT_MIN;
+    for (const Candidate& c : texts)
+        if (c.above && !isTaken(c) && c.object->role != trTitle)
+            rightmost = std::max(rightmost, c.right);
+    const Candidate* origin = nullptr;
+    for (const Candidate& c : texts)
+        if (c.above && !isTaken(c) && c.object->role != trTitle && c.right >= rightmost - PlacementSlack && c.text.size() > 2
+            && c.text.front() == '(' && c.text.back() == ')' && (!origin || c.object->y > origin->object->y))
+            origin = &c;
+    if (origin) {
+        guess.origin = origin->text.substr(1, origin->text.size() - 2);
+        taken.push_back(origin);
+    }
+    const Candidate* composer = withRole(trAuthor);
     if (!composer)
         for (const Candidate& c : texts)
-            if (&c != title && c.above && c.object->role != trTitle && (!composer || c.right > composer->right))
+            if (!isTaken(c) && c.above && c.object->role != trTitle && (!composer || c.right > composer->right))
                 composer = &c;
     if (composer)
         guess.composer = composer->text;
@@ -159,6 +203,8 @@ AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score)
         const AbcTitleComposer guess = GuessAbcTitleComposer(firstSystem, *score.fonts, score.metrics);
         fields.title = guess.title;
         fields.composer = guess.composer;
+        fields.subtitles = guess.subtitles;
+        fields.origin = guess.origin;
     }
     // Bagpipe music is in the pipes' key, whatever its key signature.
     const std::string key = AbcPipeMusic(score) ? std::string("HP") : AbcKeyName(AbcFirstKey(score));

@@ -19,20 +19,29 @@
 // The title and composer proposed for a score, from the texts of the staves
 // of its first system (top stave first). Chord names, lyrics and the texts
 // whose role names them something else (tempo, dynamics, ending numbers ...)
-// are neither. The title is the text with the Title role, else the text in
-// the largest font of those standing above the first system; the composer
-// is the text with the Author/Composer role, else the text, among the others
-// above the first system, that ends furthest right (measured in the score's
-// fonts through the metrics). The first of equals wins.
+// are neither. The title is the text with the Title role (of several, the
+// one in the largest font, then the highest), else the text in the largest
+// font of those standing above the first system. Its subtitles are the
+// texts above the first system below it that have the Title role or are
+// centred under it (measured in the score's fonts through the metrics), from
+// the top down. The origin is the text in brackets, of those above the first
+// system, that ends furthest right, where no other text ends further right
+// ("(Ireland)", as the ABC import places an O: field under the composer),
+// without its brackets. The composer is the text with the Author/Composer
+// role, else the text, among the others above the first system, that ends
+// furthest right. The first of equals wins.
 struct AbcTitleComposer {
     std::string title;
     std::string composer;
+    std::vector<std::string> subtitles;
+    std::string origin;
 };
 AbcTitleComposer GuessAbcTitleComposer(const std::vector<const TStave*>& firstSystem,
                                        const std::array<TFont, FontTableSize>& fonts, const TextMetrics* metrics);
 
 // What the export proposes for a score before the user changes anything:
-// tune number 1, the guessed title and composer, the major key of the first
+// tune number 1, the guessed title, subtitles, composer and origin, the
+// major key of the first
 // stave with music (HP, the Highland pipes, for bagpipe music) and the unit
 // note length ABC gives its meter.
 AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score);

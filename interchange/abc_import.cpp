@@ -758,9 +758,9 @@ int FitTextSize(const AbcStaveBuilder& b, TFont& font, const std::string& text, 
 std::string ChainText(const TStave& stave, int head) { return JoinedObjectTextOf(stave, head); }
 
 // The right ends of the staves for the page width at the stave size, the
-// last stave shortened to 5/3 of where its music ends, and the title and
-// composer placed by the right end the staves take on the page: centred,
-// and ending there.
+// last stave shortened to 5/3 of where its music ends, and the heading's
+// texts placed by the right end the staves take on the page: the title and
+// its subtitles centred, the composer and the origin ending there.
 // (The first stave's own end would do but for a tune of one stave, which is
 // also the last: a title wider than its shortened music would start left
 // of the paper.) A text wider than the page is set smaller, to stay on the
@@ -779,14 +779,39 @@ void FitStaves(Conversion& c, const TPageRecord& page, double staveSize)
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
     AbcStaveBuilder& b = c.builder;
-    if (b.composerHead)
+    // The composer and the origin share a font: it fits the wider of them.
+    if (b.composerHead && b.composerWidth >= b.originWidth)
         b.composerWidth = FitTextSize(b, b.composerFont, ChainText(first, b.composerHead), b.composerWidth, rightEnd);
+    else if (b.originHead)
+        b.originWidth = FitTextSize(b, b.composerFont, ChainText(first, b.originHead), b.originWidth, rightEnd);
+    if (b.composerHead)
+        b.composerWidth = ScoreTextWidth(b.textMetrics, b.composerFont, ChainText(first, b.composerHead));
+    if (b.originHead)
+        b.originWidth = ScoreTextWidth(b.textMetrics, b.composerFont, ChainText(first, b.originHead));
     if (b.titleHead)
         b.titleWidth = FitTextSize(b, b.titleFont, ChainText(first, b.titleHead), b.titleWidth, rightEnd);
-    if (c.builder.composerHead)
-        first.objects[c.builder.composerHead].x = std::int16_t(std::max(rightEnd - c.builder.composerWidth, 0));
-    if (c.builder.titleHead)
-        first.objects[c.builder.titleHead].x = std::int16_t(std::max((rightEnd - c.builder.titleWidth) / 2, 0));
+    // The subtitles share a font, smaller than the title's (which tells them
+    // from it), that fits the widest of them.
+    if (!b.subtitleHeads.empty()) {
+        b.subtitleFont.size = std::min(b.subtitleFont.size, std::max(b.titleFont.size * 2 / 3, 1));
+        std::size_t widest = 0;
+        for (std::size_t k = 0; k < b.subtitleHeads.size(); ++k) {
+            b.subtitleWidths[k] = ScoreTextWidth(b.textMetrics, b.subtitleFont, ChainText(first, b.subtitleHeads[k]));
+            if (b.subtitleWidths[k] > b.subtitleWidths[widest])
+                widest = k;
+        }
+        FitTextSize(b, b.subtitleFont, ChainText(first, b.subtitleHeads[widest]), b.subtitleWidths[widest], rightEnd);
+        for (std::size_t k = 0; k < b.subtitleHeads.size(); ++k) {
+            const int width = ScoreTextWidth(b.textMetrics, b.subtitleFont, ChainText(first, b.subtitleHeads[k]));
+            first.objects[b.subtitleHeads[k]].x = std::int16_t(std::max((rightEnd - width) / 2, 0));
+        }
+    }
+    if (b.composerHead)
+        first.objects[b.composerHead].x = std::int16_t(std::max(rightEnd - b.composerWidth, 0));
+    if (b.originHead)
+        first.objects[b.originHead].x = std::int16_t(std::max(rightEnd - b.originWidth, 0));
+    if (b.titleHead)
+        first.objects[b.titleHead].x = std::int16_t(std::max((rightEnd - b.titleWidth) / 2, 0));
 }
 
 // Writes the tune's file under fileName, or, for a caller that saves the
@@ -821,6 +846,8 @@ std::shared_ptr<const platform::HeldTemporaryFile> WriteScore(const Conversion& 
         image.fonts.push_back({2, b.composerFont, 0});
     if (b.annotationUsed)
         image.fonts.push_back({3, b.annotationFont, 0});
+    if (b.subtitleUsed)
+        image.fonts.push_back({4, b.subtitleFont, 0});
     if (!heldForSaving) {
         if (!WriteOlderScoreFile(fileName, image))
             throw std::runtime_error("the tune does not fit in a score file");

@@ -28,6 +28,18 @@ constexpr int ClefX = StaveLeftEnd + 20;
 constexpr int StaveDistance = 112;
 // The running y a tune's first stave is placed below.
 constexpr int FirstRunningY = 46;
+// The y of the title's top, and the room between the heading's lines (a
+// subtitle under the title or the one before, the origin under the
+// composer).
+constexpr int TitleY = 10;
+constexpr int HeadingGap = 6;
+// The most subtitles the heading shows: the room they take comes off the
+// music's, which must fit the lowest stave a file holds.
+constexpr std::size_t MaxSubtitles = 10;
+// The font slots of the heading's texts in the score file.
+constexpr int TitleSlot = 1;
+constexpr int ComposerSlot = 2;
+constexpr int SubtitleSlot = 4;
 constexpr std::uint8_t StaccatoDot = 1;
 constexpr std::uint8_t SmallNote = 1;
 constexpr std::uint8_t RollTremoloBars = 3;
@@ -73,8 +85,10 @@ public:
 
     void Build(bool firstLine)
     {
+        // The first stave stands lower by the room the subtitles and the
+        // origin take.
         if (firstLine)
-            b_.runningY = FirstRunningY;
+            b_.runningY = FirstRunningY + (index_ == 1 ? HeadingRoom() : 0);
         b_.spacingUnit = line_.spacingUnit;
         const AbcMeter meter = b_.inlineMeter.value_or(header_.meter);
         const bool showMeter = firstLine || !b_.shownMeter || b_.shownMeter->numerator != meter.numerator
@@ -211,25 +225,99 @@ private:
         o.timesig.spec = std::uint8_t((packed >> 24) & 0xFF);
     }
 
+    // The subtitles of the header's title: its later T: fields, without
+    // the empty ones, up to MaxSubtitles; none without a title.
+    std::vector<std::string> Subtitles() const
+    {
+        std::vector<std::string> subtitles;
+        const std::string& titles = header_.textFields[0];
+        if (TrimmedAbcText(AbcTitleOf(header_)).empty())
+            return subtitles;
+        for (std::size_t at = titles.find('\n'); at != std::string::npos && subtitles.size() < MaxSubtitles;) {
+            const std::size_t end = std::min(titles.find('\n', at + 1), titles.size());
+            std::string subtitle = TrimmedAbcText(titles.substr(at + 1, end - at - 1));
+            if (!subtitle.empty())
+                subtitles.push_back(std::move(subtitle));
+            at = end < titles.size() ? end : std::string::npos;
+        }
+        return subtitles;
+    }
+
+    // The origin of the O: field as the heading shows it, in brackets under
+    // the composer; empty for none.
+    std::string OriginText() const
+    {
+        const std::string origin = TrimmedAbcText(header_.textFields[5]);
+        return origin.empty() ? origin : "(" + origin + ")";
+    }
+
+    // The subtitles in a smaller size of the title's font.
+    static TFont SubtitleFontOf(TFont font)
+    {
+        font.size = std::max(font.size * 2 / 3, 1);
+        return font;
+    }
+
+    // The height the subtitles and the origin add to the heading.
+    int HeadingRoom() const
+    {
+        const FrameSettings& settings = *b_.settings;
+        int room = 0;
+        const TFont subtitleFont = SubtitleFontOf(ImportTitleFont(settings));
+        for (const std::string& subtitle : Subtitles())
+            room += TextHeightIn(b_.textMetrics, subtitleFont, subtitle.substr(0, kShortTextMax)) + HeadingGap;
+        const std::string origin = OriginText();
+        if (!origin.empty())
+            room += TextHeightIn(b_.textMetrics, ImportComposerFont(settings), origin.substr(0, kShortTextMax))
+                    + HeadingGap;
+        return room;
+    }
+
     void AddTitleTexts()
     {
-        b_.titleUsed = b_.composerUsed = false;
-        b_.titleHead = b_.composerHead = 0;
-        b_.titleWidth = b_.composerWidth = 0;
+        b_.titleUsed = b_.subtitleUsed = b_.composerUsed = false;
+        b_.titleHead = b_.composerHead = b_.originHead = 0;
+        b_.titleWidth = b_.composerWidth = b_.originWidth = 0;
+        b_.subtitleHeads.clear();
+        b_.subtitleWidths.clear();
         const std::string title = KeptText(TrimmedAbcText(AbcTitleOf(header_)));
         const std::string composer = KeptText(TrimmedAbcText(header_.textFields[1]));
+        const std::string origin = KeptText(OriginText());
         const FrameSettings& settings = *b_.settings;
         if (!title.empty()) {
             b_.titleFont = ImportTitleFont(settings);
             b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
-            b_.titleHead = AddTextChain(-b_.titleWidth / 2, 10, title, 1);
+            b_.titleHead = AddTextChain(-b_.titleWidth / 2, TitleY, title, TitleSlot);
             b_.titleUsed = true;
+            // Each subtitle centred under the one before.
+            b_.subtitleFont = SubtitleFontOf(b_.titleFont);
+            int below = TitleY + TextHeightIn(b_.textMetrics, b_.titleFont, title);
+            for (const std::string& kept : Subtitles()) {
+                const std::string subtitle = KeptText(kept);
+                const int width = ScoreTextWidth(b_.textMetrics, b_.subtitleFont, subtitle);
+                const int head = AddTextChain(-width / 2, below + HeadingGap, subtitle, SubtitleSlot);
+                if (!head)
+                    break;
+                below += HeadingGap + TextHeightIn(b_.textMetrics, b_.subtitleFont, subtitle);
+                b_.subtitleHeads.push_back(head);
+                b_.subtitleWidths.push_back(width);
+                b_.subtitleUsed = true;
+            }
         }
+        // The composer ends where the staves do, just above the first, and
+        // the origin under it.
+        b_.composerFont = ImportComposerFont(settings);
+        const int originHeight = origin.empty() ? 0 : TextHeightIn(b_.textMetrics, b_.composerFont, origin);
         if (!composer.empty()) {
-            b_.composerFont = ImportComposerFont(settings);
             b_.composerWidth = ScoreTextWidth(b_.textMetrics, b_.composerFont, composer);
             const int height = TextHeightIn(b_.textMetrics, b_.composerFont, composer);
-            b_.composerHead = AddTextChain(-b_.composerWidth, st_.sy - 40 - height, composer, 2);
+            const int originRoom = origin.empty() ? 0 : originHeight + HeadingGap;
+            b_.composerHead = AddTextChain(-b_.composerWidth, st_.sy - 40 - originRoom - height, composer, ComposerSlot);
+            b_.composerUsed = true;
+        }
+        if (!origin.empty()) {
+            b_.originWidth = ScoreTextWidth(b_.textMetrics, b_.composerFont, origin);
+            b_.originHead = AddTextChain(-b_.originWidth, st_.sy - 40 - originHeight, origin, ComposerSlot);
             b_.composerUsed = true;
         }
         b_.annotationFont = TFont{"Arial", 12, fsBold, 1};

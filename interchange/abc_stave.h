@@ -48,19 +48,29 @@ struct AbcStaveBuilder {
     // inline change gives one, the staves start without a time signature.
     bool meterGiven = false;
 
-    // The texts of stave 1 and their fonts, which the score file lists.
+    // The texts of stave 1 and their fonts, which the score file lists: the
+    // title, its subtitles (the later T: fields of the header) in a smaller
+    // size of its font, the composer and the origin (O:, shown in brackets)
+    // in the composer's font.
     TFont titleFont;
+    TFont subtitleFont;
     TFont composerFont;
     TFont annotationFont;
     bool titleUsed = false;
+    bool subtitleUsed = false;
     bool composerUsed = false;
     bool annotationUsed = false;
-    // The first objects of the title and composer chains on stave 1 (0 when
-    // absent) and the measured widths of the two texts.
+    // The first objects of the title, composer and origin chains on stave 1
+    // (0 when absent) and the measured widths of the texts; the first object
+    // and width of each subtitle, in order.
     int titleHead = 0;
     int composerHead = 0;
+    int originHead = 0;
     int titleWidth = 0;
     int composerWidth = 0;
+    int originWidth = 0;
+    std::vector<int> subtitleHeads;
+    std::vector<int> subtitleWidths;
     // What the texts are measured with; none measures them 0 wide and high.
     const TextMetrics* textMetrics = nullptr;
     // The frame's settings, whose favourite fonts the title and composer
@@ -93,7 +103,8 @@ struct AbcStaveBuilder {
 
     // Events left out because the stave was full, over the whole tune.
     int eventsLeftOut = 0;
-    // The title or the composer was cut where the first stave filled up.
+    // A title, subtitle, composer or origin was cut where the first stave
+    // filled up.
     bool textsCut = false;
 };
 

@@ -1651,8 +1651,8 @@ const char* LeftOutKind(const TScoreObject& o)
     return kinds[o.typ];
 }
 
-// The objects of the staves that no line wrote: texts but the title and
-// composer the fields hold (a text's continuation pieces count with it, a
+// The objects of the staves that no line wrote: texts but the title,
+// subtitles, composer and origin the fields hold (a text's continuation pieces count with it, a
 // curve's later points with its first).
 AbcLeftOut LeftOutOf(const AbcScoreSource& score, const std::vector<ByteSet>& used, const AbcTuneFields& fields)
 {
@@ -1675,7 +1675,10 @@ AbcLeftOut LeftOutOf(const AbcScoreSource& score, const std::vector<ByteSet>& us
                 };
                 const std::string text = plain(JoinedObjectTextOf(*s, i));
                 if ((!fields.title.empty() && text == plain(fields.title))
-                    || (!fields.composer.empty() && text == plain(fields.composer)))
+                    || (!fields.composer.empty() && text == plain(fields.composer))
+                    || (!fields.origin.empty() && text == "(" + plain(fields.origin) + ")")
+                    || std::any_of(fields.subtitles.begin(), fields.subtitles.end(),
+                                   [&](const std::string& subtitle) { return text == plain(subtitle); }))
                     continue;
             }
             const auto at = std::find_if(out.kinds.begin(), out.kinds.end(),
@@ -1712,11 +1715,14 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
 {
     std::vector<std::string> lines;
     lines.push_back("X:" + std::to_string(fields.number));
-    // The stored title's subtitles follow the dialog's title.
+    // The subtitles follow the dialog's title: those the score shows, else
+    // those of the stored title.
     if (!fields.title.empty()) {
         lines.push_back(FieldLine('T', fields.title));
+        for (const std::string& subtitle : fields.subtitles)
+            lines.push_back(FieldLine('T', subtitle));
         const std::string& titles = score.headerTexts[0];
-        for (std::size_t at = titles.find('\n'); at != std::string::npos;) {
+        for (std::size_t at = titles.find('\n'); fields.subtitles.empty() && at != std::string::npos;) {
             const std::size_t end = std::min(titles.find('\n', at + 1), titles.size());
             lines.push_back(FieldLine('T', titles.substr(at + 1, end - at - 1)));
             at = end < titles.size() ? end : std::string::npos;
@@ -1725,9 +1731,10 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     if (!fields.composer.empty())
         lines.push_back(FieldLine('C', fields.composer));
     // The stored texts by their place in AbcTextFieldLetters, in the order
-    // written, a line each of a text of several.
+    // written, a line each of a text of several; the origin the score shows
+    // stands for the stored one.
     for (int k : {4, 3, 2, 5, 6, 7, 8, 9, 10, 11}) {
-        const std::string& text = score.headerTexts[std::size_t(k)];
+        const std::string& text = k == 5 && !fields.origin.empty() ? fields.origin : score.headerTexts[std::size_t(k)];
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
             lines.push_back(FieldLine(AbcTextFieldLetters[k], text.substr(at, end - at)));

@@ -50,6 +50,11 @@ struct AbcTuneFields {
     int number = 0;             // X:
     std::string title;          // T:, left out when empty
     std::string composer;       // C:, left out when empty
+    // T: after the title, in order, and O:, left out when empty: the
+    // subtitles and the origin the score's texts show (none: those an
+    // import stored with the score, if any).
+    std::vector<std::string> subtitles;
+    std::string origin;
     // The unit note length: "1/2", "1/4", "1/8", "1/16", "1/32"; any other
     // text (the empty one too) is an eighth.
     std::string unitLength;
@@ -88,7 +93,8 @@ struct AbcScoreSource {
     // The texts of the T, C, G, Z, A, O, R, D, B, F, N and S fields an
     // import stored with the score (the title and C are not written back:
     // the dialog's title and composer stand for them, the title's later
-    // lines, its subtitles, following the dialog's); a text of several
+    // lines, its subtitles, following the dialog's unless the fields give
+    // subtitles, and the fields' origin standing for O); a text of several
     // lines is a field line each.
     std::array<std::string, ABCHeaderTextCount> headerTexts;
     // Follows "%%abc-creator Scorvane 6 " on the last line.

@@ -5,6 +5,8 @@
 #include "model/packing.h"
 #include "model/symbols.h"
 
+#include <algorithm>
+
 // Bar lines.
 
 namespace {
@@ -45,6 +47,16 @@ void MarkBarlineColumns(Score& score, int s, int, const TScoreObject& o, bool, s
     const SymbolBox& b = LayoutSymbolMetrics(glyph);
     const int offset = SymbolOffsets[glyph].x;
     MarkColumns(o.x + b.left + offset, o.x + b.right + offset, columns);
+}
+
+// The step the keyboard entry takes after a bar line: the gap after a plain
+// bar line at the spacing level, counted from the bar's ink right of its x,
+// so that the note typed next stands clear of the dots of a repeat start.
+bool BarlineEntryStep(const TScoreObject& o, int, int level, int& width)
+{
+    static constexpr int gap[5] = {6, 9, 13, 20, 30};
+    width = gap[std::clamp(level, 1, 5) - 1] + std::max(0, BarlineEdgesOf(o.barline.btyp).right - 1);
+    return true;
 }
 
 void BarlineHitRects(Score& score, int s, int, TScoreObject& o, int, ObjectHitRects& rects)
@@ -89,6 +101,7 @@ const TObjectKind BarlineKind = {
     .rightEdge = BarlineRightEdge,
     .markColumns = MarkBarlineColumns,
     .justifiedEnd = JustifiedAtRightEdge,
+    .entryStep = BarlineEntryStep,
     .musical = true,
     .endsOpening = true,
     .drawer = TDrawerId::Barline,

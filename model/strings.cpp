@@ -194,7 +194,7 @@ constexpr StringEntry StringTable[] = {
     {1102, "%d full bar rests added and %d %s removed for staves %d to %d."},
     {1103, "Changing the attributes here might render the playback different from the printed sheet."},
     {1104, "There is an better way to insert more staves in the middle of a system, via System>System Construction Wizard.\nDo you want to continue with this way?"},
-    {1105, "If you are happy with the position you can now press the spacebar to complete this %s and move on.\n\nOtherwise press Esc to abort, or move the it first."},
+    {1105, "If you are happy with the position you can now press the spacebar to complete this %s and move on.\n\nOtherwise press Esc to abort, or move it first."},
     {1106, "You have successfully upgraded your Scorvane system to the new HTML help. \n\nIf you would like me to delete the old Help file and so save 16Mb of disk space then select OK, otherwise Cancel."},
     {1291, "system"},
     {1301, "stave"},

@@ -710,6 +710,7 @@ TEST_F(AbcImportCommand, TunesThatShareANumberAreEachATuneOfTheirOwn)
 
 // The tune's text fields belong to the score made of it: its export writes
 // them back, and the export of any score opened or made after it does not.
+// The origin is a text of the score, which its file keeps.
 TEST_F(AbcImportCommand, TheTunesTextFieldsAreExportedWithItsScoreOnly)
 {
     std::ofstream(book_, std::ios::binary | std::ios::trunc)
@@ -742,8 +743,9 @@ TEST_F(AbcImportCommand, TheTunesTextFieldsAreExportedWithItsScoreOnly)
     const struct {
         const char* what;
         std::function<bool()> open;
+        Lines fields;
     } cases[] = {
-        {"another score", [&] { return frame.OpenScore(other); }},
+        {"another score", [&] { return frame.OpenScore(other); }, {}},
         {"a new score",
          [&] {
              // No template is chosen: the empty score.
@@ -752,15 +754,16 @@ TEST_F(AbcImportCommand, TheTunesTextFieldsAreExportedWithItsScoreOnly)
              SetScoreWindowHooks(hooks);
              frame.acNewfileExecute();
              return true;
-         }},
-        // The score file does not keep them.
-        {"the imported score's file opened again", [&] { return frame.OpenScore(imported); }},
+         },
+         {}},
+        // The score file keeps the origin's text, not the other fields.
+        {"the imported score's file opened again", [&] { return frame.OpenScore(imported); }, {"O:Ireland"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.open());
         ASSERT_TRUE(WaitLoaded());
-        EXPECT_EQ(exportedTextFields(), Lines{});
+        EXPECT_EQ(exportedTextFields(), c.fields);
         closeWindow();
     }
 }

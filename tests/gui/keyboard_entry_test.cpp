@@ -4,6 +4,7 @@
 #include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
+#include "gui/user_keys.h"
 
 #include "files/score_reader.h"
 #include "model/frame.h"
@@ -29,6 +30,7 @@
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
+#include "widgets/qt_message_boxes.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -655,6 +658,39 @@ TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
     Type(" d d d d d ");
     EXPECT_EQ(told.messages.size(), 3u);
     EXPECT_EQ(told.beeps, 2);
+}
+
+// Space after a bar line takes the caret past its ink: the note typed next
+// stands clear of the dots of a repeat start as of a plain bar line.
+TEST_F(KeyboardEntryTest, ANoteTypedAfterABarLineStandsClearOfIt)
+{
+    struct Case {
+        const char* keys;
+        int kind;
+    };
+    const Case cases[] = {{"/", 0}, {"//", 1}, {"///", blRepeatStart}, {"////", 3}, {"/////", blRepeatBoth}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TMDIChild& window = NewScore();
+        Score& score = window.EditedScore();
+        Type("4c ");
+        Type(std::string(c.keys) + " ");
+        Type("c ");
+        const TStave& stave = score.Stave(1);
+        int bar = 0;
+        int note = 0;
+        for (int i = 1; i <= stave.nobj; ++i) {
+            if (stave.objects[i].typ == otBarline)
+                bar = i;
+            else if (stave.objects[i].typ == otNote && bar)
+                note = i;
+        }
+        ASSERT_NE(bar, 0);
+        ASSERT_NE(note, 0);
+        EXPECT_EQ(stave.objects[bar].barline.btyp, c.kind);
+        EXPECT_GT(ObjectLeftEdge(score, 1, note, false), ObjectRightEdge(score, 1, bar, false));
+        delete window_.data();
+    }
 }
 
 TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
@@ -2042,6 +2078,77 @@ TEST_F(KeyboardEntryTest, ASignatureFromItsDialogIsPlacedBeforeTheNoteTypedNext)
         Type("d ");
         EXPECT_EQ(Kinds(1), (std::vector<TObjectType>{c.type, otNote}));
         EXPECT_TRUE(boxes_.messages().empty());
+        delete window_.data();
+    }
+}
+
+// At the beginner level a box says how to go on once a signature or tempo
+// mark comes from its dialog. A note letter typed while it is up is the
+// note's, as at the other levels: the box goes, the object in hand is
+// placed and the note follows it; nothing typed is lost on the box.
+TEST_F(KeyboardEntryTest, ANoteTypedWhileTheBeginnersBoxIsUpFollowsTheObjectFromItsDialog)
+{
+    struct Case {
+        const char* command;
+        TObjectType type;
+        bool upInTheBox;   // the key comes up while the box is up, else after it has gone
+    };
+    const Case cases[] = {{"PlaceTimeSignature", otTimesig, true}, {"PlaceClef", otClef, true},
+                          {"miAddTempo", otTempo, true}, {"PlaceTimeSignature", otTimesig, false}};
+    settings_.UserLevel = 1;
+    QtMessageBoxes shown(nullptr);
+    SetMessageBoxes(&shown);
+    struct PutBack {
+        MessageBoxes* boxes;
+        ~PutBack() { SetMessageBoxes(boxes); }
+    } putBack{&boxes_};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.upInTheBox ? ", up in the box" : ", up after it"));
+        NewScore();
+        const std::uint8_t value = NoteDefaults.d;
+        // The letter goes down while the box is up; a box that it left
+        // standing is closed at last, so that the run goes on to tell of it.
+        bool typed = false;
+        int waited = 0;
+        QTimer keys;
+        QObject::connect(&keys, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (!typed) {
+                typed = true;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
+                QApplication::sendEvent(KeyboardHolder(), &press);
+                if (c.upInTheBox) {
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_D, Qt::NoModifier, "d");
+                    QWidget* holder = KeyboardHolder();
+                    QApplication::sendEvent(holder ? holder : window_.data(), &release);
+                }
+            } else if (++waited > 20) {
+                box->close();
+            }
+        });
+        keys.start(10);
+        ASSERT_TRUE(PlaceWithDialog(window_->Context(), c.type, [](QDialog&) { return int(QDialog::Accepted); }));
+        keys.stop();
+        EXPECT_TRUE(typed);
+        QTest::qWait(20);
+        EXPECT_EQ(waited, 0) << "the box went at the letter";
+        if (!c.upInTheBox)
+            Release(Qt::Key_D, Qt::NoModifier, "d");
+        Type(" ");
+        std::vector<TObjectType> kinds;
+        int note = 0;
+        for (int i = 1; i <= window_->EditedScore().Stave(1).nobj; ++i) {
+            const TObjectType t = TObjectType(Obj(1, i).typ);
+            if (t == c.type || t == otNote)
+                kinds.push_back(t);
+            if (t == otNote)
+                note = i;
+        }
+        EXPECT_EQ(kinds, (std::vector<TObjectType>{c.type, otNote}));
+        ASSERT_NE(note, 0);
+        EXPECT_EQ(Obj(1, note).note.d, value) << "the letter acted once";
         delete window_.data();
     }
 }

@@ -300,6 +300,9 @@ public:
 // Author/Composer text the composer, wherever it ends. Without them, the
 // title and composer come from the texts above the first system only:
 // never a lyric, a chord name or a text whose role names it something else.
+// The subtitles are the texts centred under the title (or of its role), the
+// origin the text in brackets that ends furthest right. (No metrics here:
+// every text measures 0 wide.)
 TEST_F(ProposedFields, TheTitleAndComposerAreTheTextsOfThoseRolesAndNeverALyric)
 {
     struct Case {
@@ -307,6 +310,8 @@ TEST_F(ProposedFields, TheTitleAndComposerAreTheTextsOfThoseRolesAndNeverALyric)
         std::function<void(ProposedFields&)> texts;
         const char* title;
         const char* composer;
+        std::vector<std::string> subtitles = {};
+        const char* origin = "";
     } cases[] = {
         {"a lead sheet: a style text larger than the title, a chord name furthest right",
          [](ProposedFields& f) {
@@ -336,6 +341,30 @@ TEST_F(ProposedFields, TheTitleAndComposerAreTheTextsOfThoseRolesAndNeverALyric)
              f.Text(1, 650, 240, 3, trNotAllocated, "dolce");
          },
          "Old Tune", "Trad."},
+        {"a heading as the ABC import places it: subtitles centred under the title, the origin under the composer",
+         [](ProposedFields& f) {
+             f.Text(1, 300, 20, 3, trNotAllocated, "Old Tune");
+             f.Text(1, 300, 100, 2, trNotAllocated, "The Reel");
+             f.Text(1, 300, 60, 2, trNotAllocated, "Second Title");
+             f.Text(1, 600, 130, 1, trNotAllocated, "Trad.");
+             f.Text(1, 600, 160, 1, trNotAllocated, "(Ireland)");
+             f.Text(1, 40, 160, 1, trNotAllocated, "Lively");
+         },
+         "Old Tune", "Trad.", {"Second Title", "The Reel"}, "Ireland"},
+        {"a centred text of the Author role is the composer, a text in brackets short of the right end no origin",
+         [](ProposedFields& f) {
+             f.Text(1, 300, 20, 3, trNotAllocated, "Old Tune");
+             f.Text(1, 300, 60, 1, trAuthor, "by A. Writer");
+             f.Text(1, 500, 130, 1, trNotAllocated, "(1921)");
+             f.Text(1, 600, 160, 1, trNotAllocated, "Lento");
+         },
+         "Old Tune", "by A. Writer"},
+        {"of two Title texts the larger is the title, the other its subtitle",
+         [](ProposedFields& f) {
+             f.Text(1, 320, 60, 2, trTitle, "A Jig");
+             f.Text(1, 300, 20, 3, trTitle, "Old Tune");
+         },
+         "Old Tune", "", {"A Jig"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +374,8 @@ TEST_F(ProposedFields, TheTitleAndComposerAreTheTextsOfThoseRolesAndNeverALyric)
         const AbcTuneFields fields = Proposed();
         EXPECT_EQ(fields.title, c.title);
         EXPECT_EQ(fields.composer, c.composer);
+        EXPECT_EQ(fields.subtitles, c.subtitles);
+        EXPECT_EQ(fields.origin, c.origin);
     }
 }
 

@@ -15,6 +15,10 @@
 #include "model/text_objects.h"
 #include "interchange/abc_reflow.h"
 #include "interchange/abc_writer.h"
+#include "interchange/abc_export.h"
+#include "render/text_measures.h"
+#include "layout/layout_dump.h"
+#include "layout/pagination.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/strings.h"
@@ -204,9 +208,12 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
     std::vector<std::string> texts;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
         texts.push_back(JoinedObjectTextOf(score.Stave(1), i));
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Morning Dew"), texts.end());
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Reel"), texts.end());
-    // The file does not hold them: the opened score takes them from the import.
+    // The title, its subtitles, the composer and the origin stand on the page.
+    for (const char* shown : {"Morning Dew", "The Dew of the Morning", "Reel", "Trad.", "(Ireland)"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Munster"), texts.end());
+    // The file does not hold the other fields: the opened score takes them
+    // from the import.
     score.ScoreSettings.ABCHeaderTextFields = result.headerTexts;
     const AbcScoreSource source = AbcSourceOfScore(score, settings);
     AbcTuneFields fields;
@@ -222,6 +229,108 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
                                                 "G:Fiddle", "O:Ireland", "R:Reel", "D:Dance Music",
                                                 "B:The Big Book", "F:dew.abc", "N:Played slowly",
                                                 "N:Second ending optional", "S:Learnt from J. Fiddler"}));
+}
+
+// The header texts of an imported tune are texts of its first page: the
+// first T: its title, each later T: of the header a subtitle centred under
+// it, C: its composer and O: its origin "(Ireland)" under the composer, both
+// ending at the staves' right end. The score saved and opened again keeps
+// them, and its export writes them back in order.
+TEST_F(AbcImport, TitlesComposerAndOriginStayWithTheSavedScoreAndComeBackInItsExport)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"one title", {"T:Morning Dew"}},
+        {"two titles", {"T:Morning Dew", "T:The Dew of the Morning"}},
+        {"three titles and an origin", {"T:Morning Dew", "T:The Dew of the Morning", "T:Reel", "O:Ireland"}},
+        {"a title and a composer", {"T:Morning Dew", "C:Trad."}},
+        {"two titles, a composer and an origin", {"T:Morning Dew", "T:Reel", "C:Trad.", "O:County Clare"}},
+        {"an origin without a composer", {"T:Morning Dew", "T:Reel", "O:Ireland"}},
+    };
+    // The texts measured as the program measures them, in the fonts it
+    // draws them in.
+    const FontFileTextMetrics fontFiles;
+    const TextMetrics* const installed = GetTextMetrics();
+    SetTextMetrics(&fontFiles);
+    struct Restore {
+        const TextMetrics* metrics;
+        ~Restore() { SetTextMetrics(metrics); }
+    } restore{installed};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = {"X:1"};
+        lines.insert(lines.end(), c.fields.begin(), c.fields.end());
+        lines.insert(lines.end(), {"M:4/4", "L:1/8", "K:D", "ABcd efga|", "gfed cBAF|]"});
+        const AbcImportResult result = Import(lines);
+        ASSERT_FALSE(result.fileName.empty());
+        EXPECT_EQ(result.title, "Morning Dew");
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+        const std::string saved = (folder_ / "saved.scv").string();
+        ASSERT_TRUE(SaveScoreText(score, session, settings, saved, 0, score.NStaves, -1, 0, false, false));
+        ResetScore(score);
+        ReadScoreFile(saved, score, settings);
+        ASSERT_EQ(score.NStaves, 2);
+
+        // Where each text stands on the first page, as the page is laid out.
+        PaginateSystems(score, session, 1400);
+        const std::vector<std::string> dump = LayoutDumpLines(score);
+        const auto secondPage = std::find(dump.begin(), dump.end(), "page 2");
+        const TStave& first = score.Stave(1);
+        struct Placed {
+            int y;
+            int centre;
+            int right;
+        };
+        std::map<std::string, Placed> placed;
+        for (int i = 1; i <= first.nobj; ++i) {
+            const TScoreObject& o = first.objects[i];
+            const std::uint8_t* slot = TextFontSlot(o);
+            if (!slot || IsContinuationPiece(o))
+                continue;
+            const std::string text = JoinedObjectTextOf(first, i);
+            const std::string line = "  " + std::to_string(i) + " ltext x " + std::to_string(o.x) + " y " + std::to_string(o.y);
+            EXPECT_NE(std::find(std::find(dump.begin(), dump.end(), "page 1"), secondPage, line), secondPage) << text;
+            const int width = ScoreTextWidth(score.FontTable[*slot], text);
+            placed[text] = {o.y, o.x + width / 2, o.x + width};
+        }
+        ASSERT_TRUE(placed.count("Morning Dew"));
+        const Placed title = placed["Morning Dew"];
+        int below = title.y;
+        for (std::size_t k = 1; k < c.fields.size(); ++k) {
+            const std::string& field = c.fields[k];
+            const std::string value = field.substr(2);
+            if (field[0] == 'T') {
+                ASSERT_TRUE(placed.count(value)) << value;
+                EXPECT_GT(placed[value].y, below) << value;
+                EXPECT_NEAR(placed[value].centre, title.centre, 2) << value;
+                below = placed[value].y;
+            } else {
+                // The composer and the origin end where the staves do.
+                const std::string shown = field[0] == 'O' ? "(" + value + ")" : value;
+                ASSERT_TRUE(placed.count(shown)) << shown;
+                EXPECT_NEAR(placed[shown].right, first.maxx, 2) << shown;
+            }
+            // Above the staves, as the title is.
+            const std::string shown = field[0] == 'O' ? "(" + value + ")" : value;
+            if (placed.count(shown)) {
+                EXPECT_LT(placed[shown].y, first.sy - 16) << shown;
+            }
+        }
+        if (placed.count("Trad.") && placed.count("(County Clare)")) {
+            EXPECT_LT(placed["Trad."].y, placed["(County Clare)"].y);
+        }
+
+        // The export of the score as opened, without anything the import
+        // held beside the file.
+        const AbcScoreSource source = AbcSourceOfScore(score, settings);
+        const std::vector<std::string> tune = WriteAbcTune(source, ProposedAbcTuneFields(source));
+        const auto meter = std::find(tune.begin(), tune.end(), "M:4/4");
+        ASSERT_NE(meter, tune.end());
+        EXPECT_EQ(std::vector<std::string>(tune.begin() + 1, meter), c.fields);
+    }
 }
 
 TEST_F(AbcImport, StaveSizeIsCappedAndTheComposerAdded)

@@ -627,7 +627,7 @@ TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
     EXPECT_EQ(tune[1], "%%abc-charset utf-8");
     EXPECT_EQ(tune[2], "T:W\xc3\xa4r \xe2\x82\xac");
     EXPECT_EQ(tune[3], "O:S\xc3\xa9ville");
-    EXPECT_EQ(WriteAbcTune(TuneStaves({"-1/3"}).source, AbcTuneFields{.number = 1, .title = "Plain", .composer = "", .unitLength = "", .key = "C", .withTempo = true})[1], "T:Plain");
+    EXPECT_EQ(WriteAbcTune(TuneStaves({"-1/3"}).source, AbcTuneFields{.number = 1, .title = "Plain", .composer = "", .subtitles = {}, .origin = "", .unitLength = "", .key = "C", .withTempo = true})[1], "T:Plain");
 }
 
 // A "%" in a field's text starts a comment in ABC: the tune writes it as

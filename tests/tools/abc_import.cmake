@@ -108,6 +108,13 @@ foreach(name "First.SCV" "Second.SCV" "Third.SCV" "O'Carolan's Farewell, Slow Ai
 endforeach()
 expect_score("${OUT}/same/The Set.SCV" 2)
 expect_score("${OUT}/same/St. Anne's Reel (\"Sets\" 1-2).SCV" 1)
+# The saved score of several titles keeps its subtitle: its export writes
+# both titles, in order.
+run(0 "" abc-export "${OUT}/same/The Set.SCV" "${OUT}/set-again.abc")
+file(READ "${OUT}/set-again.abc" again)
+if(NOT again MATCHES "^X:1\nT:The Set\nT:Jig\nM:")
+  message(FATAL_ERROR "the titles of The Set did not come back:\n${again}")
+endif()
 
 # An air with a bare tempo plays at that many crotchets a minute in any
 # meter, as abc2midi plays it, and its export writes it back so: its MIDI

@@ -32,6 +32,8 @@
 #include "window/gui/score_commands.h"
 #include "window/text_commands.h"
 
+#include <QKeyEvent>
+
 #include <cstdio>
 #include <iterator>
 
@@ -336,8 +338,11 @@ bool PlaceWithDialog(const CommandContext& context, int type, const DialogExec& 
             char text[300];
             std::snprintf(text, sizeof text, LoadStr(1105).c_str(), what);
             // Space and Esc typed while the box is up are meant for the
-            // object, not for the box.
-            KeysPastBox keys(*context.view.DialogParent(), KeysPastBox::CompletesOrDrops);
+            // object, not for the box, and so is a note letter or any other
+            // key that types music: it places the object and goes on.
+            KeysPastBox keys(*context.view.DialogParent(), [](const QKeyEvent& key) {
+                return KeysPastBox::CompletesOrDrops(key) || KeysPastBox::TypesText(key);
+            });
             InformationBox(text);
         }
     }

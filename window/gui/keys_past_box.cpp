@@ -17,8 +17,12 @@ KeysPastBox::~KeysPastBox()
     qApp->removeEventFilter(this);
     if (!key_)
         return;
+    // The key's release goes after it: the one taken from the box, or else
+    // the key's own when it comes up, so that a key acting as it comes up
+    // (a note letter) acts once.
     QCoreApplication::postEvent(&window_, new QKeyEvent(QEvent::KeyPress, key_, modifiers_, text_));
-    QCoreApplication::postEvent(&window_, new QKeyEvent(QEvent::KeyRelease, key_, modifiers_, text_));
+    if (released_)
+        QCoreApplication::postEvent(&window_, new QKeyEvent(QEvent::KeyRelease, key_, modifiers_, text_));
 }
 
 bool KeysPastBox::CompletesOrDrops(const QKeyEvent& key)
@@ -36,6 +40,11 @@ bool KeysPastBox::TypesText(const QKeyEvent& key)
 
 bool KeysPastBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyRelease && key_ && !released_
+        && static_cast<QKeyEvent*>(event)->key() == key_) {
+        released_ = true;
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || key_)
         return false;
     const auto* press = static_cast<QKeyEvent*>(event);

@@ -32,6 +32,7 @@ private:
     QWidget& window_;
     std::function<bool(const QKeyEvent&)> meant_;
     int key_ = 0;
+    bool released_ = false;   // the key came up while the box was watched
     Qt::KeyboardModifiers modifiers_;
     QString text_;
 };
