@@ -383,12 +383,14 @@ std::unique_ptr<TStave> ExtractVoiceStave(Score& score, const EditSession& sessi
     for (int i = 1; i <= Count(st); ++i)
         if (st.objects[i].typ == otNote && st.objects[i].note.s != stems[i])
             splitAt.push_back(st.objects[i].x);
-    for (int i = 1; i <= Count(st); ++i)
-        if (st.objects[i].typ == otNote
-            && std::find(splitAt.begin(), splitAt.end(), st.objects[i].x) != splitAt.end()) {
+    for (int i = 1; i <= Count(st); ++i) {
+        // Copied out of the packed record: std::find takes a reference.
+        const int x = st.objects[i].x;
+        if (st.objects[i].typ == otNote && std::find(splitAt.begin(), splitAt.end(), x) != splitAt.end()) {
             voices[i] = st.objects[i].note.s == stemDown ? 2 : 1;
             shared[i] = true;
         }
+    }
 
     int position = 0;
     bool noted = false;
@@ -467,7 +469,9 @@ std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<T
     if (built.empty()) {
         const TStave& first = score.Stave(1);
         const TStave& lead = score.Stave(reference);
-        return std::max(first.sy, first.miny + (lead.sy - lead.miny));
+        // Copied out of the packed record: std::max takes references.
+        const std::int32_t top = first.sy;
+        return std::max(top, first.miny + (lead.sy - lead.miny));
     }
     const TStave& lead = score.Stave(reference);
     return separation + built.back()->maxy + std::max(lead.maxy - lead.sy, lead.sy - lead.miny);

@@ -282,8 +282,11 @@ void AttachChordSymbols(TStave& stave, const std::array<TFont, FontTableSize>& f
                 bestDistance = d;
             }
         }
+        // The height is copied out of the packed record first: the pair's
+        // constructor takes a reference, which would stand unaligned.
+        const std::int32_t height = symbol.y;
         if (best != 0)
-            attached.push_back({best, {symbol.y, i}});
+            attached.push_back({best, {height, i}});
     }
     // The note names its highest symbol, each symbol the next one down.
     std::sort(attached.begin(), attached.end());

@@ -18,12 +18,12 @@ PACKAGES=(
 # processor time (user and system) of the commands it ran when it ends.
 # With SCORVANE_PHASE_TIMES naming a file, each ended phase also adds a line
 # "SECONDS PROCESSOR_SECONDS TITLE" to it (.ci/run sums them up).
-# The processor time of the commands this shell ran and waited for, in
-# hundredths of a second; /proc is read in this shell, as a command
+# The processor time of the commands this shell (or subshell) ran and waited
+# for, in hundredths of a second; /proc is read in this shell, as a command
 # substitution would be a child that has waited for nothing.
 children_cpu() {
   local stat
-  read -r stat </proc/$$/stat
+  read -r stat </proc/$BASHPID/stat
   # The fields after the command's name (in brackets): cutime and cstime
   # are the 14th and 15th, in clock ticks.
   local fields=(${stat##*) })
@@ -72,6 +72,11 @@ build_project() {
   export CCACHE_BASEDIR="$SOURCE_DIR"
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+  # A unit not in the cache is compiled straight away: the cache's key comes
+  # from the dependency file the compiler writes, not from a run of the
+  # preprocessor first (about 4 per cent of the compile time with an empty
+  # cache).
+  export CCACHE_DEPEND=1
   # SCORVANE_CMAKE_OPTIONS (an array) adds options to the configuration; an
   # option the build folder does not hold yet configures it again.
   local options=(${SCORVANE_CMAKE_OPTIONS[@]+"${SCORVANE_CMAKE_OPTIONS[@]}"})

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The reliability checks, each in a build folder of its own:
+# The reliability checks:
 #   0. each test program of the tests' build (build/) runs all its tests in
 #      one process, in an order shuffled with a fixed seed: a test that leans
 #      on what another left behind, or is upset by it, fails here, and fails
 #      again the same way (the tests run each in a process of their own);
+#      they run beside the fuzz build;
 #   1. every file reader's libFuzzer program, and those of the whole ABC
 #      import and of opening and printing a score file (clang, build-fuzz/),
 #      runs over its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
@@ -49,6 +50,8 @@ SHUFFLE_SEED=${SCORVANE_SHUFFLE_SEED:-1}
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+# Keyed on the compiler's dependency file, as in the tests' build.
+export CCACHE_DEPEND=1
 # A small quarantine lets freed memory be used again soon: far fewer page
 # faults for programs that allocate whole staves on every run.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:quarantine_size_mb=16
@@ -78,30 +81,39 @@ phase_start "Building the test programs in $BUILD_DIR"
 build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}"
 phase_end
 
-phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED)"
+# They run beside the fuzz build: the GUI tests' program, the longest,
+# spends most of its time waiting (for timers, child programs, music played
+# at its pace), which leaves the processors to the compiler. Each program
+# leaves its exit status beside its log, and all of them their processor
+# time; the results are read after the build. (Their processor time counts
+# in the phase in which the last of them ends.)
 shuffle_logs=$BUILD_DIR/logs/shuffled
 mkdir -p "$shuffle_logs"
-declare -A shuffle_pid
-running=0
+rm -f "$shuffle_logs"/*.status "$shuffle_logs/processor"
 # The GUI tests take longest: they start first.
 shuffled=("$GUI_TESTS" "${ENGINE_TESTS[@]}")
-for t in "${shuffled[@]}"; do
-  wait_for_slot
-  (cd "$BUILD_DIR/tests" && env -u SCORVANE_KILL_TRIALS QT_QPA_PLATFORM=offscreen timeout 1800 \
-    "./$t" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 >"$shuffle_logs/$t.log" 2>&1) &
-  shuffle_pid[$t]=$!
-done
-for t in "${shuffled[@]}"; do
-  log=$shuffle_logs/$t.log
-  if wait "${shuffle_pid[$t]}"; then
-    pass
-    echo "shuffled $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
-  else
-    fail "shuffled $t (seed $SHUFFLE_SEED; log in $log)"
-    grep -n -B2 -A20 "Failure\|FAILED" "$log" | head -60
-  fi
-done
-phase_end
+run_shuffled() {
+  local t
+  running=0
+  for t in "${shuffled[@]}"; do
+    wait_for_slot
+    (
+      status=0
+      (cd "$BUILD_DIR/tests" && env -u SCORVANE_KILL_TRIALS QT_QPA_PLATFORM=offscreen timeout 1800 \
+        "./$t" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_brief=1 >"$shuffle_logs/$t.log" 2>&1) ||
+        status=$?
+      echo "$status" >"$shuffle_logs/$t.status"
+    ) &
+  done
+  wait
+  children_cpu
+  echo "$(((phase_cpu_now + 50) / 100))" >"$shuffle_logs/processor"
+}
+shuffle_began=$(date +%s)
+echo
+echo "== Each test program shuffled in one process (seed $SHUFFLE_SEED) starts, beside the fuzz build"
+run_shuffled &
+shuffle_runner=$!
 
 # --- Fuzzing ---------------------------------------------------------------
 # Both builds optimise lightly and keep line tables only: they compile about
@@ -111,6 +123,22 @@ CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUIL
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON -DSCORVANE_WERROR=ON >/dev/null
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
+phase_end
+
+phase_start "Running each test program shuffled in one process (seed $SHUFFLE_SEED): the rest after the build"
+wait "$shuffle_runner" || true
+for t in "${shuffled[@]}"; do
+  log=$shuffle_logs/$t.log
+  if [ "$(cat "$shuffle_logs/$t.status" 2>/dev/null)" = 0 ]; then
+    pass
+    echo "shuffled $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
+  else
+    fail "shuffled $t (seed $SHUFFLE_SEED; log in $log)"
+    grep -n -B2 -A20 "Failure\|FAILED" "$log" | head -60
+  fi
+done
+echo "   (the shuffled programs took $(($(date +%s) - shuffle_began)) s from their start;" \
+  "processor $(cat "$shuffle_logs/processor" 2>/dev/null || echo ?) s)"
 phase_end
 
 # One fuzz program: its seeds once, then fuzzing into a scratch corpus that
