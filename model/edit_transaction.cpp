@@ -1,7 +1,9 @@
 #include "model/edit_transaction.h"
 
+#include "model/beam_links.h"
 #include "model/groups.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/reserved_slot.h"
 #include "model/score.h"
@@ -73,6 +75,28 @@ EditTransaction::~EditTransaction()
     }
 }
 
+namespace {
+
+// The staves first..first+count-1 together with every stave their beams
+// reach.
+UndoScope WithBeamedStaves(const Score& score, UndoScope scope)
+{
+    const int last = scope.first + scope.count - 1;
+    StaveSpan span{scope.first, last};
+    for (int s = scope.first; s <= last; ++s) {
+        if (!StaveExists(score, s))
+            continue;
+        const StaveSpan beams = StaveBeamSpan(score, s);
+        span.low = std::min(span.low, beams.low);
+        span.high = std::max(span.high, beams.high);
+    }
+    if (span.low == scope.first && span.high == last)
+        return scope;
+    return UndoScope::Staves(span.low, span.high);
+}
+
+} // namespace
+
 void EditTransaction::Write(UndoScope scope, bool besideObjectInHand)
 {
     if (scope.kind == 0)
@@ -110,6 +134,11 @@ void EditTransaction::Write(UndoScope scope, bool besideObjectInHand)
             UndoSaveInsertion(score_, session_, scope.first, scope.count, true);
             entries_ += UndoCount > before ? 1 : 0;
         } else {
+            // Packing a stave renumbers the links of the notes its beams
+            // join on the staves above and below: those staves are saved
+            // with it, and come back in the same step.
+            if (scope.kind == ukStave || scope.kind == ukRange)
+                scope = WithBeamedStaves(score_, scope);
             if (scope.kind == ukStave || scope.kind == ukMoveBelow)
                 UndoSaveStave(score_, session_, scope.first, scope.kind);
             else

@@ -133,6 +133,16 @@ const FoundSequence Found[] = {
      "key Backspace\n"
      "key Space\n"
      "key Ctrl+Z\n"},
+    // Shrunk from a fuzz run: a line drawn on a stave whose quaver is beamed
+    // to the stave below.
+    {"tests/data/regression/beams.scv",
+     "undo: the line's undo record held its own stave only, and Ctrl+Z left the beam-back link of the note below "
+     "pointing one object on",
+     "key F11\n"
+     "shift-click 612,126 [answer No]\n"
+     "click 176,259\n"
+     "key F7\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -408,6 +408,30 @@ TEST_F(UndoRingTest, AnEditWhileAnObjectIsInHandSavesTheStaveWithoutIt)
     EXPECT_NE(score.Stave(1).objects[stored].typ, otAccidental);
 }
 
+// Packing a stave renumbers the links of the notes that its beams join on
+// the stave below: an edit of the one stave (a line drawn before the beam)
+// saves the stave below with it, and its undo step gives both back.
+TEST_F(UndoRingTest, AnEditOfAStaveSavesTheStavesItsBeamsJoin)
+{
+    MakeScore(2);
+    TNoteData& first = score.Stave(1).objects[1].note;
+    TNoteData& second = score.Stave(2).objects[2].note;
+    first.d = second.d = durQuaver;
+    first.b_rt = 2;
+    first.bodn = true;
+    second.b_lf = 1;
+    second.b_bup = true;
+    const ScoreImage before = TakeImage(score);
+    {
+        EditTransaction edit(score, session, UndoScope::Stave(1));
+        Append(1, otLine, 40);
+        edit.Changed(1);
+    }
+    ASSERT_EQ(score.Stave(2).objects[2].note.b_lf, 2) << "packing followed the beam to the stave below";
+    Undo(score, session);
+    ExpectScore(score, before);
+}
+
 TEST_F(UndoRingTest, DiscardDropsTheNewestRecords)
 {
     MakeScore(3);
