@@ -143,6 +143,21 @@ const FoundSequence Found[] = {
      "click 176,259\n"
      "key F7\n"
      "key Ctrl+Z\n"},
+    // Shrunk from a fuzz run: the end of the score reached with the object
+    // in hand.
+    {"template:SATB choir", "undo: after Ctrl+Z stave 5 had lost its F clef",
+     "key /\n"
+     "key Space\n"
+     "key E [answer No]\n"
+     "menu Page > End [answer No]\n"
+     "key Ctrl+Z [answer OK]\n"},
+    // Shrunk from a fuzz run: the next page reached with the object in hand.
+    {"tests/data/engraving.scv", "undo: Ctrl+Z after the next page was reached with the note in hand did not give back the score as it was",
+     "key Ctrl+F9\n"
+     "key F7\n"
+     "key E\n"
+     "key PgDown\n"
+     "key Ctrl+Z [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
