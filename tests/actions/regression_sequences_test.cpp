@@ -158,6 +158,22 @@ const FoundSequence Found[] = {
      "key E\n"
      "key PgDown\n"
      "key Ctrl+Z [answer Cancel]\n"},
+    // Found by the first runs of the x-order check, shrunk: the
+    // note in hand went with the insertion point to the next system while
+    // its reserved slot stayed behind at the end of stave 1.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "x-order: the note placed with Space stood at the end of stave 1, after the bar line at x 933",
+     "key A\n"
+     "key Ctrl+PgDown\n"
+     "key Space\n"},
+    // Found the same way: a new stave above moved the clef in hand, reserved
+    // slot and all, down with its stave into the stave command's undo record.
+    {"tests/data/regression/ties.scv",
+     "x-order: after Ctrl+Z the clef in hand stood on stave 2 as a stored object after the bar line at x 836",
+     "key Ctrl+Q\n"
+     "menu Stave > Add new stave above\n"
+     "key H\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
