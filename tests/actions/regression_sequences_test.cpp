@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 struct FoundSequence {
@@ -133,6 +136,12 @@ const FoundSequence Found[] = {
      "key Backspace\n"
      "key Space\n"
      "key Ctrl+Z\n"},
+    // Seed 105, by the agreement check at the end of a sequence.
+    {"tests/data/notation.scv", "agreement: a chord name \"%\" was exported bare, a comment to ABC readers, and the "
+     "tune read back lost the rest of its first line",
+     "key Shift+F9\n"
+     "key %\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
@@ -142,7 +151,8 @@ TEST(FoundSequences, EachPlaysClean)
         std::string bad;
         const std::vector<UserAction> actions = ParseSequence(found.actions, &bad);
         ASSERT_EQ(bad, "");
-        const PlayOutcome outcome = PlaySequence(found.start, actions, 60);
+        const PlayOutcome outcome =
+            PlaySequence(found.start, actions, 60, std::string_view(found.fault).starts_with("agreement"));
         EXPECT_EQ(outcome.fault, "") << outcome.message;
         EXPECT_EQ(outcome.played, int(actions.size()));
     }
