@@ -142,6 +142,11 @@ const FoundSequence Found[] = {
      "key Shift+F9\n"
      "key %\n"
      "key Space\n"},
+    // Seed 105, sequence 6, after 150 actions.
+    {"template:Voice and piano", "agreement: a note clicked in before the key signature stopped the transposition, "
+     "which told the user so, and the check took the refusal for a fault",
+     "key D\n"
+     "click 115,266\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
