@@ -147,6 +147,10 @@ const FoundSequence Found[] = {
      "which told the user so, and the check took the refusal for a fault",
      "key D\n"
      "click 115,266\n"},
+    // Seed 105, sequence 15, after 150 actions.
+    {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv", "agreement: the note in hand, unfinished in its stave, was "
+     "saved for the check with the score, where the program's own Save waits until it is placed or dropped",
+     "key F\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
