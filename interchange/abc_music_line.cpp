@@ -35,10 +35,14 @@ bool IsCountFigure(char c) { return c >= '1' && c <= '9'; }
 // The line without its comment and line ending, its multi-character marks
 // made single (":||" an end repeat, as ":|]" is), and a bar line opening an
 // ending ("|[1", "| [1") read as a double bar that opens it; an end repeat
-// keeps its repeat (":|[2").
+// keeps its repeat (":|[2"). A "%" within a quoted text is the text's own
+// (written "\%" in the tune, and decoded before the line gets here).
 std::string PreparedLine(const std::string& line)
 {
-    std::string text = line.substr(0, line.find('%'));
+    std::size_t comment = 0;
+    for (bool quoted = false; comment < line.size() && (quoted || line[comment] != '%'); ++comment)
+        quoted ^= line[comment] == '"';
+    std::string text = line.substr(0, comment);
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     ReplaceAll(text, ":||:", "::");
     ReplaceAll(text, ":||", ":|");

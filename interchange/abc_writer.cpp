@@ -323,7 +323,8 @@ std::array<int, 256> NoAccidentals()
 }
 
 // The chord symbol text with the music font's flat and sharp back as "b"
-// and "#".
+// and "#", and a "%" written "\%": a bare one would start a comment and
+// hide the rest of the line.
 std::string PlainChordSymbol(std::string text)
 {
     for (char& c : text) {
@@ -332,6 +333,7 @@ std::string PlainChordSymbol(std::string text)
         else if (c == FontSharp)
             c = '#';
     }
+    ReplaceAll(text, "%", "\\%");
     return text;
 }
 

@@ -368,6 +368,9 @@ struct ActionPlayer::Window {
     // taken as one.
     std::vector<std::string> settled;
     int settledUndoCount = 0;
+    // The whole saved text then: what Save, which waits for the object in
+    // hand, would write.
+    std::vector<std::string> settledLines;
     std::map<int, std::vector<std::string>> undoTargets;
     std::string lastCommand;
 
@@ -462,7 +465,8 @@ ActionPlayer::ActionPlayer(const std::string& start, Watchdog* watchdog) : w_(st
     w.window->setFocus();
     QCoreApplication::processEvents();
     w.boxes.clear();
-    w.settled = UndoComparable(SavedLines(w.window->EditedScore(), w.window->Settings()));
+    w.settledLines = SavedLines(w.window->EditedScore(), w.window->Settings());
+    w.settled = UndoComparable(w.settledLines);
     w.settledUndoCount = UndoCount;
     if (std::getenv("SCORVANE_ACTIONS_CHECK_START"))
         if (auto fault = Check())
@@ -672,7 +676,8 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
     // once it is placed or dropped.
     const bool settled = !PlacingNow(w.window->Session(), w.window->Edit());
     if (settled) {
-        std::vector<std::string> after = UndoComparable(SavedLines(w.window->EditedScore(), w.window->Settings()));
+        w.settledLines = SavedLines(w.window->EditedScore(), w.window->Settings());
+        std::vector<std::string> after = UndoComparable(w.settledLines);
         const int undoBefore = w.settledUndoCount;
         const int undoAfter = UndoCount;
         if (undoAfter > undoBefore) {
@@ -707,7 +712,7 @@ bool ActionPlayer::SaveScore(const std::string& file)
     if (!w_->window)
         return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << EncodeScoreLines(SavedLines(w_->window->EditedScore(), w_->window->Settings()), 0x5a);
+    out << EncodeScoreLines(w_->settledLines, 0x5a);
     return bool(out);
 }
 

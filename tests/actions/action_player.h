@@ -69,8 +69,9 @@ public:
     std::optional<Fault> Play(UserAction& action);
     // The rules checked on the score as it stands.
     std::optional<Fault> Check();
-    // Writes the score as it stands to the file as the program saves it;
-    // false when it could not.
+    // Writes the score to the file as the program saves it: as it stood
+    // when nothing was last in hand (Save waits for the object in hand to
+    // be placed or dropped); false when it could not.
     bool SaveScore(const std::string& file);
 
     // What the generator draws from: the menu items of the command table,

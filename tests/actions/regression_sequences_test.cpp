@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 struct FoundSequence {
@@ -174,6 +177,21 @@ const FoundSequence Found[] = {
      "menu Stave > Add new stave above\n"
      "key H\n"
      "key Ctrl+Z\n"},
+    // Seed 105, by the agreement check at the end of a sequence.
+    {"tests/data/notation.scv", "agreement: a chord name \"%\" was exported bare, a comment to ABC readers, and the "
+     "tune read back lost the rest of its first line",
+     "key Shift+F9\n"
+     "key %\n"
+     "key Space\n"},
+    // Seed 105, sequence 6, after 150 actions.
+    {"template:Voice and piano", "agreement: a note clicked in before the key signature stopped the transposition, "
+     "which told the user so, and the check took the refusal for a fault",
+     "key D\n"
+     "click 115,266\n"},
+    // Seed 105, sequence 15, after 150 actions.
+    {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv", "agreement: the note in hand, unfinished in its stave, was "
+     "saved for the check with the score, where the program's own Save waits until it is placed or dropped",
+     "key F\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
@@ -183,7 +201,8 @@ TEST(FoundSequences, EachPlaysClean)
         std::string bad;
         const std::vector<UserAction> actions = ParseSequence(found.actions, &bad);
         ASSERT_EQ(bad, "");
-        const PlayOutcome outcome = PlaySequence(found.start, actions, 60);
+        const PlayOutcome outcome =
+            PlaySequence(found.start, actions, 60, std::string_view(found.fault).starts_with("agreement"));
         EXPECT_EQ(outcome.fault, "") << outcome.message;
         EXPECT_EQ(outcome.played, int(actions.size()));
     }

@@ -407,6 +407,14 @@ const std::vector<NamedDifference> kNamedDifferences = {
      [](Score&, EditSession&) {},
      nullptr,
      "Transposition error"},
+    {"a note before the key signature stops the transposition",
+     {Output::Transposition},
+     "the steps of a transposition count from a stave's key signature; where a note or an accidental stands before "
+     "it, the transposition is refused, the user is told which staves to mend, and the score is left as it was",
+     [](const Score&) { return true; },
+     [](Score&, EditSession&) {},
+     nullptr,
+     "appearing before the key signature"},
     {"a system whose bars the bar-length check lists",
      {Output::Parts},
      "where a stave's bars do not add up, the score times the staves of the system against each other and a part "
@@ -635,7 +643,10 @@ protected:
         for (int semitones : {1, 7}) {
             OpenScore open(file);
             if (!TransposeThereAndBack(open.score(), open.session(), semitones)) {
-                differences.push_back("not transposed by " + std::to_string(semitones));
+                if (const NamedDifference* d = ToldOf(Output::Transposition, open.Messages()))
+                    named.push_back(d->name);
+                else
+                    differences.push_back("not transposed by " + std::to_string(semitones));
                 continue;
             }
             if (const NamedDifference* d = ToldOf(Output::Transposition, open.Messages())) {

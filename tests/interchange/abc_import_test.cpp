@@ -628,6 +628,24 @@ TEST_F(AbcImport, ChordNamesOfOneNoteStandOneAboveTheOther)
     EXPECT_EQ(em, d7);
 }
 
+// A chord name holding "%", written "\%" (a bare "%" starts a comment):
+// the name keeps its "%" and the notes after it are read.
+TEST_F(AbcImport, APercentSignInAChordNameIsPartOfTheName)
+{
+    const AbcImportResult result = Import({"X:1", "T:Percent", "L:1/4", "K:C", "\"50\\%\"C D \"F7\"E F|]"});
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
+    const TStave& stave = score.Stave(1);
+    std::vector<std::string> names;
+    int notes = 0;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        if (IsChordSymbol(stave.objects[i]))
+            names.push_back(JoinedObjectTextOf(stave, i));
+        notes += stave.objects[i].typ == otNote;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"50%", "F7"}));
+    EXPECT_EQ(notes, 4);
+}
+
 // A UTF-8 book read into the code page: the title shows its letters on the
 // page, and the file name keeps them (in the file system's UTF-8).
 TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)

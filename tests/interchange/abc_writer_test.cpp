@@ -552,6 +552,9 @@ TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)
         {"chord:C -6/3 &-4/3 | chord:N.C. r/1 |", "\"C\"[C2E2] | \"N.C.\"Z |"},
         // Two over one note, in the order they stand from the top.
         {"chord:G chord:Em -1/3 chord:D 0/3", "\"G\"\"Em\"A2 \"D\"B2"},
+        // A "%" would start a comment and hide the rest of the line: it is
+        // written "\%", as in a field.
+        {"chord:% -1/3 chord:F7 0/3 |", "\"\\%\"A2 \"F7\"B2 |"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
