@@ -573,22 +573,40 @@ std::string DecodeAbcTextEscapes(const std::string& text)
 {
     if (text.find('\\') == std::string::npos)
         return text;
-    std::string decoded = text;
-    for (const Escape& escape : AccentEscapes)
-        ReplaceAll(decoded, escape.text, std::string(1, char(escape.byte)));
     std::string out;
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        if (decoded[i] != '\\') {
-            out += decoded[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
             continue;
         }
-        if (i + 1 < decoded.size() && std::isdigit(static_cast<unsigned char>(decoded[i + 1]))) {
+        // Read from the left, one escape at a time: "\\" is a backslash of
+        // the text's own, which escapes nothing after it ("\\\"E" is a
+        // backslash and the quote that closes a chord name, not an E with
+        // umlaut).
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+            continue;
+        }
+        const std::string_view rest = std::string_view(text).substr(i);
+        const Escape* accent = nullptr;
+        for (const Escape& escape : AccentEscapes)
+            if (rest.starts_with(escape.text)) {
+                accent = &escape;
+                break;
+            }
+        if (accent) {
+            out += char(accent->byte);
+            i += std::char_traits<char>::length(accent->text) - 1;
+            continue;
+        }
+        if (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
             // Up to three octal digits; the character that ends a shorter
             // escape stays.
             int value = 0;
             std::size_t j = i + 1;
-            for (; j < decoded.size() && j < i + 4 && decoded[j] >= '0' && decoded[j] <= '7'; ++j)
-                value = value * 8 + (decoded[j] - '0');
+            for (; j < text.size() && j < i + 4 && text[j] >= '0' && text[j] <= '7'; ++j)
+                value = value * 8 + (text[j] - '0');
             if ((value >= 32 && value <= 126) || (value >= 128 && value <= 255))
                 out += char(value);
             i = j - 1;

@@ -1,6 +1,7 @@
 #include "interchange/abc_import.h"
 
 #include "interchange/abc_book.h"
+#include "interchange/abc_header.h"
 #include "files/binary_format.h"
 #include "files/save_score.h"
 #include "files/score_reader.h"
@@ -644,6 +645,24 @@ TEST_F(AbcImport, APercentSignInAChordNameIsPartOfTheName)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"50%", "F7"}));
     EXPECT_EQ(notes, 4);
+}
+
+// A backslash written "\\" is the text's own: it escapes nothing after it,
+// so a chord name ending in one closes at its quote and the notes after it
+// are read, whatever letter follows ("\"E" alone would be an E with umlaut).
+TEST_F(AbcImport, AnEscapedBackslashEndsNoChordNameEarly)
+{
+    const char* lines[] = {"\"C\\\\\"E F G A|]", "\"C\\\\\"a b c d|]", "\"C\\\\%\"E F G A|]"};
+    for (const char* line : lines) {
+        const AbcImportResult result = Import({"X:1", "T:Backslash", "L:1/4", "K:C", line});
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << line;
+        const TStave& stave = score.Stave(1);
+        int notes = 0;
+        for (int i = 1; i <= stave.nobj; ++i)
+            notes += stave.objects[i].typ == otNote;
+        EXPECT_EQ(notes, 4) << line;
+    }
+    EXPECT_EQ(DecodeAbcTextEscapes("C\\\\\"E \\\"E"), "C\\\"E \xCB");
 }
 
 // A UTF-8 book read into the code page: the title shows its letters on the
