@@ -324,7 +324,8 @@ std::array<int, 256> NoAccidentals()
 
 // The chord symbol text with the music font's flat and sharp back as "b"
 // and "#", and a "%" written "\%": a bare one would start a comment and
-// hide the rest of the line.
+// hide the rest of the line. A backslash is written "\\" and a quote "\"",
+// so that neither closes the name early: the notes after it stay notes.
 std::string PlainChordSymbol(std::string text)
 {
     for (char& c : text) {
@@ -333,6 +334,8 @@ std::string PlainChordSymbol(std::string text)
         else if (c == FontSharp)
             c = '#';
     }
+    ReplaceAll(text, "\\", "\\\\");
+    ReplaceAll(text, "\"", "\\\"");
     ReplaceAll(text, "%", "\\%");
     return text;
 }
@@ -721,18 +724,24 @@ private:
         return text;
     }
 
-    // The chord symbol over the note at x, its text marked as written.
+    // The chord symbols over the note at x, each quoted, their texts marked
+    // as written.
     std::string ChordSymbolAt(int x)
     {
+        std::string text;
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             const TScoreObject& o = stave_->objects[i];
+            if (o.typ == otNote && o.x > x)
+                break;
             if (o.typ == otNote && o.x == x && o.spare != 0) {
-                for (int symbol : NoteChordSymbols(*stave_, i))
+                for (int symbol : NoteChordSymbols(*stave_, i)) {
                     used_.set(std::size_t(symbol));
+                    text += "\"" + PlainChordSymbol(JoinedObjectTextOf(*stave_, symbol)) + "\"";
+                }
                 break;
             }
         }
-        return PlainChordSymbol(NoteChordSymbolText(*stave_, x));
+        return text;
     }
 
     // What the line has come to: the crotchets of its bars so far.

@@ -555,6 +555,10 @@ TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)
         // A "%" would start a comment and hide the rest of the line: it is
         // written "\%", as in a field.
         {"chord:% -1/3 chord:F7 0/3 |", "\"\\%\"A2 \"F7\"B2 |"},
+        // A backslash of the name's own is written "\\" and a quote "\"":
+        // neither ends the name early, and the notes after it stay notes.
+        {"chord:C\\ -1/3 chord:F7 0/3 |", "\"C\\\\\"A2 \"F7\"B2 |"},
+        {"chord:\"Cm\" -1/3 chord:F7 0/3 |", "\"\\\"Cm\\\"\"A2 \"F7\"B2 |"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
