@@ -192,6 +192,10 @@ const FoundSequence Found[] = {
     {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv", "agreement: the note in hand, unfinished in its stave, was "
      "saved for the check with the score, where the program's own Save waits until it is placed or dropped",
      "key F\n"},
+    // Seed 4242, sequence 20, after 150 actions.
+    {"tests/data/newcomer/satb_carol.scv", "agreement: the soprano, a system of its own, kept the first- and "
+     "second-time bars, and the voices of the staves it left wrote them after the system's last bar line",
+     "menu Stave > Separate from stave below\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
