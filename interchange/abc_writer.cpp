@@ -6,6 +6,7 @@
 #include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "model/beam_links.h"
 #include "model/groups.h"
 #include "model/hairpins.h"
 #include "model/horizontal_measures.h"
@@ -449,6 +450,8 @@ public:
                 hairpinsGoingOnFrom_ = score.hairpinsGoingOnFrom[k];
             if (k < score.hairpinsGoingOnInto.size())
                 hairpinsGoingOnInto_ = score.hairpinsGoingOnInto[k];
+            if (k < score.tiesReachingNothing.size())
+                tiesReachingNothing_ = score.tiesReachingNothing[k];
         }
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
@@ -954,7 +957,7 @@ private:
         if (partner == 0)
             return {};
         if (partner == CrossSystemTie)
-            return "-";
+            return tiesReachingNothing_.test(std::size_t(k)) ? "" : "-";
         if (partner > ObjectCount(*stave_) || stave_->objects[partner].typ != otNote
             || stave_->objects[partner].note.rest)
             return {};
@@ -1287,6 +1290,7 @@ private:
     // The stave's hairpins that go on from the system before, and into the
     // next (AbcScoreSource).
     ByteSet hairpinsGoingOnFrom_;
+    ByteSet tiesReachingNothing_;   // ties over the system's end that playback finds no note for
     ByteSet hairpinsGoingOnInto_;
     ByteSet cueNotes_;
     int cueX_ = INT_MIN;   // where the last cue's time was written
@@ -1884,6 +1888,14 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
             if (HairpinGoesOnIn(score, n, i).stave != 0)
                 source.hairpinsGoingOnInto[k].set(std::size_t(i));
         }
+    // The ties over a system's end that reach no note of the next system.
+    source.tiesReachingNothing.assign(source.staves.size(), {});
+    for (const auto& [n, k] : indexOf)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i)
+            if (const TScoreObject& o = score.Stave(n).objects[i];
+                o.typ == otNote && !o.note.rest && o.note.t_rt == CrossSystemTie
+                && FindTiePartnerNextSystem(score, n, i).index == 0)
+                source.tiesReachingNothing[k].set(std::size_t(i));
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;
