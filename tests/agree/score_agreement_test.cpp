@@ -21,7 +21,6 @@
 
 #include "agree/score_outputs.h"
 #include "interchange/abc_peers.h"
-#include "interchange/abc_writer.h"
 
 #include "model/groups.h"
 #include "model/measures.h"
@@ -314,16 +313,20 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
     return n.stac == 2 || n.stac == 4 || n.emp == 1 || n.emp == 4;
 }
 
-// The temperament of the score's tune read back: the pipes' for a tune the
-// export writes in their key, else none.
+// The temperament of the score's tune read back: the pipes' where the last
+// key field of the tune the export writes (K: or an inline [K:], whatever
+// it sets) is in their key, as the import takes the pipes' style from the
+// last key field it reads; else none.
 int TemperamentReadBack(const Score& score)
 {
-    AbcScoreSource source;
-    source.bagpipe = score.ScoreSettings.bagpipe;
-    for (int s = 1; s <= score.NStaves; ++s)
-        if (score.Staves[s])
-            source.staves.push_back(score.Staves[s].get());
-    return AbcPipeMusic(source) ? BagpipeTemperament : 0;
+    std::string last;
+    for (const std::string& line : ExportedTune(const_cast<Score&>(score))) {
+        if (line.rfind("K:", 0) == 0)
+            last = line.substr(2);
+        for (std::size_t at = line.find("[K:"); at != std::string::npos; at = line.find("[K:", at + 1))
+            last = line.substr(at + 3);
+    }
+    return last.rfind("HP", 0) == 0 ? BagpipeTemperament : 0;
 }
 
 const std::vector<NamedDifference> kNamedDifferences = {
