@@ -6,6 +6,7 @@
 #include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "model/beam_links.h"
 #include "model/groups.h"
 #include "model/hairpins.h"
 #include "model/horizontal_measures.h"
@@ -452,6 +453,8 @@ public:
                 hairpinsGoingOnFrom_ = score.hairpinsGoingOnFrom[k];
             if (k < score.hairpinsGoingOnInto.size())
                 hairpinsGoingOnInto_ = score.hairpinsGoingOnInto[k];
+            if (k < score.tiesReachingNothing.size())
+                tiesReachingNothing_ = score.tiesReachingNothing[k];
         }
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
@@ -844,7 +847,7 @@ private:
     // merged in by x, but for those the stave has one of its own near; and,
     // on a stave without brackets of its own, the top stave's first-time and
     // second-time brackets before the first note or rest at or right of
-    // where each begins.
+    // where each begins, or the first bar line right of it.
     void BuildStream(const TStave* barsFrom)
     {
         const TStave& s = *stave_;
@@ -877,10 +880,14 @@ private:
         std::size_t at = 0;
         for (const TScoreObject* bracket : brackets) {
             const int x = VoltaBracketX(*bracket);
-            while (at < stream_.size()
-                   && !((stream_[at].object->typ == otNote
-                         || (stream_[at].object->typ == otSymbolRow && stream_[at].object->sy == SymMultiBarRest))
-                        && stream_[at].object->x >= x))
+            // The bracket holds from its x on, as playback takes it: before
+            // the first note or rest there, or before the bar line that
+            // closes its bar where the stave has none in it.
+            const auto opensHere = [x](const TScoreObject& o) {
+                return ((o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymMultiBarRest)) && o.x >= x)
+                       || (o.typ == otBarline && o.x > x);
+            };
+            while (at < stream_.size() && !opensHere(*stream_[at].object))
                 ++at;
             stream_.insert(stream_.begin() + std::ptrdiff_t(at), {bracket, 0});
             ++at;
@@ -959,7 +966,7 @@ private:
         if (partner == 0)
             return {};
         if (partner == CrossSystemTie)
-            return "-";
+            return tiesReachingNothing_.test(std::size_t(k)) ? "" : "-";
         if (partner > ObjectCount(*stave_) || stave_->objects[partner].typ != otNote
             || stave_->objects[partner].note.rest)
             return {};
@@ -1292,6 +1299,7 @@ private:
     // The stave's hairpins that go on from the system before, and into the
     // next (AbcScoreSource).
     ByteSet hairpinsGoingOnFrom_;
+    ByteSet tiesReachingNothing_;   // ties over the system's end that playback finds no note for
     ByteSet hairpinsGoingOnInto_;
     ByteSet cueNotes_;
     int cueX_ = INT_MIN;   // where the last cue's time was written
@@ -1889,6 +1897,14 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
             if (HairpinGoesOnIn(score, n, i).stave != 0)
                 source.hairpinsGoingOnInto[k].set(std::size_t(i));
         }
+    // The ties over a system's end that reach no note of the next system.
+    source.tiesReachingNothing.assign(source.staves.size(), {});
+    for (const auto& [n, k] : indexOf)
+        for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i)
+            if (const TScoreObject& o = score.Stave(n).objects[i];
+                o.typ == otNote && !o.note.rest && o.note.t_rt == CrossSystemTie
+                && FindTiePartnerNextSystem(score, n, i).index == 0)
+                source.tiesReachingNothing[k].set(std::size_t(i));
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;

@@ -119,6 +119,10 @@ struct AbcScoreSource {
     // of the tune (model/hairpins.h).
     std::vector<ByteSet> hairpinsGoingOnFrom;
     std::vector<ByteSet> hairpinsGoingOnInto;
+    // For each stave (as `staves`; none: every tie over a system's end
+    // reaches its note), its notes tied over the end of their system to no
+    // note of the next system, which playback plays untied: written so.
+    std::vector<ByteSet> tiesReachingNothing;
 };
 
 // The score: its staves, where their notes start as the score plays each

@@ -192,6 +192,15 @@ const FoundSequence Found[] = {
     {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv", "agreement: the note in hand, unfinished in its stave, was "
      "saved for the check with the score, where the program's own Save waits until it is placed or dropped",
      "key F\n"},
+    // Seed 4242, sequence 20, after 150 actions.
+    {"tests/data/newcomer/satb_carol.scv", "agreement: the soprano, a system of its own, kept the first- and "
+     "second-time bars, and the voices of the staves it left wrote them after the system's last bar line",
+     "menu Stave > Separate from stave below\n"},
+    // Seed 4242, sequence 35, after 150 actions.
+    {"tests/data/regression/ties.scv", "agreement: an empty system put in under a tie over a system's end broke "
+     "the tie in the score, and the export still tied the note to the one after the empty system",
+     "click 249,545\n"
+     "menu System > Insert system above\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

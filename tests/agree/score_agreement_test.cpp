@@ -28,6 +28,7 @@
 #include "model/ratio.h"
 #include "model/records.h"
 #include "model/score.h"
+#include "model/stave_scans.h"
 #include "model/systems.h"
 #include "model/tempo.h"
 #include "platform/paths.h"
@@ -312,6 +313,22 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
     return n.stac == 2 || n.stac == 4 || n.emp == 1 || n.emp == 4;
 }
 
+// The temperament of the score's tune read back: the pipes' where the last
+// key field of the tune the export writes (K: or an inline [K:], whatever
+// it sets) is in their key, as the import takes the pipes' style from the
+// last key field it reads; else none.
+int TemperamentReadBack(const Score& score)
+{
+    std::string last;
+    for (const std::string& line : ExportedTune(const_cast<Score&>(score))) {
+        if (line.rfind("K:", 0) == 0)
+            last = line.substr(2);
+        for (std::size_t at = line.find("[K:"); at != std::string::npos; at = line.find("[K:", at + 1))
+            last = line.substr(at + 3);
+    }
+    return last.rfind("HP", 0) == 0 ? BagpipeTemperament : 0;
+}
+
 const std::vector<NamedDifference> kNamedDifferences = {
     {"cross-head notes are silent",
      {Output::Export, Output::Abc2midi},
@@ -326,11 +343,17 @@ const std::vector<NamedDifference> kNamedDifferences = {
      [](const Score& score) { return AnyNote(score, [](const TNoteData& n) { return n.tbars != 0; }); },
      [](Score& score, EditSession&) { EveryNote(score, [](TNoteData& n) { n.tbars = 0; }); }},
     {"the pipes' tuning",
-     {Output::Export, Output::Abc2midi},
+     {Output::Abc2midi},
      "a bagpipe score plays in the bagpipe temperament (and any score in the temperament it chose); the tune "
      "carries no temperament and plays in equal tuning",
      [](const Score& score) { return score.ScoreSettings.bagpipe || score.ScoreSettings.temperament != 0; },
      [](Score& score, EditSession&) { score.ScoreSettings.temperament = 0; }},
+    {"a temperament is read back as the pipes' or none",
+     {Output::Export},
+     "the tune carries no temperament; the import gives a tune in the pipes' key (K:HP) the pipes' style, their "
+     "temperament with it, and plays any other in equal tuning",
+     [](const Score& score) { return score.ScoreSettings.temperament != TemperamentReadBack(score); },
+     [](Score& score, EditSession&) { score.ScoreSettings.temperament = TemperamentReadBack(score); }},
     {"grace notes are not played by default",
      {Output::Export},
      "the score's grace-note option plays its small notes; an imported tune has the option off",
@@ -595,13 +618,14 @@ protected:
         // the checks after this one read again.
         const fs::path backFolder = folder_.path() / "export";
         fs::create_directories(backFolder);
-        const std::string messages = abc_peers::ImportTune({1, tune}, backFolder, imported);
+        std::vector<std::string> opening;
+        const std::string messages = abc_peers::ImportTune({1, tune}, backFolder, imported, nullptr, &opening);
         if (imported.empty() && expected.midi.notes.empty()) {
             // nothing to play: a tune without music is not imported
         } else if (imported.empty()) {
             differences.push_back("the exported tune is not imported: " + messages);
         } else {
-            OpenScore back(imported);
+            OpenScore back(imported, opening);
             const Sounding played = Sound(back.score(), back.session(), folder_.path() / "back.mid");
             Comparison how;
             how.fromFirstNote = true;
@@ -725,6 +749,37 @@ TEST_P(ScoreAgreement, EveryOutputSaysTheSameMusic)
     for (const auto& [output, tally] : tallies_)
         std::cout << OutputName(output) << ": " << tally.checked << " checked, " << tally.disagreed << " disagreed"
                   << std::endl;
+}
+
+// The export read back is opened as the score window opens an imported
+// tune, with the commands the import queued for it: a tune in the pipes'
+// key comes back in their style, keys and temperament, and sounds as the
+// score it came from.
+TEST(ExportReadBack, ATuneInThePipesKeyOpensInTheirStyle)
+{
+    abc_peers::ScratchFolder folder("pipes_read_back");
+    fs::path file;
+    std::vector<std::string> opening;
+    abc_peers::ImportTune({1, {"X:1", "M:4/4", "L:1/8", "K:HP", "A2 B2 c2 d2 | e2 f2 g2 a2 |]"}}, folder.path(), file,
+                          nullptr, &opening);
+    ASSERT_FALSE(file.empty());
+    OpenScore score(file, opening);
+    ASSERT_TRUE(score.ok());
+    ASSERT_TRUE(score.score().ScoreSettings.bagpipe);
+    const Sounding sound = Sound(score.score(), score.session(), folder.path() / "score.mid");
+
+    const fs::path backFolder = folder.path() / "back";
+    fs::create_directories(backFolder);
+    fs::path imported;
+    std::vector<std::string> again;
+    abc_peers::ImportTune({1, ExportedTune(score.score())}, backFolder, imported, nullptr, &again);
+    ASSERT_FALSE(imported.empty());
+    OpenScore back(imported, again);
+    EXPECT_TRUE(back.score().ScoreSettings.bagpipe);
+    Comparison how;
+    how.fromFirstNote = true;
+    EXPECT_EQ(SoundDifferences(sound, Sound(back.score(), back.session(), folder.path() / "back.mid"), how),
+              std::vector<std::string>{});
 }
 
 std::string TestName(const testing::TestParamInfo<std::string>& info)

@@ -21,6 +21,7 @@
 #include "playback/stave_voices.h"
 #include "playback/timed_events.h"
 #include "playback/working_staves.h"
+#include "window/macro_commands.h"
 #include "window/play_control.h"
 #include "window/transposition.h"
 
@@ -161,16 +162,20 @@ std::vector<std::string> TempoDifferences(const Sounding& expected, const Soundi
 
 } // namespace
 
-OpenScore::OpenScore(const fs::path& file) : undoDepth_(UndoDepth)
+OpenScore::OpenScore(const fs::path& file, std::vector<std::string> openingCommands) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited for the user: no undo file
     for (int k = 0; k < 64; ++k)
         boxes_.Answer(mrYes);
     AllocateStave(score_, 0);
-    ok_ = LoadScoreFile(score_, session_, FrameSettings{}, file.string()).ok;
+    const FrameSettings settings;
+    ok_ = LoadScoreFile(score_, session_, settings, file.string()).ok;
     score_.ScoreFileName = file.string();
-    if (ok_)
-        GivePages(score_, session_);
+    if (!ok_)
+        return;
+    GivePages(score_, session_);
+    ScoreMacroWindow window(score_, session_, settings);
+    PlayMacroCommands(score_, session_, openingCommands, window);
 }
 
 OpenScore::~OpenScore()

@@ -27,10 +27,11 @@ namespace fs = std::filesystem;
 
 // A score file loaded into a score of its own as the score window loads it,
 // for as long as this lives: no undo file, every message recorded and every
-// question answered Yes.
+// question answered Yes. The commands an importer queued for the window
+// (AbcImportOpeningCommands) run on it once it is loaded, as there.
 class OpenScore {
 public:
-    explicit OpenScore(const fs::path& file);
+    explicit OpenScore(const fs::path& file, std::vector<std::string> openingCommands = {});
     ~OpenScore();
     OpenScore(const OpenScore&) = delete;
     OpenScore& operator=(const OpenScore&) = delete;

@@ -528,4 +528,43 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
     }
 }
 
+// A tie over the end of a system holds its note on into the next system
+// only where playback finds the note it is tied to there (the same pitch,
+// tied from the left, on the stave of the next system): elsewhere the tune
+// writes the note untied, and the next note is struck again, as the score
+// plays them.
+TEST_F(ExportedSystem, ATieOverASystemsEndIsWrittenWhereItReachesItsNote)
+{
+    struct Case {
+        const char* name;
+        int systems;
+        int tiedTo;   // the stave of the note tied from the left
+        bool tiedFromLeft;
+        const char* first;   // the first system's line
+    } cases[] = {
+        {"the next system's first note, tied from the left", 2, 2, true, "G2- |"},
+        {"the next system's first note, not tied from the left", 2, 2, false, "G2 |"},
+        {"an empty system between: the note after it is struck again", 3, 3, true, "G2 |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSystems(std::vector<int>(std::size_t(c.systems), 1));
+        N(1, Add(1, {.x = 200})).t_rt = CrossSystemTie;
+        AddBar(1, 300);
+        const int to = Add(c.tiedTo, {.x = 200});
+        if (c.tiedFromLeft)
+            N(c.tiedTo, to).t_lf = CrossSystemTie;
+        AddBar(c.tiedTo, 300);
+        std::vector<std::string> lines;
+        bool music = false;
+        for (const std::string& line : WriteAbcTune(AbcSourceOfScore(score, FrameSettings{}, session), AbcTuneFields{})) {
+            if (music && !line.empty())
+                lines.push_back(line);
+            music = music || line.rfind("K:", 0) == 0;
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), c.first);
+    }
+}
+
 } // namespace

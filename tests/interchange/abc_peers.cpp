@@ -354,7 +354,8 @@ private:
 
 } // namespace
 
-std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile, const TextMetrics* metrics)
+std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile, const TextMetrics* metrics,
+                       std::vector<std::string>* openingCommands)
 {
     // The page a new installation starts with: A4, half-inch margins.
     FrameSettings settings;
@@ -370,6 +371,8 @@ std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& sc
     GatheredMessages messages;
     const AbcImportResult result = ImportAbcTune(tune.lines, settings, options, messages);
     scoreFile = result.fileName;
+    if (openingCommands)
+        *openingCommands = AbcImportOpeningCommands(result);
     if (result.fileName.empty())
         return "not imported: " + messages.text();
     return messages.text();

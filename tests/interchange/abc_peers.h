@@ -81,9 +81,11 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder
 // installation starts with and at the stave size the tune viewer proposes,
 // into a score file in the folder (its name given back). Empty when imported without a message, else the messages. The
 // texts are measured with `metrics`, or with measures of the import's own
-// when null (a book imported in one run shares one).
+// when null (a book imported in one run shares one). `openingCommands`, when
+// given, takes the commands the score window runs on the score it opens
+// (the pipes' style for a tune in their key, ...).
 std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile,
-                       const TextMetrics* metrics = nullptr);
+                       const TextMetrics* metrics = nullptr, std::vector<std::string>* openingCommands = nullptr);
 // The notes of our MIDI file of the imported tune.
 MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
