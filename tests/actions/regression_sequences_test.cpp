@@ -146,6 +146,17 @@ const FoundSequence Found[] = {
      "click 176,259\n"
      "key F7\n"
      "key Ctrl+Z\n"},
+    // Shrunk from a fuzz run: a whole-score step taken back, then a lyric
+    // typed under the lower note of the beam from stave 2 to stave 3.
+    {"tests/data/regression/beams.scv",
+     "links: Ctrl+Z packed stave 3 while stave 2 was still empty and cut its note's link back up, so the lyric "
+     "stored before that note left stave 2's note beaming on to the lyric",
+     "click 825,685\n"
+     "key Ctrl+Z [answer OK]\n"
+     "click 577,390\n"
+     "key Ctrl+F9\n"
+     "key C\n"
+     "key Space\n"},
     // Shrunk from a fuzz run: the end of the score reached with the object
     // in hand.
     {"template:SATB choir", "undo: after Ctrl+Z stave 5 had lost its F clef",
