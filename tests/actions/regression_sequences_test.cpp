@@ -157,6 +157,12 @@ const FoundSequence Found[] = {
      "key Ctrl+F9\n"
      "key C\n"
      "key Space\n"},
+    // Seed 4242, sequence 886, shrunk: the half bar line dragged past the
+    // final one.
+    {"tests/data/regression/barline_styles.scv",
+     "bar-numbers: the drop numbered the bars with the dragged bar line still at its old index; music mode, "
+     "entered after it, packed the stave and left bar number 8 after 9",
+     "drag 879,119 917,90\n"},
     // Shrunk from a fuzz run: the end of the score reached with the object
     // in hand.
     {"template:SATB choir", "undo: after Ctrl+Z stave 5 had lost its F clef",
