@@ -163,6 +163,14 @@ const FoundSequence Found[] = {
      "bar-numbers: the drop numbered the bars with the dragged bar line still at its old index; music mode, "
      "entered after it, packed the stave and left bar number 8 after 9",
      "drag 879,119 917,90\n"},
+    // Seed 515, sequence 40, shrunk: the pagination of the load taken back,
+    // then New System and its undo.
+    {"tests/data/two_pages.scv",
+     "undo: Ctrl+Z of New System cut the pages again that the first Ctrl+Z had left uncut, and stave 11 went "
+     "from page 1 (sy 1240) to page 2 (sy 63)",
+     "key Ctrl+Z\n"
+     "menu System > New System\n"
+     "key Ctrl+Z\n"},
     // Shrunk from a fuzz run: the end of the score reached with the object
     // in hand.
     {"template:SATB choir", "undo: after Ctrl+Z stave 5 had lost its F clef",
