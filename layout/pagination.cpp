@@ -175,6 +175,16 @@ void StackStavesOnOnePage(Score& score)
     MoveStavesTo(score, column, StackedY(column), std::vector<std::uint16_t>(score.NStaves + 1, 1));
 }
 
+bool LiesAsPaginated(const Score& score, std::int32_t pageLength)
+{
+    const std::vector<StaveColumnEntry> column = StaveColumn(score);
+    const PagePlan plan = PlanPages(column, pageLength);
+    for (std::size_t n = 1; n < column.size(); ++n)
+        if (plan.y[n] != column[n].sy || plan.page[n] != column[n].pagen)
+            return false;
+    return true;
+}
+
 std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pageLength)
 {
     if (score.NStaves == 0)

@@ -50,6 +50,11 @@ struct PagePlan {
 };
 PagePlan PlanPages(const std::vector<StaveColumnEntry>& staves, std::int32_t pageLength);
 
+// Whether every stave lies on the page and at the y that pagination into
+// pages of pageLength pixels would give it (it has been paginated since it
+// last moved).
+bool LiesAsPaginated(const Score& score, std::int32_t pageLength);
+
 // Cuts the score into pages of pageLength pixels; returns the page count.
 // The window is shown the current stave's page.
 std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pageLength);

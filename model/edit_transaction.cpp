@@ -192,9 +192,22 @@ void EditTransaction::Commit()
     if (!open_)
         return;
     Close();
-    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= score_.NStaves; ++s)
-        if (score_.Staves[s])
+    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= score_.NStaves; ++s) {
+        if (!score_.Staves[s])
+            continue;
+        if (s != session_.FocusStave || session_.FocusObject < 1 || session_.FocusObject > score_.Staves[s]->nobj) {
             StaveRefresh(score_, session_, s);
+            continue;
+        }
+        // The focus stays on its object wherever the pack puts it, and
+        // goes with an object the pack drops.
+        PackedIndices moved{};
+        StaveRefresh(score_, session_, s, StaveEnds::Bind, &moved);
+        const int object = moved[std::size_t(session_.FocusObject)];
+        session_.FocusObject = object == 0 ? -1 : object;
+        if (object == 0)
+            session_.FocusStave = -1;
+    }
     for (const std::function<void()>& work : atCommit_)
         work();
     session_.Window().NumberBars();

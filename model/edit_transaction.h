@@ -14,7 +14,8 @@
 // (only the placing of the object itself saves beside it). The command then
 // changes records only and tells the transaction which staves it changed
 // (or that the whole page changed).
-// Committing packs and refreshes the changed staves, runs the layout work
+// Committing packs and refreshes the changed staves (the session's focus
+// follows its object through the pack), runs the layout work
 // the command asked for, has the window number the bars again, marks the
 // score modified and asks the window to repaint the damaged part of the
 // page once.

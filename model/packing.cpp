@@ -255,8 +255,12 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b)
     return TieBreakBefore(a, b);
 }
 
-void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly, StaveEnds ends)
+void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly, StaveEnds ends,
+               PackedIndices* moved)
 {
+    if (moved)
+        for (std::size_t i = 0; i < moved->size(); ++i)
+            (*moved)[i] = std::uint8_t(i);
     if (session.Window().Options().DebugOption('G'))
         return;
     TStave* stp = StaveAt(score, s);
@@ -301,6 +305,11 @@ void PackStave(Score& score, const EditSession& session, int s, bool systemBarsO
 
         std::uint8_t perm[ObjectSlots];
         SortPermutation(squeezed, perm, kept);
+        if (moved) {
+            moved->fill(0);
+            for (int k = 1; k <= kept; ++k)
+                (*moved)[oldByNew[perm[k]]] = std::uint8_t(k);
+        }
         bool identity = kept == count;
         for (int k = 1; k <= kept && identity; ++k)
             identity = perm[k] == k;

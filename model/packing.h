@@ -8,17 +8,23 @@
 #include "model/object_kinds.h"
 #include "model/score.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Where a pack put the objects of a stave: the new index of the object at
+// each old index, 0 for one dropped.
+using PackedIndices = std::array<std::uint8_t, 256>;
 
 // Packs stave s. With systemBarsOnly (what nearly every caller passes) bar
 // lines are dropped from a stave that is not the top stave of its system;
 // with the stave's ends ignored, notes outside them are kept. Does nothing
 // under debug option "G" or for a stave outside 0..NStaves. Allocates
-// nothing.
+// nothing. With moved, says where each object went (each stays where it is
+// when nothing is packed).
 void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly,
-               StaveEnds ends = StaveEnds::Bind);
+               StaveEnds ends = StaveEnds::Bind, PackedIndices* moved = nullptr);
 
 // The order that packing leaves: true when a goes before b.
 bool PacksBefore(const TScoreObject& a, const TScoreObject& b);

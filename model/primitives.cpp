@@ -172,12 +172,12 @@ void RecalcStaveExtents(const Score& score, TStave& stave)
     stave.maxy = e.maxy;
 }
 
-void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds ends)
+void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds ends, PackedIndices* moved)
 {
     TStave* st = StaveAt(score, s);
     if (!st)
         return;
-    PackStave(score, session, s, true, ends);
+    PackStave(score, session, s, true, ends, moved);
     RecalcStaveExtents(score, *st);
     if (st->midiU != 0 && st->midiD == 0)
         st->midiD = st->midiU;

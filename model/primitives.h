@@ -10,6 +10,7 @@
 
 #include "model/geometry_utils.h"
 #include "model/object_kinds.h"
+#include "model/packing.h"
 #include "model/score.h"
 
 #include <cstdint>
@@ -96,8 +97,9 @@ void RecalcStaveExtents(const Score& score, TStave& stave);
 // Packs stave s (dropping bar lines below the top stave of a system, and
 // notes outside its ends unless they are ignored), then recomputes its
 // extents and settles its instruments; the frame's status line follows when
-// s is the current stave.
-void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds ends = StaveEnds::Bind);
+// s is the current stave. With moved, says where the pack put each object.
+void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds ends = StaveEnds::Bind,
+                  PackedIndices* moved = nullptr);
 
 // Gives a single-note tremolo enough stem for its strokes; true when linc
 // changed.

@@ -387,18 +387,32 @@ void RemoveStavesAfter(Score& score, int s, int count)
     score.NStaves = std::uint16_t(score.NStaves - count);
 }
 
-void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate);
+// `deferredPacks`, when given, collects the staves the step would pack,
+// each once, instead of packing them.
+void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate,
+           std::vector<int>* deferredPacks = nullptr);
 
-void ApplyNested(Score& score, EditSession& session, PlannedStep& step, const UndoRepaginate& repaginate)
+// The staves of a step that restores several are packed once all of them
+// are back: packing one while its neighbour still holds another state (or
+// nothing, in a whole-score step) would cut its beams to that stave as
+// damaged, leaving the partner there linking on to a note that no longer
+// links back.
+void ApplyNested(Score& score, EditSession& session, PlannedStep& step, const UndoRepaginate& repaginate,
+                 std::vector<int>* deferredPacks)
 {
+    std::vector<int> packs;
     for (PlannedStep& nested : step.nested) {
         int stave = 0;
         bool restored = false;
-        Apply(score, session, nested, stave, restored, repaginate);
+        Apply(score, session, nested, stave, restored, repaginate, deferredPacks ? deferredPacks : &packs);
     }
+    for (int t : packs)
+        if (t >= 0 && t <= score.NStaves && score.Staves[t])
+            PackStave(score, session, t, true);
 }
 
-void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate)
+void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate,
+           std::vector<int>* deferredPacks)
 {
     if (step.outcome == PlannedStep::Refused) {
         WarnUndo(kMsgUndoExhausted);
@@ -427,7 +441,10 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
 
     switch (h.kind) {
     case ukStave:
-        if (score.Staves[currentAtStart])
+        if (deferredPacks) {
+            if (std::find(deferredPacks->begin(), deferredPacks->end(), currentAtStart) == deferredPacks->end())
+                deferredPacks->push_back(currentAtStart);
+        } else if (score.Staves[currentAtStart])
             PackStave(score, session, currentAtStart, true);
         break;
     case ukDelete:
@@ -435,11 +452,11 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
             InsertStaveSlot(score, s);
             score.Staves[s] = std::move(step.image);
         }
-        ApplyNested(score, session, step, repaginate);
+        ApplyNested(score, session, step, repaginate, deferredPacks);
         break;
     case ukInsert:
         RemoveStavesAfter(score, s, InsertUndoRemovals(s, h.count, score.NStaves));
-        ApplyNested(score, session, step, repaginate);
+        ApplyNested(score, session, step, repaginate, deferredPacks);
         break;
     case ukMoveBelow:
         if (haveOldSy && score.Staves[s]) {
@@ -451,14 +468,14 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
         break;
     case ukStaveAndNext:
     case ukRange:
-        ApplyNested(score, session, step, repaginate);
+        ApplyNested(score, session, step, repaginate, deferredPacks);
         break;
     case ukAllStaves:
         score.NStaves = std::uint16_t(h.count);
         for (int t = 1; t <= score.NStaves; ++t)
             if (!score.Staves[t])
                 AllocateStave(score, t);
-        ApplyNested(score, session, step, repaginate);
+        ApplyNested(score, session, step, repaginate, deferredPacks);
         // Repaginating takes its own whole-score snapshot: a further undo
         // takes the pagination back.
         if (repaginate)
@@ -472,7 +489,7 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
                 score.Staves[t].reset();
         }
         score.NStaves = std::uint16_t(h.count);
-        ApplyNested(score, session, step, repaginate);
+        ApplyNested(score, session, step, repaginate, deferredPacks);
         UpdatePageCount(score, session);
         break;
     default:

@@ -146,6 +146,31 @@ const FoundSequence Found[] = {
      "click 176,259\n"
      "key F7\n"
      "key Ctrl+Z\n"},
+    // Shrunk from a fuzz run: a whole-score step taken back, then a lyric
+    // typed under the lower note of the beam from stave 2 to stave 3.
+    {"tests/data/regression/beams.scv",
+     "links: Ctrl+Z packed stave 3 while stave 2 was still empty and cut its note's link back up, so the lyric "
+     "stored before that note left stave 2's note beaming on to the lyric",
+     "click 825,685\n"
+     "key Ctrl+Z [answer OK]\n"
+     "click 577,390\n"
+     "key Ctrl+F9\n"
+     "key C\n"
+     "key Space\n"},
+    // Seed 4242, sequence 886, shrunk: the half bar line dragged past the
+    // final one.
+    {"tests/data/regression/barline_styles.scv",
+     "bar-numbers: the drop numbered the bars with the dragged bar line still at its old index; music mode, "
+     "entered after it, packed the stave and left bar number 8 after 9",
+     "drag 879,119 917,90\n"},
+    // Seed 515, sequence 40, shrunk: the pagination of the load taken back,
+    // then New System and its undo.
+    {"tests/data/two_pages.scv",
+     "undo: Ctrl+Z of New System cut the pages again that the first Ctrl+Z had left uncut, and stave 11 went "
+     "from page 1 (sy 1240) to page 2 (sy 63)",
+     "key Ctrl+Z\n"
+     "menu System > New System\n"
+     "key Ctrl+Z\n"},
     // Shrunk from a fuzz run: the end of the score reached with the object
     // in hand.
     {"template:SATB choir", "undo: after Ctrl+Z stave 5 had lost its F clef",

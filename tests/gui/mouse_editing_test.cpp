@@ -540,6 +540,54 @@ TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
     EXPECT_TRUE(window_->Modified());
 }
 
+// A bar line dragged past the next one is packed in its drop, before the
+// bars are numbered: the numbers run in order along the stave, and stay so
+// once the window is back in music mode.
+TEST_F(MouseEditingTest, ABarLineDraggedPastTheNextIsNumberedWhereItLands)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    const int bar = Find(1, otBarline, 400);
+    ASSERT_NE(bar, 0);
+    ASSERT_NE(Find(1, otBarline, 690), 0);
+    const QPoint on(400, score.Stave(1).sy);
+    Move(on);
+    ASSERT_EQ(session.FocusObject, bar);
+    Drag(on, QPoint(720, score.Stave(1).sy));
+    ASSERT_NE(Find(1, otBarline, 720), 0);
+    EXPECT_EQ(session.EditMode, emMusic);
+    const TStave& stave = score.Stave(1);
+    int lastNumber = -1;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        EXPECT_FALSE(i > 1 && PacksBefore(o, stave.objects[i - 1])) << "object " << i << " at x " << o.x;
+        if (o.typ != otBarline)
+            continue;
+        EXPECT_GE(o.barline.bn, lastNumber) << "bar line " << i << " at x " << o.x;
+        lastNumber = o.barline.bn;
+    }
+}
+
+// The drop keeps the focus on the object dragged, wherever the stave's
+// order puts it: Delete at once, with the pointer still on it, deletes it.
+TEST_F(MouseEditingTest, TheFocusStaysOnAnObjectDraggedPastAnother)
+{
+    Score& score = window_->EditedScore();
+    EditSession& session = window_->Session();
+    ASSERT_NE(Find(1, otBarline, 400), 0);
+    ASSERT_NE(Find(1, otBarline, 690), 0);
+    const QPoint on(400, score.Stave(1).sy);
+    Move(on);
+    Drag(on, QPoint(720, score.Stave(1).sy));
+    const int dropped = Find(1, otBarline, 720);
+    ASSERT_NE(dropped, 0);
+    EXPECT_EQ(session.FocusStave, 1);
+    EXPECT_EQ(session.FocusObject, dropped);
+    QTest::keyClick(window_.data(), Qt::Key_Delete);
+    EXPECT_EQ(Find(1, otBarline, 720), 0);
+    EXPECT_NE(Find(1, otBarline, 690), 0);
+}
+
 TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
 {
     Score& score = window_->EditedScore();

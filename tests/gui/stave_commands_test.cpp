@@ -13,10 +13,12 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +95,41 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes(score) == before);
     }
+}
+
+// Undo of a command that puts staves in or takes them out cuts the pages
+// again only where the command cut them: New System on pages the user left
+// uncut (here the pagination of the load, taken back) is undone to exactly
+// those pages.
+TEST_F(StaveCommandTest, UndoOfNewSystemLeavesUncutPagesUncut)
+{
+    TMDIChild& window = Open(6);
+    Score& score = window.EditedScore();
+    ASSERT_GT(score.PageCount, 1);   // the load cut the pages, as one step
+    boxes_.Answer(mrOK);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(score.Stave(score.NStaves).pagen, 1);
+    ASSERT_GT(score.Stave(score.NStaves).sy, window.PageImageHeight());
+    // Where each stave lies: its page and its y there.
+    auto places = [&score] {
+        std::vector<std::pair<int, int>> at;
+        for (int n = 1; n <= score.NStaves; ++n)
+            at.emplace_back(int(score.Stave(n).pagen), int(score.Stave(n).sy));
+        return at;
+    };
+    const auto before = StaveBytes(score);
+    const auto placesBefore = places();
+    const int staves = score.NStaves;
+
+    boxes_.Answer(mrYes);   // a new page
+    ASSERT_TRUE(Run("acNewsystem"));
+    ASSERT_GT(score.NStaves, staves);
+    boxes_.Answer(mrOK);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+
+    EXPECT_EQ(score.NStaves, staves);
+    EXPECT_EQ(places(), placesBefore);
+    EXPECT_TRUE(StaveBytes(score) == before);
 }
 
 TEST_F(StaveCommandTest, RefusalsAndDeclinedQuestionsChangeNothing)

@@ -108,8 +108,9 @@ protected:
         const int before = score.NStaves;
         int stave = 0;
         bool restored = false;
+        const bool paginated = LiesAsPaginated(score, session.Window().PageImageHeight());
         UndoStep(score, session, stave, restored, true, {});
-        if (score.NStaves != before)
+        if (score.NStaves != before && paginated)
             PaginateSystems(score, session, session.Window().PageImageHeight());
     }
 

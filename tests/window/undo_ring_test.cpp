@@ -5,6 +5,7 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/packing.h"
+#include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "model/stave_moves.h"
@@ -430,6 +431,47 @@ TEST_F(UndoRingTest, AnEditOfAStaveSavesTheStavesItsBeamsJoin)
     ASSERT_EQ(score.Stave(2).objects[2].note.b_lf, 2) << "packing followed the beam to the stave below";
     Undo(score, session);
     ExpectScore(score, before);
+}
+
+// A step of several staves packs them once all are back: packed while the
+// stave above still held the edit (or nothing, in a whole-score step), the
+// stave below would lose its note's beam link back up as damaged, and the
+// note above would beam on to whatever later took that note's place.
+TEST_F(UndoRingTest, AStepOfSeveralStavesKeepsTheBeamsBetweenThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"kind 5, the stave and the next", [this] { UndoSaveStave(score, session, 2, ukStaveAndNext); }},
+        {"kind 6, a range", [this] { UndoSaveRange(score, session, 1, ukRange, 3); }},
+        {"kind 8, all staves", [this] { UndoSaveRange(score, session, 1, ukAllStaves, score.NStaves); }},
+        {"kind 9, the whole score", [this] { UndoSaveStave(score, session, -1, ukWholeScore9); }},
+        {"kind 10, the whole score", [this] { UndoSaveRange(score, session, 1, ukWholeScore, score.NStaves); }},
+    };
+    for (const Case& c : cases) {
+        for (int current : {2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", the caret on stave " + std::to_string(current));
+            FreshScore();
+            MakeScore(3);
+            TNoteData& above = score.Stave(2).objects[1].note;
+            TNoteData& below = score.Stave(3).objects[2].note;
+            above.d = below.d = durQuaver;
+            above.b_rt = 2;
+            above.bodn = true;
+            below.b_lf = 1;
+            below.b_bup = true;
+            session.CurStave = std::uint16_t(current);
+            const ScoreImage before = TakeImage(score);
+            c.save();
+            ClearBeamOn(score.Stave(2).objects[1].note);
+            ClearBeamBack(score.Stave(3).objects[2].note);
+            Undo(score, session);
+            ExpectScore(score, before);
+            UndoClose();
+        }
+    }
 }
 
 TEST_F(UndoRingTest, DiscardDropsTheNewestRecords)

@@ -275,11 +275,14 @@ void UserUndo(const CommandContext& context)
         // part of the same edit.
         EditTransaction edit(score, session, UndoScope::None());
         const int stavesBefore = score.NStaves;
+        const bool paginated = LiesAsPaginated(score, view.PageImageHeight());
         UndoStep(score, session, stave, restored, true,
                  [&view, &score, &session, &edit] { PaginateSystems(score, session, edit, view.PageImageHeight()); });
         // A stave put back or taken away again: the staves below it came
-        // back with it, and the pages are cut as they were before.
-        if (score.NStaves != stavesBefore)
+        // back with it, and the pages are cut as they were before, where
+        // the step's command cut them. Pages left uncut (New System on
+        // pages whose cut the user took back) stay as the step gives them.
+        if (score.NStaves != stavesBefore && paginated)
             PaginateSystems(score, session, view.PageImageHeight());
         if (session.CurStave >= score.NStaves)
             view.SetCurrentStave(score.NStaves);

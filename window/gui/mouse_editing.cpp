@@ -1034,8 +1034,10 @@ void DropFocusObject(const CommandContext& context, int stave, int object, bool 
     const bool moved = dragged.DifferFromScore();
     if (moved) {
         dragged.Exchange();
-        // Objects keep their index (the window holds them): nothing to pack.
-        edit->Repaint(dragged.First(), dragged.Last());
+        // An object dragged past another leaves its stave out of order:
+        // packed in the edit, before the bars are numbered, not later by
+        // whatever refreshes the stave next.
+        edit->Changed(dragged.First(), dragged.Last());
     } else {
         edit->Cancel();
     }
