@@ -192,6 +192,13 @@ const FoundSequence Found[] = {
     {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv", "agreement: the note in hand, unfinished in its stave, was "
      "saved for the check with the score, where the program's own Save waits until it is placed or dropped",
      "key F\n"},
+    // Seed 4242, sequence 59, after 150 actions.
+    {"tests/data/newcomer/quartet_page_break.scv", "agreement: the Violin I's opening bar, a quaver short where the "
+     "other staves fill it, played as a bar in the score and as an upbeat in its part, and the bar-length check, "
+     "taking it for an upbeat too, did not list it",
+     "key Ctrl+F6 [answer Yes]\n"
+     "right-click 436,73 item 24\n"
+     "key 5 [answer OK]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
