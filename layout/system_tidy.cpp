@@ -368,6 +368,8 @@ bool InsertKeySignature(Score& score, const EditSession& session, int stave)
     o.x = ClampX(x);
     o.y = st.sy;
     o.sy = 44;
+    // The key the music is in already, so that it sounds as before.
+    o.keysig.ks = std::int8_t(StaveImpliedKey(st));
     PackStave(score, session, stave, true);
     return true;
 }

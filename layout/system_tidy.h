@@ -36,7 +36,8 @@ int AlignSystemStart(Score& score, EditSession& session, int top, int lineLength
 // the sum of the results.
 int AlignSystemStarts(Score& score, EditSession& session, int a, int b, int lineLength);
 
-// Gives the stave a key signature without sharps or flats at its start
+// Gives the stave a key signature of the key its music is in at its start
+// (none, or the pipes' two sharps on a bagpipe stave: StaveImpliedKey)
 // when its notes come before any key signature; the first stave of a
 // system first opens a gap for it on every stave of the system when none
 // of them has one (20 after the clef, or at the system's first note or

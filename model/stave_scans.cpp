@@ -138,6 +138,8 @@ void SetLastNoteExtreme(Score& score, int stave)
 // ---------------------------------------------------------------------------
 // Great Highland bagpipe style
 
+int StaveImpliedKey(const TStave& stave) { return stave.pipeStyle == BagpipePipeStyle ? 2 : 0; }
+
 bool SetGhbStyle(Score& score, EditSession& session, bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, bool impliedKeySig,
                  bool transposeUp, bool bagpipeSound, bool ghbTemperament, bool remove)
 {

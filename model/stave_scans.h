@@ -70,6 +70,10 @@ constexpr int BagpipeInstrument = 110;
 constexpr int BagpipeTemperament = 4;
 constexpr int BagpipePipeStyle = 2;
 
+// The key a stave's music is in before any key signature: the pipes' two
+// sharps on a stave in the bagpipe style, else none.
+int StaveImpliedKey(const TStave& stave);
+
 // ---------------------------------------------------------------------------
 // Programmer's object dump
 

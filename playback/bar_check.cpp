@@ -96,6 +96,79 @@ private:
     std::map<std::uint16_t, std::array<Clock, 2>> pairs_;   // the upper voice and the lower, by stave
 };
 
+// The length of the timed part's opening bar: the time its first bar line
+// is expected at, after music before it; 0 when no note comes before it.
+double OpeningBarOf(const BarTimeline& timeline)
+{
+    bool music = false;
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        if (r.kind == tkNote)
+            music = true;
+        else if (r.kind == tkBarline)
+            return music ? r.time : 0;
+    }
+    return 0;
+}
+
+// The opening system timed as one part: the upbeat the piece opens with,
+// the length of its opening bar (the upbeat, or a whole bar) and when the
+// first note of each of its staves starts.
+struct OpeningTiming {
+    double upbeat = 0;
+    double bar = 0;
+    std::map<int, double> firstNote;   // by stave
+};
+
+OpeningTiming TimeOpeningSystem(Score& score, const EditSession& session, NoteHeadSet heads)
+{
+    OpeningTiming opening;
+    const int top = OpeningMusicSystem(score);
+    if (top < 1)
+        return opening;
+    const StaveRange system = GetStaveGroup(score, top);
+    StaveStartSignatures signatures(score);
+    BarTimeline timeline;
+    timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    WorkingStaves working(score);
+    working.Cover(system.first, system.last);
+    for (int k = system.first + 1; k <= system.last; ++k)
+        if (StaveOrNull(score, k)) {
+            CopyBarlinesBetween(score, system.first, k, false);
+            PackStave(score, session, k, false);
+        }
+    CollectStaveRangeTimes(score, session, timeline, system.first, system.last, heads, false);
+    BuildXToTimeMap(timeline, system.first, system.last);
+    AssignBarStartTimes(score, timeline, system.first, system.last, 0);
+    opening.upbeat = timeline.upbeat;
+    opening.bar = OpeningBarOf(timeline);
+    for (int i = 1; i <= timeline.RecordCount(); ++i)
+        if (const TTimedRecord& r = timeline.records[std::size_t(i)]; r.kind == tkNote) {
+            const auto [at, added] = opening.firstNote.emplace(r.stave, r.time);
+            if (!added)
+                at->second = std::min(at->second, r.time);
+        }
+    return opening;
+}
+
+// A part of the opening system whose music before the first bar line ends
+// before the system's opening bar does is short there: the score plays it
+// against the system's other staves, where the part timed alone takes it
+// for an upbeat of its own. A part that enters later in that bar and fills
+// it is not.
+void ListShortOpeningBar(const BarTimeline& timeline, const StaveRange& part, const OpeningTiming& opening,
+                         bool noTimeSig)
+{
+    const double own = OpeningBarOf(timeline);
+    double start = -1;
+    for (int s = part.first; s <= part.last; ++s)
+        if (const auto at = opening.firstNote.find(s); at != opening.firstNote.end())
+            start = start < 0 ? at->second : std::min(start, at->second);
+    if (own <= BarTolerance || start < 0 || start + own >= opening.bar - BarTolerance)
+        return;
+    AddEntry({std::uint16_t(part.first), 1, own, opening.bar - start, std::uint8_t(noTimeSig ? 1 : 0)});
+}
+
 } // namespace
 
 std::vector<BadBar> FindBadBars(const BarTimeline& timeline, int stave, bool noTimeSig)
@@ -181,7 +254,8 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
     StaveStartSignatures signatures(score);
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
-    const double upbeat = OpeningUpbeat(score, session, heads);
+    const OpeningTiming opening = TimeOpeningSystem(score, session, heads);
+    const int openingTop = OpeningMusicSystem(score);
     for (int p = first; p <= last;) {
         const StaveRange system = GetStaveGroup(score, p);
         const StaveRange part = GetJoinedStaveRange(score, p, barsThrough, braces);
@@ -196,10 +270,12 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
                     PackStave(score, session, k, false);
                 }
             ResetTimingLists(timeline);
-            timeline.upbeat = upbeat;
+            timeline.upbeat = opening.upbeat;
             CollectStaveRangeTimes(score, session, timeline, part.first, part.last, heads, braces);
             BuildXToTimeMap(timeline, part.first, part.last);
             const bool noTimeSig = !AssignBarStartTimes(score, timeline, part.first, part.last, 0);
+            if (system.first == openingTop)
+                ListShortOpeningBar(timeline, part, opening, noTimeSig);
             CompareBarTimes(timeline, part.first, noTimeSig);
         }
         if (progress) {
@@ -220,24 +296,7 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
 
 double OpeningUpbeat(Score& score, const EditSession& session, NoteHeadSet heads)
 {
-    const int top = OpeningMusicSystem(score);
-    if (top < 1)
-        return 0;
-    const StaveRange system = GetStaveGroup(score, top);
-    StaveStartSignatures signatures(score);
-    BarTimeline timeline;
-    timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
-    WorkingStaves working(score);
-    working.Cover(system.first, system.last);
-    for (int k = system.first + 1; k <= system.last; ++k)
-        if (StaveOrNull(score, k)) {
-            CopyBarlinesBetween(score, system.first, k, false);
-            PackStave(score, session, k, false);
-        }
-    CollectStaveRangeTimes(score, session, timeline, system.first, system.last, heads, false);
-    BuildXToTimeMap(timeline, system.first, system.last);
-    AssignBarStartTimes(score, timeline, system.first, system.last, 0);
-    return timeline.upbeat;
+    return TimeOpeningSystem(score, session, heads).upbeat;
 }
 
 bool RangeHasBrace(const Score& score, int first, int last)

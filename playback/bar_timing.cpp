@@ -501,7 +501,7 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
         TTimedRecord& r = timeline.records[std::size_t(i)];
         if (r.kind == tkNote) {
             if (openingBar)
-                upbeatEnd = r.time + r.length;
+                upbeatEnd = std::max(upbeatEnd, r.time + r.length);
             restBars = std::max<int>(restBars, r.bars);
             seen = true;
             if (barStartPending)

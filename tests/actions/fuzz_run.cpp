@@ -44,6 +44,7 @@ struct Options {
     std::string replay;
     std::string start;
     std::string kind;
+    std::string saying;
 };
 
 Options ReadOptions(int argc, char** argv)
@@ -58,7 +59,10 @@ Options ReadOptions(int argc, char** argv)
             o.mode = a;
             o.replay = next();
         } else if (a == "--kind")
-            o.kind = next(); else if (a == "--seed")
+            o.kind = next();
+        else if (a == "--saying")
+            o.saying = next();
+        else if (a == "--seed")
             o.seed = std::strtoull(next().c_str(), nullptr, 10);
         else if (a == "--index")
             o.index = std::atoi(next().c_str());
@@ -243,6 +247,8 @@ std::optional<Fault> AgreementFault(ActionPlayer& player, const std::string& sta
         fault = Fault{"agreement", "the outputs of the score disagree:" + said.substr(0, 3000)};
     }
     std::error_code ec;
+    if (const char* keep = std::getenv("SCORVANE_AGREE_KEEP"); keep && *keep)
+        fs::copy_file(score, keep, fs::copy_options::overwrite_existing, ec);
     fs::remove_all(folder, ec);
     return fault;
 }
@@ -331,8 +337,11 @@ void ShrinkAndPrint(const Options& o, const fs::path& folder, const std::vector<
             candLog);
         tried += int(candidates.size());
         std::vector<bool> result;
-        for (std::size_t c = 0; c < candidates.size(); ++c)
-            result.push_back(KindOf(st[c], candLog(int(c))) == kind);
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            std::string message;
+            result.push_back(KindOf(st[c], candLog(int(c)), &message) == kind
+                             && message.find(o.saying) != std::string::npos);
+        }
         return result;
     };
     const std::vector<UserAction> shrunk = ShrinkSequence(sequence, fails);
@@ -365,7 +374,8 @@ int RunShrink(const Options& o)
             return 1;
         }
     }
-    std::printf("shrinking %zu actions that fail with %s\n", sequence.size(), kind.c_str());
+    std::printf("shrinking %zu actions that fail with %s%s%s\n", sequence.size(), kind.c_str(),
+                o.saying.empty() ? "" : ", saying ", o.saying.c_str());
     std::fflush(stdout);
     ShrinkAndPrint(o, folder, sequence, o.start, kind, "shrunk");
     return 0;

@@ -19,11 +19,14 @@
 //       sequence I of seed S, its actions written to FILE as they are played.
 //   --replay FILE --start NAME [--budget B]
 //       the actions of FILE (one a line, as printed) on that start score.
-//   --shrink FILE --start NAME [--kind KIND] [--jobs J] [--budget B]
+//   --shrink FILE --start NAME [--kind KIND] [--saying TEXT] [--jobs J] [--budget B]
 //       the actions of FILE shrunk to the shortest that still fails the way
-//       they do (or with that kind of fault), printed as keys and clicks.
+//       they do (or with that kind of fault, its message holding TEXT),
+//       printed as keys and clicks.
 //   --starts
 //       the start scores, one a line.
+// With SCORVANE_AGREE_KEEP naming a file, --play and --replay leave there
+// the score that the agreement check was given.
 //
 // B is the seconds an action may take before it counts as a hang (20).
 

@@ -226,6 +226,13 @@ const FoundSequence Found[] = {
      "the tie in the score, and the export still tied the note to the one after the empty system",
      "click 249,545\n"
      "menu System > Insert system above\n"},
+    // Seed 4242, sequence 59, after 150 actions.
+    {"tests/data/newcomer/quartet_page_break.scv", "agreement: the Violin I's opening bar, a quaver short where the "
+     "other staves fill it, played as a bar in the score and as an upbeat in its part, and the bar-length check, "
+     "taking it for an upbeat too, did not list it",
+     "key Ctrl+F6 [answer Yes]\n"
+     "right-click 436,73 item 24\n"
+     "key 5 [answer OK]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

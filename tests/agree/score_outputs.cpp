@@ -95,23 +95,40 @@ std::string Describe(const MidiNote& n)
 // The notes with their onsets counted from the start of their system, the
 // system's number in SystemStep units before it; those of the systems left
 // out dropped.
+// The onset counted from the start of its system, the system's number in
+// SystemStep units before it.
+double OnsetBySystem(const Sounding& sound, double onset)
+{
+    int system = 0;
+    double start = 0;
+    for (const auto& [number, time] : sound.systemStarts)
+        if (time <= onset + OnsetTolerance) {
+            system = number;
+            start = time;
+        }
+    return system * SystemStep + (onset - start);
+}
+
+int SystemOf(double onsetBySystem) { return int((onsetBySystem + OnsetTolerance) / SystemStep); }
+
 std::vector<MidiNote> BySystem(const Sounding& sound, const std::set<int>& leftOut)
 {
     std::vector<MidiNote> notes;
     for (MidiNote n : sound.midi.notes) {
-        int system = 0;
-        double start = 0;
-        for (const auto& [number, time] : sound.systemStarts)
-            if (time <= n.onset + OnsetTolerance) {
-                system = number;
-                start = time;
-            }
-        if (leftOut.count(system))
-            continue;
-        n.onset = system * SystemStep + (n.onset - start);
-        notes.push_back(n);
+        n.onset = OnsetBySystem(sound, n.onset);
+        if (!leftOut.count(SystemOf(n.onset)))
+            notes.push_back(n);
     }
     return notes;
+}
+
+// The tempi with their onsets counted as BySystem counts the notes'.
+std::vector<MidiTempo> TempiBySystem(const Sounding& sound)
+{
+    std::vector<MidiTempo> tempi = sound.tempi;
+    for (MidiTempo& t : tempi)
+        t.onset = OnsetBySystem(sound, t.onset);
+    return tempi;
 }
 
 bool SameLength(double expected, double played, double shortest)
@@ -131,9 +148,11 @@ std::vector<MidiNote> FromFirstNote(std::vector<MidiNote> notes)
     return notes;
 }
 
-// The tempo in force at each onset where either side changes it.
-std::vector<std::string> TempoDifferences(const Sounding& expected, const Sounding& actual, double expectedShift,
-                                          double actualShift)
+// The tempo in force at each onset where either side changes it, but
+// those in the systems left out (onsets counted by system): a change there
+// counts from the next system on.
+std::vector<std::string> TempoDifferences(const std::vector<MidiTempo>& expected, const std::vector<MidiTempo>& actual,
+                                          double expectedShift, double actualShift, const std::set<int>& leftOut)
 {
     auto at = [](const std::vector<MidiTempo>& tempi, double shift, double onset) {
         double bpm = 120;
@@ -143,17 +162,27 @@ std::vector<std::string> TempoDifferences(const Sounding& expected, const Soundi
         return bpm;
     };
     std::set<double> onsets;
-    for (const MidiTempo& t : expected.tempi)
+    for (const MidiTempo& t : expected)
         onsets.insert(std::max(0.0, t.onset - expectedShift));
-    for (const MidiTempo& t : actual.tempi)
+    for (const MidiTempo& t : actual)
         onsets.insert(std::max(0.0, t.onset - actualShift));
+    // The start of each system after one left out, where what changed in
+    // it is in force.
+    for (int system : leftOut)
+        onsets.insert((system + 1) * SystemStep);
     std::vector<std::string> lines;
     for (double onset : onsets) {
-        const double a = at(expected.tempi, expectedShift, onset);
-        const double b = at(actual.tempi, actualShift, onset);
+        if (leftOut.count(SystemOf(onset)))
+            continue;
+        const double a = at(expected, expectedShift, onset);
+        const double b = at(actual, actualShift, onset);
         if (std::abs(a - b) > 0.5) {
             std::ostringstream text;
-            text << "tempo at " << onset << ": " << a << " expected, " << b << " played";
+            if (onset >= SystemStep)
+                text << "tempo in system " << SystemOf(onset) << " at " << onset - SystemStep * SystemOf(onset) << ": "
+                     << a << " expected, " << b << " played";
+            else
+                text << "tempo at " << onset << ": " << a << " expected, " << b << " played";
             lines.push_back(text.str());
         }
     }
@@ -486,7 +515,9 @@ std::vector<std::string> SoundDifferences(const Sounding& expected, const Soundi
     if (how.tempi) {
         const double shiftA = how.fromFirstNote && !a.empty() ? expected.midi.notes.front().onset : 0;
         const double shiftB = how.fromFirstNote && !b.empty() ? actual.midi.notes.front().onset : 0;
-        for (const std::string& line : TempoDifferences(expected, actual, shiftA, shiftB))
+        const std::vector<MidiTempo> tempiA = how.bySystem ? TempiBySystem(expected) : expected.tempi;
+        const std::vector<MidiTempo> tempiB = how.bySystem ? TempiBySystem(actual) : actual.tempi;
+        for (const std::string& line : TempoDifferences(tempiA, tempiB, shiftA, shiftB, how.leftOut))
             lines.push_back(line);
     }
     return lines;

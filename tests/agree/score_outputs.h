@@ -131,8 +131,9 @@ bool TransposeThereAndBack(Score& score, EditSession& session, int semitones);
 // where either changes. With `fromFirstNote` the onsets count from each
 // side's first note.
 // With `bySystem` (soundings played SystemBySystem) each onset counts from
-// the start of its system, and the notes of the systems `leftOut` are not
-// compared.
+// the start of its system (a tempo change's too), and the notes and tempo
+// changes of the systems `leftOut` are not compared: the tempo that such a
+// system leaves in force is, from the next system on.
 struct Comparison {
     bool fromFirstNote = false;
     double shortest = 1;

@@ -10,6 +10,7 @@
 #include "model/object_kinds.h"
 #include "model/services.h"
 #include "model/stave_bytes.h"
+#include "model/stave_scans.h"
 #include "model/symbols.h"
 #include "model/text_objects.h"
 
@@ -268,6 +269,14 @@ TEST_F(SystemTidy, InsertKeySignature)
         AddNote(1, 100 + score.Stave(1).nobj, 0, durCrotchet);
     EXPECT_FALSE(InsertKeySignature(score, session, 1)) << "a full stave";
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
+
+    FreshScore();
+    MakeOneStave(100, 20, 620);
+    score.Stave(1).pipeStyle = BagpipePipeStyle;
+    AddClef(1, 30, ckTreble);
+    AddNote(1, 100, 1, durCrotchet);
+    ASSERT_TRUE(InsertKeySignature(score, session, 1));
+    EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, 2) << "a bagpipe stave's C still sounds C sharp";
 }
 
 // The top stave of a system whose lower stave has a key signature already:

@@ -190,6 +190,41 @@ TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
     EXPECT_EQ(Check(1, 2), (std::vector<Found>{{2, 1, 1.0, 4.0, 0}}));
 }
 
+// The opening bar of each part of the opening system is held to the
+// system's: a part whose music there ends before the system's opening bar
+// does is short (the score plays it against the system's other staves, the
+// part alone would take it for an upbeat of its own); a part that enters
+// later in the opening bar, or opens with the same upbeat, is not.
+TEST_F(BarCheckTest, AnOpeningBarShortOfTheSystemsIsListed)
+{
+    const BarNote quaver{.d = durQuaver};
+    struct Case {
+        const char* what;
+        std::vector<Bar> upper, lower;
+        int lowerStart;   // the x the lower stave's notes count on from
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"a quaver short at the end", {Crotchets(4), Crotchets(4)}, {{Q, Q, Q, quaver}, Crotchets(4)}, 100,
+         {{2, 1, 3.5, 4.0, 0}}},
+        {"the upper stave a quaver short", {{Q, Q, Q, quaver}, Crotchets(4)}, {Crotchets(4), Crotchets(4)}, 100,
+         {{1, 1, 3.5, 4.0, 0}}},
+        {"the same upbeat on both", {Crotchets(1), Crotchets(4)}, {Crotchets(1), Crotchets(4)}, 100, {}},
+        {"the lower enters on the upbeat's last beat", {Crotchets(2), Crotchets(4)}, {Crotchets(1), Crotchets(4)},
+         120, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeSystems({2});
+        Fill(1, 4, 4, c.upper);
+        Run(1, {900});
+        Fill(2, 4, 4, c.lower, c.lowerStart);
+        Run(2, {900});
+        EXPECT_EQ(Check(1, 2), c.expected);
+    }
+}
+
 // A piece that opens with an upbeat ends with a bar that completes it, and
 // a bar that goes back to the upbeat at a repeat end (a first-time bar) may
 // complete it too: such a bar, short of its time signature by the upbeat,

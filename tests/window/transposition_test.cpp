@@ -10,6 +10,7 @@
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
 #include "model/stave_bytes.h"
+#include "model/stave_scans.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,13 @@ protected:
     }
 
     // The sounding pitch of every note, an accidental just before a note at
-    // its position standing in for the key.
+    // its position standing in for the key (the pipes' two sharps before
+    // any key signature on a bagpipe stave).
     std::vector<float> Pitches(int s)
     {
         const TStave& st = score.Stave(s);
         std::vector<float> pitches;
-        int key = 0;
+        int key = st.pipeStyle == BagpipePipeStyle ? 2 : 0;
         for (int i = 1; i <= st.nobj; ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otKeysig)
@@ -244,6 +246,31 @@ TEST_F(Transposition, UpAndDownReturnsTheNotes)
             Transpose(score, session, Request(-distance));
             EXPECT_TRUE(StaveBytes(score) == before) << "key " << ks << " by " << distance;
         }
+}
+
+// A bagpipe stave without a key signature plays in the pipes' two sharps:
+// the key signature the transposition gives it keeps them, so every note
+// moves by the interval, and back again sounds as before.
+TEST_F(Transposition, ABagpipeStaveKeepsItsImpliedSharps)
+{
+    for (const int distance : {1, 7, -2}) {
+        FreshScore();
+        MakeSingleStaves(1);
+        score.Stave(1).sy = 100;
+        score.Stave(1).pipeStyle = BagpipePipeStyle;
+        AddClef(1, 30, ckTreble);
+        for (int p = -3; p <= 5; ++p)   // the chanter's low G to high A
+            AddNote(1, 140 + 20 * p, p, durCrotchet);
+        const std::vector<float> before = Pitches(1);
+
+        ASSERT_EQ(Transpose(score, session, Request(distance)), TransposeOutcome::Done);
+        std::vector<float> moved = before;
+        for (float& pitch : moved)
+            pitch += float(distance);
+        EXPECT_EQ(Pitches(1), moved) << "by " << distance;
+        ASSERT_EQ(Transpose(score, session, Request(-distance)), TransposeOutcome::Done);
+        EXPECT_EQ(Pitches(1), before) << "by " << distance << " and back";
+    }
 }
 
 TEST_F(Transposition, AccidentalsRespelledAndRefused)
