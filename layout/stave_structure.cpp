@@ -226,7 +226,10 @@ bool InsertStavesUnasked(Score& score, EditSession& session, EditTransaction& ed
     const std::vector<StaveColumnEntry> now = StaveColumn(score);
     std::vector<StaveColumnEntry> column = StackedColumn(now);
     const std::int32_t gap = InsertionGap(column, after);
-    if (saveUndo) {
+    if (saveUndo && !LiesAsPaginated(score, session.Window().PageImageHeight())) {
+        // The pages are cut below anew: every stave comes back as it lay.
+        edit.Save(UndoScope::WholeScore(score));
+    } else if (saveUndo) {
         std::vector<std::uint16_t> oldPage(column.size());
         for (std::size_t n = 1; n < now.size(); ++n)
             oldPage[n] = now[n].pagen;
@@ -263,7 +266,11 @@ bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransactio
         column[std::size_t(cur - 1)].join = false;
     column.erase(column.begin() + cur);
     oldPage.erase(oldPage.begin() + cur);
-    edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage, session.Window().PageImageHeight())));
+    // Pages left uncut are cut below anew: every stave comes back as it lay.
+    if (!LiesAsPaginated(score, session.Window().PageImageHeight()))
+        edit.Save(UndoScope::WholeScore(score));
+    else
+        edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage, session.Window().PageImageHeight())));
     edit.ChangedPage();
 
     TStave& gone = score.Stave(cur);

@@ -171,6 +171,13 @@ const FoundSequence Found[] = {
      "key Ctrl+Z\n"
      "menu System > New System\n"
      "key Ctrl+Z\n"},
+    // The same pages, a stave deleted and put back.
+    {"tests/data/two_pages.scv",
+     "undo: Ctrl+Z of Delete this stave cut the pages again that the first Ctrl+Z had left uncut, and stave 11 "
+     "went from page 1 (sy 1240) to page 2 (sy 63)",
+     "key Ctrl+Z\n"
+     "menu Stave > Delete this stave [answer OK]\n"
+     "key Ctrl+Z\n"},
     // Shrunk from a fuzz run: the end of the score reached with the object
     // in hand.
     {"template:SATB choir", "undo: after Ctrl+Z stave 5 had lost its F clef",

@@ -98,11 +98,23 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
 }
 
 // Undo of a command that puts staves in or takes them out cuts the pages
-// again only where the command cut them: New System on pages the user left
-// uncut (here the pagination of the load, taken back) is undone to exactly
-// those pages.
-TEST_F(StaveCommandTest, UndoOfNewSystemLeavesUncutPagesUncut)
+// again only where the command found them cut: on pages the user left
+// uncut (here the pagination of the load, taken back) each command is
+// undone to exactly those pages.
+TEST_F(StaveCommandTest, UndoOnUncutPagesLeavesThemUncut)
 {
+    struct Case {
+        const char* command;
+        int stave;
+        std::vector<int> answers;   // to the questions the command asks
+    };
+    const std::vector<Case> cases = {
+        {"acNewsystem", 2, {mrYes}},   // a new page
+        {"DeleteStaveitem", 3, {mrOK}},
+        {"NewstaveBelow", 4, {}},
+        {"acDelsystem", 5, {mrOK}},
+        {"acnewsystembelow", 3, {}},
+    };
     TMDIChild& window = Open(6);
     Score& score = window.EditedScore();
     ASSERT_GT(score.PageCount, 1);   // the load cut the pages, as one step
@@ -119,17 +131,18 @@ TEST_F(StaveCommandTest, UndoOfNewSystemLeavesUncutPagesUncut)
     };
     const auto before = StaveBytes(score);
     const auto placesBefore = places();
-    const int staves = score.NStaves;
-
-    boxes_.Answer(mrYes);   // a new page
-    ASSERT_TRUE(Run("acNewsystem"));
-    ASSERT_GT(score.NStaves, staves);
-    boxes_.Answer(mrOK);
-    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
-
-    EXPECT_EQ(score.NStaves, staves);
-    EXPECT_EQ(places(), placesBefore);
-    EXPECT_TRUE(StaveBytes(score) == before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        window.SetCurrentStave(c.stave);
+        for (int answer : c.answers)
+            boxes_.Answer(answer);
+        ASSERT_TRUE(Run(c.command));
+        ASSERT_NE(StaveBytes(score), before);
+        boxes_.Answer(mrOK);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(places(), placesBefore);
+        EXPECT_TRUE(StaveBytes(score) == before);
+    }
 }
 
 TEST_F(StaveCommandTest, RefusalsAndDeclinedQuestionsChangeNothing)

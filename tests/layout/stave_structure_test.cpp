@@ -106,11 +106,11 @@ protected:
     void UndoAsTheWindowDoes()
     {
         const int before = score.NStaves;
-        int stave = 0;
+        int stave = -1;
         bool restored = false;
         const bool paginated = LiesAsPaginated(score, session.Window().PageImageHeight());
         UndoStep(score, session, stave, restored, true, {});
-        if (score.NStaves != before && paginated)
+        if (score.NStaves != before && paginated && stave >= 0)
             PaginateSystems(score, session, session.Window().PageImageHeight());
     }
 

@@ -265,7 +265,8 @@ void UserUndo(const CommandContext& context)
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
     AbandonPendingObject(score, session, context.view.Edit());
-    int stave = 0;
+    // Stays negative for a whole-score step.
+    int stave = -1;
     bool restored = false;
     const int current = session.CurStave;
     // The caret goes while the step may move the current stave under it.
@@ -281,8 +282,9 @@ void UserUndo(const CommandContext& context)
         // A stave put back or taken away again: the staves below it came
         // back with it, and the pages are cut as they were before, where
         // the step's command cut them. Pages left uncut (New System on
-        // pages whose cut the user took back) stay as the step gives them.
-        if (score.NStaves != stavesBefore && paginated)
+        // pages whose cut the user took back) stay as the step gives them,
+        // and so does every stave of a whole-score step.
+        if (score.NStaves != stavesBefore && paginated && stave >= 0)
             PaginateSystems(score, session, view.PageImageHeight());
         if (session.CurStave >= score.NStaves)
             view.SetCurrentStave(score.NStaves);
