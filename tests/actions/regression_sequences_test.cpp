@@ -192,6 +192,12 @@ const FoundSequence Found[] = {
     {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv", "agreement: the note in hand, unfinished in its stave, was "
      "saved for the check with the score, where the program's own Save waits until it is placed or dropped",
      "key F\n"},
+    // Seed 4242, sequence 153, shrunk.
+    {"tests/data/regression/ledger_lines.scv",
+     "undo-step: on the small stave, laying a chord out put its notes' heights at the normal gap and the refresh "
+     "on going back to music mode at the stave's own, with no undo step",
+     "menu Stave > Compress Left or right\n"
+     "right-click 658,393 item 32 [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
