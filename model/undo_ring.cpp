@@ -412,7 +412,6 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
     }
     const TUndoHeader& h = step.header;
     const int s = h.stave;
-    const int currentAtStart = session.CurStave;
     bool haveOldSy = false;
     std::int32_t oldSy = 0;
     if (h.kind != ukWholeScore) {
@@ -427,8 +426,7 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
 
     switch (h.kind) {
     case ukStave:
-        if (score.Staves[currentAtStart])
-            PackStave(score, session, currentAtStart, true);
+        // The record is the stave as it was: nothing is packed after it.
         break;
     case ukDelete:
         if (DeleteUndoInserts(s, score.NStaves)) {

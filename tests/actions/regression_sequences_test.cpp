@@ -207,6 +207,20 @@ const FoundSequence Found[] = {
      "key G [answer Yes]\n"
      "key F9\n"
      "menu Mode > Music\n"},
+    // Seed 4242, sequence 121, shrunk.
+    {"tests/data/title_system.scv",
+     "undo-step: the Play panel, asking whether the score has tempo marks, gave the title its role and alignment",
+     "menu Play > Play\n"},
+    // Seed 4242, sequence 274, shrunk.
+    {"tests/data/regression/chord_seconds.scv",
+     "undo: Ctrl+Z packed the current stave after giving back its record, and the chord a letter had rearranged "
+     "came back in another order",
+     "key Ctrl+F12\n"
+     "click 207,49\n"
+     "key Ctrl+Z\n"
+     "key C\n"
+     "key 0 [answer Yes]\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
