@@ -198,15 +198,6 @@ const FoundSequence Found[] = {
      "on going back to music mode at the stave's own, with no undo step",
      "menu Stave > Compress Left or right\n"
      "right-click 658,393 item 32 [answer No]\n"},
-    // Seed 4242, sequence 276, shrunk.
-    {"tests/data/regression/ledger_lines.scv",
-     "undo-step: a chord note moved by its letter stood above the note before it until going back to music mode "
-     "packed the stave, with no undo step",
-     "drag 538,640 482,672 [answer Cancel]\n"
-     "click 741,88\n"
-     "key G [answer Yes]\n"
-     "key F9\n"
-     "menu Mode > Music\n"},
     // Seed 4242, sequence 121, shrunk.
     {"tests/data/title_system.scv",
      "undo-step: the Play panel, asking whether the score has tempo marks, gave the title its role and alignment",

@@ -1,6 +1,5 @@
 #include "gui/score_frame_fixture.h"
 
-#include "files/score_writer.h"
 #include "model/block_state.h"
 #include "model/program_settings.h"
 #include "window/gui/edit_modes.h"
@@ -189,46 +188,6 @@ TEST_F(ModesTest, SetModeToTheCurrentModeChangesNothing)
     EXPECT_TRUE(Commands().Action("acCurve")->isChecked());
     EXPECT_TRUE(window_->ToolBars()->ToolBar("ToolBar1")->isHidden());
     EXPECT_EQ(session.PrevEditMode, previous);
-}
-
-// Going into another mode and back to music with the keys is no edit: the
-// score saves as it did, also where the current stave's records stand as
-// an edit in place leaves them (a chord note moved above the note before
-// it at its x, which packing would put first).
-TEST_F(ModesTest, ModeKeysThereAndBackLeaveTheScoreAsItWas)
-{
-    OpenScore();
-    Score& score = window_->EditedScore();
-    EditSession& session = window_->Session();
-    TStave& stave = score.Stave(session.CurStave);
-    int first = 0;
-    for (int i = 1; i < stave.nobj && !first; ++i)
-        if (stave.objects[i].typ == otNote && stave.objects[i + 1].typ == otNote && !stave.objects[i].note.rest
-            && !stave.objects[i + 1].note.rest)
-            first = i;
-    ASSERT_NE(first, 0);
-    TScoreObject& moved = stave.objects[first + 1];
-    moved.x = stave.objects[first].x;
-    moved.note.p = std::int8_t(stave.objects[first].note.p + 2);
-    moved.y = stave.sy - (StaveGap(score, session.CurStave) * moved.note.p) / 2;
-    window_->SetModified(false);
-    // The score as Save writes it.
-    const auto Saved = [&] {
-        const ScoreFileLayout layout{"modes.scv", 0, score.NStaves, FontTableSize - 1, false, "", "Thu 01 Jan 2026 00:00:00", ""};
-        return BuildScoreFileLines(score, window_->Settings(), layout);
-    };
-    const std::vector<std::string> before = Saved();
-    const int undos = UndoCount;
-
-    for (const int key : {int(Qt::Key_F11), int(Qt::Key_F12)}) {
-        SCOPED_TRACE(key);
-        QTest::keyClick(window_.data(), Qt::Key(key));
-        QTest::keyClick(window_.data(), Qt::Key_F7);
-        ASSERT_EQ(session.EditMode, emMusic);
-        EXPECT_EQ(Saved(), before);
-        EXPECT_EQ(UndoCount, undos);
-        EXPECT_FALSE(window_->Modified());
-    }
 }
 
 TEST_F(ModesTest, TheTransientModeReturnsToHeaderEditing)

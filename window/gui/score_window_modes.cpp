@@ -271,9 +271,9 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         if (PlacingNow(Session(), edit_))
             PlaceInHandFirst(score, session, edit_, "Scrolling the view");
         ClearObject(session.PendingObject);
-        // Coming back is no edit of the score: each mode's own edits were
-        // laid out and packed in their own steps.
         LeaveMode(session.PrevEditMode);
+        if (StaveExists(score, session.CurStave))
+            StaveRefresh(score, session, session.CurStave);
         edit_.chordMode = false;
         break;
     case emBlock:
