@@ -1075,7 +1075,7 @@ int FirstStaveLeavingImmobileText(const Score& score)
 
 // Immobile text on a later stave stays behind: false when the user does
 // not go ahead.
-bool AcceptImmobileText(const Score& score, ReflowQuestions& questions, std::uint8_t terminology)
+bool AcceptImmobileText(Score& score, ReflowQuestions& questions, std::uint8_t terminology)
 {
     if (AnyStaveHasUnclassifiedText(score))
         ClassifyAllTexts(score);

@@ -27,6 +27,7 @@
 
 #include "model/chord_layout.h"
 
+#include "model/kind_families.h"
 #include "model/lookups.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
@@ -814,7 +815,10 @@ void LayoutChordNotes(Score& score, int stave, ChordFacts& c, bool relink, Layou
         TScoreObject& o = st.objects[c.members[k].index];
         const TPoint32 beamPoint = o.note.beamPoint;
         const std::int32_t fbx = o.note.fbx, fby = o.note.fby;
-        o.y = g.y;
+        // The layout's head y is at the normal gap, which drawing scales to
+        // a small stave; the record holds the height on the stave itself, as
+        // every refresh of the stave puts it.
+        o.y = StavePositionY(score, stave, o.note.p);
         ApplyNoteGeometry(o.note, g);
         // Beam points are the beams' own; the chord leaves them as they are.
         o.note.beamPoint = beamPoint;

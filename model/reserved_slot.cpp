@@ -13,19 +13,26 @@ void WithoutReservedSlot(Score& score, EditSession& session, const std::function
     }
     TStave& stave = score.Stave(session.CurStave);
     --stave.nobj;
-    TScoreObject* linked = nullptr;
+    // The notes before it that are beamed or tied on to it hold no link to a
+    // slot that is not there.
+    TScoreObject* beamed = nullptr;
+    TScoreObject* tied = nullptr;
     for (int i = 1; i <= stave.nobj; ++i) {
         TScoreObject& o = stave.objects[i];
-        if ((o.typ == otNote || IsMultiBarRest(o)) && o.note.b_rt == slot) {
-            linked = &o;
-            break;
-        }
+        if (!beamed && (o.typ == otNote || IsMultiBarRest(o)) && o.note.b_rt == slot)
+            beamed = &o;
+        if (!tied && o.typ == otNote && o.note.t_rt == slot)
+            tied = &o;
     }
-    if (linked)
-        linked->note.b_rt = 0;
+    if (beamed)
+        beamed->note.b_rt = 0;
+    if (tied)
+        tied->note.t_rt = 0;
     const auto restore = [&] {
-        if (linked)
-            linked->note.b_rt = std::uint8_t(slot);
+        if (beamed)
+            beamed->note.b_rt = std::uint8_t(slot);
+        if (tied)
+            tied->note.t_rt = std::uint8_t(slot);
         ++stave.nobj;
     };
     try {

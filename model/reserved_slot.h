@@ -9,8 +9,9 @@ struct EditSession;
 struct Score;
 
 // Runs work on the score as if the reserved slot of the object in hand were
-// not there: the current stave counts one object fewer and the earlier note
-// whose forward beam link names the slot shows no link. The score is as it
+// not there: the current stave counts one object fewer and the earlier
+// notes whose forward beam or tie link names the slot show no link. The
+// score is as it
 // was afterwards, also when the work throws. Every undo record an edit
 // transaction writes is written so (calls do not nest).
 void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work);

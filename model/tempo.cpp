@@ -105,7 +105,7 @@ int TempoOfStave(const Score& score, int stave, bool classify)
     if (!ScoreStave(score, stave) || stave < 1)
         return 0;
     const int top = GetStaveGroup(score, stave).first;
-    TStave* st = ScoreStave(score, top);
+    const TStave* st = ScoreStave(score, top);
     if (!st)
         return 0;
     for (int i = 1; i <= ObjectCount(*st); ++i) {
@@ -113,11 +113,14 @@ int TempoOfStave(const Score& score, int stave, bool classify)
         if (o.typ == otTempo && !o.tempo.trel)
             return TempoValue(o.tempo);
     }
-    if (classify)
-        ClassifyStaveTexts(score, top);
+    // The roles the texts would be given, read without giving them: asking
+    // for the tempo changes nothing in the score.
     for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
-        if (o.typ != otFulltext || (o.role != trNotAllocated && o.role != trTempoWord))
+        if (o.typ != otFulltext)
+            continue;
+        const std::uint8_t role = classify ? ClassifiedTextRole(score, top, i).role : o.role;
+        if (role != trNotAllocated && role != trTempoWord)
             continue;
         const int tempo = TempoOfWord(o.fulltext.fstr.str());
         if (tempo > 0)

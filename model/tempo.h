@@ -26,9 +26,10 @@ double TempoRatio(const TTempoData& tempo);
 int TempoAt(const Score& score, int stave, int x);
 // The tempo for playing from the stave's system: its top stave's first
 // absolute mark, else its first tempo word (scaled by the beat length);
-// 0 when neither. The texts of the top stave are classified first (their
-// roles written), unless `classify` is off: then a text without a role may
-// be the tempo word, as the classification would make a tempo word of it.
+// 0 when neither. A text of the top stave counts by the role its
+// classification would give it (nothing is written), unless `classify` is
+// off: then a text without a role may be the tempo word, as the
+// classification would make a tempo word of it.
 int TempoOfStave(const Score& score, int stave, bool classify = true);
 // The top stave of some system holds a tempo mark, or a tempo word that
 // gives its system a tempo: the score has tempo marks to follow, wherever

@@ -44,11 +44,18 @@ constexpr TTextRoleSet AllTextRoles = 0x3FFF;   // roles 0..13
 
 constexpr std::uint8_t ContinuationFlag = 1u << tfContinuation;
 
+// The role and alignment that classifying would give object i of the stave:
+// those it holds unless it is a Fulltext head whose role is outside 1..13.
+struct TextRoleChoice {
+    std::uint8_t role = 0;
+    std::uint8_t align = 0;
+};
+TextRoleChoice ClassifiedTextRole(const Score& score, int stave, int i);
 // Gives a role and an alignment to every Fulltext head of the stave whose
 // role is outside 1..13.
-void ClassifyStaveTexts(const Score& score, int stave);
+void ClassifyStaveTexts(Score& score, int stave);
 // ClassifyStaveTexts on every stave from the last to the first.
-void ClassifyAllTexts(const Score& score);
+void ClassifyAllTexts(Score& score);
 // The stave holds a Text (16) or Fulltext object with role 0.
 bool StaveHasUnclassifiedText(const Score& score, int stave);
 bool AnyStaveHasUnclassifiedText(const Score& score);

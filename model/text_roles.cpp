@@ -4,6 +4,7 @@
 #include "model/text_objects.h"
 #include "platform/ascii.h"
 
+#include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/services.h"
@@ -13,6 +14,8 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 const char* const TextRoleNames[TextRoleCount] = {
     "Not allocated", "Lyrics",      "Title",         "Author/Composer", "Tempo word",
@@ -138,18 +141,18 @@ bool HasChordLetter(const std::string& text)
     return text.find_first_of("ABCDEFG") != std::string::npos;
 }
 
-void ClassifyStaveTexts(const Score& score, int stave)
+TextRoleChoice ClassifiedTextRole(const Score& score, int stave, int i)
 {
-    TStave* stp = ScoreStave(score, stave);
-    if (!stp)
-        return;
-    TStave& st = *stp;
+    const TStave* stp = ScoreStave(score, stave);
+    if (!stp || i < 1 || i > ObjectCount(*stp))
+        return {};
+    const TStave& st = *stp;
+    const TScoreObject& o = st.objects[i];
+    if (o.typ != otFulltext || IsContinuationPiece(o) || (o.role >= 1 && o.role <= 13))
+        return {o.role, o.align};
     const int sy = st.sy;
     const int top = st.miny;
-    for (int i = 1; i <= ObjectCount(st); ++i) {
-        TScoreObject& o = st.objects[i];
-        if (o.typ != otFulltext || IsContinuationPiece(o) || (o.role >= 1 && o.role <= 13))
-            continue;
+    {
 
         std::array<int, TextRoleCount> weight{};
         std::uint8_t lyricAlign = taLeft;
@@ -241,17 +244,34 @@ void ClassifyStaveTexts(const Score& score, int stave)
         for (int r = 1; r < TextRoleCount; ++r)
             if (weight[r] > weight[role])
                 role = r;
-        o.role = std::uint8_t(role);
         if (role == trLyrics)
-            o.align = lyricAlign;
-        else if (role == trTitle || role == trChordName)
-            o.align = taCentre;
-        else
-            o.align = taLeft;
+            return {std::uint8_t(role), lyricAlign};
+        if (role == trTitle || role == trChordName)
+            return {std::uint8_t(role), taCentre};
+        return {std::uint8_t(role), taLeft};
     }
 }
 
-void ClassifyAllTexts(const Score& score)
+void ClassifyStaveTexts(Score& score, int stave)
+{
+    if (!StaveExists(score, stave))
+        return;
+    TStave& st = score.Stave(stave);
+    // Each text's role is worked out from the stave as it stands, never from
+    // the roles given before it in this walk.
+    std::vector<std::pair<int, TextRoleChoice>> given;
+    for (int i = 1; i <= ObjectCount(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otFulltext && !IsContinuationPiece(o) && !(o.role >= 1 && o.role <= 13))
+            given.emplace_back(i, ClassifiedTextRole(score, stave, i));
+    }
+    for (const auto& [i, choice] : given) {
+        st.objects[i].role = choice.role;
+        st.objects[i].align = choice.align;
+    }
+}
+
+void ClassifyAllTexts(Score& score)
 {
     for (int s = score.NStaves; s >= 1; --s)
         ClassifyStaveTexts(score, s);

@@ -387,32 +387,18 @@ void RemoveStavesAfter(Score& score, int s, int count)
     score.NStaves = std::uint16_t(score.NStaves - count);
 }
 
-// `deferredPacks`, when given, collects the staves the step would pack,
-// each once, instead of packing them.
-void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate,
-           std::vector<int>* deferredPacks = nullptr);
+void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate);
 
-// The staves of a step that restores several are packed once all of them
-// are back: packing one while its neighbour still holds another state (or
-// nothing, in a whole-score step) would cut its beams to that stave as
-// damaged, leaving the partner there linking on to a note that no longer
-// links back.
-void ApplyNested(Score& score, EditSession& session, PlannedStep& step, const UndoRepaginate& repaginate,
-                 std::vector<int>* deferredPacks)
+void ApplyNested(Score& score, EditSession& session, PlannedStep& step, const UndoRepaginate& repaginate)
 {
-    std::vector<int> packs;
     for (PlannedStep& nested : step.nested) {
         int stave = 0;
         bool restored = false;
-        Apply(score, session, nested, stave, restored, repaginate, deferredPacks ? deferredPacks : &packs);
+        Apply(score, session, nested, stave, restored, repaginate);
     }
-    for (int t : packs)
-        if (t >= 0 && t <= score.NStaves && score.Staves[t])
-            PackStave(score, session, t, true);
 }
 
-void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate,
-           std::vector<int>* deferredPacks)
+void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate)
 {
     if (step.outcome == PlannedStep::Refused) {
         WarnUndo(kMsgUndoExhausted);
@@ -426,7 +412,6 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
     }
     const TUndoHeader& h = step.header;
     const int s = h.stave;
-    const int currentAtStart = session.CurStave;
     bool haveOldSy = false;
     std::int32_t oldSy = 0;
     if (h.kind != ukWholeScore) {
@@ -441,22 +426,18 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
 
     switch (h.kind) {
     case ukStave:
-        if (deferredPacks) {
-            if (std::find(deferredPacks->begin(), deferredPacks->end(), currentAtStart) == deferredPacks->end())
-                deferredPacks->push_back(currentAtStart);
-        } else if (score.Staves[currentAtStart])
-            PackStave(score, session, currentAtStart, true);
+        // The record is the stave as it was: nothing is packed after it.
         break;
     case ukDelete:
         if (DeleteUndoInserts(s, score.NStaves)) {
             InsertStaveSlot(score, s);
             score.Staves[s] = std::move(step.image);
         }
-        ApplyNested(score, session, step, repaginate, deferredPacks);
+        ApplyNested(score, session, step, repaginate);
         break;
     case ukInsert:
         RemoveStavesAfter(score, s, InsertUndoRemovals(s, h.count, score.NStaves));
-        ApplyNested(score, session, step, repaginate, deferredPacks);
+        ApplyNested(score, session, step, repaginate);
         break;
     case ukMoveBelow:
         if (haveOldSy && score.Staves[s]) {
@@ -468,14 +449,14 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
         break;
     case ukStaveAndNext:
     case ukRange:
-        ApplyNested(score, session, step, repaginate, deferredPacks);
+        ApplyNested(score, session, step, repaginate);
         break;
     case ukAllStaves:
         score.NStaves = std::uint16_t(h.count);
         for (int t = 1; t <= score.NStaves; ++t)
             if (!score.Staves[t])
                 AllocateStave(score, t);
-        ApplyNested(score, session, step, repaginate, deferredPacks);
+        ApplyNested(score, session, step, repaginate);
         // Repaginating takes its own whole-score snapshot: a further undo
         // takes the pagination back.
         if (repaginate)
@@ -489,7 +470,7 @@ void Apply(Score& score, EditSession& session, PlannedStep& step, int& staveOut,
                 score.Staves[t].reset();
         }
         score.NStaves = std::uint16_t(h.count);
-        ApplyNested(score, session, step, repaginate, deferredPacks);
+        ApplyNested(score, session, step, repaginate);
         UpdatePageCount(score, session);
         break;
     default:

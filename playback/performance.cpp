@@ -171,15 +171,10 @@ void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions&
 // The tempo a build starts with: a fixed tempo, else the one the marks give
 // where the range begins (model/tempo.h). The marks of that system follow
 // at their times.
-int StartingTempo(const Score& score, const PerformanceOptions& o, WorkingStaves& working)
+int StartingTempo(const Score& score, const PerformanceOptions& o)
 {
     if (o.tempo > 0)
         return o.tempo;
-    // Reading a tempo word classifies the texts of the stave the music
-    // opens with.
-    const int music = OpeningMusicSystem(score, o.firstStave);
-    const int opening = music != 0 ? music : std::max<int>(o.firstStave, 1);
-    working.Cover(opening, opening);
     return MarkedStartingTempo(score, o.firstStave);
 }
 
@@ -268,7 +263,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
 
     std::optional<int> startingTempo;
     if (!o.timingOnly)
-        startingTempo = StartingTempo(score, o, working);
+        startingTempo = StartingTempo(score, o);
     const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
     const int temperament = BuildTemperament(score);
 
@@ -380,7 +375,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     settings.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     settings.startingTempo = [&]() {
         if (!startingTempo)
-            startingTempo = StartingTempo(score, o, working);
+            startingTempo = StartingTempo(score, o);
         return *startingTempo;
     };
     // One event an object at most, and a filler or two markers at a bar

@@ -240,6 +240,26 @@ const FoundSequence Found[] = {
      "key Ctrl+F6 [answer Yes]\n"
      "right-click 436,73 item 24\n"
      "key 5 [answer OK]\n"},
+    // Seed 4242, sequence 153, shrunk.
+    {"tests/data/regression/ledger_lines.scv",
+     "undo-step: on the small stave, laying a chord out put its notes' heights at the normal gap and the refresh "
+     "on going back to music mode at the stave's own, with no undo step",
+     "menu Stave > Compress Left or right\n"
+     "right-click 658,393 item 32 [answer No]\n"},
+    // Seed 4242, sequence 121, shrunk.
+    {"tests/data/title_system.scv",
+     "undo-step: the Play panel, asking whether the score has tempo marks, gave the title its role and alignment",
+     "menu Play > Play\n"},
+    // Seed 4242, sequence 274, shrunk.
+    {"tests/data/regression/chord_seconds.scv",
+     "undo: Ctrl+Z packed the current stave after giving back its record, and the chord a letter had rearranged "
+     "came back in another order",
+     "key Ctrl+F12\n"
+     "click 207,49\n"
+     "key Ctrl+Z\n"
+     "key C\n"
+     "key 0 [answer Yes]\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -2,6 +2,7 @@
 
 #include "model/beam_links.h"
 #include "model/lookups.h"
+#include "model/primitives.h"
 #include "model/notes_fixture.h"
 #include "model/symbols.h"
 
@@ -443,6 +444,34 @@ TEST_F(StaveOfChordsTest, StaveAtOnceLaysOutTheRecordsAsEachChordInTurn)
         LayoutChord(score, 1, x, true);
     EXPECT_EQ(N(1, 1).b_rt, 0);   // the beam moved onto the stem-end note
     EXPECT_EQ(std::memcmp(atOnce.get(), &score.Stave(1), sizeof(TStave)), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Heights
+
+// A note's height is where its position lies on its own stave, a small
+// stave's narrower gaps included: laying a chord out (as reading a head's x
+// does) leaves each height where the stave's refresh puts it, so neither
+// changes the score behind the other's back.
+TEST_F(ChordLayoutTest, LayoutLeavesEachHeightWhereTheStaveRefreshPutsIt)
+{
+    for (const std::uint8_t size : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(2)}) {
+        SCOPED_TRACE(testing::Message() << "stave size " << int(size));
+        FreshScore();
+        SetUp();
+        score.Stave(1).size = size;
+        const std::vector<int> chord = Chord({7, 9, -7, -9}, stemAuto);
+        RecalcStaveExtents(score, score.Stave(1));
+        std::vector<int> refreshed;
+        for (int i : chord)
+            refreshed.push_back(O(i).y);
+        for (const bool relink : {false, true}) {
+            InvalidateChordLayout(score, 1, X);
+            LayoutChord(score, 1, X, relink);
+            for (std::size_t k = 0; k < chord.size(); ++k)
+                EXPECT_EQ(O(chord[k]).y, refreshed[k]) << "relink " << relink << ", note " << k;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

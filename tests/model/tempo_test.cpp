@@ -9,6 +9,7 @@
 
 #include "notes_fixture.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,16 @@ TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
     word.y = score.Stave(3).sy - 40;   // above the stave
 
     EXPECT_EQ(TempoOfStave(score, 2), 120);                  // the first mark, index order
+    // The word counts by the role classifying would give it; asking writes
+    // nothing, neither here nor when playing or its panel asks.
+    const TStave unasked = score.Stave(3);
     EXPECT_EQ(TempoOfStave(score, 4), 210);                  // 140 dotted crotchets of 6/8
+    EXPECT_EQ(std::memcmp(&unasked, &score.Stave(3), sizeof(TStave)), 0);
+    EXPECT_EQ(word.role, trNotAllocated);
+    EXPECT_EQ(ClassifiedTextRole(score, 3, 3).role, trTempoWord);
+    ClassifyStaveTexts(score, 3);
     EXPECT_EQ(word.role, trTempoWord);
+    EXPECT_EQ(TempoOfStave(score, 4), 210);
 
     score.Stave(3).objects[1].timesig.top = 3;
     score.Stave(3).objects[1].timesig.bot = 4;

@@ -214,6 +214,28 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
     }
 }
 
+// A step gives back exactly what it saved and touches nothing else: the
+// current stave is not packed after it, where an edit in place left a
+// chord's notes out of packing order (the upper note after the lower one).
+TEST_F(UndoRingTest, AStaveStepGivesBackTheStaveAsSavedAndLeavesTheCurrentStave)
+{
+    for (const int edited : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "stave " << edited << " saved and edited, stave 1 current");
+        FreshScore();
+        MakeScore(2);
+        TStave& current = score.Stave(1);
+        current.objects[2].x = current.objects[1].x;
+        current.objects[2].note.p = std::int8_t(current.objects[1].note.p + 3);
+        current.objects[2].y = current.sy - 4 * current.objects[2].note.p;
+        const ScoreImage before = TakeImage(score);
+        UndoSaveStave(score, session, edited, ukStave);
+        Edit(edited);
+        Undo(score, session);
+        ExpectScore(score, before);
+        UndoClose();
+    }
+}
+
 // Kind 8 repaginates after restoring through the pagination the caller
 // supplies, which saves the whole score once more: a second step takes the
 // repagination back. The silent rollback supplies none.
