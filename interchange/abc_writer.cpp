@@ -835,7 +835,8 @@ private:
     // merged in by x, but for those the stave has one of its own near; and,
     // on a stave without brackets of its own, the top stave's first-time and
     // second-time brackets before the first note or rest at or right of
-    // where each begins.
+    // where each begins, or before the bar line that closes the bar when
+    // the bar holds none (a stave with nothing in its bars).
     void BuildStream(const TStave* barsFrom)
     {
         const TStave& s = *stave_;
@@ -868,10 +869,12 @@ private:
         std::size_t at = 0;
         for (const TScoreObject* bracket : brackets) {
             const int x = VoltaBracketX(*bracket);
-            while (at < stream_.size()
-                   && !((stream_[at].object->typ == otNote
-                         || (stream_[at].object->typ == otSymbolRow && stream_[at].object->sy == SymMultiBarRest))
-                        && stream_[at].object->x >= x))
+            const auto opensBefore = [x](const TScoreObject& o) {
+                if (o.typ == otBarline)
+                    return o.x > x;
+                return (o.typ == otNote || (o.typ == otSymbolRow && o.sy == SymMultiBarRest)) && o.x >= x;
+            };
+            while (at < stream_.size() && !opensBefore(*stream_[at].object))
                 ++at;
             stream_.insert(stream_.begin() + std::ptrdiff_t(at), {bracket, 0});
             ++at;
