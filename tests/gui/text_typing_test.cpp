@@ -574,6 +574,50 @@ TEST_F(TextTypingTest, TheStatusLineSaysHowAVerseGoesOnAndWhenLyricsEnd)
     EXPECT_EQ(told.Last(), "");
 }
 
+// A verse typed on past the stave's last note of the system: the key that
+// would go on to the next note (Space, or "_" for an extender) says that no
+// note follows and that a click under the stave of the next system goes on
+// there, instead of leaving the next word to pile up after the last note
+// without a word. The usual keys come back once a note follows again.
+TEST_F(TextTypingTest, PastTheSystemsLastNoteTheStatusLineSaysHowTheVerseGoesOn)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* last;   // typed under the eighth and last note
+        const char* side;
+    };
+    const Case cases[] = {
+        {"lyrics, Space", "acLyric", "eight ", "under"},
+        {"lyrics, an extender", "acLyric", "eight_", "under"},
+        {"chord names", "acChordmode", "G7 ", "over"},
+    };
+    StatusToldWhileTyping told;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_ = WriteScore("verse.scv", 2);
+        window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        TMDIChild& window = *window_;
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        const std::string usual = told.Last();
+        Type("C D E F G A B ");
+        EXPECT_EQ(told.Last(), usual) << "a note follows each of the first seven";
+        Type(c.last);
+        EXPECT_TRUE(told.Says("No note follows")) << told.Last();
+        EXPECT_TRUE(told.Says((std::string("click ") + c.side + " the stave in the next system").c_str())) << told.Last();
+
+        // A click under the next system's stave goes on there.
+        const TStave& next = window.EditedScore().Stave(3);
+        const QPoint at(150, c.side == std::string("under") ? next.sy + 40 : next.sy - 40);
+        QTest::mousePress(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(window.Session().CurStave, 3);
+        EXPECT_EQ(told.Last(), usual);
+        delete window_.data();
+    }
+}
+
 TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
 {
     TMDIChild& window = Open();
