@@ -304,8 +304,8 @@ const char* const ChordGuidance = "Chord names: Space goes on to the next note (
 
 std::string NoNoteFollows(const TTextEntry& s)
 {
-    return std::string("No note follows on this stave in this system: click ") + (s.chords ? "over" : "under")
-           + " the stave in the next system to go on there, or press Enter to store the "
+    return std::string("No note follows on this stave in this system: a click ") + (s.chords ? "over" : "under")
+           + " the stave in the next system (or Page Down to it) goes on there; Enter stores the "
            + (s.chords ? "chord names." : "lyrics.");
 }
 
@@ -719,6 +719,25 @@ void BeginTypedRunHere(TEditState& edit)
     TTextEntry& s = edit.text;
     s.session.clear();
     s.lineStartX = s.caret.x;
+}
+
+void CarryTypedTextToStave(const Score& score, EditSession& session, TextEntryView& view, int from, int to)
+{
+    TTextEntry& s = view.Edit().text;
+    if (s.place != TTextPlace::Stave || from == to || !StaveExists(score, from) || !StaveExists(score, to))
+        return;
+    Point point = s.caret;
+    point.y += score.Stave(to).sy - score.Stave(from).sy;
+    if (SubMode(s)) {
+        const int first = NextNoteX(score, to, 0, true);
+        if (first != 10) {
+            point.x += first - s.attach.x;
+            s.heldTo = 0;
+        }
+    }
+    MoveTypedTextTo(session, view, point);
+    BeginTypedRunHere(view.Edit());
+    Follow(session, view);
 }
 
 void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, int dy)
