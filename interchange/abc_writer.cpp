@@ -1657,8 +1657,8 @@ const char* LeftOutKind(const TScoreObject& o)
 }
 
 // The objects of the staves that no line wrote: texts but the title,
-// subtitles, composer and origin the fields hold (a text's continuation pieces count with it, a
-// curve's later points with its first).
+// subtitles, composer and origin the fields hold (a text's continuation
+// pieces count with it, a curve's later points with its first).
 AbcLeftOut LeftOutOf(const AbcScoreSource& score, const std::vector<ByteSet>& used, const AbcTuneFields& fields)
 {
     AbcLeftOut out;

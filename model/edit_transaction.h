@@ -11,8 +11,9 @@
 // anything changes. An object in hand is no part of the score: a command
 // that saves staves while one is in hand drops it first, as Esc does, so
 // that neither the record nor the command's work holds its reserved slot
-// (only the placing of the object itself saves beside it). The command then changes records only and tells the
-// transaction which staves it changed (or that the whole page changed).
+// (only the placing of the object itself saves beside it). The command then
+// changes records only and tells the transaction which staves it changed
+// (or that the whole page changed).
 // Committing packs and refreshes the changed staves, runs the layout work
 // the command asked for, has the window number the bars again, marks the
 // score modified and asks the window to repaint the damaged part of the

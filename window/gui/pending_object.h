@@ -32,9 +32,9 @@ struct TEditState;
 void PlacePendingObject(Score& score, EditSession& session, TEditState& state, bool moveOn);
 
 // What is in hand goes into the score before something that would leave it
-// behind (another mode, another stave): as Page Down puts it in, an edit of
-// its own that Undo takes back, and the status line says that `what` placed
-// it. A blank object in hand (its dialog cancelled) holds nothing and is
+// behind (another stave or page, the end of a scroll of the view): as Page
+// Down puts it in, an edit of its own that Undo takes back, and the status
+// line says that `what` placed it. A blank object in hand (its dialog cancelled) holds nothing and is
 // dropped. Nothing when nothing is in hand.
 void PlaceInHandFirst(Score& score, EditSession& session, TEditState& state, const std::string& what);
 

@@ -265,10 +265,11 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         pageArea_.SetHintsActive(false);
         ColourCurrentStaveLines(score, session, pageImage_.PageSurface(), Settings().InkColour);
         edit_.blockEnd = edit_.blockStart;
-        // Back from a scroll of the view with something in hand, it goes in
-        // as any other mode left puts it in.
+        // Only a scroll of the view leaves music mode with something in
+        // hand (SetMode refuses every other mode meanwhile): back from it,
+        // what is in hand goes in, as an edit of its own.
         if (PlacingNow(Session(), edit_))
-            PlaceInHandFirst(score, session, edit_, "Leaving music mode");
+            PlaceInHandFirst(score, session, edit_, "Scrolling the view");
         ClearObject(session.PendingObject);
         LeaveMode(session.PrevEditMode);
         if (StaveExists(score, session.CurStave))
