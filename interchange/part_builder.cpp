@@ -194,6 +194,52 @@ int CopyBarlines(const TStave& top, TStave& target)
     return missing;
 }
 
+// The bar before the first bar line of a part's stave, empty where the
+// part rests while another stave of the score's system plays, gets the
+// score's whole-bar rest. In the score the other staves make it a bar;
+// alone on its system the part would play a bar line with nothing before
+// it as the stave's opening, and its music would come a bar early. A bar
+// line that opens the score's system too (a repeat start) stays as it is.
+// The number that did not fit is returned.
+int FillEmptyOpeningBar(const Score& score, int first, int last, TStave& st)
+{
+    int firstBar = MaxInt;
+    int start = 0;
+    for (int i = 1; i <= Count(st); ++i)
+        if (st.objects[i].typ == otBarline)
+            firstBar = std::min<int>(firstBar, st.objects[i].x);
+    if (firstBar == MaxInt)
+        return 0;
+    for (int i = 1; i <= Count(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if ((o.typ == otNote || IsMultiBarRest(o)) && o.x < firstBar)
+            return 0;
+        if ((o.typ == otClef || o.typ == otKeysig || ObjectKind(o.typ).timeSignature) && o.x < firstBar)
+            start = std::max<int>(start, o.x);
+    }
+    bool playedInScore = false;
+    for (int s = first; s <= last && !playedInScore; ++s)
+        for (int i = 1; i <= Count(score.Stave(s)); ++i) {
+            const TScoreObject& o = score.Stave(s).objects[i];
+            if ((o.typ == otNote || IsMultiBarRest(o)) && o.x < firstBar) {
+                playedInScore = true;
+                break;
+            }
+        }
+    if (!playedInScore)
+        return 0;
+    TScoreObject* made = AppendObject(st, AddLimit);
+    if (!made)
+        return 1;
+    TScoreObject& rest = *made;
+    rest.typ = otNote;
+    rest.note.d = score.ScoreSettings.fullbarrest;
+    rest.note.rest = 1;
+    rest.x = std::int16_t((start + firstBar) / 2);
+    rest.y = st.sy;
+    return 0;
+}
+
 } // namespace
 
 bool AppendObjectCopy(const TStave& source, int index, TStave& target)
@@ -569,6 +615,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
                     job.dropped += CopyBarlines(score.Stave(p.first), *stave);
                     job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);
                 }
+                job.dropped += FillEmptyOpeningBar(score, p.first, p.last, *stave);
                 built.push_back(std::move(stave));
             } else {
                 if (m > 1 && p.stave)

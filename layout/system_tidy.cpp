@@ -10,6 +10,7 @@
 #include "model/groups.h"
 #include "model/systems.h"
 #include "model/horizontal_measures.h"
+#include "model/measures.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/score.h"
@@ -266,13 +267,19 @@ int AlignSystemStart(Score& score, EditSession& session, int top, int lineLength
 
     // A lyric or chord name that reaches back over the first music goes
     // with it: the music is taken from its left edge, so that the word stays
-    // under (or over) its note.
+    // under (or over) its note. So does the bracket of a first-time (or
+    // second-time) bar that opens over the first music: its bar is the one
+    // whose notes stand under it, and playback leaves out from where it
+    // opens.
     if (M != MaxInt)
         for (int s = system.first; s <= system.last; ++s)
             for (int i = 1; i <= CountOf(score.Stave(s)); ++i) {
                 const TScoreObject& o = score.Stave(s).objects[i];
                 if (o.x < M && IsSpacedText(score, s, i) && o.x + TextObjectWidth(score, s, i) >= M)
                     M = o.x;
+                const int bracket = VoltaBracketX(o);
+                if (bracket >= 0 && bracket < M && bracket + std::abs(o.line.relx) >= M)
+                    M = bracket;
             }
 
     static constexpr int T1[3] = {18, 24, 32}, T2[3] = {16, 22, 30}, T3[3] = {10, 14, 21}, T4[3] = {14, 18, 22},

@@ -296,6 +296,33 @@ void LeaveTextMode(const EditSession& session)
     session.Window().SetMode(back);
 }
 
+const char* const LyricGuidance = "Lyrics: Space goes on to the next note, - ends a syllable, _ holds it over the notes "
+                                  "after; Ctrl+Enter starts the next verse under the first note; Enter stores the lyrics "
+                                  "and returns to music mode.";
+const char* const ChordGuidance = "Chord names: Space goes on to the next note (the line from the stave shows which); "
+                                  "Ctrl+Enter starts a new line of them; Enter stores them and returns to music mode.";
+
+std::string NoNoteFollows(const TTextEntry& s)
+{
+    return std::string("No note follows on this stave in this system: a click ") + (s.chords ? "over" : "under")
+           + " the stave in the next system (or Page Down to it) goes on there; Enter stores the "
+           + (s.chords ? "chord names." : "lyrics.");
+}
+
+// The status line says how the words go on: after the stave's last note
+// of the system, that a click takes them to the next system; once a note
+// follows again, the sub-mode's keys as it said them first.
+void TellWhereWordsGoOn(TEditState& edit, bool noteFollows)
+{
+    const TTextEntry& s = edit.text;
+    if (!SubMode(s))
+        return;
+    if (!noteFollows)
+        ShowGuidance(edit, NoNoteFollows(s));
+    else if (edit.guidance == NoNoteFollows(s))
+        ShowGuidance(edit, s.chords ? ChordGuidance : LyricGuidance);
+}
+
 // Ends the current word of a sub-mode: stored, and the caret on to the
 // next note. The next note is the one after the note the word stands under
 // (its attachment point), so a syllable wider than the gap between two notes
@@ -316,6 +343,7 @@ bool EndWord(Score& score, EditSession& session, TextEntryView& view)
     s.attach = s.caret;
     KeepCount(view.Edit());
     Follow(session, view);
+    TellWhereWordsGoOn(view.Edit(), s.caret.x != from + 10);
     return true;
 }
 
@@ -323,11 +351,13 @@ bool EndWord(Score& score, EditSession& session, TextEntryView& view)
 // over one note more, counted from the syllable's own note rather than from
 // where its letters end: where the notes stand closer than the syllable is
 // wide, the letters already reach past the next note.
-void ExtendLyricToNextNote(TTextEntry& s, const Score& score, const EditSession& session)
+void ExtendLyricToNextNote(TEditState& edit, const Score& score, const EditSession& session)
 {
+    TTextEntry& s = edit.text;
     const int a = s.attach.x - ExtenderLead;
     const int from = s.heldTo != 0 ? s.heldTo : s.attach.x;
     const int c = NextNoteX(score, session.CurStave, from, true);
+    TellWhereWordsGoOn(edit, c != from + 10);
     if (c == from + 10)
         return;
     s.heldTo = c;
@@ -476,7 +506,7 @@ bool TypeTextCharacter(Score& score, EditSession& session, TextEntryView& view, 
     } else if (s.lyrics && c == '-') {
         s.caret.x += w;
     } else if (s.lyrics && c == '_') {
-        ExtendLyricToNextNote(s, score, session);
+        ExtendLyricToNextNote(view.Edit(), score, session);
     } else if (s.lyrics && wordEnd && !s.buffer.empty() && s.buffer.back() == '_') {
         // A syllable with an extender starts at its note and the caret
         // stands at the extender's end: the Space that ends it moves
@@ -647,9 +677,7 @@ void StartLyrics(const Score& score, EditSession& session, TextEntryView& view)
     s.font = s.lyricFont;
     const int lowest = NoteLimit(score, session.CurStave, true);
     StartLine(score, session, view, lowest + 20 + LineHeight(s) + Height(s, s.buffer));
-    ShowGuidance(view.Edit(), "Lyrics: Space goes on to the next note, - ends a syllable, _ holds it over the notes after; "
-                 "Ctrl+Enter starts the next verse under the first note; Enter stores the lyrics and returns to "
-                 "music mode.");
+    ShowGuidance(view.Edit(), LyricGuidance);
 }
 
 void StartChordNames(const Score& score, EditSession& session, TextEntryView& view)
@@ -668,8 +696,7 @@ void StartChordNames(const Score& score, EditSession& session, TextEntryView& vi
     // to their own stave and clear of the one above.
     const int highest = NoteLimit(score, session.CurStave, false);
     StartLine(score, session, view, highest - 20);
-    ShowGuidance(view.Edit(), "Chord names: Space goes on to the next note (the line from the stave shows which); Ctrl+Enter "
-                 "starts a new line of them; Enter stores them and returns to music mode.");
+    ShowGuidance(view.Edit(), ChordGuidance);
 }
 
 void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& point)
@@ -683,6 +710,8 @@ void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& poi
     KeepCount(view.Edit());
     session.InsertX = s.caret.x;
     view.TypedTextChanged();
+    // The words go on where the click took them.
+    TellWhereWordsGoOn(view.Edit(), true);
 }
 
 void BeginTypedRunHere(TEditState& edit)
@@ -690,6 +719,25 @@ void BeginTypedRunHere(TEditState& edit)
     TTextEntry& s = edit.text;
     s.session.clear();
     s.lineStartX = s.caret.x;
+}
+
+void CarryTypedTextToStave(const Score& score, EditSession& session, TextEntryView& view, int from, int to)
+{
+    TTextEntry& s = view.Edit().text;
+    if (s.place != TTextPlace::Stave || from == to || !StaveExists(score, from) || !StaveExists(score, to))
+        return;
+    Point point = s.caret;
+    point.y += score.Stave(to).sy - score.Stave(from).sy;
+    if (SubMode(s)) {
+        const int first = NextNoteX(score, to, 0, true);
+        if (first != 10) {
+            point.x += first - s.attach.x;
+            s.heldTo = 0;
+        }
+    }
+    MoveTypedTextTo(session, view, point);
+    BeginTypedRunHere(view.Edit());
+    Follow(session, view);
 }
 
 void MoveTypedTextBy(Score& score, EditSession& session, TextEntryView& view, int dy)

@@ -116,6 +116,10 @@ void MoveTypedTextTo(EditSession& session, TextEntryView& view, const Point& poi
 // chord-name line goes on as a run of its own, begun where the caret is
 // (the words stored so far belong to the stave left).
 void BeginTypedRunHere(TEditState& edit);
+// Page Up or Page Down made stave `to` current in place of `from` while text
+// is typed against a stave: the text in hand goes with it, the same distance
+// from the new stave, and lyrics or chord names go on from its first note.
+void CarryTypedTextToStave(const Score& score, EditSession& session, TextEntryView& view, int from, int to);
 // The vertical arrows: the caret, the attach point and the words stored in
 // the current lyric or chord-name line move down by dy (the stored words in
 // one edit of the stave).

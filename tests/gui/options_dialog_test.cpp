@@ -261,6 +261,37 @@ TEST_F(OptionsWithScore, TheRunningProgramFollowsEachChange)
     }
 }
 
+// A score begun from a template keeps no first bar number (0), which the
+// dialog shows as 1: OK with nothing of the score changed, as when only
+// Allow ABC is ticked, leaves its bar numbers as they were and the score
+// unmodified.
+TEST_F(OptionsWithScore, OkWithoutAChangeKeepsTheBarNumbersOfAScoreWithoutAFirstBarNumber)
+{
+    TMDIChild* window = OpenScore();
+    ASSERT_TRUE(window);
+    Score& score = window->EditedScore();
+    for (int s = 1; s <= score.NStaves; ++s)
+        score.Stave(s).sbarn = std::uint16_t(score.Stave(s).sbarn - 1);
+    std::vector<int> numbers;
+    for (int s = 1; s <= score.NStaves; ++s)
+        numbers.push_back(score.Stave(s).sbarn);
+    ASSERT_EQ(numbers.front(), 0);
+    score.ScoreSettings.startpage = 1;
+    window->SetModified(false);
+    RecordingOptionsFrame frame(window->ChangeSettings());
+    TOptionForm2 dialog(score, window->Session(), frame.settings);
+    FillOptionsDialog(score, dialog, frame.settings, window);
+    dialog.Prepare();
+    EXPECT_EQ(dialog.GetFirstBarNumber(), 1);
+    dialog.SetAllowABC(true);
+    ApplyOptionsDialog(score, window->Session(), dialog, frame, window, frame.settings.Terminology);
+    std::vector<int> after;
+    for (int s = 1; s <= score.NStaves; ++s)
+        after.push_back(score.Stave(s).sbarn);
+    EXPECT_EQ(after, numbers);
+    EXPECT_FALSE(window->Modified());
+}
+
 // The bagpipe switch and the first bar number change the staves: one undo
 // step takes them back.
 TEST_F(OptionsWithScore, BagpipeMusicAndFirstBarNumberAreUndoneInOneStep)

@@ -574,6 +574,87 @@ TEST_F(TextTypingTest, TheStatusLineSaysHowAVerseGoesOnAndWhenLyricsEnd)
     EXPECT_EQ(told.Last(), "");
 }
 
+// A verse typed on past the stave's last note of the system: the key that
+// would go on to the next note (Space, or "_" for an extender) says that no
+// note follows and that a click under the stave of the next system goes on
+// there, instead of leaving the next word to pile up after the last note
+// without a word. The usual keys come back once a note follows again.
+TEST_F(TextTypingTest, PastTheSystemsLastNoteTheStatusLineSaysHowTheVerseGoesOn)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* last;   // typed under the eighth and last note
+        const char* side;
+    };
+    const Case cases[] = {
+        {"lyrics, Space", "acLyric", "eight ", "under"},
+        {"lyrics, an extender", "acLyric", "eight_", "under"},
+        {"chord names", "acChordmode", "G7 ", "over"},
+    };
+    StatusToldWhileTyping told;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file_ = WriteScore("verse.scv", 2);
+        window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        TMDIChild& window = *window_;
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        const std::string usual = told.Last();
+        Type("C D E F G A B ");
+        EXPECT_EQ(told.Last(), usual) << "a note follows each of the first seven";
+        Type(c.last);
+        EXPECT_TRUE(told.Says("No note follows")) << told.Last();
+        EXPECT_TRUE(told.Says((std::string("click ") + c.side + " the stave in the next system").c_str())) << told.Last();
+
+        // A click under the next system's stave goes on there.
+        const TStave& next = window.EditedScore().Stave(3);
+        const QPoint at(150, c.side == std::string("under") ? next.sy + 40 : next.sy - 40);
+        QTest::mousePress(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window.Pointer()->MainImage(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(window.Session().CurStave, 3);
+        EXPECT_EQ(told.Last(), usual);
+        delete window_.data();
+    }
+}
+
+// Page Down while lyrics are typed makes the next stave current, as the
+// status line offers where the pointer keeps to the neighbours: the line
+// goes with it, the same distance under the new stave and on from its first
+// note, so that the words typed next stand under the stave they belong to
+// (here the first stave of the next system) and not where the line was.
+TEST_F(TextTypingTest, PageDownTakesTheLyricLineToTheNewStave)
+{
+    file_ = WriteScore("verse.scv", 2);
+    window_ = OpenScoreWindow(nullptr, settings_, file_, file_, {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    TMDIChild& window = *window_;
+    const Score& score = window.EditedScore();
+    Click(Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_TRUE(window_->Edit().text.lyrics);
+    Type("one two ");
+    const int below = window_->Edit().text.caret.y - score.Stave(1).sy;
+    Click(Qt::Key_PageDown);
+    Click(Qt::Key_PageDown);
+    ASSERT_EQ(window.Session().CurStave, 3);
+    Type("three");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(window.Session().EditMode, emMusic);
+
+    EXPECT_EQ(TextsOf(score, 1), (std::vector<std::string>{"one", "two"}));
+    ASSERT_EQ(TextsOf(score, 3), std::vector<std::string>{"three"});
+    const TFont font = window_->Edit().text.lyricFont;
+    for (int i = 1; i <= score.Stave(3).nobj; ++i) {
+        const TScoreObject& o = score.Stave(3).objects[i];
+        if (o.typ != otFulltext)
+            continue;
+        const int foot = o.y + TextHeightIn(font, "three");
+        EXPECT_NEAR(foot - score.Stave(3).sy, below, 2) << "under its own stave, as the line stood under the first";
+        const int centre = o.x + ScoreTextWidth(font, "three") / 2;
+        EXPECT_LE(std::abs(centre - 130), 4) << "under the stave's first note";
+    }
+}
+
 TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
 {
     TMDIChild& window = Open();

@@ -608,6 +608,13 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
          {0, 0},
          {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]",
           "[V:2] |: c2 c2 |[1 x4 :|[2 B4 |]"}},
+        // The endings go before the invisible rests of the bars they stand
+        // over, not after the last bar: abc2midi would play both endings
+        // of that voice, and it would come in a bar late.
+        {"a lower stave with nothing in it under endings",
+         {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]", "time:2/4"},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]", "[V:2] |: x4 |[1 x4 :|[2 x4 |]"}},
         {"a bar six and a half units short: filled with rests of values readers can set",
          {"time:4/4 -1/1 |", "time:4/4 1/4."},
          {0, 0},

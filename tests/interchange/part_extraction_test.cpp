@@ -453,6 +453,40 @@ TEST_F(PartScoreTest, AFillerStavesRestsAreTheScoresWholeBarRests)
     EXPECT_EQ(rests, 3);
 }
 
+// A bar where the part rests while the others play stands empty on its
+// stave in the score; in the part, alone on its system, an empty bar before
+// the first bar line would be no bar at all and the music after it would
+// come a bar early. That bar gets the score's whole-bar rest.
+TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
+{
+    // The piano rests in the first bar of system 2 and plays in the second.
+    for (int s : {7, 8})
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            if (score.Stave(s).objects[i].typ == otNote)
+                score.Stave(s).objects[i].typ = otNothing;
+    Crotchets(7, 220);
+    Crotchets(8, 220);
+    ExtractEveryPart(false);
+
+    LoadPart(score, session, PartPath("Score (Piano).SCV"));
+    ASSERT_EQ(score.NStaves, 6);
+    for (const int s : {1, 3}) {
+        std::vector<int> rests;
+        for (int i = 1; i <= score.Stave(s).nobj; ++i)
+            if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest) {
+                EXPECT_TRUE(IsFullBarRest(score, o.note));
+                rests.push_back(o.x);
+            }
+        if (s == 1) {
+            EXPECT_TRUE(rests.empty()) << "system 1 plays its first bar";
+        } else {
+            ASSERT_EQ(rests.size(), 1u);
+            EXPECT_LT(rests[0], 200) << "system 2 rests in its first bar";
+        }
+        EXPECT_EQ(NotesOf(score, s + 1).size(), 4u) << "the lower stave shares the bars and keeps its notes";
+    }
+}
+
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 {
     RecordingMessageBoxes boxes;

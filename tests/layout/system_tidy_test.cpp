@@ -6,6 +6,7 @@
 #include "layout/x_to_time.h"
 #include "model/frame.h"
 #include "model/horizontal_measures.h"
+#include "model/measures.h"
 #include "model/notes_fixture.h"
 #include "model/object_kinds.h"
 #include "model/services.h"
@@ -231,6 +232,33 @@ TEST_F(SystemTidy, TheFirstWordGoesWithItsNoteWhenTheStartIsAligned)
     EXPECT_LT(x, 150) << "the start closed up";
     EXPECT_NEAR(score.Stave(1).objects[lyric].x, x - 16, 1);
     SetTextMetrics(nullptr);
+}
+
+// The bracket of a first-time bar that opens the system stands before the
+// bar's first note: aligning the start carries it along with that note, so
+// that the bar is still the one under it (playback leaves out on the second
+// time through the notes from the bracket on).
+TEST_F(SystemTidy, TheFirstTimeBracketGoesWithItsBarWhenTheStartIsAligned)
+{
+    MakeOneStave(100, 20, 620);
+    AddClef(1, 30, ckTreble);
+    AddKey(1, 55, -1);
+    ASSERT_TRUE(AddTimeBar(score, 1, 120, 300, 12, "Times New Roman", "1", tbFirstTime));
+    const int bracket = score.Stave(1).nobj - 1;
+    const int number = score.Stave(1).nobj;
+    const int note = AddNote(1, 170, 0, durCrotchet);
+    const int repeatEnd = AddBar(1, 300);
+    score.Stave(1).objects[repeatEnd].barline.btyp = blRepeatEnd;
+    AddNote(1, 400, 0, durCrotchet);
+    AddBar(1, 610);
+
+    EXPECT_EQ(AlignSystemStart(score, session, 1, settings.LineLengthSetting), 1);
+    const TStave& st = score.Stave(1);
+    const int opens = VoltaBracketX(score, 1, bracket);
+    EXPECT_LT(opens, 122) << "the start closed up";
+    EXPECT_LT(opens, st.objects[number].x);
+    EXPECT_LT(st.objects[number].x, st.objects[note].x) << "the bar's note stays under its bracket";
+    EXPECT_NEAR(opens + st.objects[bracket].line.relx, st.objects[repeatEnd].x, 1) << "which ends at the repeat end";
 }
 
 TEST_F(SystemTidy, InsertKeySignature)

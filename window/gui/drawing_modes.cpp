@@ -642,8 +642,14 @@ void AbandonShape(const CommandContext& context)
 void MoveCurrentStaveBy(const CommandContext& context, int d)
 {
     const int target = noteedit::StaveStepTarget(context.score, context.session, d);
-    if (target)
-        ChangeToolStave(context, target);
+    if (!target)
+        return;
+    const int from = context.session.CurStave;
+    ChangeToolStave(context, target);
+    // The text in hand goes with its stave: a click would have placed it
+    // by the new one.
+    if (context.session.EditMode == emText)
+        CarryTypedTextToStave(context.score, context.session, context.view.TextEntry(), from, target);
 }
 
 void TakeStaveAtPoint(const CommandContext& context, Point p, int side)

@@ -83,6 +83,13 @@ void RunWindowOptions(const CommandContext& context, int page)
         context.view.Repaint(EditDamage::Page());
 }
 
+// The first bar number the dialog shows: a score begun from a template
+// keeps none (0), which shows as 1.
+int ShownFirstBarNumber(const Score& score)
+{
+    return std::max<int>(1, score.NStaves > 0 ? score.Stave(1).sbarn : 1);
+}
+
 } // namespace options_command_detail
 } // namespace
 
@@ -133,7 +140,7 @@ void FillOptionsDialog(const Score& score, TOptionForm2& dialog, const FrameSett
     dialog.ScoreStaveSize = score.StaveSize;
     dialog.PageLayoutChanged = false;
     if (view) {
-        dialog.SetFirstBarNumber(std::max<int>(1, score.NStaves > 0 ? score.Stave(1).sbarn : 1));
+        dialog.SetFirstBarNumber(ShownFirstBarNumber(score));
         if (const FileActions* files = view->Files())
             dialog.ScoreFileName = files->FileName();
     }
@@ -228,7 +235,9 @@ OptionsOutcome ApplyOptionsDialog(Score& score, EditSession& session, TOptionFor
     // The bagpipe switch and the first bar number change the staves: one
     // undoable step, renumbered as it commits.
     const bool bagpipe = dialog.GetBagpipeMusic() == 1;
-    const bool renumber = score.NStaves > 0 && dialog.GetFirstBarNumber() != score.Stave(1).sbarn;
+    // The bars are renumbered when the number was changed in the dialog,
+    // not where it shows a score without a first bar number as 1.
+    const bool renumber = score.NStaves > 0 && dialog.GetFirstBarNumber() != ShownFirstBarNumber(score);
     if (bagpipe != score.ScoreSettings.bagpipe || renumber) {
         EditTransaction edit(score, session, UndoScope::AllStaves(score));
         ApplyGHBMusic(score, bagpipe);
