@@ -195,6 +195,14 @@ const FoundSequence Found[] = {
      "menu Add > Tempo\n"
      "click 808,77 [answer OK]\n"
      "click 906,67\n"},
+    // Seed 4242, sequence 237, after 117 actions: Reflow Music, abandoned,
+    // gave back the score with the reserved slot of the object in hand it
+    // had dropped.
+    {"tests/data/regression/rests_in_voices.scv",
+     "x-order: a blank object stood after the last bar line once the reflow was abandoned",
+     "key H [answer No]\n"
+     "key / [answer OK]\n"
+     "menu Tools > Reflow Music [answer No]\n"},
     // Seed 105, by the agreement check at the end of a sequence.
     {"tests/data/notation.scv", "agreement: a chord name \"%\" was exported bare, a comment to ABC readers, and the "
      "tune read back lost the rest of its first line",
