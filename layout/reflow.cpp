@@ -1230,9 +1230,11 @@ int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request
     // From here on the reflow is one edit transaction, and one undo step:
     // the steps below save no undo record that outlives it. An abandoned
     // reflow puts the staves back from the backup (whatever the undo ring
-    // holds) and drops that step.
-    ScoreBackup backup(score, session);
+    // holds) and drops that step. The backup is taken after the
+    // transaction has dropped the object in hand, so that it holds no
+    // reserved slot to give back without its object.
     EditTransaction edit(score, session, UndoScope::WholeScore(score));
+    ScoreBackup backup(score, session);
     const int undoSnapshot = UndoCount;
     auto abandon = [&]() {
         backup.Restore();

@@ -95,6 +95,9 @@ bool MovePendingSlotTo(Score& score, EditSession& session, int to)
     TScoreObject* moved = AppendObject(target);
     if (moved && !blank)
         *moved = session.PendingObject;
+    // The slot is the current stave's: so the caller's making `to`
+    // current takes the object along rather than placing it.
+    session.CurStave = std::uint16_t(to);
     return true;
 }
 

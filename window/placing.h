@@ -52,7 +52,8 @@ void DropReservedSlot(Score& score, EditSession& session);
 void CopyPendingToSlot(Score& score, EditSession& session);
 // The object in hand moves with its reserved slot from the current stave to
 // stave `to` (a blank slot stays blank), its y by the distance between the
-// staves; the caller makes `to` current. False, with nothing moved, when
+// staves; `to` is the session's current stave then, and the caller makes it
+// the window's. False, with nothing moved, when
 // `to` has no room for the slot.
 bool MovePendingSlotTo(Score& score, EditSession& session, int to);
 // The reserved slot's index on the current stave; 0 while nothing is

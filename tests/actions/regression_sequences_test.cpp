@@ -209,6 +209,32 @@ const FoundSequence Found[] = {
      "menu Stave > Add new stave above\n"
      "key H\n"
      "key Ctrl+Z\n"},
+    // Seed 4242, sequence 79, after 40 actions: a tool's click on another
+    // stave made it current with a tempo mark in hand, whose reserved slot
+    // stayed behind; Page Bottom then placed it in the new stave's last
+    // slot, over the bar line there.
+    {"tests/data/texts.scv",
+     "x-order: the tempo mark's slot stood on stave 3 after its bar line at x 836, and the mark took stave 1's last bar line",
+     "key Shift+F9 [answer Cancel]\n"
+     "shift-click 429,399\n"
+     "menu Add > Tempo\n"
+     "drag 399,38 346,12 [answer OK]\n"
+     "menu Page > Page Bottom\n"},
+    // Seed 4242, sequence 199, after 105 actions.
+    {"tests/data/regression/ties.scv", "x-order: the same with a click of the tool on another stave",
+     "drag 342,440 352,406\n"
+     "key F11 [answer OK]\n"
+     "menu Add > Tempo\n"
+     "click 808,77 [answer OK]\n"
+     "click 906,67\n"},
+    // Seed 4242, sequence 237, after 117 actions: Reflow Music, abandoned,
+    // gave back the score with the reserved slot of the object in hand it
+    // had dropped.
+    {"tests/data/regression/rests_in_voices.scv",
+     "x-order: a blank object stood after the last bar line once the reflow was abandoned",
+     "key H [answer No]\n"
+     "key / [answer OK]\n"
+     "menu Tools > Reflow Music [answer No]\n"},
     // Seed 105, by the agreement check at the end of a sequence.
     {"tests/data/notation.scv", "agreement: a chord name \"%\" was exported bare, a comment to ABC readers, and the "
      "tune read back lost the rest of its first line",

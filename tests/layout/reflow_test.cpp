@@ -485,6 +485,41 @@ TEST_F(Reflow, AbandoningLeavesTheScoreByteForByte)
     }
 }
 
+// The object in hand is dropped as the reflow begins, as the score window
+// drops it (its reserved slot goes): abandoned, the reflow gives back the
+// score without the slot, not the slot without its object.
+TEST_F(Reflow, AbandonedWithAnObjectInHandGivesBackNoReservedSlot)
+{
+    struct DroppingWindow : RepaintRecorder {
+        using RepaintRecorder::RepaintRecorder;
+        void DropObjectInHand() override
+        {
+            TStave& stave = score->Stave(session->CurStave);
+            ClearObject(stave.objects[stave.nobj]);
+            --stave.nobj;
+            session->ObjectPending = false;
+        }
+        Score* score = nullptr;
+        EditSession* session = nullptr;
+    };
+    MakeScore(3, 3);
+    const Image before = Take();
+    DroppingWindow window{session};
+    window.score = &score;
+    window.session = &session;
+    window.SetPageImageSize(800, 1100);
+    session.CurStave = 1;
+    TScoreObject& slot = *AppendObject(score.Stave(1));
+    slot.typ = otBarline;
+    slot.x = 300;
+    session.ObjectPending = true;
+    ScriptedQuestions questions;
+    questions.row = 0;
+    EXPECT_EQ(Run(questions), -1);
+    EXPECT_FALSE(session.ObjectPending);
+    EXPECT_EQ(Take(), before);
+}
+
 TEST_F(Reflow, OneUndoStepRestoresTheScoreByteForByte)
 {
     // More systems than before (the first row) and fewer (the last).

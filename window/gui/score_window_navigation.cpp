@@ -50,6 +50,11 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
         session.CurStave = std::uint16_t(stave);
         return;
     }
+    // The object in hand stands unfinished in the current stave's reserved
+    // slot: going to another stave (a click of a tool there, Page Down)
+    // places it first, unless it went along with its slot.
+    if (stave != session.CurStave && session.ObjectPending)
+        PlaceInHandFirst(EditedScore(), session, edit_, "Going to another " + StaveWordLower(Settings().Terminology));
     // The object under the pointer on a page other than the new stave's is
     // out of sight: keys act on the new stave's caret, not on it.
     const Score& score = EditedScore();
