@@ -212,8 +212,9 @@ public:
     // tooltips).
     void CompetenceLevelClick(int level);
     // The frame's menus as the level and the score window say.
-    void UpdateMenuItems();
+    void UpdateMenuItems() override;
     // Loads the tutorial in the British or American wording.
+    using OptionsFrame::LoadTutorialText;
     void LoadTutorialText(bool american);
     // Opens or closes the tutorial pane (Alt+F1).
     void TutorialClick();

@@ -12,15 +12,17 @@
 #      of them as damaged and hand-edited files are changed, and fails on
 #      an object lost at load without a word;
 #   2. the engine test programs, built under AddressSanitizer,
-#      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
-#      with no report allowed, each program shuffled with the next seed;
+#      UndefinedBehaviorSanitizer and LeakSanitizer in the fuzz programs'
+#      build (clang, build-fuzz/: the libraries, the larger part, are built
+#      once for both), run with no report allowed, each program shuffled
+#      with the next seed;
 #      among them the tests that kill saves and
 #      settings writes and the one that plants links where play writes.
 #      With SCORVANE_SANITIZE_GUI=1 the offscreen GUI tests too (among them
 #      every bad input opened through File > Open), each in a process of its
 #      own as in the tests: about 17 minutes more on two cores, so CI leaves
 #      them out.
-# Both builds treat a warning in our own code as an error, as the tests do.
+# The build treats a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
 #
@@ -42,7 +44,7 @@ FUZZ_SECONDS=${SCORVANE_FUZZ_SECONDS:-30}
 export SCORVANE_KILL_TRIALS=${SCORVANE_KILL_TRIALS:-300}
 JOBS=${SCORVANE_JOBS:-$(nproc)}
 FUZZ_DIR=$SOURCE_DIR/build-fuzz
-SANITIZE_DIR=$SOURCE_DIR/build-sanitize
+SANITIZE_DIR=$FUZZ_DIR
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
 GUI_TESTS=gui_tests
 SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
@@ -116,12 +118,14 @@ run_shuffled &
 shuffle_runner=$!
 
 # --- Fuzzing ---------------------------------------------------------------
-# Both builds optimise lightly and keep line tables only: they compile about
-# twice as fast, which is most of the checks' time on a small machine.
-phase_start "Building the fuzz programs (clang) in $FUZZ_DIR"
+# One clang build under the sanitizers gives the fuzz programs and the
+# sanitized tests. It optimises lightly and keeps line tables only: it
+# compiles about twice as fast, which is most of the checks' time on a small
+# machine. The benchmarks are left out (no check runs them).
+phase_start "Building the fuzz programs (clang, under the sanitizers) in $FUZZ_DIR"
 CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON -DSCORVANE_WERROR=ON >/dev/null
+  -DSCORVANE_FUZZ=ON -DSCORVANE_SANITIZE=ON -DSCORVANE_TESTS=ON -DSCORVANE_BENCH=OFF -DSCORVANE_WERROR=ON >/dev/null
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
 phase_end
 
@@ -183,9 +187,8 @@ done
 phase_end
 
 # --- Sanitized engine tests ------------------------------------------------
+# The test programs of the fuzz programs' build: their libraries are built.
 phase_start "Building the tests under the sanitizers in $SANITIZE_DIR"
-cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON -DSCORVANE_WERROR=ON >/dev/null
 # The list is read once: grep -q ending a pipe early would fail ninja with
 # SIGPIPE, and under pipefail drop a test program without a word.
 known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)

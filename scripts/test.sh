@@ -6,10 +6,10 @@ install_missing_packages
 phase_end
 # A warning fails the build here.
 SCORVANE_CMAKE_OPTIONS=(-DSCORVANE_WERROR=ON)
-# CI runs no benchmark: it builds them only to see that they still compile
-# and link, unoptimised (their measurements are made in a build of your own).
+# CI runs no benchmark, and so does not build them (their measurements are
+# made in a build of your own).
 if [ "${CI:-}" = true ]; then
-  SCORVANE_CMAKE_OPTIONS+=(-DSCORVANE_QUICK_BENCH=ON)
+  SCORVANE_CMAKE_OPTIONS+=(-DSCORVANE_BENCH=OFF)
 fi
 phase_start "Building everything in $BUILD_DIR"
 build_project

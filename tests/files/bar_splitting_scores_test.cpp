@@ -8,6 +8,7 @@
 #include "model/score.h"
 #include "model/undo_ring.h"
 #include "platform/paths.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ std::vector<std::vector<Span>> Spans(const Score& score)
             const TScoreObject& o = score.Stave(s).objects[i];
             if (o.typ == otLine) {
                 const int x = o.line.relx < 0 ? o.x + o.line.relx : o.x;
-                spans[std::size_t(s)].emplace_back(o.typ, x, o.y, std::abs(o.line.relx), o.line.rely, o.line.wend, 0);
+                spans[std::size_t(s)].emplace_back(o.typ, x, Val(o.y), std::abs(Val(o.line.relx)), Val(o.line.rely), o.line.wend, 0);
             } else if (o.typ == otHairpin) {
-                spans[std::size_t(s)].emplace_back(o.typ, o.x, o.y, o.hairpin.hwid, 0, 0, o.hairpin.high);
+                spans[std::size_t(s)].emplace_back(o.typ, Val(o.x), Val(o.y), Val(o.hairpin.hwid), 0, 0, Val(o.hairpin.high));
             }
         }
         std::sort(spans[std::size_t(s)].begin(), spans[std::size_t(s)].end());

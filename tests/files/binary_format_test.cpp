@@ -4,6 +4,7 @@
 #include "model/program_settings.h"
 #include "model/strings.h"
 #include "older_file_builder.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -190,27 +191,27 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
 
     const TStave& st = score.Stave(1);
     EXPECT_EQ(int{st.sy}, 150);
-    EXPECT_EQ(st.maxy, 190);
-    EXPECT_EQ(st.miny, 110);
+    EXPECT_EQ(Val(st.maxy), 190);
+    EXPECT_EQ(Val(st.miny), 110);
     EXPECT_EQ(st.bracket, 1);
     EXPECT_EQ(st.join, 0);
     EXPECT_EQ(st.nobj, 4);
-    EXPECT_EQ(st.minx, 25);
-    EXPECT_EQ(st.maxx, 700);
+    EXPECT_EQ(Val(st.minx), 25);
+    EXPECT_EQ(Val(st.maxx), 700);
     EXPECT_EQ(st.midiU, 41);
     EXPECT_EQ(st.midiD, 42);
     EXPECT_EQ(st.pagebreak, 1);
-    EXPECT_EQ(st.pagen, 1);
+    EXPECT_EQ(Val(st.pagen), 1);
     EXPECT_EQ(st.lines, 5);
     EXPECT_EQ(st.size, 0);
     EXPECT_EQ(st.xpose, -2);
-    EXPECT_EQ(st.sbarn, 5);
+    EXPECT_EQ(Val(st.sbarn), 5);
     EXPECT_EQ(st.showbn, 1);
     EXPECT_TRUE(st.sname.empty());
 
     const TScoreObject& clef = st.objects[1];
     EXPECT_EQ(clef.typ, otClef);
-    EXPECT_EQ(clef.x, 30);
+    EXPECT_EQ(Val(clef.x), 30);
     EXPECT_EQ(clef.sy, 5);
     EXPECT_EQ(clef.clef.clef, ckBass);
     EXPECT_EQ(clef.clef.oct8up, 1);
@@ -224,8 +225,8 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
 
     const TScoreObject& note = st.objects[3];
     EXPECT_EQ(note.typ, otNote);
-    EXPECT_EQ(note.x, 80);
-    EXPECT_EQ(note.y, 142);
+    EXPECT_EQ(Val(note.x), 80);
+    EXPECT_EQ(Val(note.y), 142);
     EXPECT_EQ(note.note.d, durCrotchet);
     EXPECT_EQ(note.note.p, 2);
     EXPECT_EQ(note.note.dots, 1);
@@ -235,7 +236,7 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     const TScoreObject& bar = st.objects[4];
     EXPECT_EQ(bar.typ, otBarline);
     EXPECT_EQ(bar.barline.btyp, blFinal);
-    EXPECT_EQ(bar.barline.bn, 12);
+    EXPECT_EQ(Val(bar.barline.bn), 12);
     EXPECT_EQ(bar.barline.show, 1);
 
     EXPECT_EQ(score.natks, 1);
@@ -287,11 +288,11 @@ TEST_F(OlderFileTest, StaveNumbersFollowTheLowByteWrap)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.badObjects, 1);
     ASSERT_EQ(score.NStaves, staves);
-    EXPECT_EQ(score.Stave(1).objects[1].x, 10);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 10);
     EXPECT_EQ(score.Stave(2).objects[1].typ, otNothing);
-    EXPECT_EQ(score.Stave(3).objects[1].x, 30);
-    EXPECT_EQ(score.Stave(258).objects[1].x, 2580);
-    EXPECT_EQ(score.Stave(258).sy, 358);
+    EXPECT_EQ(Val(score.Stave(3).objects[1].x), 30);
+    EXPECT_EQ(Val(score.Stave(258).objects[1].x), 2580);
+    EXPECT_EQ(Val(score.Stave(258).sy), 358);
 }
 
 TEST_F(OlderFileTest, BadObjectRecordsAreSkippedAndCounted)
@@ -304,7 +305,7 @@ TEST_F(OlderFileTest, BadObjectRecordsAreSkippedAndCounted)
     }), score, settings);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.badObjects, 2);
-    EXPECT_EQ(score.Stave(1).objects[1].x, 10);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 10);
     EXPECT_EQ(score.Stave(1).objects[2].typ, otNothing);
 }
 
@@ -407,11 +408,11 @@ TEST_F(OlderFileTest, PageLevelStaveIsMadeWhenNotStored)
         }), score, settings);
         ASSERT_TRUE(r.ok) << version;
         EXPECT_EQ(r.partial, flags != 0);
-        EXPECT_EQ(score.Stave(0).sy, 0);
+        EXPECT_EQ(Val(score.Stave(0).sy), 0);
         EXPECT_EQ(score.Stave(0).nobj, 0);
         EXPECT_EQ(score.Stave(0).invisible, 1);
-        EXPECT_EQ(score.Stave(1).sy, 150);
-        EXPECT_EQ(score.Stave(1).objects[1].x, 10);
+        EXPECT_EQ(Val(score.Stave(1).sy), 150);
+        EXPECT_EQ(Val(score.Stave(1).objects[1].x), 10);
     }
 }
 
@@ -425,7 +426,7 @@ TEST_F(OlderFileTest, ObjectBeyondTheCountRaisesIt)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Problem with stave 1 at object 5\nFile is bad."});
     EXPECT_EQ(score.Stave(1).nobj, 5);
-    EXPECT_EQ(score.Stave(1).objects[5].x, 50);
+    EXPECT_EQ(Val(score.Stave(1).objects[5].x), 50);
     for (int i = 2; i <= 4; ++i)
         EXPECT_EQ(score.Stave(1).objects[i].typ, otNothing) << "the slots between are blank, not clefs";
 }
@@ -560,10 +561,10 @@ protected:
     void ExpectScoreUnchanged()
     {
         EXPECT_EQ(score.NStaves, 2);
-        EXPECT_EQ(score.Stave(0).sy, 77);
-        EXPECT_EQ(score.Stave(1).sy, 999);
-        EXPECT_EQ(score.Stave(1).objects[1].x, 123);
-        EXPECT_EQ(score.Stave(2).sy, 1999);
+        EXPECT_EQ(Val(score.Stave(0).sy), 77);
+        EXPECT_EQ(Val(score.Stave(1).sy), 999);
+        EXPECT_EQ(Val(score.Stave(1).objects[1].x), 123);
+        EXPECT_EQ(Val(score.Stave(2).sy), 1999);
         EXPECT_EQ(score.ScoreSettings.spacing, 9);
         EXPECT_EQ(score.ScoreSettings.fileversion, 601);
         EXPECT_EQ(score.PageLayout.height, 5);
@@ -795,14 +796,14 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
         }
         EXPECT_EQ(score.Stave(1).objects[1].note.s, stemDown);
         EXPECT_EQ(score.Stave(1).objects[1].gaset, 0);
-        EXPECT_EQ(score.Stave(260).objects[1].x, 260);
+        EXPECT_EQ(Val(score.Stave(260).objects[1].x), 260);
         EXPECT_EQ(score.Stave(0).objects[1].piece.text.str(), "Title");
         EXPECT_EQ(score.Stave(7).size, 1);
         EXPECT_EQ(score.Stave(7).objects[2].line.seg, 4);
-        EXPECT_EQ(score.Stave(300).sy, 3100);
+        EXPECT_EQ(Val(score.Stave(300).sy), 3100);
         EXPECT_EQ(score.Stave(299).join, 1);
         EXPECT_EQ(score.Stave(300).join, 0);
-        EXPECT_EQ(score.Stave(299).pagen, 30);
+        EXPECT_EQ(Val(score.Stave(299).pagen), 30);
         EXPECT_EQ(score.Stave(5).xpose, -1);
         EXPECT_EQ(score.Stave(5).midiU, 3);
 
@@ -853,7 +854,7 @@ TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)
         EXPECT_TRUE(r.isTemplate);
         EXPECT_TRUE(r.partial);
         EXPECT_EQ(score.ScoreSettings.description, c.readBack);
-        EXPECT_EQ(score.Stave(1).sy, 150);
+        EXPECT_EQ(Val(score.Stave(1).sy), 150);
     }
 }
 

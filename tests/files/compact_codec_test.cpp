@@ -1,6 +1,7 @@
 #include "files/compact_codec.h"
 
 #include "model/object_kinds.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     Objects, CompactLosses,
     testing::Values(
         LossCase{"YBeyondSixteenBits", [](TScoreObject& o) { o.y = 70000; },
-                 [](const TScoreObject& b) { EXPECT_EQ(b.y, 4464); }},
-        LossCase{"NegativeY", [](TScoreObject& o) { o.y = -5; }, [](const TScoreObject& b) { EXPECT_EQ(b.y, -5); }},
+                 [](const TScoreObject& b) { EXPECT_EQ(Val(b.y), 4464); }},
+        LossCase{"NegativeY", [](TScoreObject& o) { o.y = -5; }, [](const TScoreObject& b) { EXPECT_EQ(Val(b.y), -5); }},
         LossCase{"AttributesRoleAndAlignment",
                  [](TScoreObject& o) {
                      o.gaset = 0xFF;
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(b.gaset, 0);
                      EXPECT_EQ(b.role, 0);
                      EXPECT_EQ(b.align, 0);
-                     EXPECT_EQ(b.spare, 0);
+                     EXPECT_EQ(Val(b.spare), 0);
                  }},
         LossCase{"AutoStemBelowMiddleGoesUp",
                  [](TScoreObject& o) {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const TScoreObject& b) {
                      EXPECT_EQ(b.piece.text.str(), "0123456789");
-                     EXPECT_EQ(b.piece.emel, 0);
+                     EXPECT_EQ(Val(b.piece.emel), 0);
                      EXPECT_EQ(b.piece.font, 4);
                      EXPECT_EQ(b.piece.link, 7);
                      EXPECT_EQ(b.piece.tatt, 0x85);
@@ -177,11 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                      o.hairpin.hvol = 64;
                  },
                  [](const TScoreObject& b) {
-                     EXPECT_EQ(b.hairpin.hwid, 80);
-                     EXPECT_EQ(b.hairpin.high, -12);
+                     EXPECT_EQ(Val(b.hairpin.hwid), 80);
+                     EXPECT_EQ(Val(b.hairpin.high), -12);
                      EXPECT_EQ(b.hairpin.deep, 2);
-                     EXPECT_EQ(b.hairpin.hairpinNo, 0);
-                     EXPECT_EQ(b.hairpin.hvol, 127);
+                     EXPECT_EQ(Val(b.hairpin.hairpinNo), 0);
+                     EXPECT_EQ(Val(b.hairpin.hvol), 127);
                  }},
         LossCase{"TempoKeepsNoData",
                  [](TScoreObject& o) {
@@ -192,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](const TScoreObject& b) {
                      EXPECT_EQ(b.typ, otTempo);
-                     EXPECT_EQ(b.x, 120);
-                     EXPECT_EQ(b.y, 300);
-                     EXPECT_EQ(b.sy, 33);
+                     EXPECT_EQ(Val(b.x), 120);
+                     EXPECT_EQ(Val(b.y), 300);
+                     EXPECT_EQ(Val(b.sy), 33);
                      EXPECT_TRUE(AllZero(b.data, ObjectDataSize));
                  }},
         LossCase{"FulltextKeepsNoData",
@@ -217,15 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
                      o.line.lineNo = 17;
                  },
                  [](const TScoreObject& b) {
-                     EXPECT_EQ(b.line.relx, -300);
-                     EXPECT_EQ(b.line.rely, 40);
+                     EXPECT_EQ(Val(b.line.relx), -300);
+                     EXPECT_EQ(Val(b.line.rely), 40);
                      EXPECT_EQ(b.line.arrowtype, 2);
                      EXPECT_EQ(b.line.lglobal, 1);
-                     EXPECT_EQ(b.line.lineNo, 0);
+                     EXPECT_EQ(Val(b.line.lineNo), 0);
                  }},
         LossCase{"TupletNumbersAboveSixtyThree",
                  [](TScoreObject& o) { o.note.dm = std::uint16_t(70 | (2 << 8)); },
-                 [](const TScoreObject& b) { EXPECT_EQ(b.note.dm, (70 & 63) | (2 << 8)); }}),
+                 [](const TScoreObject& b) { EXPECT_EQ(Val(b.note.dm), (70 & 63) | (2 << 8)); }}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -295,7 +296,7 @@ TEST(CompactRecordLayout, HeaderAndTypeDataBytes)
     EXPECT_EQ(s[12], 0);
     EXPECT_EQ(s[13], 0x02);
     EXPECT_EQ(s[14], 0x03);
-    EXPECT_EQ(RoundTrip(row).row.spare, 0x0302);
+    EXPECT_EQ(Val(RoundTrip(row).row.spare), 0x0302);
     EXPECT_EQ(RoundTrip(row).row.repy, -20);
     EXPECT_EQ(RoundTrip(row).row.pad, 0);
 }

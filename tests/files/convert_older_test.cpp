@@ -5,6 +5,7 @@
 #include "model/report_window.h"
 #include "model/score.h"
 #include "older_file_builder.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST_F(ConvertOlder, PageTextsTakeTheirRoles)
         const TScoreObject* o = TextObject(0, e.text);
         ASSERT_NE(o, nullptr) << e.text;
         EXPECT_EQ(o->typ, e.type) << e.text;
-        EXPECT_EQ(o->y, e.y) << e.text;
+        EXPECT_EQ(Val(o->y), Val(e.y)) << e.text;
     }
     EXPECT_EQ(TextObject(0, "body"), nullptr);
     EXPECT_EQ(TextObject(0, "below"), nullptr);
@@ -143,8 +144,8 @@ TEST_F(ConvertOlder, DigitSymbolsBecomeOneTimeSignature)
     };
     const Expected expected[] = {{50, sy, 3, 4}, {100, sy, 12, 8}, {200, sy, 0, 0}, {300, sy, 0, 0}};
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(signatures[k]->x, expected[k].x);
-        EXPECT_EQ(signatures[k]->y, expected[k].y);
+        EXPECT_EQ(Val(signatures[k]->x), Val(expected[k].x));
+        EXPECT_EQ(Val(signatures[k]->y), Val(expected[k].y));
         EXPECT_EQ(signatures[k]->timesig.top, expected[k].top) << k;
         EXPECT_EQ(signatures[k]->timesig.bot, expected[k].bot) << k;
         EXPECT_EQ(signatures[k]->timesig.onefig, 0);
@@ -217,8 +218,8 @@ TEST_F(ConvertOlder, StaveSettingsAndObjectFieldsOfOlderVersions)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0]->keysig.nat, 0) << "the first key signature cancels nothing";
     EXPECT_EQ(keys[1]->keysig.nat, 1) << "later ones follow the score's setting";
-    EXPECT_EQ(one(otBarline)[0]->barline.fbn, 0);
-    EXPECT_EQ(one(otBarline)[0]->barline.bn, 0);
+    EXPECT_EQ(Val(one(otBarline)[0]->barline.fbn), 0);
+    EXPECT_EQ(Val(one(otBarline)[0]->barline.bn), 0);
     EXPECT_EQ(one(otBarline)[0]->barline.show, 0);
     const TScoreObject* t = one(otPageText)[0];
     EXPECT_EQ(t->piece.text.str(), "F\x1B\x1D\x1C major");
@@ -228,14 +229,14 @@ TEST_F(ConvertOlder, StaveSettingsAndObjectFieldsOfOlderVersions)
     EXPECT_EQ(one(otCurve)[0]->curve.cgrad, 90);
     EXPECT_EQ(one(otCurve)[1]->curve.cgrad, 45);
     EXPECT_EQ(one(otSymbolRow)[0]->x, 314);
-    EXPECT_EQ(one(otSymbolRow)[0]->y, st.sy - 41);
+    EXPECT_EQ(Val(one(otSymbolRow)[0]->y), st.sy - 41);
     EXPECT_EQ(one(otOther)[0]->arpeggio.aup, 0);
     EXPECT_EQ(one(otOther)[0]->arpeggio.adn, 0);
     EXPECT_EQ(one(otOther)[0]->arpeggio.ntw, 3);
     EXPECT_EQ(one(otLine)[0]->line.ltyp, 0);
     EXPECT_EQ(one(otLine)[0]->line.seg, 0);
     EXPECT_EQ(one(otLine)[0]->line.legdir, 0);
-    EXPECT_EQ(one(otLine)[0]->line.relx, 50);
+    EXPECT_EQ(Val(one(otLine)[0]->line.relx), 50);
     EXPECT_EQ(one(otLine)[0]->gaset, 0);
 }
 
@@ -252,8 +253,8 @@ TEST_F(ConvertOlder, SymbolRowOffsets)
     for (const Case& c : cases) {
         auto found = Find(2, [&](const TScoreObject& o) { return o.typ == otSymbolRow && o.sy == c.symbol; });
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0]->y, 200 + c.dy) << c.symbol;
-        EXPECT_EQ(found[0]->x, 100 + 50 * (&c - cases + 1) + c.dx) << c.symbol;
+        EXPECT_EQ(Val(found[0]->y), 200 + c.dy) << c.symbol;
+        EXPECT_EQ(Val(found[0]->x), 100 + 50 * (&c - cases + 1) + c.dx) << c.symbol;
     }
 }
 
@@ -320,14 +321,14 @@ TEST_F(ConvertOlder, StemlessSecondJoinsItsNeighbour)
     const TScoreObject* a = NoteAtPitch(1, 1);
     EXPECT_EQ(a->note.s, stemUp);
     EXPECT_EQ(a->note.d, durQuaver);
-    EXPECT_EQ(a->x, 100);
+    EXPECT_EQ(Val(a->x), 100);
     const TScoreObject* b = NoteAtPitch(2, 1);
     EXPECT_EQ(b->note.s, stemDown);
     EXPECT_EQ(b->note.d, durMinim);
     EXPECT_EQ(b->x, 100);
     const TScoreObject* c = NoteAtPitch(2, 3);
     EXPECT_EQ(c->note.s, stemNone);
-    EXPECT_EQ(c->x, 106);
+    EXPECT_EQ(Val(c->x), 106);
 }
 
 TEST_F(ConvertOlder, ChordTakesItsLargestDurationCodeAndDownStemsMeetTheUpStem)
@@ -346,7 +347,7 @@ TEST_F(ConvertOlder, ChordTakesItsLargestDurationCodeAndDownStemsMeetTheUpStem)
     EXPECT_EQ(NoteAtPitch(1, 2)->note.d, durCrotchet);
     EXPECT_EQ(NoteAtPitch(1, 4)->note.d, durSemiquaver);
     EXPECT_EQ(NoteAtPitch(2, 2)->x, 300);
-    EXPECT_EQ(NoteAtPitch(2, -1)->x, 300);
+    EXPECT_EQ(Val(NoteAtPitch(2, -1)->x), 300);
     EXPECT_EQ(NoteAtPitch(2, -4)->x, 306);
 }
 
@@ -474,8 +475,8 @@ TEST_F(ConvertOlder, Version420FileIsReadAndConverted)
     EXPECT_EQ(n.head, 0);
     EXPECT_EQ(n.tbars, 1);
     EXPECT_EQ(n.strem, 1);
-    EXPECT_EQ(find(otBarline)[0]->barline.fbn, 0);
-    EXPECT_EQ(find(otBarline)[0]->barline.bn, 0);
+    EXPECT_EQ(Val(find(otBarline)[0]->barline.fbn), 0);
+    EXPECT_EQ(Val(find(otBarline)[0]->barline.bn), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "model/utilities.h"
 
 #include "score_file_fixture.h"
+#include "support/field_value.h"
 
 #include <algorithm>
 #include <functional>
@@ -207,7 +208,7 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
     EXPECT_TRUE(score.ScoreSettings.savedText);
     for (int i = 2; i <= score.Stave(1).nobj; ++i) {
         EXPECT_NE(score.Stave(1).objects[i].typ, otCurve);
-        EXPECT_LE(score.Stave(1).objects[i - 1].x, score.Stave(1).objects[i].x);
+        EXPECT_LE(Val(score.Stave(1).objects[i - 1].x), Val(score.Stave(1).objects[i].x));
     }
 }
 
@@ -229,8 +230,8 @@ TEST_F(LoadScore, AStaveTheChainCheckChangesIsPackedAgain)
                 const TScoreObject& o = score.Stave(s).objects[i];
                 const TScoreObject& before = loaded[std::size_t(s)].objects[i];
                 EXPECT_EQ(o.typ, before.typ) << s << "/" << i;
-                EXPECT_EQ(o.x, before.x) << s << "/" << i;
-                EXPECT_EQ(o.y, before.y) << s << "/" << i;
+                EXPECT_EQ(Val(o.x), Val(before.x)) << s << "/" << i;
+                EXPECT_EQ(Val(o.y), Val(before.y)) << s << "/" << i;
             }
         }
     };
@@ -804,7 +805,7 @@ TEST_F(LoadScore, Version600MovesRepeatEndsRight)
         WriteWholeFile(PathOf("v.scv"), JoinLines(file));
 
         ASSERT_TRUE(LoadFile(PathOf("v.scv")).ok);
-        EXPECT_EQ(score.Stave(1).objects[1].x, std::string(version) == "600" ? 205 : 200);
+        EXPECT_EQ(Val(score.Stave(1).objects[1].x), std::string(version) == "600" ? 205 : 200);
         EXPECT_EQ(score.Stave(1).objects[2].x, 300);
     }
 }
@@ -929,7 +930,7 @@ TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
     EXPECT_EQ(question.asked, 1);
     EXPECT_EQ(score.StaveSize, 0.4);
     for (int s = 1; s <= score.NStaves; ++s)
-        EXPECT_EQ(score.Stave(s).maxx, session.Window().PageImageWidth() - 5);
+        EXPECT_EQ(Val(score.Stave(s).maxx), session.Window().PageImageWidth() - 5);
 }
 
 // A template keeps the stave size its music was laid out for: the question

@@ -9,6 +9,7 @@
 #include "model/undo_ring.h"
 
 #include "score_file_fixture.h"
+#include "support/field_value.h"
 
 #include <cstring>
 #include <functional>
@@ -139,22 +140,22 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2, OtherMark + 1, OtherMark + 2, OtherMark + 3, 3, 4, 5}));
     // The first merged stave's upper extent stands 10 below stave 2's lower
     // extent, not on it; the others keep the file's 80 pixels.
-    EXPECT_EQ(score.Stave(3).miny, score.Stave(2).maxy + 10);
-    EXPECT_EQ(score.Stave(3).sy, 280);
-    EXPECT_EQ(score.Stave(4).sy, 360);
-    EXPECT_EQ(score.Stave(5).sy, 440);
+    EXPECT_EQ(Val(score.Stave(3).miny), score.Stave(2).maxy + 10);
+    EXPECT_EQ(Val(score.Stave(3).sy), 280);
+    EXPECT_EQ(Val(score.Stave(4).sy), 360);
+    EXPECT_EQ(Val(score.Stave(5).sy), 440);
     // The old staves 3 to 5 move down by one amount, 10 below.
-    EXPECT_EQ(score.Stave(6).miny, score.Stave(5).maxy + 10);
+    EXPECT_EQ(Val(score.Stave(6).miny), score.Stave(5).maxy + 10);
     EXPECT_EQ(score.Stave(7).sy - score.Stave(6).sy, 100);
     EXPECT_EQ(score.Stave(8).sy - score.Stave(7).sy, 100);
     for (int s = 3; s <= 5; ++s)   // objects move with their stave
         for (int i = 1; i <= score.Stave(s).nobj; ++i) {
             if (score.Stave(s).objects[i].typ == otNote) {
-                EXPECT_EQ(score.Stave(s).objects[i].y, score.Stave(s).sy) << s;
+                EXPECT_EQ(Val(score.Stave(s).objects[i].y), Val(score.Stave(s).sy)) << s;
             }
         }
     for (int s = 1; s <= 8; ++s)
-        EXPECT_EQ(score.Stave(s).pagen, 1) << s;
+        EXPECT_EQ(Val(score.Stave(s).pagen), 1) << s;
     EXPECT_TRUE(window.Modified());
 
     // The other file's fonts follow the open score's; the bar-number font
@@ -181,9 +182,9 @@ TEST_F(MergeScore, MergeBeforeTheFirstStaveStartsTenBelowTheTop)
     MakeOpenScore(2);
     ASSERT_TRUE(Merge(0, other));
     EXPECT_EQ(Marks(), (std::vector<int>{OtherMark + 1, OtherMark + 2, 1, 2}));
-    EXPECT_EQ(score.Stave(1).miny, 10);
+    EXPECT_EQ(Val(score.Stave(1).miny), 10);
     EXPECT_EQ(score.Stave(2).sy - score.Stave(1).sy, 80);
-    EXPECT_EQ(score.Stave(3).miny, score.Stave(2).maxy + 10);
+    EXPECT_EQ(Val(score.Stave(3).miny), score.Stave(2).maxy + 10);
 }
 
 TEST_F(MergeScore, StavesFromLaterPagesOfTheFileDoNotOverlap)
@@ -196,7 +197,7 @@ TEST_F(MergeScore, StavesFromLaterPagesOfTheFileDoNotOverlap)
     MakeOpenScore(1);
     ASSERT_TRUE(Merge(1, other));
     EXPECT_EQ(score.Stave(3).sy - score.Stave(2).sy, 80);
-    EXPECT_EQ(score.Stave(4).miny, score.Stave(3).maxy + 10);
+    EXPECT_EQ(Val(score.Stave(4).miny), score.Stave(3).maxy + 10);
 }
 
 TEST_F(MergeScore, RefusalsLeaveTheScoreAsItWas)

@@ -1,6 +1,7 @@
 // The key tables shared by the writer and the reader, and the text escapes.
 #include "files/object_records.h"
 #include "model/object_kinds.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -47,18 +48,18 @@ TEST(ObjectRecordTables, TypeResetGivesTheDefaults)
     o.sy = 3;
     o.gaset = 0x11;
     ResetObjectForType(o, otHairpin);
-    EXPECT_EQ(o.x, 7);
-    EXPECT_EQ(o.y, -9);
+    EXPECT_EQ(Val(o.x), 7);
+    EXPECT_EQ(Val(o.y), -9);
     EXPECT_EQ(o.sy, 3);
     EXPECT_EQ(o.gaset, 0x11);
     EXPECT_EQ(o.typ, otHairpin);
     EXPECT_EQ(o.role, 0);
     EXPECT_EQ(o.hairpin.deep, 1);
-    EXPECT_EQ(o.hairpin.hvol, 127);
+    EXPECT_EQ(Val(o.hairpin.hvol), 127);
     EXPECT_EQ(o.hairpin.hwid, 0);
     ResetObjectForType(o, otNote);
     EXPECT_EQ(o.note.d, durCrotchet);
-    EXPECT_EQ(o.note.fbx, 0);
+    EXPECT_EQ(Val(o.note.fbx), 0);
     ResetObjectForType(o, otCurve);
     EXPECT_EQ(o.curve.cgrad, 90);
 }

@@ -3,6 +3,7 @@
 #include "score_file_fixture.h"
 
 #include "model/frame.h"
+#include "support/field_value.h"
 
 #include <algorithm>
 #include <functional>
@@ -129,9 +130,9 @@ TEST(ObjectRecordReading, StaveKeysInAnyCase)
     EXPECT_EQ(stave->nobj, 4);
     EXPECT_EQ(stave->midiU, 40);
     EXPECT_EQ(stave->midiD, 40);
-    EXPECT_EQ(stave->objects[1].x, 5);
+    EXPECT_EQ(Val(stave->objects[1].x), 5);
     EXPECT_EQ(stave->objects[2].x, 6);
-    EXPECT_EQ(stave->objects[3].x, 7);
+    EXPECT_EQ(Val(stave->objects[3].x), 7);
     EXPECT_EQ(stave->objects[4].x, 9);
 }
 
@@ -155,7 +156,7 @@ TEST(ObjectRecordReading, KeysAndDefaults)
         // Pairs before the type are lost, the common ones are not.
         {"Object 1 [ x 4; sy 9; p 5; typ=note;]",
          [](const TScoreObject& o) {
-             EXPECT_EQ(o.x, 4);
+             EXPECT_EQ(Val(o.x), 4);
              EXPECT_EQ(o.sy, 9);
              EXPECT_EQ(o.note.p, 0);
              EXPECT_EQ(o.note.d, durCrotchet);
@@ -166,7 +167,7 @@ TEST(ObjectRecordReading, KeysAndDefaults)
         {"Object 1 [ x 1; clef G;]", [](const TScoreObject& o) { EXPECT_EQ(o.typ, otNothing); }},
         {"OBJECT 1 [ X 8; TYP=NOTE; P 3; Rest=y; Cue=T;]",
          [](const TScoreObject& o) {
-             EXPECT_EQ(o.x, 8);
+             EXPECT_EQ(Val(o.x), 8);
              EXPECT_EQ(o.note.p, 3);
              EXPECT_EQ(o.note.rest, 0);
              EXPECT_EQ(o.note.cue, 1);
@@ -174,7 +175,7 @@ TEST(ObjectRecordReading, KeysAndDefaults)
         {"Object 1 [ typ=hair; hwid 40; high 8;]",
          [](const TScoreObject& o) {
              EXPECT_EQ(o.hairpin.deep, 1);
-             EXPECT_EQ(o.hairpin.hvol, 127);
+             EXPECT_EQ(Val(o.hairpin.hvol), 127);
          }},
         {"Object 1 [ typ=curv; cdep ?; c_lf 0; c_rt 2; cgrad x;]",
          [](const TScoreObject& o) {
@@ -183,10 +184,10 @@ TEST(ObjectRecordReading, KeysAndDefaults)
          }},
         {"Object 1 [ x abc; sy zz; typ=line; ldep -; ltyp 1; leg 0; lid 77;]",
          [](const TScoreObject& o) {
-             EXPECT_EQ(o.x, 0);
+             EXPECT_EQ(Val(o.x), 0);
              EXPECT_EQ(o.sy, NoSymbol);
              EXPECT_EQ(o.line.ldep, 1);
-             EXPECT_EQ(o.line.lineNo, 77);
+             EXPECT_EQ(Val(o.line.lineNo), 77);
          }},
         // An unknown key's value is looked at as a key in turn.
         {"Object 1 [ typ=note; colour p; 9; st 2;]",
@@ -389,10 +390,10 @@ TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
         EXPECT_FALSE(result.damaged);
         ASSERT_EQ(score.NStaves, 1);
         const TStave& s = score.Stave(1);
-        EXPECT_EQ(s.sy, 63);
-        EXPECT_EQ(s.minx, 25);
-        EXPECT_EQ(s.maxx, 75);
-        EXPECT_EQ(s.pagen, 1);
+        EXPECT_EQ(Val(s.sy), 63);
+        EXPECT_EQ(Val(s.minx), 25);
+        EXPECT_EQ(Val(s.maxx), 75);
+        EXPECT_EQ(Val(s.pagen), 1);
         EXPECT_EQ(s.lines, 5);
         EXPECT_EQ(s.nobj, 0);
     }

@@ -5,6 +5,7 @@
 #include "files/line_codec.h"
 #include "model/program_settings.h"
 #include "model/score.h"
+#include "support/field_value.h"
 
 
 namespace scorefile_test {
@@ -303,8 +304,8 @@ TEST_F(ScoreRoundTrip, WriterSideEffectsAreWhatReadsBack)
     EXPECT_EQ(score.FontTable[3].name, "Georgia");
     // Font 0 is the bar-number font.
     EXPECT_EQ(score.FontTable[0].name, "Arial");
-    EXPECT_EQ(score.Stave(2).objects[1].note.fby, 0);
-    EXPECT_EQ(score.Stave(1).objects[1].note.fby, 110);
+    EXPECT_EQ(Val(score.Stave(2).objects[1].note.fby), 0);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].note.fby), 110);
 }
 
 TEST_F(ScoreRoundTrip, ScoreSettingsAndPageComeBack)

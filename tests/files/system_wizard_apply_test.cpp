@@ -13,6 +13,7 @@
 #include "model/symbols.h"
 #include "model/undo_ring.h"
 #include "platform/paths.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(SystemWizardApply, ASystemOfAsManyStavesTakesTheDefinitionsFieldByFieldAn
         EXPECT_EQ(clef.clef.clef, d.clef);
         EXPECT_EQ(bool(clef.clef.oct8dn), d.clefOctave);
         EXPECT_EQ(clef.sy, ClefCode(clef.clef));
-        EXPECT_EQ(clef.x, s.minx + 25);
+        EXPECT_EQ(Val(clef.x), s.minx + 25);
     }
     EXPECT_TRUE(window_.Modified());
     UndoAsTheWindowDoes();
@@ -328,7 +329,7 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
             clefs.emplace_back(o.clef.clef, bool(o.clef.oct8dn));
             EXPECT_EQ(o.sy, ClefCode(o.clef));
             if (c.clef < 0) {
-                EXPECT_EQ(o.x, score.Stave(1).minx + 25);
+                EXPECT_EQ(Val(o.x), score.Stave(1).minx + 25);
             }
         }
         EXPECT_EQ(clefs, c.clefs);
@@ -377,13 +378,13 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
             const TStave& s = score.Stave(m + k);
             EXPECT_EQ(s.sname.str(), "New " + std::to_string(k));
             EXPECT_EQ(s.join, k < c.staves);
-            EXPECT_EQ(s.minx, score.Stave(m).minx);
-            EXPECT_EQ(s.maxx, score.Stave(m).maxx);
+            EXPECT_EQ(Val(s.minx), Val(score.Stave(m).minx));
+            EXPECT_EQ(Val(s.maxx), Val(score.Stave(m).maxx));
         }
         const TStave& first = score.Stave(m + 1);
         ASSERT_EQ(first.nobj, 1);
         EXPECT_EQ(first.objects[1].clef.clef, ckTreble);
-        EXPECT_EQ(first.objects[1].x, first.minx + 20);
+        EXPECT_EQ(Val(first.objects[1].x), first.minx + 20);
         EXPECT_EQ(first.objects[1].sy, ClefCode(first.objects[1].clef));
         EXPECT_EQ(score.Stave(m + 2).nobj, 0);
         UndoAsTheWindowDoes();

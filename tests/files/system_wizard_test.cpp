@@ -9,6 +9,7 @@
 #include "model/symbols.h"
 #include "model/tempo.h"
 #include "score_file_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -243,22 +244,22 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
         EXPECT_EQ(stave.midiU, e.midiU);
         EXPECT_EQ(stave.midiD, e.midiD);
         EXPECT_EQ(stave.lines, e.lines);
-        EXPECT_EQ(stave.sy, 67 + 50 * (s - 1));
-        EXPECT_EQ(stave.minx, 25);
-        EXPECT_EQ(stave.maxx, 775);
-        EXPECT_EQ(stave.pagen, 1);
+        EXPECT_EQ(Val(stave.sy), 67 + 50 * (s - 1));
+        EXPECT_EQ(Val(stave.minx), 25);
+        EXPECT_EQ(Val(stave.maxx), 775);
+        EXPECT_EQ(Val(stave.pagen), 1);
         EXPECT_EQ(stave.size, 0);
         EXPECT_FALSE(stave.invisible);
         ASSERT_EQ(stave.nobj, 1);
         const TScoreObject& clef = stave.objects[1];
         EXPECT_EQ(clef.type(), otClef);
-        EXPECT_EQ(clef.x, 45);
-        EXPECT_EQ(clef.y, stave.sy);
+        EXPECT_EQ(Val(clef.x), 45);
+        EXPECT_EQ(Val(clef.y), Val(stave.sy));
         EXPECT_EQ(clef.clef.clef, e.clef);
         EXPECT_EQ(bool(clef.clef.oct8dn), e.octave);
         EXPECT_EQ(clef.sy, ClefCode(clef.clef));
-        EXPECT_LT(stave.miny, stave.sy);
-        EXPECT_GT(stave.maxy, stave.sy);
+        EXPECT_LT(Val(stave.miny), Val(stave.sy));
+        EXPECT_GT(Val(stave.maxy), Val(stave.sy));
     }
 }
 

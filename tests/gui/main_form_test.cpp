@@ -49,6 +49,15 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+// GCC and clang each say in their own way that the address sanitizer is in.
+#if defined(__SANITIZE_ADDRESS__)
+#define MAIN_FORM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MAIN_FORM_UNDER_ASAN 1
+#endif
+#endif
+
 namespace fs = std::filesystem;
 
 TEST(MainForm, FrameIsCaptionedAndTakesItsColourFromTheSettings)
@@ -886,7 +895,7 @@ TEST_F(FrameStart, TheDebugOptionsBringTheSmallWindowAndTheMemoryDisplay)
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle().contains("bytes="); }, 60000));
-#ifdef __SANITIZE_ADDRESS__
+#ifdef MAIN_FORM_UNDER_ASAN
     // The address sanitizer's allocator keeps the C library's heap figures at 0.
     const char* inUse = "\\d+";
 #else

@@ -26,6 +26,7 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "platform/paths.h"
+#include "support/field_value.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_EQ(score.NStaves, 2);
     const TStave& last = score.Stave(2);
-    EXPECT_EQ(last.maxx, int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
+    EXPECT_EQ(Val(last.maxx), int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
     int notes = 0;
     for (int s = 1; s <= 2; ++s)
         for (int i = 1; i <= score.Stave(s).nobj; ++i)
@@ -383,7 +384,7 @@ TEST_F(AbcImport, ALongTitleAndComposerStayWithinThePage)
         SCOPED_TRACE(text);
         const int width = metrics.TextWidth(score.FontTable[o.piece.font], text);
         EXPECT_GE(o.x, 0);
-        EXPECT_LE(o.x + width, first.maxx);
+        EXPECT_LE(o.x + width, Val(first.maxx));
     }
     EXPECT_EQ(found, 2);
 }
@@ -700,7 +701,7 @@ TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
         if (score.Stave(1).objects[i].typ == otPageText && !linked[std::size_t(i)]) {
             ++texts;
-            EXPECT_GT(score.Stave(1).objects[i].x, 0) << score.Stave(1).objects[i].piece.text.str() << "... starts off the paper";
+            EXPECT_GT(Val(score.Stave(1).objects[i].x), 0) << score.Stave(1).objects[i].piece.text.str() << "... starts off the paper";
         }
     EXPECT_EQ(texts, 2);
 }
@@ -1103,7 +1104,7 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
                 const TScoreObject& o = stave.objects[i];
                 if (o.typ == otPageText)
                     continue;
-                EXPECT_LE(o.x, stave.maxx) << c.name << ": stave " << s << " object " << i;
+                EXPECT_LE(Val(o.x), Val(stave.maxx)) << c.name << ": stave " << s << " object " << i;
                 if (o.typ == otNote && o.note.rest) {
                     ++rests;
                 } else if (o.typ == otNote) {
@@ -1200,7 +1201,7 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     EXPECT_EQ(result.headerTexts[0], "Very long\nA subtitle at the end");
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     EXPECT_EQ(score.NStaves, result.staveCount);
-    EXPECT_LE(score.Stave(score.NStaves).sy, 32767);
+    EXPECT_LE(Val(score.Stave(score.NStaves).sy), 32767);
 
     // A tune that fits gets no such warning.
     messages = RecordingMessages();

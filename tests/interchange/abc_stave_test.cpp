@@ -1,6 +1,7 @@
 #include "interchange/abc_stave.h"
 #include "model/frame.h"
 #include "model/utilities.h"
+#include "support/field_value.h"
 
 
 #include <gtest/gtest.h>
@@ -142,11 +143,11 @@ TEST(AbcStave, StaveStartAndTitleTexts)
     TStave stave;
     BuildAbcStave(t.builder, stave, 1, music, t.header, true);
 
-    EXPECT_EQ(stave.sy, 158);
-    EXPECT_EQ(stave.minx, 25);
+    EXPECT_EQ(Val(stave.sy), 158);
+    EXPECT_EQ(Val(stave.minx), 25);
     const TScoreObject& clef = stave.objects[1];
     EXPECT_EQ(clef.typ, otClef);
-    EXPECT_EQ(clef.x, 45);
+    EXPECT_EQ(Val(clef.x), 45);
     EXPECT_EQ(clef.sy, AbcTrebleClefSymbol);
     EXPECT_EQ(stave.objects[2].typ, otKeysig);
     EXPECT_EQ(stave.objects[2].keysig.ks, 2);
@@ -161,8 +162,8 @@ TEST(AbcStave, StaveStartAndTitleTexts)
     EXPECT_EQ(head.piece.font, 1);
     EXPECT_EQ(stave.objects[6].piece.text.str(), "itle");
     for (int i : {5, 6}) {
-        EXPECT_EQ(stave.objects[i].x, 0);
-        EXPECT_EQ(stave.objects[i].y, 0);
+        EXPECT_EQ(Val(stave.objects[i].x), 0);
+        EXPECT_EQ(Val(stave.objects[i].y), 0);
         EXPECT_TRUE(stave.objects[i].piece.tatt & (1 << tfContinuation));
     }
     EXPECT_EQ(stave.objects[7].piece.font, 2);
@@ -172,7 +173,7 @@ TEST(AbcStave, StaveStartAndTitleTexts)
 
     // The staves below lie 112 lower and show no time signature again.
     Built two({"CD|", "EF|", "[M:3/4]GA|", "Bc|"});
-    EXPECT_EQ(two[2].sy, 270);
+    EXPECT_EQ(Val(two[2].sy), 270);
     EXPECT_EQ(two[2].objects[3].typ, otNote);
     // After an inline meter change the next stave starts in that meter.
     EXPECT_EQ(Music(two[3], 3)[0], "M3/4");
@@ -255,7 +256,7 @@ TEST(AbcStave, SpacingDotsAndInlineKey)
     const int note = Find(s, otNote, 4);
     const int key = Find(s, otKeysig, 4);
     ASSERT_GT(key, 0);
-    EXPECT_EQ(s.objects[key].x, s.objects[note].x + 15 + 20);
+    EXPECT_EQ(Val(s.objects[key].x), s.objects[note].x + 15 + 20);
     const int after = Find(s, otNote, key);
     EXPECT_GT(s.objects[after].x - s.objects[note].x, 30);
     // The key holds for the staves that follow.
@@ -333,7 +334,7 @@ TEST(AbcStave, DecorationsAnnotationsAndTuplets)
     const int chord = Find(s, otPageText, above + 1);
     // "_" places the text 30 under the lower of the stave and its note.
     const std::int32_t staveY = s.sy;   // a copy: the record is packed
-    EXPECT_EQ(s.objects[below].y, std::max<std::int32_t>(staveY, staveY + 24) + 30);
+    EXPECT_EQ(Val(s.objects[below].y), std::max<std::int32_t>(staveY, staveY + 24) + 30);
     EXPECT_EQ(s.objects[below].piece.text.str(), "below");
     EXPECT_EQ(s.objects[below].piece.tatt, 0);
     EXPECT_EQ(s.objects[above].piece.tatt, 0);

@@ -14,6 +14,7 @@
 #include "model/strings.h"
 #include "model/systems.h"
 #include "model/text_objects.h"
+#include "support/field_value.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -275,11 +276,11 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
         }
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(score.Stave(s).sname.str(), "Flute");
-        EXPECT_EQ(score.Stave(s).pagen, 1);
+        EXPECT_EQ(Val(score.Stave(s).pagen), 1);
         EXPECT_FALSE(score.Stave(s).join);
         EXPECT_TRUE(score.Stave(s).showbn);
         if (s > 1) {
-            EXPECT_GT(score.Stave(s).sy, score.Stave(s - 1).maxy) << s;
+            EXPECT_GT(Val(score.Stave(s).sy), Val(score.Stave(s - 1).maxy)) << s;
         }
     }
     // System 3 has no flute: its bar lines, the flute's clef, system 3's key
@@ -382,7 +383,7 @@ TEST_F(PartScoreTest, WhatStandsHighAboveALowerStaveStaysOnThePartsPage)
     EXPECT_EQ(found, 1);
     // The flute part, whose stave heads the score, stands where it did.
     LoadPart(score, session, PartPath("Score (Flute).SCV"));
-    EXPECT_EQ(score.Stave(1).sy, 100);
+    EXPECT_EQ(Val(score.Stave(1).sy), 100);
 }
 
 // Chord names typed high over the piano of a later system keep their
@@ -404,7 +405,7 @@ TEST_F(PartScoreTest, WhatStandsHighAboveALaterSystemPrintsBelowTheSystemBefore)
             continue;
         ++found;
         EXPECT_EQ(o.y - upper.sy, -120);
-        EXPECT_GT(int(o.y), score.Stave(2).maxy) << "among the notes of the system before";
+        EXPECT_GT(int(Val(o.y)), Val(score.Stave(2).maxy)) << "among the notes of the system before";
     }
     EXPECT_EQ(found, 1);
 }

@@ -7,6 +7,7 @@
 #include "model/score.h"
 #include "model/services.h"
 #include "model/strings.h"
+#include "support/field_value.h"
 #include "support/scripted_page_fit.h"
 
 #include <gtest/gtest.h>
@@ -84,21 +85,21 @@ TEST(RecognitionScore, MinimalPageBecomesOneStaveFieldByField)
     EXPECT_EQ(b.score.staves[0]->invisible, 1);
     EXPECT_EQ(b.score.staves[0]->nobj, 0);
     const TStave& st = *b.score.staves[1];
-    EXPECT_EQ(st.sy, 116);
-    EXPECT_EQ(st.miny, 84);
-    EXPECT_EQ(st.maxy, 148);
-    EXPECT_EQ(st.minx, 10);
-    EXPECT_EQ(st.maxx, 810);
+    EXPECT_EQ(Val(st.sy), 116);
+    EXPECT_EQ(Val(st.miny), 84);
+    EXPECT_EQ(Val(st.maxy), 148);
+    EXPECT_EQ(Val(st.minx), 10);
+    EXPECT_EQ(Val(st.maxx), 810);
     EXPECT_EQ(st.size, 0);
-    EXPECT_EQ(st.pagen, 1);
+    EXPECT_EQ(Val(st.pagen), 1);
     EXPECT_EQ(st.join, 0);
     EXPECT_EQ(st.brace, 0);
     ASSERT_EQ(st.nobj, 6);
 
     const TScoreObject& barline = Object(b, 1, 1);
     EXPECT_EQ(barline.typ, otBarline);
-    EXPECT_EQ(barline.x, 10 + 900 - 1);
-    EXPECT_EQ(barline.y, 116);
+    EXPECT_EQ(Val(barline.x), 10 + 900 - 1);
+    EXPECT_EQ(Val(barline.y), 116);
     EXPECT_EQ(barline.barline.btyp, blNormal);
 
     const TScoreObject& clef = Object(b, 1, 2);
@@ -110,7 +111,7 @@ TEST(RecognitionScore, MinimalPageBecomesOneStaveFieldByField)
 
     const TScoreObject& key = Object(b, 1, 3);
     EXPECT_EQ(key.typ, otKeysig);
-    EXPECT_EQ(key.x, 10 + 145 + 6 - 4);
+    EXPECT_EQ(Val(key.x), 10 + 145 + 6 - 4);
     EXPECT_EQ(key.keysig.ks, -2);
     EXPECT_EQ(key.keysig.nat, 0);
 
@@ -124,8 +125,8 @@ TEST(RecognitionScore, MinimalPageBecomesOneStaveFieldByField)
     // A quaver, stem up, a step above the middle line.
     const TScoreObject& note = Object(b, 1, 5);
     EXPECT_EQ(note.typ, otNote);
-    EXPECT_EQ(note.x, 10 + 205);
-    EXPECT_EQ(note.y, 116 + 8);
+    EXPECT_EQ(Val(note.x), 10 + 205);
+    EXPECT_EQ(Val(note.y), 116 + 8);
     EXPECT_EQ(note.note.d, durQuaver);
     EXPECT_EQ(note.note.p, -2);
     EXPECT_EQ(note.note.dots, 1);
@@ -138,7 +139,7 @@ TEST(RecognitionScore, MinimalPageBecomesOneStaveFieldByField)
     const TScoreObject& sharp = Object(b, 1, 6);
     EXPECT_EQ(sharp.typ, otAccidental);
     EXPECT_EQ(sharp.x, 10 + 205 + (-30 + 12) / 2);
-    EXPECT_EQ(sharp.y, 124);
+    EXPECT_EQ(Val(sharp.y), 124);
     EXPECT_EQ(sharp.accidental.ap, -2);
     EXPECT_EQ(sharp.accidental.atyp, 1);
     EXPECT_EQ(sharp.accidental.asz, 0);
@@ -185,7 +186,7 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     ASSERT_TRUE(read.ok);
     EXPECT_TRUE(read.preprocess);
     ASSERT_EQ(score.NStaves, 1);
-    EXPECT_EQ(score.Stave(1).sy, 116);
+    EXPECT_EQ(Val(score.Stave(1).sy), 116);
     EXPECT_EQ(score.Stave(1).nobj, 6);
     EXPECT_EQ(score.Stave(1).objects[5].note.d, durQuaver);
     EXPECT_EQ(score.Stave(1).objects[6].accidental.atyp, 1);
@@ -341,7 +342,7 @@ TEST(RecognitionScore, NoteValuesComeFromShapesFlagsAndBeams)
         EXPECT_EQ(o.note.p, c.p) << c.shape << " " << c.flags;
         EXPECT_EQ(o.note.rest, c.rest) << c.shape << " " << c.flags;
         EXPECT_EQ(o.note.nsize, c.nsize) << c.shape << " " << c.flags;
-        EXPECT_EQ(o.x, 215 + c.dx) << c.shape << " " << c.flags;
+        EXPECT_EQ(Val(o.x), 215 + c.dx) << c.shape << " " << c.flags;
     }
 
     // A position beyond any stave is held to the widest a note can take.
@@ -420,13 +421,13 @@ TEST_F(Full, StavesTakeTheirSystemsGroupsAndSizes)
     for (int s = 1; s <= 3; ++s) {
         const TStave& st = *b.score.staves[s];
         const Row& r = rows[s - 1];
-        EXPECT_EQ(st.sy, r.sy) << s;
+        EXPECT_EQ(Val(st.sy), Val(r.sy)) << s;
         EXPECT_EQ(st.join, r.join) << s;
         EXPECT_EQ(st.brace, r.brace) << s;
         EXPECT_EQ(st.size, r.size) << s;
         EXPECT_EQ(st.nobj, r.nobj) << s;
-        EXPECT_EQ(st.minx, 10) << s;
-        EXPECT_EQ(st.maxx, 810) << s;
+        EXPECT_EQ(Val(st.minx), 10) << s;
+        EXPECT_EQ(Val(st.maxx), 810) << s;
     }
     EXPECT_TRUE(b.out.stavesToDelete.test(3));
     EXPECT_EQ(RecognitionMacroCommands(b.out.stavesToDelete, {6, 0, 0, 1}),
@@ -455,8 +456,8 @@ TEST_F(Full, BarLinesClefsAndSignatures)
         const TScoreObject& o = Object(b, e.stave, e.object);
         const std::string where = std::to_string(e.stave) + ":" + std::to_string(e.object);
         EXPECT_EQ(o.typ, e.type) << where;
-        EXPECT_EQ(o.x, e.x) << where;
-        EXPECT_EQ(o.y, e.y) << where;
+        EXPECT_EQ(Val(o.x), Val(e.x)) << where;
+        EXPECT_EQ(Val(o.y), Val(e.y)) << where;
         EXPECT_EQ(o.sy, e.glyph) << where;
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(o.data[k], e.data[std::size_t(k)]) << where << " byte " << k;
@@ -470,18 +471,18 @@ TEST_F(Full, DynamicsHairpinsTextsAndLyrics)
     const TScoreObject& piano = Object(b, 2, 3);
     EXPECT_EQ(piano.typ, otSymbolRow);
     EXPECT_EQ(piano.sy, 139);
-    EXPECT_EQ(piano.x, 160);
-    EXPECT_EQ(piano.y, 250);
+    EXPECT_EQ(Val(piano.x), 160);
+    EXPECT_EQ(Val(piano.y), 250);
     const TScoreObject& cresc = Object(b, 2, 4);
     EXPECT_EQ(cresc.typ, otHairpin);
     EXPECT_EQ(cresc.x, 210);
-    EXPECT_EQ(cresc.hairpin.hwid, 100);
-    EXPECT_EQ(cresc.hairpin.high, 5);
+    EXPECT_EQ(Val(cresc.hairpin.hwid), 100);
+    EXPECT_EQ(Val(cresc.hairpin.high), 5);
     EXPECT_EQ(cresc.hairpin.deep, 1);
     EXPECT_EQ(cresc.hairpin.hvol, 127);
     // A diminuendo is drawn from its right end.
     const TScoreObject& dim = Object(b, 2, 5);
-    EXPECT_EQ(dim.x, 410);
+    EXPECT_EQ(Val(dim.x), 410);
     EXPECT_EQ(dim.hairpin.hwid, -50);
     // fp has no glyph: the note of the lower stave comes next.
     EXPECT_EQ(Object(b, 2, 6).typ, otNote);
@@ -495,15 +496,15 @@ TEST_F(Full, DynamicsHairpinsTextsAndLyrics)
         EXPECT_EQ(o.piece.font, 1) << k;
         EXPECT_EQ(o.piece.link, k < 2 ? 8 + k : 0) << k;
         EXPECT_EQ(o.piece.tatt, (k == 0 ? 0 : 128) | 4) << k;   // transposable: its type is 1
-        EXPECT_EQ(o.x, 120) << k;
-        EXPECT_EQ(o.y, 150 + 116 - 16 - 20) << k;
+        EXPECT_EQ(Val(o.x), 120) << k;
+        EXPECT_EQ(Val(o.y), 150 + 116 - 16 - 20) << k;
     }
     // The lyric is centred on its middle; the extender makes nothing.
     const TScoreObject& lyric = Object(b, 2, 11);
     EXPECT_EQ(lyric.typ, otPageText);
     EXPECT_EQ(lyric.piece.text.str(), "Glo-");
-    EXPECT_EQ(lyric.x, 10 + 200 - 20);
-    EXPECT_EQ(lyric.y, 400 + 216 - 16 - 20);
+    EXPECT_EQ(Val(lyric.x), 10 + 200 - 20);
+    EXPECT_EQ(Val(lyric.y), 400 + 216 - 16 - 20);
     EXPECT_EQ(lyric.piece.tatt, 0);
 
     // Times New Roman bold at 60 / 3 points for the text; the lyric in the
@@ -536,8 +537,8 @@ TEST_F(Full, NotesRestsAndOrnaments)
     for (const Expected& e : notes) {
         const TScoreObject& o = Object(b, 1, e.object);
         EXPECT_EQ(o.typ, otNote) << e.object;
-        EXPECT_EQ(o.x, e.x) << e.object;
-        EXPECT_EQ(o.y, e.y) << e.object;
+        EXPECT_EQ(Val(o.x), Val(e.x)) << e.object;
+        EXPECT_EQ(Val(o.y), Val(e.y)) << e.object;
         EXPECT_EQ(o.note.d, e.d) << e.object;
         EXPECT_EQ(o.note.p, e.p) << e.object;
         EXPECT_EQ(o.note.rest, e.rest) << e.object;
@@ -551,11 +552,11 @@ TEST_F(Full, NotesRestsAndOrnaments)
     for (int k : {13, 15, 17}) {
         EXPECT_EQ(Object(b, 1, k).typ, otSymbolRow) << k;
         EXPECT_EQ(Object(b, 1, k).sy, 166) << k;
-        EXPECT_EQ(Object(b, 1, k).x, 325) << k;
+        EXPECT_EQ(Val(Object(b, 1, k).x), 325) << k;
     }
-    EXPECT_EQ(Object(b, 1, 13).y, -24 + 19 + 116 - 16);
-    EXPECT_EQ(Object(b, 1, 15).y, -16 + 19 + 116 - 16);
-    EXPECT_EQ(Object(b, 1, 17).y, -16 + 19 + 116 - 16);
+    EXPECT_EQ(Val(Object(b, 1, 13).y), -24 + 19 + 116 - 16);
+    EXPECT_EQ(Val(Object(b, 1, 15).y), -16 + 19 + 116 - 16);
+    EXPECT_EQ(Val(Object(b, 1, 17).y), -16 + 19 + 116 - 16);
 
     const TScoreObject& multi = Object(b, 1, 20);
     EXPECT_EQ(multi.typ, otSymbolRow);
@@ -620,8 +621,8 @@ TEST_F(Full, SlurBecomesACurveOnTheStaveAboveIt)
     for (int k = 0; k < 4; ++k) {
         const TScoreObject& o = Object(b, 2, 7 + k);
         EXPECT_EQ(o.typ, otCurve) << k;
-        EXPECT_EQ(o.x, points[std::size_t(k)][0]) << k;
-        EXPECT_EQ(o.y, points[std::size_t(k)][1]) << k;
+        EXPECT_EQ(Val(o.x), points[std::size_t(k)][0]) << k;
+        EXPECT_EQ(Val(o.y), points[std::size_t(k)][1]) << k;
         EXPECT_EQ(o.sy, NoSymbol) << k;
         EXPECT_EQ(o.curve.cdep, 2) << k;
         EXPECT_EQ(o.curve.cgrad, 90) << k;

@@ -14,6 +14,7 @@
 #include "model/score_window.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
 {
     TwoSystems();
     ASSERT_EQ(Notes(1), (Ints{60, 80, 100, 120, 155, 175, 195, 215, 255, 275, 295, 315}));
-    ASSERT_EQ(score.Stave(3).sbarn, 4);
+    ASSERT_EQ(Val(score.Stave(3).sbarn), 4);
 
     ASSERT_TRUE(MoveLastBarDown(score, session, 1, false, times_));
 
@@ -142,8 +143,8 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
     EXPECT_EQ(Barlines(3), (Ints{145, 240, 340}));
     EXPECT_EQ(Notes(3), (Ints{60, 80, 100, 120, 160, 180, 200, 220, 255, 275, 295, 315}));
     EXPECT_EQ(Notes(4), Notes(3));
-    EXPECT_EQ(score.Stave(3).sbarn, 3);
-    EXPECT_EQ(score.Stave(4).sbarn, 3);
+    EXPECT_EQ(Val(score.Stave(3).sbarn), 3);
+    EXPECT_EQ(Val(score.Stave(4).sbarn), 3);
     EXPECT_TRUE(window_.repaints.size() == 1 && window_.repaints[0].page);
 }
 
@@ -158,7 +159,7 @@ TEST_F(BarMoves, FirstBarGoesUpToThePreviousSystem)
     EXPECT_EQ(Barlines(3), (Ints{145}));
     EXPECT_EQ(Notes(3), (Ints{60, 80, 100, 120}));
     EXPECT_EQ(Notes(4), Notes(3));
-    EXPECT_EQ(score.Stave(3).sbarn, 5);
+    EXPECT_EQ(Val(score.Stave(3).sbarn), 5);
 }
 
 // Down and up again, with a tie inside the moved bar's system, a tie into
@@ -356,7 +357,7 @@ TEST_F(BarMoves, TheRepeatStartOfTheMovedBarGoesWithIt)
         for (int n : {1, 3})
             for (int i = 1; i <= score.Stave(n).nobj; ++i)
                 if (const TScoreObject& o = score.Stave(n).objects[i]; o.typ == otBarline)
-                    (n == 1 ? first : second).emplace_back(o.x, o.barline.btyp);
+                    (n == 1 ? first : second).emplace_back(Val(o.x), o.barline.btyp);
         ASSERT_EQ(first.size(), 2u);
         EXPECT_EQ(first.back().second, c.ending);
         int repeatStarts = 0;

@@ -8,6 +8,7 @@
 #include "model/score_window.h"
 #include "model/undo_ring.h"
 #include "playback/performance_timing.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -242,10 +243,10 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     EXPECT_EQ(int{score.Stave(1).sbarn}, 1);
-    EXPECT_EQ(score.Stave(2).sbarn, 1);   // the whole system takes the number
-    EXPECT_EQ(score.Stave(3).sbarn, 3);
+    EXPECT_EQ(Val(score.Stave(2).sbarn), 1);   // the whole system takes the number
+    EXPECT_EQ(Val(score.Stave(3).sbarn), 3);
     EXPECT_EQ(Numbers(3), (Ints{3, 4, 5}));   // the opening bar line stays at 3
-    EXPECT_EQ(score.Stave(4).sbarn, 5);
+    EXPECT_EQ(Val(score.Stave(4).sbarn), 5);
     EXPECT_EQ(Numbers(4), (Ints{6, 14, 15}));   // 8 bars of rest between 6 and 14
 
     // A start number carried by stave 1.
@@ -268,7 +269,7 @@ TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
     RenumberAllBars(score, session, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 50, 51}));
     EXPECT_EQ(Numbers(2), (Ints{52}));
-    EXPECT_EQ(score.Stave(2).sbarn, 51);
+    EXPECT_EQ(Val(score.Stave(2).sbarn), 51);
 }
 
 // Message 1079 counts the forced numbers of the range; Yes clears them all,

@@ -3,6 +3,7 @@
 #include "model/curve_chains.h"
 #include "model/measures.h"
 #include "model/notes_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -243,9 +244,9 @@ TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
         const TScoreObject& right = score.Stave(1).objects[2];
         EXPECT_EQ(right.typ, otLine);
         EXPECT_EQ(right.x, c.rightX) << c.what;
-        EXPECT_EQ(right.y, c.rightY) << c.what;
-        EXPECT_EQ(right.line.relx, c.rightRelx) << c.what;
-        EXPECT_EQ(right.line.rely, c.rightRely) << c.what;
+        EXPECT_EQ(Val(right.y), c.rightY) << c.what;
+        EXPECT_EQ(Val(right.line.relx), c.rightRelx) << c.what;
+        EXPECT_EQ(Val(right.line.rely), c.rightRely) << c.what;
         EXPECT_EQ(right.line.wend, c.rightWend) << c.what;
         EXPECT_EQ(right.line.ldep, 1) << c.what;
     }
@@ -275,15 +276,15 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         MakeOneStave(100, 20, 600);
         AddHairpin(1, c.x, c.width);
         ASSERT_EQ(SplitHairpinsAt(score.Stave(1), 150), c.cuts) << c.what;
-        EXPECT_EQ(score.Stave(1).objects[1].x, c.x) << c.what;
+        EXPECT_EQ(Val(score.Stave(1).objects[1].x), Val(c.x)) << c.what;
         EXPECT_EQ(score.Stave(1).objects[1].hairpin.hwid, c.firstWidth) << c.what;
         EXPECT_EQ(score.Stave(1).objects[1].hairpin.high, c.firstHigh) << c.what;
-        EXPECT_EQ(score.Stave(1).objects[1].hairpin.hopen, 0) << c.what;
+        EXPECT_EQ(Val(score.Stave(1).objects[1].hairpin.hopen), 0) << c.what;
         ASSERT_EQ(score.Stave(1).nobj, 1 + c.cuts) << c.what;
         if (c.cuts) {
             EXPECT_EQ(score.Stave(1).objects[2].x, c.copyX) << c.what;
-            EXPECT_EQ(score.Stave(1).objects[2].hairpin.hwid, c.copyWidth) << c.what;
-            EXPECT_EQ(score.Stave(1).objects[2].hairpin.high, 8) << c.what;
+            EXPECT_EQ(Val(score.Stave(1).objects[2].hairpin.hwid), c.copyWidth) << c.what;
+            EXPECT_EQ(Val(score.Stave(1).objects[2].hairpin.high), 8) << c.what;
             EXPECT_EQ(score.Stave(1).objects[2].hairpin.hopen, c.copyOpen) << c.what;
         }
     }
@@ -387,7 +388,7 @@ TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
     const auto hairpins = OfType(1, otHairpin);
     ASSERT_EQ(hairpins.size(), 4u);
     EXPECT_EQ(hairpins[0]->x, 100);
-    EXPECT_EQ(hairpins[0]->hairpin.hwid, 98);
+    EXPECT_EQ(Val(hairpins[0]->hairpin.hwid), 98);
     EXPECT_EQ(OfType(1, otLine).size(), 4u);
     EXPECT_EQ(OfType(2, otHairpin).size(), 1u);
 }
@@ -414,8 +415,8 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     EXPECT_TRUE(OfType(1, otCurve).empty());
     const auto notes = OfType(1, otNote);
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(score.Stave(1).objects[notes[0]->note.t_rt].x, 250);
-    EXPECT_EQ(score.Stave(1).objects[notes[1]->note.t_lf].x, 150);
+    EXPECT_EQ(Val(score.Stave(1).objects[notes[0]->note.t_rt].x), 250);
+    EXPECT_EQ(Val(score.Stave(1).objects[notes[1]->note.t_lf].x), 150);
     EXPECT_EQ(OfType(2, otCurve).size(), 3u);
 
     FreshScore();

@@ -7,6 +7,7 @@
 #include "model/musical_state.h"
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,12 @@ TEST_F(CourtesySigns, AKeyChangeAtASystemBreakGetsADoubleBarAndTheNewKey)
             const auto keys = All(n, otKeysig);
             ASSERT_EQ(keys.size(), 2u) << n;
             EXPECT_EQ(keys.back()->keysig.ks, e.key) << n;
-            EXPECT_GT(keys.back()->x, bar.x) << n;
-            EXPECT_LE(keys.back()->x, 480) << n;
-            EXPECT_EQ(keys.back()->x, All(e.top, otKeysig).back()->x) << "aligned on stave " << n;
+            EXPECT_GT(Val(keys.back()->x), Val(bar.x)) << n;
+            EXPECT_LE(Val(keys.back()->x), 480) << n;
+            EXPECT_EQ(Val(keys.back()->x), Val(All(e.top, otKeysig).back()->x)) << "aligned on stave " << n;
         }
         // The music was squeezed to make room before the bar line.
-        EXPECT_LT(All(e.top, otNote).back()->x, 300) << e.top;
+        EXPECT_LT(Val(All(e.top, otNote).back()->x), 300) << e.top;
     }
     for (int n : {1, 2, 7, 8})
         EXPECT_EQ(All(n, otKeysig).size(), 1u) << n;
@@ -183,8 +184,8 @@ TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
     const auto clefs = All(2, otClef);
     ASSERT_EQ(clefs.size(), 2u);
     const TScoreObject& small = *clefs.back();
-    EXPECT_EQ(small.x, 480 - 10);
-    EXPECT_EQ(small.y, score.Stave(2).sy);
+    EXPECT_EQ(Val(small.x), 480 - 10);
+    EXPECT_EQ(Val(small.y), Val(score.Stave(2).sy));
     EXPECT_EQ(small.clef.clef, ckBass);
     EXPECT_EQ(small.clef.csize, 1);
     EXPECT_EQ(small.sy, ClefCode(small.clef));
@@ -229,8 +230,8 @@ TEST_F(CourtesySigns, AKeyAndTimeChangeTogetherPutTheTimeAfterTheKey)
     const TScoreObject& time = *All(1, otTimesig).back();
     EXPECT_EQ(key.keysig.ks, -3);
     EXPECT_EQ(time.timesig.top, 6);
-    EXPECT_GT(time.x, key.x);
-    EXPECT_GT(key.x, LastBar(1).x);
+    EXPECT_GT(Val(time.x), Val(key.x));
+    EXPECT_GT(Val(key.x), Val(LastBar(1).x));
 }
 
 TEST_F(CourtesySigns, SameTimesAcrossTakesFourFourForAnUnstatedSignature)

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     EXPECT_EQ(X(2, hairpin), 200);
     EXPECT_EQ(score.Stave(2).objects[hairpin].hairpin.hwid, 200);
     EXPECT_EQ(X(2, line), 50);
-    EXPECT_EQ(score.Stave(2).objects[line].line.relx, 150);   // end 150 -> 200
+    EXPECT_EQ(Val(score.Stave(2).objects[line].line.relx), 150);   // end 150 -> 200
     EXPECT_EQ(X(2, fixedText), 200);
     EXPECT_EQ(X(2, text), 300);
     EXPECT_TRUE(window_.Modified());
@@ -231,7 +232,7 @@ TEST_F(Justification, NothingToDo)
     RecordingMessageBoxes boxes;
     EXPECT_FALSE(JustifyEdit(2, 300, true));
     EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Nothing to do. Justify aborted."}));
-    EXPECT_EQ(X(1, 1), before.objects[1].x);
+    EXPECT_EQ(X(1, 1), Val(before.objects[1].x));
     EXPECT_FALSE(window_.Modified());
 
     boxes.clear();
@@ -380,7 +381,7 @@ TEST_F(BarRespacing, FreeColumnsStretchToTheNewBoundaries)
     EXPECT_EQ(X(2, hairpin), 300);
     EXPECT_EQ(score.Stave(2).objects[hairpin].hairpin.hwid, 50);
     EXPECT_EQ(X(2, line), 300);
-    EXPECT_EQ(score.Stave(2).objects[line].line.relx, 100);
+    EXPECT_EQ(Val(score.Stave(2).objects[line].line.relx), 100);
     EXPECT_EQ(X(2, fixedText), 300);
 }
 
@@ -562,9 +563,9 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     EXPECT_EQ(score.JustifyRecords[2].endX, 400);
     for (const TJustifyRecord& r : score.JustifyRecords)
         EXPECT_DOUBLE_EQ(r.density, double(r.occupied) / r.width);
-    EXPECT_EQ(score.Stave(1).objects[2].barline.bn, 2);
-    EXPECT_EQ(score.Stave(1).objects[4].barline.bn, 3);
-    EXPECT_EQ(score.Stave(2).sbarn, 3);
+    EXPECT_EQ(Val(score.Stave(1).objects[2].barline.bn), 2);
+    EXPECT_EQ(Val(score.Stave(1).objects[4].barline.bn), 3);
+    EXPECT_EQ(Val(score.Stave(2).sbarn), 3);
     EXPECT_EQ(score.Stave(2).objects[1].barline.bn, 3);   // before the system's first note
     EXPECT_EQ(score.Stave(2).objects[3].barline.bn, 4);
 

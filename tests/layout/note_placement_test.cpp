@@ -3,6 +3,7 @@
 #include "layout/beam_geometry.h"
 #include "layout/stave_geometry.h"
 #include "layout/kept_geometry_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ protected:
     static void ExpectSame(const TGlyphPlace& a, const TGlyphPlace& b)
     {
         EXPECT_EQ(a.glyph, b.glyph);
-        EXPECT_EQ(a.at.x, b.at.x);
-        EXPECT_EQ(a.at.y, b.at.y);
+        EXPECT_EQ(Val(a.at.x), Val(b.at.x));
+        EXPECT_EQ(Val(a.at.y), Val(b.at.y));
     }
 
     static void ExpectSame(const TNotePlacement& a, const TNotePlacement& b)
@@ -24,8 +25,8 @@ protected:
         EXPECT_EQ(a.head.x, b.head.x);
         EXPECT_EQ(a.head.y, b.head.y);
         EXPECT_EQ(a.flag.glyph, b.flag.glyph);
-        EXPECT_EQ(a.flag.at.x, b.flag.at.x);
-        EXPECT_EQ(a.flag.at.y, b.flag.at.y);
+        EXPECT_EQ(Val(a.flag.at.x), Val(b.flag.at.x));
+        EXPECT_EQ(Val(a.flag.at.y), Val(b.flag.at.y));
         EXPECT_EQ(a.flag.stretch, b.flag.stretch);
         ExpectSame(a.articulations.staccato, b.articulations.staccato);
         ExpectSame(a.articulations.emphasis, b.articulations.emphasis);
@@ -58,7 +59,7 @@ TEST_F(NotePlacementTest, KeptPlacementsAreTheFreshOnesForEveryTarget)
     const TNotePlacement screen = KeptNotePlacement(score, 2, small, LayoutTarget::Screen);
     const TNotePlacement print = KeptNotePlacement(score, 2, small, LayoutTarget::Print);
     ASSERT_TRUE(screen.flag.Present());
-    EXPECT_EQ(print.flag.at.x, screen.flag.at.x - 1);
+    EXPECT_EQ(Val(print.flag.at.x), screen.flag.at.x - 1);
     EXPECT_TRUE(KeptNotePlacement(score, 1, flagged, LayoutTarget::Screen).flag.Present());
     EXPECT_FALSE(KeptNotePlacement(score, 1, a, LayoutTarget::Screen).flag.Present());
     EXPECT_TRUE(KeptNotePlacement(score, 1, flagged, LayoutTarget::Screen).articulations.emphasis.Present());
@@ -144,12 +145,12 @@ TEST_F(NotePlacementTest, TailMarksSitBeyondTheBeamsOrTheStemEnd)
         if (c.beamed) {
             TPoint32 beam{};
             BeamPointsOf(score, 1, i, LayoutTarget::Screen, beam, tail);
-            ASSERT_NE(tail.y, KeptNoteGeometry(score, 1, i, LayoutTarget::Screen).stemEnd.y);
+            ASSERT_NE(Val(tail.y), Val(KeptNoteGeometry(score, 1, i, LayoutTarget::Screen).stemEnd.y));
         }
         const TGlyphPlace dot = KeptNotePlacement(score, 1, i, LayoutTarget::Screen).articulations.staccato;
         EXPECT_EQ(dot.glyph, 71);
-        EXPECT_EQ(dot.at.x, tail.x - 1);
-        EXPECT_EQ(dot.at.y, tail.y + c.dy);
+        EXPECT_EQ(Val(dot.at.x), tail.x - 1);
+        EXPECT_EQ(Val(dot.at.y), tail.y + c.dy);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "model/stem_points.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ protected:
     {
         std::vector<int> ys;
         for (int n = 1; n <= score.NStaves; ++n)
-            ys.push_back(score.Stave(n).sy);
+            ys.push_back(Val(score.Stave(n).sy));
         return ys;
     }
 
@@ -136,7 +137,7 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, c.page}));
         // Page 1 lay downwards on page 1 already: it is not restacked.
         EXPECT_EQ(Ys(), (std::vector<int>{100, 400, 700, c.y}));
-        EXPECT_EQ(score.Stave(4).miny, c.y - 38);
+        EXPECT_EQ(Val(score.Stave(4).miny), c.y - 38);
         EXPECT_EQ(score.PageCount, c.page);
     }
 }
@@ -225,9 +226,9 @@ TEST_F(Pagination, StackingHangsEachPageBelowTheOneBefore)
     StackStavesOnOnePage(score);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(Ys(), (std::vector<int>{100, 300, 373, 523}));
-    EXPECT_EQ(score.Stave(3).miny, 335);
-    EXPECT_EQ(score.Stave(3).objects[1].y, 363);
-    EXPECT_EQ(score.Stave(3).objects[1].note.stemEnd.y, 343);
+    EXPECT_EQ(Val(score.Stave(3).miny), 335);
+    EXPECT_EQ(Val(score.Stave(3).objects[1].y), 363);
+    EXPECT_EQ(Val(score.Stave(3).objects[1].note.stemEnd.y), 343);
 }
 
 TEST_F(Pagination, EndsByTellingTheWindowThePageShownAndThePageCount)
@@ -320,7 +321,7 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
         const int expected = length == 218 ? 2 : 1;
         EXPECT_EQ(Strong(30), expected);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, expected}));
-        EXPECT_EQ(score.Stave(2).miny, expected == 1 ? 155 : 25);
+        EXPECT_EQ(Val(score.Stave(2).miny), expected == 1 ? 155 : 25);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Page count is now " + std::to_string(expected)}));
         EXPECT_EQ(score.PageCount, expected);
         ASSERT_FALSE(window_.pagesShown.empty());
@@ -388,8 +389,8 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
         Build(c.staves);
         EXPECT_EQ(Strong(30), 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
-        EXPECT_EQ(score.Stave(2).pagen, 2);
-        EXPECT_EQ(score.Stave(2).miny, 25);
+        EXPECT_EQ(Val(score.Stave(2).pagen), 2);
+        EXPECT_EQ(Val(score.Stave(2).miny), 25);
     }
 }
 
@@ -405,7 +406,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
     boxes_.clear();
     boxes_.AnswerText("50");
     Strong(0);
-    EXPECT_EQ(score.Stave(2).miny, 125 + 50);
+    EXPECT_EQ(Val(score.Stave(2).miny), 125 + 50);
     ASSERT_FALSE(boxes_.messages().empty());
     const RecordedMessage& query = boxes_.messages().front();
     EXPECT_EQ(query.kind, MessageKind::Input);
@@ -417,7 +418,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
     boxes_.clear();
     boxes_.AnswerText("wide");
     Strong(-1);
-    EXPECT_EQ(score.Stave(2).miny, 125 + 30);
+    EXPECT_EQ(Val(score.Stave(2).miny), 125 + 30);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Error in input. '30' assumed."}));
 }
 
@@ -427,7 +428,7 @@ TEST_F(StrongRepagination, OneStaveScoreIsLeftAlone)
     Pages({3});
     EXPECT_EQ(Strong(0), 1);
     EXPECT_TRUE(boxes_.messages().empty());
-    EXPECT_EQ(score.Stave(1).pagen, 3);
+    EXPECT_EQ(Val(score.Stave(1).pagen), 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -464,8 +465,8 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
             const bool inSystem = n == 2 || n == 3;
             const int minx = ok && inSystem && c.side == 1 ? c.cutX : 0;
             const int maxx = ok && inSystem && c.side == 2 ? c.cutX : 700;
-            EXPECT_EQ(score.Stave(n).minx, minx) << n;
-            EXPECT_EQ(score.Stave(n).maxx, maxx) << n;
+            EXPECT_EQ(Val(score.Stave(n).minx), minx) << n;
+            EXPECT_EQ(Val(score.Stave(n).maxx), maxx) << n;
         }
         if (ok)
             EXPECT_TRUE(boxes_.messages().empty());
@@ -487,11 +488,11 @@ TEST_F(Pagination, ChopSavesUndoOnlyWhenItCuts)
     EXPECT_TRUE(Chop(1, 650, 2));
 
     Undo(score, session);   // the one-stave system
-    EXPECT_EQ(score.Stave(1).maxx, 700);
-    EXPECT_EQ(score.Stave(2).minx, 280);
+    EXPECT_EQ(Val(score.Stave(1).maxx), 700);
+    EXPECT_EQ(Val(score.Stave(2).minx), 280);
     Undo(score, session);   // both staves of the second system, in one step
-    EXPECT_EQ(score.Stave(2).minx, 0);
-    EXPECT_EQ(score.Stave(3).minx, 0);
+    EXPECT_EQ(Val(score.Stave(2).minx), 0);
+    EXPECT_EQ(Val(score.Stave(3).minx), 0);
     EXPECT_FALSE(UndoAvailable());
 }
 
@@ -518,23 +519,23 @@ TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
 
     MoveStaveBy(score, 1, 40);
     const TStave& s = score.Stave(1);
-    EXPECT_EQ(s.sy, 140);
-    EXPECT_EQ(s.miny, before.miny + 40);
-    EXPECT_EQ(s.maxy, before.maxy + 40);
-    EXPECT_EQ(s.objects[1].y, 136);
-    EXPECT_EQ(s.objects[1].note.stemStart.y, 136);
-    EXPECT_EQ(s.objects[1].note.stemEnd.y, 110);
-    EXPECT_EQ(s.objects[1].note.fby, 0);
-    EXPECT_EQ(s.objects[2].y, 140);
+    EXPECT_EQ(Val(s.sy), 140);
+    EXPECT_EQ(Val(s.miny), before.miny + 40);
+    EXPECT_EQ(Val(s.maxy), before.maxy + 40);
+    EXPECT_EQ(Val(s.objects[1].y), 136);
+    EXPECT_EQ(Val(s.objects[1].note.stemStart.y), 136);
+    EXPECT_EQ(Val(s.objects[1].note.stemEnd.y), 110);
+    EXPECT_EQ(Val(s.objects[1].note.fby), 0);
+    EXPECT_EQ(Val(s.objects[2].y), 140);
     EXPECT_EQ(s.objects[2].note.stemEnd.y, 70);
-    EXPECT_EQ(s.objects[3].y, 100);
+    EXPECT_EQ(Val(s.objects[3].y), 100);
 
     MoveStaveRecordBy(score.Stave(1), -40, false);
-    EXPECT_EQ(score.Stave(1).sy, 100);
-    EXPECT_EQ(score.Stave(1).miny, before.miny + 40);
+    EXPECT_EQ(Val(score.Stave(1).sy), 100);
+    EXPECT_EQ(Val(score.Stave(1).miny), before.miny + 40);
     SetStaveY(score, 1, 200);
-    EXPECT_EQ(score.Stave(1).sy, 200);
-    EXPECT_EQ(score.Stave(1).objects[3].y, 160);
+    EXPECT_EQ(Val(score.Stave(1).sy), 200);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].y), 160);
 }
 
 TEST_F(Pagination, SystemQueriesCountAlongTheJoinFlags)
@@ -578,11 +579,11 @@ TEST_F(Pagination, FarStemPointsAreDropped)
     EXPECT_FALSE(IsFarPoint(100, 150, 120));  // near the note
 
     EXPECT_EQ(ClearFarStemPoints(score, 1), 1);
-    EXPECT_EQ(score.Stave(1).objects[1].note.fbx, 0);
-    EXPECT_EQ(score.Stave(1).objects[1].note.fby, 0);
-    EXPECT_EQ(score.Stave(1).objects[1].note.stemEnd.y, 84);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].note.fbx), 0);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].note.fby), 0);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].note.stemEnd.y), 84);
     EXPECT_EQ(score.Stave(1).objects[2].note.fbx, 160);
-    EXPECT_EQ(score.Stave(1).objects[3].note.fby, 300);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].note.fby), 300);
 }
 
 } // namespace

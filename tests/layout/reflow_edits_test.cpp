@@ -5,6 +5,7 @@
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
 #include "model/symbols.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
         std::vector<std::pair<int, int>> bars;
         for (int i = 1; i <= score.Stave(stave).nobj; ++i)
             if (Obj(stave, i).typ == otBarline)
-                bars.emplace_back(Obj(stave, i).x, Obj(stave, i).barline.btyp);
+                bars.emplace_back(Val(Obj(stave, i).x), Obj(stave, i).barline.btyp);
         return bars;
     }
     using Bars_ = std::vector<std::pair<int, int>>;
@@ -83,7 +84,7 @@ TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
     AppendMarkerBarline(score, 2);   // markers live on the tops only; this one stays
     EXPECT_EQ(Bars(1), (Bars_{{300, blNormal}, {500, blMarker}}));
     EXPECT_EQ(Bars(3), (Bars_{{480, blMarker}}));
-    EXPECT_EQ(Obj(3, 1).y, 0);
+    EXPECT_EQ(Val(Obj(3, 1).y), 0);
 
     EXPECT_EQ(RemoveMarkerBarlines(score, 1, 3), 2);
     EXPECT_EQ(Bars(1), (Bars_{{300, blNormal}}));
@@ -152,7 +153,7 @@ TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
     EXPECT_EQ(Bars(1), (Bars_{{200, blNormal}, {490, blNormal}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     EXPECT_EQ(Obj(2, 2).typ, otBarline) << "packed in after the clef";
-    EXPECT_EQ(Obj(2, 2).barline.fbn, 12) << "the data bytes go with it";
+    EXPECT_EQ(Val(Obj(2, 2).barline.fbn), 12) << "the data bytes go with it";
     EXPECT_EQ(Bars(3), (Bars_{{490, blRepeatStart}}));
 }
 
@@ -193,8 +194,8 @@ TEST_F(RepeatBars, ARepeatBothAtASystemEndIsSplitAcrossTheBreak)
     EXPECT_EQ(Bars(1), (Bars_{{490, blRepeatEnd}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     // The next system's music moved right to make room; its clef stayed.
-    EXPECT_EQ(Obj(2, 1).x, 30);
-    EXPECT_EQ(Obj(2, 3).x, 100 + shift);
+    EXPECT_EQ(Val(Obj(2, 1).x), 30);
+    EXPECT_EQ(Val(Obj(2, 3).x), 100 + shift);
     EXPECT_EQ(Obj(2, 4).x, 300 + shift);
     EXPECT_EQ(Bars(3), (Bars_{{490, blRepeatBoth}}));
 }
@@ -207,8 +208,8 @@ TEST_F(ReflowEdits, ASplitMovesEveryStaveOfTheNextSystemAlike)
     const int upper = AddNote(2, 100, 0);
     const int lower = AddNote(3, 100, -2);
     EXPECT_EQ(FixDoubleRepeatBars(score, session, 1, 3), 1);
-    EXPECT_EQ(Obj(2, upper + 1).x, Obj(3, lower).x) << "the bar line packs in before the note";
-    EXPECT_GT(Obj(3, lower).x, 100);
+    EXPECT_EQ(Val(Obj(2, upper + 1).x), Val(Obj(3, lower).x)) << "the bar line packs in before the note";
+    EXPECT_GT(Val(Obj(3, lower).x), 100);
 }
 
 TEST_F(ReflowEdits, NeighbouringBarlinesMerge)
@@ -276,8 +277,8 @@ TEST_F(SystemFitting, ASystemBeyondThreeQuartersIsSpreadToItsRightEnd)
     const int bar = LastBarlineX(score, 1);
     EXPECT_GT(bar, 450);
     EXPECT_LE(bar, 500);
-    EXPECT_EQ(Obj(1, 1).x, 30) << "the clef stays";
-    EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x) << "both staves spread alike";
+    EXPECT_EQ(Val(Obj(1, 1).x), 30) << "the clef stays";
+    EXPECT_EQ(Val(Obj(1, 4).x), Val(Obj(2, 1).x)) << "both staves spread alike";
 }
 
 // The courtesy signatures after a system's last bar line are fitted in with
@@ -290,7 +291,7 @@ TEST_F(SystemFitting, SignaturesAfterTheLastBarLineAreFittedIn)
     Fit(420, 0);
     EXPECT_LE(LastBarlineX(score, 1), 420);
     EXPECT_GT(Obj(1, key).x, LastBarlineX(score, 1));
-    EXPECT_GT(Obj(1, time).x, Obj(1, key).x);
+    EXPECT_GT(Val(Obj(1, time).x), Val(Obj(1, key).x));
     EXPECT_LE(ObjectRightEdge(score, 1, time, false), 420);
 }
 
@@ -298,14 +299,14 @@ TEST_F(SystemFitting, ANewWidthGoesToEveryStaveAndTheMusicIsSqueezedIntoIt)
 {
     Build(480);
     Fit(420, 0);
-    EXPECT_EQ(score.Stave(1).maxx, 420);
-    EXPECT_EQ(score.Stave(2).maxx, 420);
+    EXPECT_EQ(Val(score.Stave(1).maxx), 420);
+    EXPECT_EQ(Val(score.Stave(2).maxx), 420);
     EXPECT_LE(LastBarlineX(score, 1), 420);
-    EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x);
+    EXPECT_EQ(Val(Obj(1, 4).x), Val(Obj(2, 1).x));
 
     Build(200);
     Fit(600, 0);   // ratio 0: even a short system is fitted
-    EXPECT_EQ(score.Stave(2).maxx, 600);
+    EXPECT_EQ(Val(score.Stave(2).maxx), 600);
     EXPECT_GT(LastBarlineX(score, 1), 550);
 }
 

@@ -12,6 +12,7 @@
 #include "model/systems.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -742,9 +743,9 @@ TEST_F(Reflow, RaggedLeftEndsAreLinedUpAfterTheFirstSystem)
     EXPECT_EQ(questions.asked.front(), ReflowQuestion::RaggedLeftEdges);
     EXPECT_EQ(questions.informed,
               std::vector<std::string>{"Left ends of all staves have been set to the leftmost (except system 1)"});
-    EXPECT_EQ(score.Stave(1).minx, 20);
+    EXPECT_EQ(Val(score.Stave(1).minx), 20);
     for (int s = GetStaveGroup(score, 1).last + 1; s <= score.NStaves; ++s)
-        EXPECT_EQ(score.Stave(s).minx, -35) << s;
+        EXPECT_EQ(Val(score.Stave(s).minx), -35) << s;
 }
 
 TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
@@ -792,7 +793,7 @@ TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
             if (o.typ == otPageText && o.piece.text.view() == "Fine") {
                 ++found;
                 EXPECT_EQ(s, int(score.NStaves));
-                EXPECT_EQ(o.y, score.Stave(s).sy + 40);
+                EXPECT_EQ(Val(o.y), score.Stave(s).sy + 40);
             }
         }
     EXPECT_EQ(found, 1);
@@ -903,7 +904,7 @@ protected:
             for (int i = 1; i <= score.Stave(s).nobj; ++i)
                 if (const TScoreObject& o = score.Stave(s).objects[i];
                     o.typ == otFulltext && o.fulltext.fstr.view() == text)
-                    found.emplace_back(s, o.x, score.Stave(s).sy - o.y);
+                    found.emplace_back(s, Val(o.x), score.Stave(s).sy - o.y);
         return found;
     }
 
@@ -949,7 +950,7 @@ TEST_F(SongReflow, ASectionKeepsItsSystemsAtEveryDensity)
             EXPECT_EQ(score.Stave(s).endsec != 0, c.sectionEnd && s == 1) << s;
         }
         if (c.pageBreak) {
-            EXPECT_EQ(score.Stave(2).pagen, 2);
+            EXPECT_EQ(Val(score.Stave(2).pagen), 2);
         }
         UndoClose();
     }

@@ -4,6 +4,7 @@
 #include "model/services.h"
 #include "model/stave_bytes.h"
 #include "model/text_objects.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(Squeezing, LyricsKeepTheirWidthWhileTheyFit)
         }
         EXPECT_EQ(x, s.objects[notes[k]].x + 5 - 24) << "the word stays under its note";
     }
-    EXPECT_LE(s.objects[notes.back()].x, 432);
+    EXPECT_LE(Val(s.objects[notes.back()].x), 432);
     SetTextMetrics(nullptr);
 }
 
@@ -110,11 +111,11 @@ TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)
     EXPECT_LT(nc - nb, 200);
     // The line still runs from the second note to the third.
     EXPECT_EQ(s.objects[lineIndex].x, nb);
-    EXPECT_EQ(s.objects[lineIndex].line.relx, nc - nb);
+    EXPECT_EQ(Val(s.objects[lineIndex].line.relx), nc - nb);
     // The lower stave moves through the same map; immobile texts stay.
     EXPECT_EQ(score.Stave(2).objects[lower].x, nb);
     EXPECT_EQ(score.Stave(2).objects[1].typ, otPageText);
-    EXPECT_EQ(score.Stave(2).objects[1].x, 400);
+    EXPECT_EQ(Val(score.Stave(2).objects[1].x), 400);
 }
 
 TEST_F(Squeezing, WithoutAFreeColumnNothingMoves)

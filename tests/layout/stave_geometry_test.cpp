@@ -2,6 +2,7 @@
 
 #include "layout/beam_geometry.h"
 #include "model/notes_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(StaveGeometryTest, KeptLayoutIsTheFreshOneForEachTargetAndIsMadeOnce)
         EXPECT_EQ(cache.LayoutsMade(), before + 1);
     }
     // Print moves the stem of a stem-down note a pixel left.
-    EXPECT_EQ(cache.Of(score, 1, LayoutTarget::Print)->Note(3).stemStart.x,
+    EXPECT_EQ(Val(cache.Of(score, 1, LayoutTarget::Print)->Note(3).stemStart.x),
               cache.Of(score, 1, LayoutTarget::Screen)->Note(3).stemStart.x - 1);
     EXPECT_EQ(cache.Of(score, 99, LayoutTarget::Screen), nullptr);
 }
@@ -154,9 +155,9 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
     for (int i = 1; i <= score.Stave(1).nobj; ++i) {
         SCOPED_TRACE(testing::Message() << "note " << i);
         EXPECT_TRUE(N(1, i).validated);
-        EXPECT_EQ(N(1, i).headX, kept.Note(i).headX);
+        EXPECT_EQ(Val(N(1, i).headX), Val(kept.Note(i).headX));
         EXPECT_EQ(N(1, i).wrongSide, kept.Note(i).wrongSide);
-        EXPECT_EQ(N(1, i).stemEnd.y, kept.Note(i).stemEnd.y);
+        EXPECT_EQ(Val(N(1, i).stemEnd.y), Val(kept.Note(i).stemEnd.y));
     }
 
     const TStave laidOut = score.Stave(1);

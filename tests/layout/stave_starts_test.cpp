@@ -8,6 +8,7 @@
 #include "model/stave_bytes.h"
 #include "model/symbols.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,11 @@ TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)
         }
         EXPECT_EQ(types, c.types);
         const TStave& s = score.Stave(1);
-        EXPECT_EQ(s.objects[1].x, 50);
+        EXPECT_EQ(Val(s.objects[1].x), 50);
         EXPECT_EQ(s.objects[1].clef.clef, ckBass);
         EXPECT_EQ(s.objects[1].sy, ClefCode(s.objects[1].clef));
         for (int i = 1; i <= s.nobj; ++i)
-            EXPECT_EQ(s.objects[i].y, 200);
+            EXPECT_EQ(Val(s.objects[i].y), 200);
         EXPECT_GT(musicStart, previousX);
         EXPECT_GE(musicStart, StaveStartAreaEnd(s, 10));
     }
@@ -93,7 +94,7 @@ TEST_F(StaveStarts, TheKeySignatureStandsTheClefGapRightOfTheClef)
     const int clefEnd = 50 + LayoutSymbolMetrics(ClefCode(score.Stave(1).objects[1].clef)).right - 20;
     const int keyX = clefEnd + SpacingGap(ckFirstClef, ckFirstKey, 2) - (LayoutSymbolMetrics(46).left - 20);
     EXPECT_EQ(score.Stave(1).objects[2].x, keyX);
-    EXPECT_EQ(score.Stave(1).objects[3].x, keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
+    EXPECT_EQ(Val(score.Stave(1).objects[3].x), keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
                                          - (LayoutSymbolMetrics(12).left - 17));
 }
 
@@ -222,15 +223,15 @@ TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
     EXPECT_EQ(key.typ, otKeysig);
     EXPECT_EQ(key.keysig.ks, -1);
     EXPECT_EQ(key.keysig.nat, 1);
-    EXPECT_EQ(key.y, 100);
+    EXPECT_EQ(Val(key.y), 100);
     // Justified: the sign, which stood 20 right of the bar line beyond the
     // stave's right end, is drawn back inside it with the music before it.
     EXPECT_GT(barEdge + 20, 780);
     EXPECT_LE(ObjectRightEdge(score, 1, 5, false), 780);
     EXPECT_GT(ObjectRightEdge(score, 1, 5, false), 760);
     EXPECT_LT(score.Stave(1).objects[4].x, 760);
-    EXPECT_GT(key.x, score.Stave(1).objects[4].x);
-    EXPECT_EQ(score.Stave(1).objects[1].x, 50);
+    EXPECT_GT(Val(key.x), Val(score.Stave(1).objects[4].x));
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 50);
     // The last system is left alone.
     EXPECT_EQ(score.Stave(2).nobj, 4);
     EXPECT_EQ(score.Stave(2).objects[4].x, 760);

@@ -10,6 +10,7 @@
 #include "model/score_window.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ protected:
     {
         std::vector<int> ys;
         for (int n = 1; n <= score.NStaves; ++n)
-            ys.push_back(score.Stave(n).sy);
+            ys.push_back(Val(score.Stave(n).sy));
         return ys;
     }
     std::vector<int> Joins()
@@ -176,8 +177,8 @@ TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRest
         EXPECT_EQ(fresh.nobj, 0);
         EXPECT_EQ(fresh.brace, 0);
         EXPECT_EQ(fresh.lines, 5);
-        EXPECT_EQ(fresh.minx, 10);
-        EXPECT_EQ(fresh.maxx, 700);
+        EXPECT_EQ(Val(fresh.minx), 10);
+        EXPECT_EQ(Val(fresh.maxx), 700);
         EXPECT_TRUE(boxes_.texts().empty());
     }
 }
@@ -322,7 +323,7 @@ TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
     EXPECT_EQ(score.NStaves, 2);
     EXPECT_EQ(Barlines(1), 2);
     EXPECT_EQ(score.Stave(1).showbn, 1);
-    EXPECT_EQ(score.Stave(1).objects[1].y, score.Stave(1).sy);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].y), Val(score.Stave(1).sy));
     EXPECT_EQ(Joins(), (std::vector<int>{0, 0}));
 
     // A next stave with no room left keeps what fits and says so.
@@ -520,7 +521,7 @@ TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
     EXPECT_EQ(score.NStaves, 3);
     EXPECT_EQ(session.CurStave, 3);
     // The system after it takes its place.
-    EXPECT_EQ(score.Stave(3).sy, place);
+    EXPECT_EQ(Val(score.Stave(3).sy), place);
     EXPECT_EQ(Joins(), (std::vector<int>{1, 0, 0}));
 
     // The last system: the stave before it becomes current.
@@ -639,17 +640,17 @@ TEST_F(StaveStructure, ResizingMovesNotesAccidentalsAndDigitsToTheNewGap)
 
     score.Stave(1).size = 1;
     RescaleStaveObjectsY(score, 1, true);
-    EXPECT_EQ(score.Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
+    EXPECT_EQ(Val(score.Stave(1).objects[note].y), sy - 7);          // 5 x 3 / 2, toward zero
     EXPECT_EQ(score.Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
-    EXPECT_EQ(score.Stave(1).objects[smallDigit].y, sy + 10);
-    EXPECT_EQ(score.Stave(1).objects[normalDigit].y, sy + 5);
+    EXPECT_EQ(Val(score.Stave(1).objects[smallDigit].y), sy + 10);
+    EXPECT_EQ(Val(score.Stave(1).objects[normalDigit].y), sy + 5);
 
     score.Stave(1).size = 0;
     score.Stave(1).objects[normalDigit].y = sy + 8;
     RescaleStaveObjectsY(score, 1, false);
-    EXPECT_EQ(score.Stave(1).objects[note].y, sy - 12);
+    EXPECT_EQ(Val(score.Stave(1).objects[note].y), sy - 12);
     EXPECT_EQ(score.Stave(1).objects[accidental].y, sy + 20);
-    EXPECT_EQ(score.Stave(1).objects[normalDigit].y, sy + 16);
+    EXPECT_EQ(Val(score.Stave(1).objects[normalDigit].y), sy + 16);
 }
 
 TEST_F(StaveStructure, ABracketSpreadsDownTheGroupItOpens)

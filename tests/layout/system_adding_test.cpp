@@ -12,6 +12,7 @@
 #include "model/recording_boxes.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     EXPECT_GT(dy, 0);
     EXPECT_EQ(score.Stave(6).sy - score.Stave(4).sy, dy);
     const std::int32_t maxy4 = score.Stave(4).maxy, maxy3 = score.Stave(3).maxy;   // copies: the records are packed
-    EXPECT_EQ(score.Stave(5).sy, std::max(maxy4, maxy3) + 16 - (score.Stave(3).sy) + 30 + score.Stave(3).sy);
+    EXPECT_EQ(Val(score.Stave(5).sy), std::max(maxy4, maxy3) + 16 - (Val(score.Stave(3).sy)) + 30 + score.Stave(3).sy);
     const int y5 = score.Stave(5).sy;
     // The opening key stood left of where the kept clef goes: the kept key
     // follows the clef, clear of it (see TheKeptKeyStartsClearOfTheKeptClef).
@@ -115,9 +116,9 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     EXPECT_EQ(Objects(score, 6), (std::vector<Seen>{{otClef, 45, y6}, {otKeysig, 75, y6}}));
     EXPECT_EQ(score.Stave(6).objects[2].keysig.ks, -1);
     for (int n = 5; n <= 6; ++n) {
-        EXPECT_EQ(score.Stave(n).minx, 25);
-        EXPECT_EQ(score.Stave(n).maxx, 795);
-        EXPECT_EQ(score.Stave(n).pagen, 1);
+        EXPECT_EQ(Val(score.Stave(n).minx), 25);
+        EXPECT_EQ(Val(score.Stave(n).maxx), 795);
+        EXPECT_EQ(Val(score.Stave(n).pagen), 1);
     }
     EXPECT_EQ(score.Stave(5).join, 1);
     EXPECT_EQ(score.Stave(6).join, 0);
@@ -141,9 +142,9 @@ TEST_F(SystemAdding, ALastStaveWithAPageBreakStartsANewPageWithoutAsking)
 
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_TRUE(added.newPage);
-    EXPECT_EQ(score.Stave(5).sy, 63);
-    EXPECT_EQ(score.Stave(6).sy, 63 + score.Stave(4).sy - score.Stave(3).sy);
-    EXPECT_EQ(score.Stave(5).pagen, 2);
+    EXPECT_EQ(Val(score.Stave(5).sy), 63);
+    EXPECT_EQ(Val(score.Stave(6).sy), 63 + score.Stave(4).sy - score.Stave(3).sy);
+    EXPECT_EQ(Val(score.Stave(5).pagen), 2);
     EXPECT_EQ(score.Stave(5).pagebreak, 0);
     EXPECT_EQ(score.PageCount, 2);
     EXPECT_EQ(session.CurrentPage(), 2);
@@ -186,7 +187,7 @@ TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
     ASSERT_EQ(score.NStaves, 4);
     const int left = score.Stave(3).minx;
     EXPECT_GT(left, 35);
-    EXPECT_EQ(score.Stave(4).minx, left);
+    EXPECT_EQ(Val(score.Stave(4).minx), left);
     // The clef moved with the left end; the text stayed.
     const std::vector<Seen> seen = Objects(score, 4);
     ASSERT_EQ(seen.size(), 2u);
@@ -282,7 +283,7 @@ protected:
     {
         std::vector<int> ys;
         for (int n = 1; n <= score.NStaves; ++n)
-            ys.push_back(score.Stave(n).sy);
+            ys.push_back(Val(score.Stave(n).sy));
         return ys;
     }
 };

@@ -14,6 +14,7 @@
 #include "model/stave_scans.h"
 #include "model/symbols.h"
 #include "model/text_objects.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,8 @@ TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
         EXPECT_EQ(o.note.d, durSemibreve);
         EXPECT_EQ(o.note.s, stemDown);
         EXPECT_EQ(o.note.p, 0);
-        EXPECT_EQ(o.note.dm, 0x0101);
-        EXPECT_EQ(o.y, 200);
+        EXPECT_EQ(Val(o.note.dm), 0x0101);
+        EXPECT_EQ(Val(o.y), 200);
         EXPECT_EQ(o.sy, NoteSymbol(durSemibreve, stemDown, 0));
         EXPECT_FALSE(o.has(oaTemporary));
     }
@@ -194,12 +195,12 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
 
         EXPECT_EQ(AlignSystemStart(score, session, 1, settings.LineLengthSetting), 1);
         for (int s = 1; s <= 2; ++s) {
-            EXPECT_EQ(FirstOf(s, otClef)->x, C);
+            EXPECT_EQ(Val(FirstOf(s, otClef)->x), C);
             if (c.key) {
-                EXPECT_EQ(FirstOf(s, otKeysig)->x, K);
+                EXPECT_EQ(Val(FirstOf(s, otKeysig)->x), K);
             }
             if (c.time) {
-                EXPECT_EQ(FirstOf(s, otTimesig)->x, T);
+                EXPECT_EQ(Val(FirstOf(s, otTimesig)->x), T);
             }
             EXPECT_NEAR(FirstOf(s, otNote)->x, S, 1) << "the music starts at S";
         }
@@ -277,7 +278,7 @@ TEST_F(SystemTidy, InsertKeySignature)
     const TScoreObject* key = FirstOf(1, otKeysig);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->x, x);
-    EXPECT_EQ(key->y, 100);
+    EXPECT_EQ(Val(key->y), 100);
     EXPECT_EQ(key->sy, 44);
     EXPECT_EQ(key->keysig.ks, 0);
     EXPECT_GT(FirstOf(2, otNote)->x, 100) << "the gap opens on every stave of the system";
@@ -323,8 +324,8 @@ TEST_F(SystemTidy, InsertKeySignatureBesideTheSystemsKey)
     ASSERT_TRUE(InsertKeySignature(score, session, 1));
     ASSERT_TRUE(FirstOf(1, otKeysig));
     EXPECT_EQ(FirstOf(1, otKeysig)->x, 70);
-    EXPECT_EQ(FirstOf(1, otNote)->x, 100);
-    EXPECT_EQ(FirstOf(2, otNote)->x, 100);
+    EXPECT_EQ(Val(FirstOf(1, otNote)->x), 100);
+    EXPECT_EQ(Val(FirstOf(2, otNote)->x), 100);
 }
 
 } // namespace
@@ -348,8 +349,8 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         ASSERT_EQ(score.Stave(1).nobj, 4);
         const TScoreObject& line = score.Stave(1).objects[3];
         EXPECT_EQ(line.typ, otLine);
-        EXPECT_EQ(line.x, 102);
-        EXPECT_EQ(line.y, top - 5);
+        EXPECT_EQ(Val(line.x), 102);
+        EXPECT_EQ(Val(line.y), top - 5);
         EXPECT_EQ(line.line.relx, 198);
         EXPECT_EQ(line.line.rely, 0);
         EXPECT_EQ(line.line.ldep, 1);

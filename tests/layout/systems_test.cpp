@@ -4,6 +4,7 @@
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "model/score_window.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,8 @@ TEST_F(Systems, CopiedBarlineTakesTheTargetYAndTheTemporaryMark)
 
     ASSERT_EQ(score.Stave(2).nobj, 1);
     const TScoreObject& copy = score.Stave(2).objects[1];
-    EXPECT_EQ(copy.x, 300);
-    EXPECT_EQ(copy.y, 180);
+    EXPECT_EQ(Val(copy.x), 300);
+    EXPECT_EQ(Val(copy.y), 180);
     EXPECT_EQ(copy.barline.btyp, blRepeatEnd);
     EXPECT_TRUE(copy.has(oaTemporary));
     EXPECT_EQ(score.Stave(1).nobj, 1);

@@ -4,6 +4,7 @@
 #include "layout/tie_geometry.h"
 #include "model/curve_chains.h"
 #include "model/recording_boxes.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ TEST_F(TieCurves, ATieBecomesACurveThroughItsPoints)
         const auto points = Curve(1);
         ASSERT_EQ(points.size(), 3u) << c.what;
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(points[k]->x, tie.points[k].x) << c.what << k;
-            EXPECT_EQ(points[k]->y, tie.points[k].y) << c.what << k;
+            EXPECT_EQ(Val(points[k]->x), Val(tie.points[k].x)) << c.what << k;
+            EXPECT_EQ(Val(points[k]->y), Val(tie.points[k].y)) << c.what << k;
             EXPECT_EQ(points[k]->curve.cdep, 1);
             EXPECT_EQ(points[k]->curve.cgrad, 90);
             EXPECT_EQ(points[k]->curve.catt, k == 0 ? c.catt1 : c.catt2) << c.what << k;

@@ -3,6 +3,7 @@
 #include "layout/beam_geometry.h"
 #include "layout/stave_geometry.h"
 #include "layout/kept_geometry_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@ protected:
         EXPECT_EQ(kept.present, fresh.present);
         EXPECT_EQ(kept.flat, fresh.flat);
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(kept.points[k].x, fresh.points[k].x) << "point " << k;
-            EXPECT_EQ(kept.points[k].y, fresh.points[k].y) << "point " << k;
+            EXPECT_EQ(Val(kept.points[k].x), Val(fresh.points[k].x)) << "point " << k;
+            EXPECT_EQ(Val(kept.points[k].y), Val(fresh.points[k].y)) << "point " << k;
         }
     }
 };
@@ -159,10 +160,10 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
         Beam(1, a, b);
         TTiePoints points{};
         TieEndPoints(score, target, 1, PackTie(a, b, true, false), points);
-        EXPECT_EQ(N(1, a).fby, 0);
+        EXPECT_EQ(Val(N(1, a).fby), 0);
         const TNoteData l = NoteWithGeometry(score, 1, a, target);
         const TNoteData r = NoteWithGeometry(score, 1, b, target);
-        ASSERT_NE(l.fby, 0);
+        ASSERT_NE(Val(l.fby), 0);
         const int yOff = target == LayoutTarget::Print ? 0 : -3;
         EXPECT_EQ(points[0].y, l.fby + yOff - 2);
         EXPECT_EQ(points[2].y, r.fby + yOff - 2);
@@ -239,8 +240,8 @@ TEST_F(TieGeometryTest, BeamAcrossStavesFollowsBothStaves)
         for (const TBeamMember& m : fresh.notes) {
             TPoint32 beam{}, tail{};
             BeamPointsOf(score, m.stave, m.index, LayoutTarget::Screen, beam, tail);
-            EXPECT_EQ(beam.y, m.n.beamPoint.y) << m.stave << ":" << m.index;
-            EXPECT_EQ(tail.y, m.n.fby) << m.stave << ":" << m.index;
+            EXPECT_EQ(Val(beam.y), Val(m.n.beamPoint.y)) << m.stave << ":" << m.index;
+            EXPECT_EQ(Val(tail.y), Val(m.n.fby)) << m.stave << ":" << m.index;
         }
         ExpectSameTie(KeptTieBack(score, 1, b, LayoutTarget::Screen), ComputeTieBack(score, 1, b, LayoutTarget::Screen));
     };
@@ -256,7 +257,7 @@ TEST_F(TieGeometryTest, BeamAcrossStavesFollowsBothStaves)
     TPoint32 after{};
     BeamPointsOf(score, 1, a, LayoutTarget::Screen, after, tail);
     EXPECT_NE(after.y, before.y);
-    EXPECT_NE(KeptTieBack(score, 1, b, LayoutTarget::Screen).points[0].y, tieBefore.points[0].y);
+    EXPECT_NE(Val(KeptTieBack(score, 1, b, LayoutTarget::Screen).points[0].y), Val(tieBefore.points[0].y));
 
     // And the other way about: the upper stave moves.
     score.Stave(1).sy -= 20;
@@ -290,11 +291,11 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
     EXPECT_EQ(firstHalf.stave, 1);
     EXPECT_EQ(firstHalf.index, first);
     // Above both notes, the first half reaching the stave's end.
-    EXPECT_EQ(second.geometry.points[2].x, 200 - 6);
-    EXPECT_LT(second.geometry.points[1].y, 164 - 4);
-    EXPECT_EQ(firstHalf.geometry.points[0].x, 306);
-    EXPECT_EQ(firstHalf.geometry.points[2].x, 380);
-    EXPECT_LT(firstHalf.geometry.points[1].y, 64 - 4);
+    EXPECT_EQ(Val(second.geometry.points[2].x), 200 - 6);
+    EXPECT_LT(Val(second.geometry.points[1].y), 164 - 4);
+    EXPECT_EQ(Val(firstHalf.geometry.points[0].x), 306);
+    EXPECT_EQ(Val(firstHalf.geometry.points[2].x), 380);
+    EXPECT_LT(Val(firstHalf.geometry.points[1].y), 64 - 4);
     EXPECT_EQ(N(1, first).t_ov, 0);
 
     // On another page the first half is drawn with its own page.

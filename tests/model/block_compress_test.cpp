@@ -4,6 +4,7 @@
 
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(CompressTest, GlyphsKeepTheirWidthWhileTheGapsScale)
     for (std::size_t k = 0; k < std::size(xs); ++k)
         EXPECT_EQ(int{score.Stave(1).objects[k + 1].x}, expected[k]) << "from " << xs[k];
     EXPECT_EQ(score.Stave(1).objects[10].x, 455);
-    EXPECT_EQ(score.Stave(1).objects[10].line.relx, 30);
+    EXPECT_EQ(Val(score.Stave(1).objects[10].line.relx), 30);
     EXPECT_EQ(score.Stave(1).objects[11].piece.emel, 30);
     EXPECT_EQ(score.Stave(1).objects[12].x, 420) << "immobile texts stay";
     EXPECT_TRUE(session.RigidColumns.empty());
@@ -70,9 +71,9 @@ TEST_F(CompressTest, TowardsTheLeft)
         Add(1, otSymbol, x, 100);
     Rigid(0, -1);
     ASSERT_TRUE(CompressObjects(score, session, 1, 1, 300, cdLeft, 200));
-    EXPECT_EQ(score.Stave(1).objects[1].x, 100);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 100);
     EXPECT_EQ(score.Stave(1).objects[2].x, 150);
-    EXPECT_EQ(score.Stave(1).objects[3].x, 200);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].x), 200);
     EXPECT_EQ(score.Stave(1).objects[4].x, 350);
 }
 
@@ -90,7 +91,7 @@ TEST_F(CompressTest, NoSpaceOrNoColumnsDoesNothing)
     Rigid(0, -1);
     EXPECT_FALSE(CompressObjects(score, session, 1, 1, 300, cdNone, 400));
     EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(score.Stave(1).objects[1].x, 450);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 450);
 }
 
 class PrepareCompressTest : public CompressTest {
@@ -220,12 +221,12 @@ TEST_F(StaveLengthTest, SpreadProportionatelyAsksFirst)
         SpreadProportionately(score, 100);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{"... and would you like me to spread the objects "
                                                           "proportionately across the page?"});
-        EXPECT_EQ(score.Stave(1).maxx, 800);
-        EXPECT_EQ(score.Stave(2).maxx, 800);
+        EXPECT_EQ(Val(score.Stave(1).maxx), 800);
+        EXPECT_EQ(Val(score.Stave(2).maxx), 800);
         const bool spread = answer == mrYes;
-        EXPECT_EQ(score.Stave(1).objects[1].x, 20);
+        EXPECT_EQ(Val(score.Stave(1).objects[1].x), 20);
         EXPECT_EQ(score.Stave(1).objects[2].x, spread ? 410 : 360);
-        EXPECT_EQ(score.Stave(1).objects[3].x, spread ? 800 : 700);
+        EXPECT_EQ(Val(score.Stave(1).objects[3].x), spread ? 800 : 700);
         EXPECT_EQ(score.Stave(1).objects[4].x, 0);
         UndoClose();
     }
@@ -240,10 +241,10 @@ TEST_F(StaveLengthTest, StretchStavesKeepsTheStaveStart)
     ASSERT_EQ(MusicStartXOf(score, 1), 50);
 
     StretchStaves(score, 100, true);
-    EXPECT_EQ(score.Stave(1).maxx, 800);
-    EXPECT_EQ(score.Stave(1).objects[1].x, 40);
+    EXPECT_EQ(Val(score.Stave(1).maxx), 800);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 40);
     EXPECT_EQ(score.Stave(1).objects[2].x, 223);   // 50 + 150 x 750 / 650
-    EXPECT_EQ(score.Stave(1).objects[3].x, 800);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].x), 800);
 
     // A stave that ends up shorter than one and a half times its music
     // start is spread from its left end.
@@ -252,12 +253,12 @@ TEST_F(StaveLengthTest, StretchStavesKeepsTheStaveStart)
     Add(2, otNote, 140, 220);
     ASSERT_EQ(MusicStartXOf(score, 2), 50);
     StretchStaves(score, -140, true);
-    EXPECT_EQ(score.Stave(2).maxx, 60);
-    EXPECT_EQ(score.Stave(2).objects[1].x, 24);   // 20 + 20 x 40 / 180
+    EXPECT_EQ(Val(score.Stave(2).maxx), 60);
+    EXPECT_EQ(Val(score.Stave(2).objects[1].x), 24);   // 20 + 20 x 40 / 180
     EXPECT_EQ(score.Stave(2).objects[2].x, 47);   // 20 + 120 x 40 / 180
 
     StretchStaves(score, 10, false);
-    EXPECT_EQ(score.Stave(2).maxx, 70);
+    EXPECT_EQ(Val(score.Stave(2).maxx), 70);
     EXPECT_EQ(score.Stave(2).objects[2].x, 47);
 }
 
@@ -289,7 +290,7 @@ TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"The staves below have objects which would fall off the edge of the paper if I "
                                        "reduced the paper width:\n\nStaves 2,4-6\n\nSorry."});
-    EXPECT_EQ(score.Stave(1).maxx, 700) << "nothing changes";
+    EXPECT_EQ(Val(score.Stave(1).maxx), 700) << "nothing changes";
 }
 
 TEST_F(StaveLengthTest, ReducePaperWidthShortensLongStaves)
@@ -301,10 +302,10 @@ TEST_F(StaveLengthTest, ReducePaperWidthShortensLongStaves)
     score.Stave(3).maxx = 760;
     ReducePaperWidthCheck(score, 500, 720, ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(score.Stave(3).maxx, 540);
+    EXPECT_EQ(Val(score.Stave(3).maxx), 540);
     // Shortened by the same 220 pixels it would end left of its note.
-    EXPECT_EQ(score.Stave(1).maxx, 500);
-    EXPECT_EQ(score.Stave(2).maxx, 450);
+    EXPECT_EQ(Val(score.Stave(1).maxx), 500);
+    EXPECT_EQ(Val(score.Stave(2).maxx), 450);
     EXPECT_TRUE(boxes.messages().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/packing.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ TEST_F(CopyBlockTest, CopyOnceShiftsByTheTargetOffsetAndRenumbersLinksInsideTheB
     const TStave& t = score.Stave(2);
     ASSERT_EQ(t.nobj, 4);
     EXPECT_EQ(t.objects[2].x, 200);
-    EXPECT_EQ(t.objects[2].y, 220);    // notes follow the stave only
+    EXPECT_EQ(Val(t.objects[2].y), 220);    // notes follow the stave only
     EXPECT_EQ(t.objects[2].note.b_rt, 3);
-    EXPECT_EQ(t.objects[3].x, 250);
+    EXPECT_EQ(Val(t.objects[3].x), 250);
     EXPECT_EQ(t.objects[3].note.b_lf, 2);
     EXPECT_EQ(t.objects[4].typ, otLine);
     EXPECT_EQ(t.objects[4].x, 300);
@@ -76,9 +77,9 @@ TEST_F(CopyBlockTest, CopyManyPlacesTheSameBlockAgainAndEachCopyUndoesAlone)
     ASSERT_TRUE(CopyInItsTransaction(false));
 
     EXPECT_EQ(score.Stave(2).nobj, 1);
-    EXPECT_EQ(score.Stave(2).objects[1].x, 150);
+    EXPECT_EQ(Val(score.Stave(2).objects[1].x), 150);
     EXPECT_EQ(score.Stave(3).nobj, 1);
-    EXPECT_EQ(score.Stave(3).objects[1].x, 180);
+    EXPECT_EQ(Val(score.Stave(3).objects[1].x), 180);
     EXPECT_EQ(UndoCount, 2);
     Undo(score, session);
     EXPECT_EQ(score.Stave(3).nobj, 0);
@@ -126,8 +127,8 @@ TEST_F(CopyBlockTest, LinksLeavingTheBlockAreDroppedAndOpenTiesKept)
     const TScoreObject& first = copyOf(180);
     ASSERT_EQ(first.typ, otCurve);
     EXPECT_EQ(t.objects[first.curve.c_rt].x, 220);
-    EXPECT_EQ(first.curve.cminy, 180);
-    EXPECT_EQ(first.curve.cmaxy, 195);
+    EXPECT_EQ(Val(first.curve.cminy), 180);
+    EXPECT_EQ(Val(first.curve.cmaxy), 195);
     const TScoreObject& text = copyOf(260);
     ASSERT_NE(text.piece.link, 0);
     EXPECT_EQ(t.objects[text.piece.link].piece.tatt, 1 << tfContinuation);
@@ -181,9 +182,9 @@ TEST_F(CopyBlockTest, MoveWithinOneStavePacksItOnceInXOrder)
 
     const TStave& s = score.Stave(1);
     ASSERT_EQ(s.nobj, 3);
-    EXPECT_EQ(s.objects[1].x, 200);
+    EXPECT_EQ(Val(s.objects[1].x), 200);
     EXPECT_EQ(s.objects[2].x, 250);
-    EXPECT_EQ(s.objects[3].x, 300);
+    EXPECT_EQ(Val(s.objects[3].x), 300);
 }
 
 TEST_F(CopyBlockTest, MoveToAnotherStaveSavesBothRangesForOneUndo)
@@ -197,9 +198,9 @@ TEST_F(CopyBlockTest, MoveToAnotherStaveSavesBothRangesForOneUndo)
 
     ASSERT_TRUE(CopyInItsTransaction(true));
     EXPECT_EQ(score.Stave(1).nobj, 1);
-    EXPECT_EQ(score.Stave(1).objects[1].x, 100);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 100);
     EXPECT_EQ(score.Stave(3).nobj, 1);
-    EXPECT_EQ(score.Stave(3).objects[1].x, 200);
+    EXPECT_EQ(Val(score.Stave(3).objects[1].x), 200);
 
     Undo(score, session);
     EXPECT_EQ(Image(1), before1);
@@ -215,8 +216,8 @@ TEST_F(CopyBlockTest, BlocksOfSeveralStavesGoToTheTargetStavesInStep)
     SetBlock(1, 3, 10, 240, 2);
     EditTransaction edit(score, session, UndoScope::None());
     ASSERT_TRUE(CopyBlock(score, session, edit, false, false, false));
-    EXPECT_EQ(score.Stave(3).objects[1].x, 110);
-    EXPECT_EQ(score.Stave(4).objects[1].x, 120);
+    EXPECT_EQ(Val(score.Stave(3).objects[1].x), 110);
+    EXPECT_EQ(Val(score.Stave(4).objects[1].x), 120);
     EXPECT_EQ(UndoCount, 0) << "no undo record was asked for";
 }
 
@@ -319,9 +320,9 @@ TEST_F(AlignTest, TwoObjectsGoToTheirRoundedMeanY)
     Add(1, otNote, 300, 100);   // not a free type: stays
     Select({{1, 1}, {1, 2}, {1, 3}});
     ASSERT_TRUE(AlignObjectsInBox(score, session, false, true));
-    EXPECT_EQ(score.Stave(1).objects[1].y, 42);   // 42.5 to the even neighbour
-    EXPECT_EQ(score.Stave(1).objects[2].y, 42);
-    EXPECT_EQ(score.Stave(1).objects[3].y, 100);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].y), 42);   // 42.5 to the even neighbour
+    EXPECT_EQ(Val(score.Stave(1).objects[2].y), 42);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].y), 100);
 }
 
 TEST_F(AlignTest, FewerThanTwoObjectsToAverageWarnsAndMovesNothing)
@@ -332,7 +333,7 @@ TEST_F(AlignTest, FewerThanTwoObjectsToAverageWarnsAndMovesNothing)
     Select({{1, 1}, {1, 2}});
     EXPECT_FALSE(AlignObjectsInBox(score, session, false, true));
     EXPECT_EQ(boxes.texts(MessageKind::Warning), std::vector<std::string>{kTooFew});
-    EXPECT_EQ(score.Stave(1).objects[1].y, 40);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].y), 40);
 }
 
 TEST_F(AlignTest, VerticalAlignmentLinesUpOnTheAnchorAndLeavesWholeCurves)
@@ -354,9 +355,9 @@ TEST_F(AlignTest, VerticalAlignmentLinesUpOnTheAnchorAndLeavesWholeCurves)
     ASSERT_TRUE(AlignObjectsInBox(score, session, true, false));
     const TStave& s = score.Stave(1);
     EXPECT_EQ(s.objects[2].x, 100);
-    EXPECT_EQ(s.objects[3].x, 90) << "the line's middle goes to 100";
+    EXPECT_EQ(Val(s.objects[3].x), 90) << "the line's middle goes to 100";
     EXPECT_EQ(s.objects[4].x, 200);
-    EXPECT_EQ(s.objects[5].x, 240);
+    EXPECT_EQ(Val(s.objects[5].x), 240);
     EXPECT_EQ(s.objects[6].x, 100);
 }
 
@@ -372,9 +373,9 @@ TEST_F(AlignTest, ContinuationPiecesMoveWithTheirHead)
     Select({{1, 1}, {1, 2}, {1, 3}});
     ASSERT_TRUE(AlignObjectsInBox(score, session, true, true));
     // References 100 and 200 + (6 x 4) / 2 = 212: the mean is 156.
-    EXPECT_EQ(score.Stave(1).objects[1].x, 156);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 156);
     EXPECT_EQ(score.Stave(1).objects[2].x, 144);
-    EXPECT_EQ(score.Stave(1).objects[3].x, -56);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].x), -56);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "model/primitives.h"
 #include "model/notes_fixture.h"
 #include "model/symbols.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ TEST_F(ChordLayoutTest, HeadsOfSecondsAlternateSidesFromTheStemStart)
             // A displaced head moves a head width, right of an up stem and
             // left of a down stem; the stem stays.
             const int expectedHead = !c.wrongSide[k] ? X : c.stem == stemUp ? X + 9 : X - 9;
-            EXPECT_EQ(n.headX, expectedHead);
-            EXPECT_EQ(n.stemStart.x, X + (c.stem == stemUp ? 5 : -4));
+            EXPECT_EQ(Val(n.headX), expectedHead);
+            EXPECT_EQ(Val(n.stemStart.x), X + (c.stem == stemUp ? 5 : -4));
             EXPECT_EQ(n.validated, 1);
         }
     }
@@ -123,9 +124,9 @@ TEST_F(ChordLayoutTest, StemLengthsByPositionDirectionAndShortening)
         N(1, i).nsize = std::uint8_t(c.nsize);
         LayoutChord(score, 1, X, false);
         const TNoteData& n = O(i).note;
-        EXPECT_EQ(O(i).y, StaveY - c.p * 4);
-        EXPECT_EQ(n.stemStart.y, O(i).y);
-        EXPECT_EQ(n.stemEnd.x, n.stemStart.x);
+        EXPECT_EQ(Val(O(i).y), StaveY - c.p * 4);
+        EXPECT_EQ(Val(n.stemStart.y), Val(O(i).y));
+        EXPECT_EQ(Val(n.stemEnd.x), Val(n.stemStart.x));
         EXPECT_EQ(n.stemEnd.y - n.stemStart.y, c.length);
         EXPECT_FALSE(NoteHasMarkerStem(n));
     }
@@ -140,13 +141,13 @@ TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
     LayoutChord(score, 1, X + 40, false);
     // 2 + (-2) >= 0: the whole chord has its stem down, on one side.
     for (int i : {high, low}) {
-        EXPECT_EQ(O(i).note.stemStart.x, X - 4);
+        EXPECT_EQ(Val(O(i).note.stemStart.x), X - 4);
         EXPECT_FALSE(O(i).note.wrongSide);
     }
     EXPECT_TRUE(O(low).note.showTail);
     // A down stem below the middle line is shortened: 7 - 2/3 half-gaps.
     EXPECT_EQ(O(low).note.stemEnd.y - O(low).note.stemStart.y, 25);
-    EXPECT_EQ(O(single).note.stemStart.x, X + 40 + 5);
+    EXPECT_EQ(Val(O(single).note.stemStart.x), X + 40 + 5);
     EXPECT_EQ(O(high).note.s, stemAuto);   // the setting itself is kept
 }
 
@@ -156,7 +157,7 @@ TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
     LayoutChord(score, 1, X, false);
     EXPECT_TRUE(NoteHasMarkerStem(O(i).note));
     EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 16);
-    EXPECT_EQ(O(i).note.stemStart.x, X - 5);
+    EXPECT_EQ(Val(O(i).note.stemStart.x), X - 5);
 
     // Print and preview show no marker; in print the stem of a stem-down
     // extreme note moves a pixel left. Asking leaves the stave alone.
@@ -167,7 +168,7 @@ TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
         ASSERT_TRUE(g[std::size_t(i)].laidOut);
         EXPECT_FALSE(g[std::size_t(i)].markerStem);
         EXPECT_EQ(g[std::size_t(i)].stemEnd.y - g[std::size_t(i)].stemStart.y, 28);
-        EXPECT_EQ(g[std::size_t(i)].stemStart.x, target == LayoutTarget::Print ? X - 6 : X - 5);
+        EXPECT_EQ(Val(g[std::size_t(i)].stemStart.x), target == LayoutTarget::Print ? X - 6 : X - 5);
     }
     EXPECT_EQ(std::memcmp(&before, &O(i), sizeof before), 0);
 }
@@ -180,8 +181,8 @@ TEST_F(ChordLayoutTest, SlashHeadsStartTheStemAGapAway)
     N(1, down).head = 5;
     LayoutChord(score, 1, X, false);
     LayoutChord(score, 1, X + 40, false);
-    EXPECT_EQ(O(up).note.stemStart.x, X + 9);
-    EXPECT_EQ(O(up).note.stemStart.y, StaveY - 8);
+    EXPECT_EQ(Val(O(up).note.stemStart.x), X + 9);
+    EXPECT_EQ(Val(O(up).note.stemStart.y), StaveY - 8);
     EXPECT_EQ(O(down).note.stemStart.x, X + 40 - 8);
     EXPECT_EQ(O(down).note.stemStart.y, StaveY + 8);
 }
@@ -198,16 +199,16 @@ TEST_F(ChordLayoutTest, OnlyTheOutermostHeadKeepsTheStemEnd)
     EXPECT_EQ(top.stemEnd.y, StaveY - 28);
     for (int i : {up[0], up[2]}) {
         EXPECT_FALSE(O(i).note.showTail);
-        EXPECT_EQ(O(i).note.stemEnd.y, StaveY);   // up to the top head
+        EXPECT_EQ(Val(O(i).note.stemEnd.y), StaveY);   // up to the top head
     }
     EXPECT_TRUE(NoteIsHeadEnd(O(up[0]).note));
 
     const TNoteData& bottom = O(down[1]).note;
     EXPECT_TRUE(bottom.showTail);
-    EXPECT_EQ(bottom.stemEnd.y, StaveY - 4 + 28);
+    EXPECT_EQ(Val(bottom.stemEnd.y), StaveY - 4 + 28);
     EXPECT_FALSE(O(down[0]).note.showTail);
     EXPECT_TRUE(NoteIsHeadEnd(O(down[0]).note));
-    EXPECT_EQ(O(down[0]).note.stemEnd.y, StaveY - 4);
+    EXPECT_EQ(Val(O(down[0]).note.stemEnd.y), StaveY - 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +333,7 @@ TEST_F(ChordLayoutTest, TwoVoicesStandBesideEachOther)
         const int up = AddNote(1, X, c.upP, c.upD, stemUp);
         const int down = AddNote(1, X, c.downP, c.downD, stemDown);
         LayoutChord(score, 1, X, false);
-        EXPECT_EQ(O(up).note.headX, X + c.upShift);
+        EXPECT_EQ(Val(O(up).note.headX), X + c.upShift);
         EXPECT_EQ(O(down).note.headX, X + c.downShift);
         // The stem moves with its voice.
         EXPECT_EQ(O(down).note.stemStart.x, X + c.downShift + StemXOffset(O(down).note));
@@ -424,7 +425,7 @@ TEST_F(StaveOfChordsTest, StaveAtOnceIsEachChordAndEachNoteLaidOutAlone)
             EXPECT_EQ(one.wrongSide, g.wrongSide);
             EXPECT_EQ(one.stemEnd, g.showTail);
             EXPECT_EQ(one.headEnd, g.headEnd);
-            EXPECT_EQ(one.dot.y, g.dot.y);
+            EXPECT_EQ(Val(one.dot.y), Val(g.dot.y));
         }
     }
 }
@@ -435,7 +436,7 @@ TEST_F(StaveOfChordsTest, StaveAtOnceLaysOutTheRecordsAsEachChordInTurn)
     const auto unlaid = std::make_unique<TStave>(score.Stave(1));
     std::vector<int> xs;
     for (int i = 1; i <= score.Stave(1).nobj; ++i)
-        if (std::find(xs.begin(), xs.end(), score.Stave(1).objects[i].x) == xs.end())
+        if (std::find(xs.begin(), xs.end(), Val(score.Stave(1).objects[i].x)) == xs.end())
             xs.push_back(score.Stave(1).objects[i].x);
     LayoutChordsBetween(score, 1, -32768, 32767);
     const auto atOnce = std::make_unique<TStave>(score.Stave(1));

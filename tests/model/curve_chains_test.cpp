@@ -3,6 +3,7 @@
 #include "notes_fixture.h"
 
 #include "model/selection.h"
+#include "support/field_value.h"
 
 #include <string>
 #include <vector>
@@ -317,9 +318,9 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
     const int c = AddCurve(2, {{20, 0}, {30, 0}});
     EXPECT_EQ(NumberCurves(score, 1, 2), 3);
     for (int i : {a, a + 1, a + 2})
-        EXPECT_EQ(C(1, i).curveNo, 1);
+        EXPECT_EQ(Val(C(1, i).curveNo), 1);
     for (int i : {b, b + 1, b + 2})
-        EXPECT_EQ(C(1, i).curveNo, 2);
+        EXPECT_EQ(Val(C(1, i).curveNo), 2);
     EXPECT_EQ(C(2, c).curveNo, 3);
 
     const int l1 = score.Stave(1).nobj + 1;
@@ -327,7 +328,7 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
     Append(2, otLine, 80);
     Append(2, otHairpin, 90);
     EXPECT_EQ(NumberLines(score, 1, 2), 2);
-    EXPECT_EQ(score.Stave(1).objects[l1].line.lineNo, 1);
-    EXPECT_EQ(score.Stave(2).objects[score.Stave(2).nobj - 1].line.lineNo, 2);
+    EXPECT_EQ(Val(score.Stave(1).objects[l1].line.lineNo), 1);
+    EXPECT_EQ(Val(score.Stave(2).objects[score.Stave(2).nobj - 1].line.lineNo), 2);
     EXPECT_EQ(NumberHairpins(score, 1, 2), 1);
 }

@@ -2,6 +2,7 @@
 #include "model/recording_boxes.h"
 
 #include "score_fixture.h"
+#include "support/field_value.h"
 
 #include <string>
 #include <vector>
@@ -131,6 +132,6 @@ TEST_F(Groups, OneStaveScoreIsPageOne)
     MakeStaves(1);
     score.Stave(1).pagen = 0;
     EXPECT_EQ(firststaveonpage(score, 1), 1);
-    EXPECT_EQ(score.Stave(1).pagen, 1);
+    EXPECT_EQ(Val(score.Stave(1).pagen), 1);
 }
 

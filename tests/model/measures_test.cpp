@@ -3,6 +3,7 @@
 #include "model/musical_state.h"
 #include "model/score_fixture.h"
 #include "model/symbols.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -296,7 +297,7 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     EXPECT_EQ(score.Stave(1).objects[2].typ, otNothing);
     EXPECT_EQ(score.Stave(1).objects[3].typ, otNothing);
     EXPECT_EQ(score.Stave(1).objects[4].typ, otSymbolRow);
-    EXPECT_EQ(score.Stave(1).objects[1].row.spare, 12);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].row.spare), 12);
 
     digit(300, 12, 190);   // cached: not read again
     EXPECT_EQ(MultiRestBarCount(score, 1, 1), 12);
@@ -313,7 +314,7 @@ TEST_F(MeasuresTest, MultiRestBarCountDefaultsToOneAndKeepsOtherTexts)
     text.y = 190;
     text.piece.text = "tacet";
     EXPECT_EQ(MultiRestBarCount(score, 1, 1), 1);
-    EXPECT_EQ(score.Stave(1).objects[1].row.spare, 1);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].row.spare), 1);
     EXPECT_EQ(score.Stave(1).objects[2].typ, otPageText);
 }
 

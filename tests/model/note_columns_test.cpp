@@ -1,6 +1,7 @@
 #include "notes_fixture.h"
 
 #include "model/note_columns.h"
+#include "support/field_value.h"
 
 #include <vector>
 
@@ -134,7 +135,7 @@ TEST_F(NoteColumnsTest, NotesTakeTheNumberOfTheFirstStavesBarThatHoldsThem)
     EXPECT_EQ(N(1, middle).bar, 10);
     EXPECT_EQ(N(1, after).bar, 11);
     for (std::size_t k = 0; k < std::size(lower); ++k)
-        EXPECT_EQ(N(2, lowerIndex[k]).bar, lower[k].bar) << "x " << lower[k].x;
+        EXPECT_EQ(Val(N(2, lowerIndex[k]).bar), Val(lower[k].bar)) << "x " << lower[k].x;
     EXPECT_EQ(N(3, nextSystem).bar, 0) << "the next system is left alone";
 
     EXPECT_EQ(NumberNoteBars(score, 3, 11), 12) << "a system without bar lines is one bar";

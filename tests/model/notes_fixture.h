@@ -6,6 +6,7 @@
 
 #include "model/chord_layout.h"
 #include "model/score.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +84,10 @@ inline void ExpectSameGeometry(const TNoteGeometry& a, const TNoteGeometry& b)
     EXPECT_EQ(a.showTail, b.showTail);
     EXPECT_EQ(a.headEnd, b.headEnd);
     EXPECT_EQ(a.markerStem, b.markerStem);
-    EXPECT_EQ(a.stemStart.x, b.stemStart.x);
-    EXPECT_EQ(a.stemStart.y, b.stemStart.y);
-    EXPECT_EQ(a.stemEnd.x, b.stemEnd.x);
-    EXPECT_EQ(a.stemEnd.y, b.stemEnd.y);
-    EXPECT_EQ(a.dot.x, b.dot.x);
-    EXPECT_EQ(a.dot.y, b.dot.y);
+    EXPECT_EQ(Val(a.stemStart.x), Val(b.stemStart.x));
+    EXPECT_EQ(Val(a.stemStart.y), Val(b.stemStart.y));
+    EXPECT_EQ(Val(a.stemEnd.x), Val(b.stemEnd.x));
+    EXPECT_EQ(Val(a.stemEnd.y), Val(b.stemEnd.y));
+    EXPECT_EQ(Val(a.dot.x), Val(b.dot.x));
+    EXPECT_EQ(Val(a.dot.y), Val(b.dot.y));
 }

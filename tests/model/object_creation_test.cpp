@@ -8,6 +8,7 @@
 #include "model/symbols.h"
 
 #include "score_fixture.h"
+#include "support/field_value.h"
 
 #include <array>
 #include <cmath>
@@ -111,8 +112,8 @@ TEST_F(ObjectCreation, UnbeamedTripletsGetABracketOnTheStemSide)
         ASSERT_EQ(bracket.typ, otLine);
         EXPECT_EQ(bracket.x, c.xa);
         EXPECT_EQ(bracket.y, c.y);
-        EXPECT_EQ(bracket.line.relx, c.xb - c.xa);
-        EXPECT_EQ(bracket.line.rely, 0);
+        EXPECT_EQ(Val(bracket.line.relx), c.xb - c.xa);
+        EXPECT_EQ(Val(bracket.line.rely), 0);
         EXPECT_EQ(bracket.line.legdir, c.legdir);
         EXPECT_EQ(bracket.line.leg, 16);
         EXPECT_EQ(bracket.line.ldep, 1);
@@ -373,8 +374,8 @@ TEST_F(LyricHyphens, HyphensBecomeObjectsBetweenSyllables)
         EXPECT_EQ(h.typ, otFulltext);
         EXPECT_EQ(h.fulltext.fstr.str(), "-");
         EXPECT_EQ(h.fulltext.ffnt, 2);
-        EXPECT_EQ(h.x, expected[k].x) << k;
-        EXPECT_EQ(h.y, expected[k].y) << k;
+        EXPECT_EQ(Val(h.x), Val(expected[k].x)) << k;
+        EXPECT_EQ(Val(h.y), Val(expected[k].y)) << k;
     }
 }
 

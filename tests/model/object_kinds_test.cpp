@@ -1,5 +1,7 @@
 #include "model/object_kinds.h"
 
+#include "support/field_value.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -168,8 +170,8 @@ TEST(ObjectKinds, PointerDragsFollowTheKindsRules)
         const auto drag = ObjectKind(c.type).pointerDrag;
         ASSERT_NE(drag, nullptr);
         drag(o, TPointerDrag{c.dx, c.dy, Point{c.dx, c.dy}, start, c.part, c.shift});
-        EXPECT_EQ(o.x, c.x);
-        EXPECT_EQ(o.y, c.y);
+        EXPECT_EQ(Val(o.x), Val(c.x));
+        EXPECT_EQ(Val(o.y), Val(c.y));
         const auto length = ObjectKind(c.type).stretchedLength;
         if (length) {
             EXPECT_EQ(length(o), c.length);

@@ -5,6 +5,7 @@
 #include "model/primitives.h"
 
 #include "packing_fixture.h"
+#include "support/field_value.h"
 
 #include <string>
 #include <vector>
@@ -171,8 +172,8 @@ TEST_F(Packing, EmptyStaveAndDebugOptionG)
     EXPECT_EQ(score.Stave(1).nobj, 2);   // untouched
     StaveRefresh(score, session, 1);
     EXPECT_EQ(score.Stave(1).nobj, 2);
-    EXPECT_EQ(score.Stave(1).miny, 100 - 38);   // but the extents are recomputed
-    EXPECT_EQ(score.Stave(1).maxy, 100 + 25);
+    EXPECT_EQ(Val(score.Stave(1).miny), 100 - 38);   // but the extents are recomputed
+    EXPECT_EQ(Val(score.Stave(1).maxy), 100 + 25);
 
     PackStave(score, session, 0, true);   // no page-level stave allocated: nothing happens
     PackStave(score, session, 5, true);   // beyond NStaves
@@ -462,8 +463,8 @@ TEST_F(Packing, KeepsCopiesOfTheGlobalBitAndTextFlagsEqual)
     EXPECT_EQ(At(1, 6).piece.tatt, (1u << tfImmobile) | (1u << tfTransposable));
     EXPECT_TRUE(At(1, 6).has(oaImmobile));
     EXPECT_FALSE(At(1, 7).has(oaGlobal));
-    EXPECT_EQ(At(1, 8).x, 0);
-    EXPECT_EQ(At(1, 8).y, score.Stave(1).sy);
+    EXPECT_EQ(Val(At(1, 8).x), 0);
+    EXPECT_EQ(Val(At(1, 8).y), Val(score.Stave(1).sy));
     EXPECT_EQ(At(1, 9).fulltext.fatt & 1, 1);
 }
 

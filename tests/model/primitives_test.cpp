@@ -6,6 +6,7 @@
 #include "model/score_window.h"
 
 #include "packing_fixture.h"
+#include "support/field_value.h"
 
 #include <cstdio>
 #include <fstream>
@@ -182,14 +183,14 @@ TEST_F(Primitives, NotePositionsFollowThePitchWithHalvesTowardsZero)
         acc.sy = NoSymbol;
         RecalcStaveExtents(score, score.Stave(row.stave));
         SCOPED_TRACE(row.p);
-        EXPECT_EQ(n.y, row.y);
-        EXPECT_EQ(acc.y, row.y);
+        EXPECT_EQ(Val(n.y), Val(row.y));
+        EXPECT_EQ(Val(acc.y), Val(row.y));
     }
     TScoreObject& clef = Tagged(1, otClef, 5, 0);
     clef.y = 3;
     clef.sy = NoSymbol;
     RecalcStaveExtents(score, score.Stave(1));
-    EXPECT_EQ(clef.y, 100);
+    EXPECT_EQ(Val(clef.y), 100);
 }
 
 TEST_F(Primitives, ExtentsReachEveryObject)
@@ -263,8 +264,8 @@ TEST_F(Primitives, ExtentsReachEveryObject)
         if (row.set)
             row.set(o);
         RecalcStaveExtents(score, score.Stave(1));
-        EXPECT_EQ(score.Stave(1).miny, row.miny);
-        EXPECT_EQ(score.Stave(1).maxy, row.maxy);
+        EXPECT_EQ(Val(score.Stave(1).miny), Val(row.miny));
+        EXPECT_EQ(Val(score.Stave(1).maxy), Val(row.maxy));
     }
     score.FontTable[3] = TFont{};
 }
@@ -277,7 +278,7 @@ TEST_F(Primitives, RefreshSettlesInstrumentsAndExtents)
     StaveRefresh(score, session, 1);
     EXPECT_EQ(score.Stave(1).nobj, 0);
     EXPECT_EQ(score.Stave(1).midiD, 20);
-    EXPECT_EQ(score.Stave(1).miny, 62);
+    EXPECT_EQ(Val(score.Stave(1).miny), 62);
     score.Stave(1).midiD = 30;
     StaveRefresh(score, session, 1);
     EXPECT_EQ(score.Stave(1).midiD, 30);
@@ -389,10 +390,10 @@ TEST_F(Primitives, PositionsAndDataBytes)
     TScoreObject& line = Tagged(1, otLine, 10, 2);
     SetObjectPosition(note, 50, 77);
     SetObjectPosition(line, 60, 88);
-    EXPECT_EQ(note.x, 50);
-    EXPECT_EQ(note.y, 100);
+    EXPECT_EQ(Val(note.x), 50);
+    EXPECT_EQ(Val(note.y), 100);
     EXPECT_EQ(line.x, 60);
-    EXPECT_EQ(line.y, 88);
+    EXPECT_EQ(Val(line.y), 88);
 
     ByteSet set;
     set.set(2);

@@ -2,6 +2,7 @@
 
 #include "model/object_kinds.h"
 #include "model/score.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ TEST(Records, BlankObjectIsNothingWithNoGlyphAndZeroData)
     EXPECT_EQ(o.typ, otNothing);
     EXPECT_EQ(o.sy, NoSymbol);
     EXPECT_EQ(o.gaset, 0);
-    EXPECT_EQ(o.x, 0);
-    EXPECT_EQ(o.y, 0);
+    EXPECT_EQ(Val(o.x), 0);
+    EXPECT_EQ(Val(o.y), 0);
     for (std::uint8_t b : o.data)
         EXPECT_EQ(b, 0);
 }
@@ -125,7 +126,7 @@ TEST(Records, AppendingStopsAtTheLimitAndNeverPassesTheLastSlot)
     note.x = 40;
     ASSERT_EQ(AppendObject(s, s.objects[1]), &s.objects[2]);
     ASSERT_EQ(AppendObject(s, note), &s.objects[3]);
-    EXPECT_EQ(s.objects[3].x, 40);
+    EXPECT_EQ(Val(s.objects[3].x), 40);
 
     struct Case {
         int limit;

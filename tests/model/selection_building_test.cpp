@@ -6,6 +6,7 @@
 #include "model/frame.h"
 #include "model/packing.h"
 #include "model/primitives.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,8 @@ TEST_F(RectSelectionTest, EdgesCurvesAndTextChains)
                             [this](const RecordingBlockView::Drawn& d) { return d.colour == settings.SelectingColour; }));
     // The list runs in x order, as adding entries one by one leaves it.
     for (int k = 2; k <= session.SelectionCount; ++k)
-        EXPECT_LE(score.Stave(session.Selection[std::size_t(k - 1)].stave).objects[session.Selection[std::size_t(k - 1)].object].x,
-                  score.Stave(session.Selection[std::size_t(k)].stave).objects[session.Selection[std::size_t(k)].object].x);
+        EXPECT_LE(Val(score.Stave(session.Selection[std::size_t(k - 1)].stave).objects[session.Selection[std::size_t(k - 1)].object].x),
+                  Val(score.Stave(session.Selection[std::size_t(k)].stave).objects[session.Selection[std::size_t(k)].object].x));
 }
 
 TEST_F(RectSelectionTest, NothingInside)
@@ -168,7 +169,7 @@ TEST_F(ObjectSetTest, DeletionVariants)
     Add(1, otNote, 300, 100);
     DeleteObjectSetUnflagged(score, session, 1, SetOf({1, 2}));
     ASSERT_EQ(score.Stave(1).nobj, 2) << "packed";
-    EXPECT_EQ(score.Stave(1).objects[1].x, 200);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 200);
 
     ClearObjectSet(score, 1, SetOf({1}));
     EXPECT_EQ(score.Stave(1).nobj, 2) << "cleared, not packed";
@@ -404,7 +405,7 @@ TEST_F(OffPaperTest, FindCountsAndDeletes)
     EXPECT_EQ(FindOffPaperObjects(score, session, 1, 2, true), 2);
     EXPECT_EQ(score.Stave(1).nobj, 1);
     ASSERT_EQ(score.Stave(2).nobj, 1) << "refreshed";
-    EXPECT_EQ(score.Stave(2).objects[1].x, 100);
+    EXPECT_EQ(Val(score.Stave(2).objects[1].x), 100);
     EXPECT_EQ(score.Stave(3).nobj, 2);
     EXPECT_EQ(FindOffPaperObjects(score, session, -4, 100, true), 1);
     EXPECT_EQ(score.Stave(3).nobj, 1);

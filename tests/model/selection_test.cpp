@@ -4,6 +4,7 @@
 #include "model/score_window.h"
 
 #include "notes_fixture.h"
+#include "support/field_value.h"
 
 #include <climits>
 #include <functional>
@@ -85,12 +86,12 @@ TEST_F(Selecting, AddGrowsTheArrayAndKeepsEveryEntryInXOrder)
     ASSERT_EQ(session.SelectionCount, 600);
     for (int k = 1; k <= 600; ++k) {
         const TSelectionEntry e = session.Selection[std::size_t(k)];
-        EXPECT_EQ(score.Stave(e.stave).objects[e.object].x, k) << "entry " << k;
+        EXPECT_EQ(Val(score.Stave(e.stave).objects[e.object].x), k) << "entry " << k;
     }
     EXPECT_EQ(window.countShown, 600);
     EXPECT_EQ(frame.modeShown, 600);
     // The first entry added is the object in hand.
-    EXPECT_EQ(session.PendingObject.x, score.Stave(3).objects[1].x);
+    EXPECT_EQ(Val(session.PendingObject.x), Val(score.Stave(3).objects[1].x));
 }
 
 TEST_F(Selecting, AddingASelectedObjectAgainKeepsOneCopy)

@@ -4,6 +4,7 @@
 #include "model/text_compare.h"
 
 #include "notes_fixture.h"
+#include "support/field_value.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(Widths, GetObjectCopiesOnlyObjectsInUse)
 
     GetObject(score, 3, 1, out);   // NStaves + 1
     EXPECT_EQ(out.typ, otNothing);
-    EXPECT_EQ(out.x, 99);
+    EXPECT_EQ(Val(out.x), 99);
     out.typ = otClef;
     GetObject(score, 2, 0, out);
     EXPECT_EQ(out.typ, otNothing);
@@ -105,7 +106,7 @@ TEST_F(Widths, GetObjectCopiesOnlyObjectsInUse)
 
     GetObject(score, 2, 1, out);
     EXPECT_EQ(out.typ, otNote);
-    EXPECT_EQ(out.x, 40);
+    EXPECT_EQ(Val(out.x), 40);
     EXPECT_EQ(out.note.p, 3);
 }
 

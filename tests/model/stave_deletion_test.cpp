@@ -1,6 +1,7 @@
 #include "model/stave_deletion.h"
 
 #include "model/score_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(StaveDeletionTest, LaterStavesMoveUpAndTheLastSlotIsFreed)
     ASSERT_TRUE(DeleteStave(score, session, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
     EXPECT_EQ(score.NStaves, 3);
-    EXPECT_EQ(score.Stave(2).objects[1].x, 53) << "the objects go with their stave";
+    EXPECT_EQ(Val(score.Stave(2).objects[1].x), 53) << "the objects go with their stave";
     EXPECT_FALSE(score.Staves[4]);
     EXPECT_FALSE(score.Staves[5]);
 }
@@ -100,11 +101,11 @@ TEST_F(StaveDeletionTest, ClosingTheGapMovesTheRestOfThePageUp)
     Pages({1, 1, 1, 1, 2});
     ASSERT_TRUE(DeleteStaveCloseGap(score, session, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4", "5"}));
-    EXPECT_EQ(score.Stave(2).sy, 200) << "stave 3 took the place of stave 2";
-    EXPECT_EQ(score.Stave(2).miny, 180);
-    EXPECT_EQ(score.Stave(2).objects[1].y, 200);
-    EXPECT_EQ(score.Stave(3).sy, 300);
-    EXPECT_EQ(score.Stave(4).sy, 500) << "the next page keeps its place";
+    EXPECT_EQ(Val(score.Stave(2).sy), 200) << "stave 3 took the place of stave 2";
+    EXPECT_EQ(Val(score.Stave(2).miny), 180);
+    EXPECT_EQ(Val(score.Stave(2).objects[1].y), 200);
+    EXPECT_EQ(Val(score.Stave(3).sy), 300);
+    EXPECT_EQ(Val(score.Stave(4).sy), 500) << "the next page keeps its place";
 }
 
 TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
@@ -113,8 +114,8 @@ TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
     Pages({1, 1, 2, 2});
     ASSERT_TRUE(DeleteStaveCloseGap(score, session, 2));
     EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
-    EXPECT_EQ(score.Stave(2).sy, 300);
-    EXPECT_EQ(score.Stave(3).sy, 400);
+    EXPECT_EQ(Val(score.Stave(2).sy), 300);
+    EXPECT_EQ(Val(score.Stave(3).sy), 400);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "model/score_window.h"
 
 #include "notes_fixture.h"
+#include "support/field_value.h"
 
 #include <cstring>
 #include <string>
@@ -483,7 +484,7 @@ TEST_F(Tempo, AGlobalHairpinIsNotCopiedOverAnotherHairpin)
     EXPECT_EQ(CountType(3, otHairpin), 1);
     const TScoreObject& copy = score.Stave(3).objects[1];
     EXPECT_TRUE(copy.has(oaTemporary));
-    EXPECT_EQ(copy.y, score.Stave(1).objects[1].y + 200);
+    EXPECT_EQ(Val(copy.y), score.Stave(1).objects[1].y + 200);
 
     RemoveTemporaryObjects(score, session, 1, 3);
     EXPECT_EQ(CountType(3, otHairpin), 0);

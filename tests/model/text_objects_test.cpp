@@ -8,6 +8,7 @@
 #include "model/text_utils.h"
 
 #include "score_fixture.h"
+#include "support/field_value.h"
 
 #include <array>
 #include <string>
@@ -142,7 +143,7 @@ TEST_F(TextObjects, ATwentyFiveCharacterPageTextAppendsTwoPieces)
     for (int i : {11, 12}) {
         EXPECT_EQ(Obj(1, i).typ, otPageText);
         EXPECT_EQ(Obj(1, i).piece.tatt, 128);
-        EXPECT_EQ(Obj(1, i).x, 0);
+        EXPECT_EQ(Val(Obj(1, i).x), 0);
         EXPECT_EQ(Obj(1, i).sy, 0);   // slots are zeroed, not made blank
     }
 }
@@ -231,7 +232,7 @@ TEST_F(TextObjects, ARefusedFullTextKeepsItsExtender)
 
     EXPECT_FALSE(SetTextObjectText(score, 1, head, Pattern(100)));
 
-    EXPECT_EQ(Obj(1, head).fulltext.fmel, 40);
+    EXPECT_EQ(Val(Obj(1, head).fulltext.fmel), 40);
     EXPECT_EQ(JoinedObjectText(score, 1, head), "word");
 }
 
@@ -368,8 +369,8 @@ TEST_F(TextObjects, ConvertingATextChainMakesOneFulltext)
     EXPECT_EQ(h.fulltext.fatt, 1u << tfImmobile);
     EXPECT_EQ(h.fulltext.fangle, 0);
     EXPECT_EQ(h.fulltext.fmel, 17);
-    EXPECT_EQ(h.x, 120);
-    EXPECT_EQ(h.y, 45);
+    EXPECT_EQ(Val(h.x), 120);
+    EXPECT_EQ(Val(h.y), 45);
     EXPECT_EQ(h.role, trLyrics);
     EXPECT_EQ(h.align, taCentre);
     EXPECT_EQ(Obj(1, 2).typ, otNothing);
@@ -451,7 +452,7 @@ TEST_F(TextObjects, TrailingUnderscoresBecomeAnExtenderWidth)
     EXPECT_EQ(Obj(1, lyric).fulltext.fstr.str(), "la");
     EXPECT_EQ(Obj(1, lyric).fulltext.fmel, 50);   // measured with the underscores
     EXPECT_EQ(Obj(1, page).piece.text.str(), "ab");
-    EXPECT_EQ(Obj(1, page).piece.emel, 30);
+    EXPECT_EQ(Val(Obj(1, page).piece.emel), 30);
     EXPECT_EQ(Obj(1, dashes).fulltext.fstr.str(), "- __");
     EXPECT_EQ(Obj(1, dashes).fulltext.fmel, 0);
     EXPECT_EQ(Obj(1, title).fulltext.fstr.str(), "Op_");

@@ -3,6 +3,7 @@
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
 #include "model/stave_bytes.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -144,12 +145,12 @@ TEST_F(Tidy, NormaliseLinesTurnsLinesThatRunLeftwards)
     EXPECT_EQ(NormaliseLines(score, session, 1, 1), 1);
     const TScoreObject& a = score.Stave(1).objects[1];
     const TScoreObject& b = score.Stave(1).objects[2];
-    EXPECT_EQ(a.x, 250);
+    EXPECT_EQ(Val(a.x), 250);
     EXPECT_EQ(a.line.relx, 50);
     EXPECT_EQ(a.line.rely, 10);
     EXPECT_EQ(b.x, 400);
-    EXPECT_EQ(b.line.relx, 30);
-    EXPECT_EQ(b.line.rely, -4);
+    EXPECT_EQ(Val(b.line.relx), 30);
+    EXPECT_EQ(Val(b.line.rely), -4);
     EXPECT_EQ(NormaliseLines(score, session, 1, 1), 0);
 }
 
@@ -167,11 +168,11 @@ TEST_F(Tidy, OpenGapInStave)
     const int immobile = score.Stave(1).nobj;
 
     OpenGapInStave(score, 1, 100, 120);
-    EXPECT_EQ(score.Stave(1).objects[at].x, 120) << "an object at a goes to b";
+    EXPECT_EQ(Val(score.Stave(1).objects[at].x), 120) << "an object at a goes to b";
     EXPECT_EQ(score.Stave(1).objects[mid].x, 310);
-    EXPECT_EQ(score.Stave(1).objects[end].x, 500);
+    EXPECT_EQ(Val(score.Stave(1).objects[end].x), 500);
     EXPECT_EQ(score.Stave(1).objects[before].x, 50);
-    EXPECT_EQ(score.Stave(1).objects[immobile].x, 200);
+    EXPECT_EQ(Val(score.Stave(1).objects[immobile].x), 200);
 
     const auto unchanged = StaveBytes(score);
     OpenGapInStave(score, 1, 500, 510);
@@ -228,7 +229,7 @@ TEST_F(Tidy, AnImmobileTextInTheStartAreaStays)
     ASSERT_LT(46, b);
     ClearStaveStartArea(score, 1);
     EXPECT_EQ(score.Stave(1).objects[2].x, 45);
-    EXPECT_EQ(score.Stave(1).objects[3].x, b + 1);
+    EXPECT_EQ(Val(score.Stave(1).objects[3].x), b + 1);
 }
 
 TEST_F(Tidy, RangeQueriesFindWhatTheReflowChecks)
@@ -302,16 +303,16 @@ TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
 
     int largest = -1;
     LimitStaveRightEnds(score, 1, 2, 720, largest);
-    EXPECT_EQ(score.Stave(1).maxx, 700);
-    EXPECT_EQ(score.Stave(2).maxx, 720);
+    EXPECT_EQ(Val(score.Stave(1).maxx), 700);
+    EXPECT_EQ(Val(score.Stave(2).maxx), 720);
     EXPECT_EQ(largest, 720);
     LimitStaveRightEnds(score, 3, 2, 720, largest);
     EXPECT_EQ(largest, 0);
 
     SetStaveRightEnds(score, 2, 3, 500);
-    EXPECT_EQ(score.Stave(1).maxx, 700);
-    EXPECT_EQ(score.Stave(2).maxx, 500);
-    EXPECT_EQ(score.Stave(3).maxx, 500);
+    EXPECT_EQ(Val(score.Stave(1).maxx), 700);
+    EXPECT_EQ(Val(score.Stave(2).maxx), 500);
+    EXPECT_EQ(Val(score.Stave(3).maxx), 500);
 }
 
 // A symbol row or text that reaches the lines of the stave above or below

@@ -9,6 +9,7 @@
 #include "model/stave_bytes.h"
 #include "model/symbols.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ protected:
 
 TEST_F(BarCommandsTest, FindBar)
 {
-    ASSERT_EQ(score.Stave(2).sbarn, 13);
+    ASSERT_EQ(Val(score.Stave(2).sbarn), 13);
     struct Case {
         int bar;
         std::optional<BarTarget> target;
@@ -136,10 +137,10 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
         boxes.AnswerText("4");
         ASSERT_TRUE(barcmd::ChangeFocusMultiRestValue(score, session, times_));
     }
-    EXPECT_EQ(score.Stave(1).objects[5].row.spare, 4);
-    EXPECT_EQ(session.PendingObject.row.spare, 4);
-    EXPECT_EQ(score.Stave(1).objects[6].barline.bn, 7);
-    EXPECT_EQ(score.Stave(2).sbarn, 7);
+    EXPECT_EQ(Val(score.Stave(1).objects[5].row.spare), 4);
+    EXPECT_EQ(Val(session.PendingObject.row.spare), 4);
+    EXPECT_EQ(Val(score.Stave(1).objects[6].barline.bn), 7);
+    EXPECT_EQ(Val(score.Stave(2).sbarn), 7);
     EXPECT_TRUE(window_.Modified());
     {
         RecordingMessageBoxes boxes;

@@ -8,6 +8,7 @@
 #include "model/score_fixture.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_F(BlockCommandsTest, DeleteRemovesTheSelectedObjectsOfEveryStave)
     Select({{1, 140}, {1, 220}, {2, 150}});
     ASSERT_TRUE(DeleteSelectedObjects(score, session));
     EXPECT_EQ(score.Stave(1).nobj, 2);
-    EXPECT_EQ(score.Stave(1).objects[1].x, 100);
+    EXPECT_EQ(Val(score.Stave(1).objects[1].x), 100);
     EXPECT_EQ(score.Stave(1).objects[2].x, 180);
     ASSERT_EQ(score.Stave(2).nobj, 1);
     EXPECT_EQ(score.Stave(2).objects[1].typ, otSymbolRow);
@@ -160,7 +161,7 @@ TEST_F(BlockCommandsTest, AlignmentFollowsTheObjectPickedFirst)
         ASSERT_TRUE(AlignSelection(score, session, 1, c.anchorStave, At(c.anchorStave, c.anchorX)));
         EXPECT_NE(At(1, c.expectX), 0);
         EXPECT_EQ(At(1, 100) != 0, c.expectX == 100);
-        EXPECT_EQ(score.Stave(2).objects[1].x, c.expectX);
+        EXPECT_EQ(Val(score.Stave(2).objects[1].x), c.expectX);
         Undo(score, session);
         ASSERT_EQ(StaveBytes(score), before);
     }
@@ -171,7 +172,7 @@ TEST_F(BlockCommandsTest, AlignmentOnOneYMovesOnlyTheFreelyPlacedKinds)
     Select({{1, 100}, {1, 220}, {2, 250}});
     ASSERT_TRUE(AlignSelection(score, session, 0, 2, At(2, 250)));
     EXPECT_EQ(score.Stave(1).objects[At(1, 220)].y, 170);
-    EXPECT_EQ(score.Stave(1).objects[At(1, 100)].y, 60) << "a note keeps its pitch";
+    EXPECT_EQ(Val(score.Stave(1).objects[At(1, 100)].y), 60) << "a note keeps its pitch";
 }
 
 TEST_F(BlockCommandsTest, MakeTripletsMarksTheNotesAndEmptiesTheSelection)
@@ -180,7 +181,7 @@ TEST_F(BlockCommandsTest, MakeTripletsMarksTheNotesAndEmptiesTheSelection)
     const int before = score.Stave(1).nobj;
     ASSERT_TRUE(MakeSelectedTriplets(score, session, settings.TupletBracketLegLength));
     for (int x : {100, 140, 180})
-        EXPECT_EQ(score.Stave(1).objects[At(1, x)].note.dm, Triplet) << x;
+        EXPECT_EQ(Val(score.Stave(1).objects[At(1, x)].note.dm), Triplet) << x;
     EXPECT_GT(score.Stave(1).nobj, before) << "the bracket and its number were added";
     EXPECT_EQ(session.SelectionCount, 0);
     EXPECT_EQ(score.Stave(2).objects[At(2, 150)].note.dm, 257);
@@ -191,7 +192,7 @@ TEST_F(BlockCommandsTest, MakeTripletChangesOnlyTheFocusNote)
     session.FocusStave = 1;
     session.FocusObject = At(1, 140);
     ASSERT_TRUE(MakeFocusTriplet(score, session));
-    EXPECT_EQ(score.Stave(1).objects[At(1, 140)].note.dm, Triplet);
+    EXPECT_EQ(Val(score.Stave(1).objects[At(1, 140)].note.dm), Triplet);
     EXPECT_EQ(score.Stave(1).objects[At(1, 100)].note.dm, 257);
     EXPECT_EQ(score.Stave(1).objects[At(1, 180)].note.dm, 257);
 }

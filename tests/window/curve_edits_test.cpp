@@ -10,6 +10,7 @@
 #include "model/score_fixture.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
         const std::vector<std::string> before = AllBytes();
         const int added = AddAnchorPoint(score, session, 1, first + c.after);
         ASSERT_GT(added, 0);
-        EXPECT_EQ(score.Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
+        EXPECT_EQ(Val(score.Stave(1).objects[added].x), c.expected[std::size_t(c.after) + 1]);
         EXPECT_EQ(CurveXs(1, added), c.expected);
         Undo(before);
         score.Stave(1).nobj = 0;
@@ -230,7 +231,7 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     EXPECT_EQ(Count(1, otCurve), 0);
     EXPECT_EQ(Count(2, otCurve), 3);
     EXPECT_EQ(CurveXs(2, moved), (std::vector<int>{100, 140, 180}));
-    EXPECT_EQ(score.Stave(2).objects[moved].y, 170);
+    EXPECT_EQ(Val(score.Stave(2).objects[moved].y), 170);
     EXPECT_EQ(Count(1, otSymbolRow), 1);
     Undo(before);
 
@@ -359,8 +360,8 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
             EXPECT_TRUE(AllBytes() == before);
             continue;
         }
-        EXPECT_EQ(score.Stave(1).objects[a].tempo.tbpm, 255);
-        EXPECT_EQ(score.Stave(1).objects[b].tempo.tbpm, 255);
+        EXPECT_EQ(Val(score.Stave(1).objects[a].tempo.tbpm), 255);
+        EXPECT_EQ(Val(score.Stave(1).objects[b].tempo.tbpm), 255);
         EXPECT_EQ(score.Stave(1).objects[relative].tempo.tbpm, 120);
         EXPECT_TRUE(window_.Modified());
         Undo(before);

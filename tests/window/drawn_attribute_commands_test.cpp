@@ -8,6 +8,7 @@
 #include "model/selection.h"
 #include "model/undo_ring.h"
 #include "model/stave_bytes.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -407,20 +408,20 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
         for (int n = 1; n <= 3; ++n)
             for (int i = 1; i <= score.Stave(n).nobj; ++i)
                 if (Obj(n, i).typ == otHairpin) {
-                    EXPECT_EQ(Obj(n, i).hairpin.high, n <= c.lastStave ? 8 : 5) << n << " " << i;
+                    EXPECT_EQ(Val(Obj(n, i).hairpin.high), n <= c.lastStave ? 8 : 5) << n << " " << i;
                 }
-        EXPECT_EQ(Obj(1, 1).y, 65);
-        EXPECT_EQ(Obj(1, 2).y, 65);
-        EXPECT_EQ(Obj(1, 3).y, 125);
+        EXPECT_EQ(Val(Obj(1, 1).y), 65);
+        EXPECT_EQ(Val(Obj(1, 2).y), 65);
+        EXPECT_EQ(Val(Obj(1, 3).y), 125);
         EXPECT_EQ(Obj(1, 4).y, 125);
-        EXPECT_EQ(Obj(1, 5).y, 100);
+        EXPECT_EQ(Val(Obj(1, 5).y), 100);
         ExpectOneUndoableEdit(before, undoBefore);
     }
     // Without same vertical position only the mouths change; a second run
     // changes nothing and leaves no undo record.
     const int undoBefore = UndoCount;
     EXPECT_EQ(UnifyHairpins(score, session, THairpinScope::Stave, 12, false), 4);
-    EXPECT_EQ(Obj(1, 1).y, 60);
+    EXPECT_EQ(Val(Obj(1, 1).y), 60);
     EXPECT_EQ(Obj(1, 1).hairpin.high, 6);
     EXPECT_EQ(UnifyHairpins(score, session, THairpinScope::Stave, 12, false), 4);
     EXPECT_EQ(UndoCount, undoBefore + 1);
@@ -457,9 +458,9 @@ TEST_F(DrawnAttributeTest, UnifiedHairpinsOverASystemBreakStillMeet)
         return none;
     };
     EXPECT_EQ(hairpin(2, 10).high, 10);
-    EXPECT_EQ(hairpin(2, 10).hopen, 5);
+    EXPECT_EQ(Val(hairpin(2, 10).hopen), 5);
     EXPECT_EQ(hairpin(1, 700).high, 5) << "the first piece ends where the second starts";
-    EXPECT_EQ(hairpin(1, 1000).high, 10);
+    EXPECT_EQ(Val(hairpin(1, 1000).high), 10);
     EXPECT_EQ(hairpin(1, 1000).hopen, 5);
-    EXPECT_EQ(hairpin(2, 400).high, 5) << "the second piece starts where the first ends";
+    EXPECT_EQ(Val(hairpin(2, 400).high), 5) << "the second piece starts where the first ends";
 }

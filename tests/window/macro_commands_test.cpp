@@ -6,6 +6,7 @@
 #include "model/stave_bytes.h"
 #include "model/systems.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,8 @@ TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
     for (int i = 1; i <= score.Stave(2).nobj; ++i) {
         const TScoreObject& o = score.Stave(2).objects[i];
         if (o.typ != otNote) {
-            EXPECT_GE(o.x, 200) << "the mark stands over objects 4 to 6";
-            EXPECT_LE(o.x, 302);
+            EXPECT_GE(Val(o.x), 200) << "the mark stands over objects 4 to 6";
+            EXPECT_LE(Val(o.x), 302);
         }
         digit = digit || o.typ == otSymbolRow;
     }
@@ -198,8 +199,8 @@ TEST_F(MacroCommandsTest, FixupPutsCloseNotesOfEachSystemOnOneX)
 {
     ASSERT_EQ(PlayMacroLine(score, session, "FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(score.Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
-    EXPECT_EQ(score.Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
+        EXPECT_EQ(Val(score.Stave(n).objects[1].x), 101) << "stave " << n << ": the mean of 100 and 102";
+    EXPECT_EQ(Val(score.Stave(5).objects[1].x), 100) << "a system of one stave has nothing to align";
 }
 
 TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)

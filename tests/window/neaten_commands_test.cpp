@@ -8,6 +8,7 @@
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "playback/performance_timing.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(NeatenCommands, NoteAlignmentOverEachExtent)
         const int undoBefore = UndoCount;
         EXPECT_EQ(AlignNotes(score, session, c.extent, 5, false, false), c.moved);
         for (int n : c.staves)
-            EXPECT_EQ(score.Stave(n).objects[3].x, 110) << "stave " << n << " to the leftmost";
+            EXPECT_EQ(Val(score.Stave(n).objects[3].x), 110) << "stave " << n << " to the leftmost";
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
         Undo(score, session);

@@ -4,6 +4,7 @@
 #include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
+#include "support/field_value.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/score_window.h"
@@ -447,7 +448,7 @@ TEST_F(NoteEditTest, LetterMovesTheNoteToTheNearestPosition)
     Focus(1, a);
     FocusNoteFromLetter(score, session, 'e', TreblePitch);   // E nearest B is 3 above
     EXPECT_EQ(NoteOf(1, a).p, 3);
-    EXPECT_EQ(Obj(1, a).y, score.Stave(1).sy - 12);
+    EXPECT_EQ(Val(Obj(1, a).y), score.Stave(1).sy - 12);
     FocusNoteFromLetter(score, session, 'H', TreblePitch);   // H is B
     EXPECT_EQ(NoteOf(1, a).p, 0);
     const int rest = AddRest(1, 200);
@@ -461,12 +462,12 @@ TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
     Focus(1, acc);
     FocusNoteFromLetter(score, session, '(', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.paren, 1);
-    EXPECT_EQ(Obj(1, acc).x, 145);
+    EXPECT_EQ(Val(Obj(1, acc).x), 145);
     FocusNoteFromLetter(score, session, '(', TreblePitch);
-    EXPECT_EQ(Obj(1, acc).x, 150);
+    EXPECT_EQ(Val(Obj(1, acc).x), 150);
     FocusNoteFromLetter(score, session, 'D', TreblePitch);
     EXPECT_EQ(Obj(1, acc).accidental.ap, 2);
-    EXPECT_EQ(Obj(1, acc).y, score.Stave(1).sy - 8);
+    EXPECT_EQ(Val(Obj(1, acc).y), score.Stave(1).sy - 8);
 
     // A curve of three points: F flips the side of the whole chain.
     const int c1 = Add(1, otCurve, 200), c2 = Add(1, otCurve, 220), c3 = Add(1, otCurve, 240);
@@ -741,8 +742,8 @@ TEST_F(NoteEditTest, MoveByHandles)
         Focus(1, i);
         MoveFocusBy(score, session, 3, 2, c.grabbed);
         const TScoreObject& o = Obj(1, i);
-        EXPECT_EQ(o.x, c.x);
-        EXPECT_EQ(o.y, c.y);
+        EXPECT_EQ(Val(o.x), Val(c.x));
+        EXPECT_EQ(Val(o.y), Val(c.y));
         EXPECT_EQ(c.type == otLine ? o.line.relx : o.hairpin.hwid, c.a);
         EXPECT_EQ(c.type == otLine ? o.line.rely : o.hairpin.high, c.b);
     }
@@ -753,8 +754,8 @@ TEST_F(NoteEditTest, MoveByKeepsTheYOfPlacedTypes)
     const int bar = Add(1, otBarline, 200);
     Focus(1, bar);
     const TEditOutcome out = MoveFocusBy(score, session, -1, 5, 0);
-    EXPECT_EQ(Obj(1, bar).x, 199);
-    EXPECT_EQ(Obj(1, bar).y, score.Stave(1).sy);
+    EXPECT_EQ(Val(Obj(1, bar).x), 199);
+    EXPECT_EQ(Val(Obj(1, bar).y), Val(score.Stave(1).sy));
     EXPECT_EQ(out.lastStave, 2);
 }
 
@@ -846,7 +847,7 @@ TEST_F(NoteEditTest, VerticalMoveOnAOneLineStaveStopsAtOne)
     Focus(1, a);
     MoveFocusVertically(score, session, true, false, 0, 1000);
     EXPECT_EQ(NoteOf(1, a).p, 1);
-    EXPECT_EQ(Obj(1, a).y, score.Stave(1).sy - 4);
+    EXPECT_EQ(Val(Obj(1, a).y), score.Stave(1).sy - 4);
     EXPECT_FALSE(MoveFocusVertically(score, session, true, false, 0, 1000).changed);
     EXPECT_EQ(UndoCount, 1);
 }
@@ -901,9 +902,9 @@ TEST_F(NoteEditTest, VerticalMoveOfFreeObjectsByPixels)
     const int text = Add(1, otPageText, 100, 50);
     Focus(1, text);
     MoveFocusVertically(score, session, true, false, 0, 1000);
-    EXPECT_EQ(Obj(1, text).y, 49);
+    EXPECT_EQ(Val(Obj(1, text).y), 49);
     MoveFocusVertically(score, session, false, true, 0, 1000);
-    EXPECT_EQ(Obj(1, text).y, 54);
+    EXPECT_EQ(Val(Obj(1, text).y), 54);
     const int clef = Add(1, otClef, 30);
     Focus(1, clef);
     EXPECT_FALSE(MoveFocusVertically(score, session, true, false, 0, 1000).changed);

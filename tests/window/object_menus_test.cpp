@@ -11,6 +11,7 @@
 #include "model/score_window.h"
 #include "model/undo_ring.h"
 #include "model/stave_bytes.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -426,8 +427,8 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
          "Rectangle",
          [](const TScoreObject& o) {
              EXPECT_EQ(o.draw.dtyp, 2);
-             EXPECT_EQ(o.x, 90);
-             EXPECT_EQ(o.y, 190);
+             EXPECT_EQ(Val(o.x), 90);
+             EXPECT_EQ(Val(o.y), 190);
              EXPECT_EQ(o.draw.p1x, 20);
              EXPECT_EQ(o.draw.p1y, 20);
          }},
@@ -442,8 +443,8 @@ TEST_F(ObjectMenuTest, EachChangeIsOneUndoableEdit)
          "Circle",
          [](const TScoreObject& o) {
              EXPECT_EQ(o.draw.dtyp, 0);
-             EXPECT_EQ(o.x, 115);
-             EXPECT_EQ(o.y, 210);
+             EXPECT_EQ(Val(o.x), 115);
+             EXPECT_EQ(Val(o.y), 210);
              EXPECT_EQ(o.draw.p1x, 10);
          }},
         {"white shape", [this] { return Of(otDrawobject); }, "White",
@@ -563,12 +564,12 @@ TEST_F(ObjectMenuTest, BeatsPerMinuteAreCheckedThenWrittenWithUndo)
         boxes.AnswerText(c.typed);
         if (c.messages.empty()) {
             ChooseAndUndo(menu, "Change beats per minute",
-                          [&] { EXPECT_EQ(score.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed; });
+                          [&] { EXPECT_EQ(Val(score.Stave(1).objects[i].tempo.tbpm), c.bpm) << c.typed; });
         } else {
             const int undoBefore = UndoCount;
             EXPECT_FALSE(objmenu::ChooseItem(score, session, *menu.Find("Change beats per minute")));
             EXPECT_EQ(UndoCount, undoBefore) << c.typed;
-            EXPECT_EQ(score.Stave(1).objects[i].tempo.tbpm, c.bpm) << c.typed;
+            EXPECT_EQ(Val(score.Stave(1).objects[i].tempo.tbpm), c.bpm) << c.typed;
         }
         std::vector<std::string> texts = boxes.texts();
         ASSERT_FALSE(texts.empty()) << c.typed;

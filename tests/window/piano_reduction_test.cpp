@@ -8,6 +8,7 @@
 #include "model/recording_boxes.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ std::vector<ObjectImage> StaveContents(const Score& score, int stave)
     const TStave& s = score.Stave(stave);
     for (int i = 1; i <= s.nobj; ++i) {
         const TScoreObject& o = s.objects[i];
-        image.emplace_back(o.typ, o.x, o.y - s.sy, std::vector<std::uint8_t>(o.data, o.data + sizeof o.data));
+        image.emplace_back(o.typ, Val(o.x), o.y - s.sy, std::vector<std::uint8_t>(o.data, o.data + sizeof o.data));
     }
     return image;
 }
@@ -83,7 +84,7 @@ protected:
         for (int i = 1; i <= score.Stave(stave).nobj; ++i) {
             const TScoreObject& o = score.Stave(stave).objects[i];
             if (o.typ == otNote)
-                notes.emplace_back(o.x, o.note.p, o.note.s, bool(o.note.rest));
+                notes.emplace_back(Val(o.x), o.note.p, o.note.s, bool(o.note.rest));
         }
         std::sort(notes.begin(), notes.end());
         return notes;
@@ -140,8 +141,8 @@ TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
     EXPECT_EQ(Clefs(6), std::vector<int>{ckBass});
     for (int s : {5, 6}) {
         EXPECT_EQ(Count(s, otText) + Count(s, otDynamic) + Count(s, otBarline), 0) << "stave " << s;
-        EXPECT_EQ(score.Stave(s).minx, score.Stave(4).minx);
-        EXPECT_EQ(score.Stave(s).maxx, score.Stave(4).maxx);
+        EXPECT_EQ(Val(score.Stave(s).minx), Val(score.Stave(4).minx));
+        EXPECT_EQ(Val(score.Stave(s).maxx), Val(score.Stave(4).maxx));
         EXPECT_EQ(score.Stave(s).lines, 5);
     }
     // The system ends with the braced pair, which takes the page break.

@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/recording_boxes.h"
+#include "support/field_value.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/score_window.h"
@@ -140,7 +141,7 @@ TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
         const int last = score.Stave(1).nobj;
         PendingNoteIntoSlot(score, session, 60);
         EXPECT_EQ(score.Stave(1).objects[last].typ, c.slotAfter);
-        EXPECT_EQ(score.Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
+        EXPECT_EQ(Val(score.Stave(1).objects[last].y), c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
         if (c.placing) {
             SetPlacing(score, session, edit_, false);
             DropReservedSlot(score, session);

@@ -16,6 +16,7 @@
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "playback/performance_timing.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -148,13 +149,13 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
              EXPECT_EQ(score.Stave(4).size, 1);
              EXPECT_TRUE(score.Stave(4).ossia);
              // Position 2 lies one small gap (5) above the centre.
-             EXPECT_EQ(score.Stave(4).objects[score.Stave(4).nobj].y, score.Stave(4).sy - 5);
+             EXPECT_EQ(Val(score.Stave(4).objects[score.Stave(4).nobj].y), score.Stave(4).sy - 5);
          }},
         {"a page break puts the next system on a new page", 2,
          [](StaveAttributes& a) { a.pageBreak = true; },
          [this] {
              EXPECT_TRUE(score.Stave(2).pagebreak);
-             EXPECT_EQ(score.Stave(3).pagen, score.Stave(2).pagen + 1);
+             EXPECT_EQ(Val(score.Stave(3).pagen), score.Stave(2).pagen + 1);
          }},
         {"replicated to the same place of later systems of the same size", 2,
          [](StaveAttributes& a) {

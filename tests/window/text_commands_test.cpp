@@ -13,6 +13,7 @@
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
 #include "model/stave_bytes.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     Select({{1, std::uint8_t(head)}});
     const auto before = TakeImage(score);
     ASSERT_TRUE(CentreFocusText(score, session, 601));
-    EXPECT_EQ(Obj(1, head).x, (601 - 110) / 2);
+    EXPECT_EQ(Val(Obj(1, head).x), (601 - 110) / 2);
     ExpectOneUndoableEdit(before);
 }
 

@@ -12,6 +12,7 @@
 #include "model/strings.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 #include "window/edit_state.h"
 #include "window/text_entry.h"
 
@@ -143,8 +144,8 @@ TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
         for (std::size_t k = 0; k < texts.size(); ++k) {
             EXPECT_EQ(texts[k]->typ, otFulltext);
             EXPECT_EQ(texts[k]->fulltext.fstr.str(), c.words[k]);
-            EXPECT_EQ(texts[k]->x, c.xs[k]);
-            EXPECT_EQ(texts[k]->y, 180 - 12);
+            EXPECT_EQ(Val(texts[k]->x), c.xs[k]);
+            EXPECT_EQ(Val(texts[k]->y), 180 - 12);
             EXPECT_EQ(texts[k]->sy, 254);
             EXPECT_EQ(texts[k]->role, trNotAllocated);
             EXPECT_EQ(score.FontTable[texts[k]->fulltext.ffnt].name, "Liberation Serif");
@@ -184,8 +185,8 @@ TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
         const std::vector<const TScoreObject*> heads = Texts(c.stave);
         ASSERT_EQ(heads.size(), 1u);
         const int head = int(heads[0] - st.objects);
-        EXPECT_EQ(heads[0]->x, 400);   // where the caret stood when typing began
-        EXPECT_EQ(heads[0]->y, 300 - 12);
+        EXPECT_EQ(Val(heads[0]->x), 400);   // where the caret stood when typing began
+        EXPECT_EQ(Val(heads[0]->y), 300 - 12);
         const std::vector<int> chain = TextChainOf(st, head);
         ASSERT_EQ(chain.size(), c.pieces.size());
         for (std::size_t k = 0; k < chain.size(); ++k) {
@@ -231,16 +232,16 @@ TEST_F(TextEntryTest, LyricSyllablesGoUnderTheNotesWithHyphensBetween)
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0]->fulltext.fstr.str(), "lo");
-    EXPECT_EQ(texts[0]->x, 100 - 10);   // "lo" centred on the note, "-" after it
+    EXPECT_EQ(Val(texts[0]->x), 100 - 10);   // "lo" centred on the note, "-" after it
     EXPECT_EQ(texts[1]->fulltext.fstr.str(), "-");
     // The word-ending Space counts half its width into the centring of "ve".
     EXPECT_EQ(texts[2]->fulltext.fstr.str(), "ve");
     EXPECT_EQ(texts[2]->x, 200 + 15 - 20);
     // Midway between the end of "lo" (90 + 20) and the start of "ve".
-    EXPECT_EQ(texts[1]->x, (90 + 20 + texts[2]->x - 10) / 2);
+    EXPECT_EQ(Val(texts[1]->x), (90 + 20 + texts[2]->x - 10) / 2);
     for (const TScoreObject* t : texts) {
         EXPECT_EQ(t->role, trLyrics);
-        EXPECT_EQ(t->y, y);
+        EXPECT_EQ(Val(t->y), y);
     }
     EXPECT_EQ(s.session.size(), 3u);
     EXPECT_TRUE(session.Window().Modified());
@@ -488,8 +489,8 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->fulltext.fstr.str(), "Am7");
     // Centred on their notes with the word-ending Space counted in.
-    EXPECT_EQ(texts[0]->x, 100 + 20 - 30);
-    EXPECT_EQ(texts[1]->x, 200 + 10 - 10);
+    EXPECT_EQ(Val(texts[0]->x), 100 + 20 - 30);
+    EXPECT_EQ(Val(texts[1]->x), 200 + 10 - 10);
     for (const TScoreObject* t : texts) {
         EXPECT_EQ(t->role, trChordName);
         EXPECT_TRUE(t->fulltext.fatt & (1u << tfTransposable));
@@ -539,7 +540,7 @@ TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
     const Point caret = view_.edit.text.caret;
     MoveTypedTextBy(score, session, view_, 5);
     EXPECT_EQ(view_.edit.text.caret, (Point{caret.x, caret.y + 5}));
-    EXPECT_EQ(Texts(1)[0]->y, y + 5);
+    EXPECT_EQ(Val(Texts(1)[0]->y), y + 5);
     EXPECT_EQ(UndoCount, undo + 1);
     // The line stays one: the next syllable is still paired with it.
     EXPECT_EQ(view_.edit.text.session.size(), 1u);
@@ -573,7 +574,7 @@ TEST_F(TextEntryTest, PlacedTextStaysOnThePage)
         const std::vector<const TScoreObject*> texts = Texts(1);
         ASSERT_EQ(texts.size(), 2u);
         for (const TScoreObject* t : texts) {
-            EXPECT_GE(t->y, 0);
+            EXPECT_GE(Val(t->y), 0);
             EXPECT_LE(t->y + 12, 1100);
         }
     }
@@ -583,7 +584,7 @@ TEST_F(TextEntryTest, PlacedTextStaysOnThePage)
     Type("Trad.");
     ASSERT_TRUE(StoreTypedText(score, session, view_, true));
     ASSERT_EQ(Texts(1).size(), 1u);
-    EXPECT_EQ(Texts(1)[0]->x, 800 - 50);
+    EXPECT_EQ(Val(Texts(1)[0]->x), 800 - 50);
 }
 
 TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)
@@ -594,7 +595,7 @@ TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)
     ASSERT_TRUE(StoreTypedText(score, session, view_, true));
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0]->x, 0);
+    EXPECT_EQ(Val(texts[0]->x), 0);
     EXPECT_EQ(texts[1]->x, 40);
 }
 
@@ -630,13 +631,13 @@ TEST_F(TextEntryTest, TheSpaceAfterAnExtenderLeavesTheSyllableAtItsNote)
     const std::vector<const TScoreObject*> texts = Texts(1);
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[1]->fulltext.fstr.str(), "sing");
-    EXPECT_EQ(texts[1]->x, 200 - 5);   // from just left of its note
+    EXPECT_EQ(Val(texts[1]->x), 200 - 5);   // from just left of its note
     EXPECT_GT(texts[1]->x + texts[1]->fulltext.fmel, 400);   // held over 300 and 400
     EXPECT_LT(texts[1]->x + texts[1]->fulltext.fmel, 500);
     EXPECT_EQ(texts[2]->fulltext.fstr.str(), "to");
-    EXPECT_EQ(texts[2]->x, 500 + 15 - 20);   // centred on the note after the line
+    EXPECT_EQ(Val(texts[2]->x), 500 + 15 - 20);   // centred on the note after the line
     EXPECT_EQ(texts[3]->fulltext.fstr.str(), "me");
-    EXPECT_EQ(texts[3]->x, 600 + 10 - 20);   // no Space after it
+    EXPECT_EQ(Val(texts[3]->x), 600 + 10 - 20);   // no Space after it
 }
 
 // Notes typed close together stand nearer than a syllable is wide; the
@@ -663,12 +664,12 @@ TEST_F(TextEntryTest, AnExtenderCountsNotesFromItsSyllableWhereTheNotesStandClos
         const std::vector<const TScoreObject*> texts = Texts(1);
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[0]->fulltext.fstr.str(), "ning");
-        EXPECT_EQ(texts[0]->x, 100 - 5);
+        EXPECT_EQ(Val(texts[0]->x), 100 - 5);
         EXPECT_GT(texts[0]->x + texts[0]->fulltext.fmel, c.held);
         EXPECT_LT(texts[0]->x + texts[0]->fulltext.fmel, c.held + 30);
         EXPECT_EQ(texts[1]->fulltext.fstr.str(), "to");
-        EXPECT_EQ(texts[1]->x, c.to + 15 - 20);
+        EXPECT_EQ(Val(texts[1]->x), c.to + 15 - 20);
         EXPECT_EQ(texts[2]->fulltext.fstr.str(), "me");
-        EXPECT_EQ(texts[2]->x, c.to + 30 + 10 - 20);
+        EXPECT_EQ(Val(texts[2]->x), c.to + 30 + 10 - 20);
     }
 }

@@ -12,6 +12,7 @@
 #include "model/stave_bytes.h"
 #include "model/stave_scans.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -458,14 +459,14 @@ TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
         EXPECT_EQ(At(1, otCurve, 90).y, distance > 0 ? 77 - 28 : 77);
     }
     EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, 2);
-    EXPECT_EQ(At(1, otOther, 95).y, 60);
+    EXPECT_EQ(Val(At(1, otOther, 95).y), 60);
     EXPECT_EQ(At(1, otPageText, 100).piece.text.str(), "D");
     EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
 
     // Semitone steps move the ornament and respell only transposable texts.
     AddChordName(1, 110, "D", false);
     Transpose(score, session, Request(2));
-    EXPECT_EQ(At(1, otOther, 95).y, 60 - 4);
+    EXPECT_EQ(Val(At(1, otOther, 95).y), 60 - 4);
     EXPECT_EQ(At(1, otPageText, 100).piece.text.str(), "E");
     EXPECT_EQ(At(1, otPageText, 110).piece.text.str(), "D");
 }

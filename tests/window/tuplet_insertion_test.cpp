@@ -8,6 +8,7 @@
 #include "model/stave_bytes.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +156,8 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
         Select(220, 100);   // right note first: the ends come in x order
         const auto ends = TupletEnds(score, session);
         ASSERT_TRUE(ends);
-        EXPECT_EQ(score.Stave(1).objects[ends->first].x, 100);
-        EXPECT_EQ(score.Stave(1).objects[ends->second].x, 220);
+        EXPECT_EQ(Val(score.Stave(1).objects[ends->first].x), 100);
+        EXPECT_EQ(Val(score.Stave(1).objects[ends->second].x), 220);
         ASSERT_TRUE(InsertTuplet(score, session, *ends, c.answers));
         EXPECT_EQ(Notes(), c.notes);
         EXPECT_EQ(BeamChainFrom(100), c.chain);
@@ -234,8 +235,8 @@ TEST_F(TupletInsertionTest, TheTwoNotesAloneBecomeTheTupletWithItsNumber)
         ASSERT_TRUE(InsertTuplet(score, session, *ends, c.answers));
         EXPECT_TRUE(boxes.texts().empty());
         const std::uint16_t ratio = std::uint16_t(MakeTimeSig(c.answers.count, c.answers.timeOf));
-        EXPECT_EQ(score.Stave(1).objects[IndexAt(100)].note.dm, ratio);
-        EXPECT_EQ(score.Stave(1).objects[IndexAt(c.secondX)].note.dm, ratio);
+        EXPECT_EQ(Val(score.Stave(1).objects[IndexAt(100)].note.dm), ratio);
+        EXPECT_EQ(Val(score.Stave(1).objects[IndexAt(c.secondX)].note.dm), ratio);
         EXPECT_EQ(int(Notes().size()), c.notes);
         int numbers = 0;
         for (int i = 1; i <= score.Stave(1).nobj; ++i)

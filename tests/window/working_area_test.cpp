@@ -2,6 +2,7 @@
 
 #include "model/records.h"
 #include "model/score_fixture.h"
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,9 @@ TEST_F(WorkingAreaTest, AStaveWithoutAPageHasTheScorePaginatedFirst)
     Pages({1, 0, 0, 0, 0});
     const WorkingAreaLimits limits = WorkingAreaFor(score, session, 2, 2, 1, emMusic);
     for (int n = 1; n <= 5; ++n)
-        EXPECT_GE(score.Stave(n).pagen, 1) << "stave " << n;
+        EXPECT_GE(Val(score.Stave(n).pagen), 1) << "stave " << n;
     EXPECT_TRUE(limits.top.has_value());
-    EXPECT_EQ(limits.top, score.Stave(1).sy);
+    EXPECT_EQ(limits.top, Val(score.Stave(1).sy));
 }
 
 TEST(WorkingAreaLimitsTest, PointsAreClampedIntoTheBand)
