@@ -476,7 +476,7 @@ TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
         for (int i = 1; i <= score.Stave(s).nobj; ++i)
             if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest) {
                 EXPECT_TRUE(IsFullBarRest(score, o.note));
-                rests.push_back(o.x);
+                rests.push_back(Val(o.x));
             }
         if (s == 1) {
             EXPECT_TRUE(rests.empty()) << "system 1 plays its first bar";

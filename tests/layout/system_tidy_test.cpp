@@ -257,9 +257,9 @@ TEST_F(SystemTidy, TheFirstTimeBracketGoesWithItsBarWhenTheStartIsAligned)
     const TStave& st = score.Stave(1);
     const int opens = VoltaBracketX(score, 1, bracket);
     EXPECT_LT(opens, 122) << "the start closed up";
-    EXPECT_LT(opens, st.objects[number].x);
-    EXPECT_LT(st.objects[number].x, st.objects[note].x) << "the bar's note stays under its bracket";
-    EXPECT_NEAR(opens + st.objects[bracket].line.relx, st.objects[repeatEnd].x, 1) << "which ends at the repeat end";
+    EXPECT_LT(opens, Val(st.objects[number].x));
+    EXPECT_LT(Val(st.objects[number].x), Val(st.objects[note].x)) << "the bar's note stays under its bracket";
+    EXPECT_NEAR(opens + st.objects[bracket].line.relx, Val(st.objects[repeatEnd].x), 1) << "which ends at the repeat end";
 }
 
 TEST_F(SystemTidy, InsertKeySignature)

@@ -465,12 +465,12 @@ TEST_F(ChordLayoutTest, LayoutLeavesEachHeightWhereTheStaveRefreshPutsIt)
         RecalcStaveExtents(score, score.Stave(1));
         std::vector<int> refreshed;
         for (int i : chord)
-            refreshed.push_back(O(i).y);
+            refreshed.push_back(Val(O(i).y));
         for (const bool relink : {false, true}) {
             InvalidateChordLayout(score, 1, X);
             LayoutChord(score, 1, X, relink);
             for (std::size_t k = 0; k < chord.size(); ++k)
-                EXPECT_EQ(O(chord[k]).y, refreshed[k]) << "relink " << relink << ", note " << k;
+                EXPECT_EQ(Val(O(chord[k]).y), refreshed[k]) << "relink " << relink << ", note " << k;
         }
     }
 }

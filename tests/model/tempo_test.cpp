@@ -157,7 +157,7 @@ TEST_F(Tempo, TempoOfStaveTakesAMarkOrATempoWord)
     const TStave unasked = score.Stave(3);
     EXPECT_EQ(TempoOfStave(score, 4), 210);                  // 140 dotted crotchets of 6/8
     EXPECT_EQ(std::memcmp(&unasked, &score.Stave(3), sizeof(TStave)), 0);
-    EXPECT_EQ(word.role, trNotAllocated);
+    EXPECT_EQ(Val(word.role), trNotAllocated);
     EXPECT_EQ(ClassifiedTextRole(score, 3, 3).role, trTempoWord);
     ClassifyStaveTexts(score, 3);
     EXPECT_EQ(word.role, trTempoWord);
