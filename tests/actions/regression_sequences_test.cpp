@@ -286,6 +286,13 @@ const FoundSequence Found[] = {
      "key C\n"
      "key 0 [answer Yes]\n"
      "key Ctrl+Z\n"},
+    // Seed 6161, by the agreement check, shrunk.
+    {"tests/data/abc_export/lead_sheet.scv", "agreement: an acciaccatura after a bar's last note was exported as a "
+     "plain grace group and read back as a cue, a small note that takes its time in the bar",
+     "key Shift+A\n"
+     "key %\n"
+     "drag 595,51 574,57 [answer OK]\n"
+     "key Ctrl+Return\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
