@@ -286,6 +286,11 @@ const FoundSequence Found[] = {
      "key C\n"
      "key 0 [answer Yes]\n"
      "key Ctrl+Z\n"},
+    // Seed 515, sequence 6, after 84 actions: Goto System Number asks again
+    // until its text is a whole number, and the fuzzer kept its empty text.
+    {"template:Voice and piano", "set-up: a box asking for a number, answered OK with its empty text, came back "
+     "until the recorder stopped the run (\"input query repeated without a scripted answer\")",
+     "menu Bar > Bar Number\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
