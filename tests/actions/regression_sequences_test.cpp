@@ -286,13 +286,18 @@ const FoundSequence Found[] = {
      "key C\n"
      "key 0 [answer Yes]\n"
      "key Ctrl+Z\n"},
-    // Seed 6161, by the agreement check, shrunk.
+    // Found by the agreement check at a sequence's end, shrunk.
     {"tests/data/abc_export/lead_sheet.scv", "agreement: an acciaccatura after a bar's last note was exported as a "
      "plain grace group and read back as a cue, a small note that takes its time in the bar",
      "key Shift+A\n"
      "key %\n"
      "drag 595,51 574,57 [answer OK]\n"
      "key Ctrl+Return\n"},
+    // Seed 515, sequence 6, after 84 actions: Goto System Number asks again
+    // until its text is a whole number, and the fuzzer kept its empty text.
+    {"template:Voice and piano", "set-up: a box asking for a number, answered OK with its empty text, came back "
+     "until the recorder stopped the run (\"input query repeated without a scripted answer\")",
+     "menu Bar > Bar Number\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
