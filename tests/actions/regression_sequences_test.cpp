@@ -286,6 +286,15 @@ const FoundSequence Found[] = {
      "key C\n"
      "key 0 [answer Yes]\n"
      "key Ctrl+Z\n"},
+    // Seed 9090, sequence 237, after 29 actions, shrunk.
+    {"tests/data/regression/beams.scv",
+     "links: the note in hand, tied back, went with Ctrl+PgDown to the next stave, and the note it was tied to "
+     "kept its tie on to the slot it left",
+     "click 358,46\n"
+     "key G [answer OK]\n"
+     "key Shift+T [answer Yes]\n"
+     "key Ctrl+PgDown\n"
+     "key PgDown\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
