@@ -298,6 +298,15 @@ const FoundSequence Found[] = {
     {"template:Voice and piano", "set-up: a box asking for a number, answered OK with its empty text, came back "
      "until the recorder stopped the run (\"input query repeated without a scripted answer\")",
      "menu Bar > Bar Number\n"},
+    // Seed 9090, sequence 237, after 29 actions, shrunk.
+    {"tests/data/regression/beams.scv",
+     "links: the note in hand, tied back, went with Ctrl+PgDown to the next stave, and the note it was tied to "
+     "kept its tie on to the slot it left",
+     "click 358,46\n"
+     "key G [answer OK]\n"
+     "key Shift+T [answer Yes]\n"
+     "key Ctrl+PgDown\n"
+     "key PgDown\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
