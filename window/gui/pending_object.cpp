@@ -80,8 +80,21 @@ void SettlePendingNote(Score& score, EditSession& session, bool redrawStave)
             bool beamed = false;
             for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
                 beamed = beamed || (chord.test(std::size_t(i)) && (st.objects[i].note.b_lf || st.objects[i].note.b_rt));
-            if (beamed)
-                LayOutStaveRecords(score, session.CurStave);
+            if (!beamed)
+                return;
+            LayOutStaveRecords(score, session.CurStave);
+            // Laying the chord out may give its beam links to the slot as
+            // the chord's end note: the note in hand holds them from now on,
+            // so that writing it into its slot again, placing it or dropping
+            // it hands them on rather than losing them.
+            const TNoteData& laid = st.objects[PendingSlot(score, session)].note;
+            TNoteData& n = session.PendingObject.note;
+            n.b_lf = laid.b_lf;
+            n.b_rt = laid.b_rt;
+            n.b_bup = laid.b_bup;
+            n.b_bdn = laid.b_bdn;
+            n.boup = laid.boup;
+            n.bodn = laid.bodn;
         },
         {}, redrawStave);
 }
