@@ -307,6 +307,7 @@ const FoundSequence Found[] = {
      "key Shift+T [answer Yes]\n"
      "key Ctrl+PgDown\n"
      "key PgDown\n"},
+    // Seed 1, by the links rule, shrunk.
     {"tests/data/engraving.scv",
      "links: laying out the beamed chord a typed note joined gave the chord's beam links to the note's slot but not "
      "to the note in hand, which wrote its slot over without them; Esc then left the next note beamed back to the slot",
