@@ -288,9 +288,8 @@ void TMainForm::PrepareTutorialPane()
     qApp->installEventFilter(this);
 }
 
-void TMainForm::LoadTutorialText()
+void TMainForm::LoadTutorialText(bool american)
 {
-    const bool american = settings_.Terminology == 1;
     QFile file(QString::fromStdString(platform::ResourceFolder()) + "/TUTORIAL/"
                + (american ? "TutorialUS.html" : "TutorialUK.html"));
     if (file.open(QIODevice::ReadOnly))

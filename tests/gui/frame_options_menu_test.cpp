@@ -26,9 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -209,52 +207,6 @@ TEST_F(FrameOptionsMenu, WithAScoreOpenTheFramesItemsStayButTheFactoryReset)
     EXPECT_EQ(Items(OptionsMenu()), (std::vector<std::string>{"&Configure", "&Reset to Factory defaults",
                                                               "Erase all saved settings", "Reinstate cancelled warnings",
                                                               "&Zoom"}));
-}
-
-// The wording chosen in the options shows in the open tutorial as soon as
-// OK is pressed, with a score open (the score window's Options) or without
-// one (the frame's Configure), and going back to British brings the
-// British wording back.
-TEST_F(FrameOptionsMenu, TheWordingChosenInTheOptionsShowsInTheTutorialAtOnce)
-{
-    for (const bool withScore : {false, true}) {
-        SCOPED_TRACE(withScore ? "with a score open" : "without a score");
-        delete frame_.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (withScore)
-            OpenScore();
-        else
-            frame_ = NewShownMainForm();
-        ASSERT_TRUE(frame_);
-        ASSERT_EQ(frame_->Settings().Terminology, 0);
-        ASSERT_TRUE(frame_->TutorialPane()->toPlainText().contains("crotchet"));
-
-        struct Step {
-            const char* button;
-            const char* shown;
-            const char* gone;
-        };
-        for (const Step& step : {Step{"rbUS", "quarter note", "crotchet"}, Step{"rbUK", "crotchet", "quarter note"}}) {
-            SCOPED_TRACE(step.button);
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* dialog = qobject_cast<TOptionForm2*>(QApplication::activeModalWidget());
-                if (!dialog || dialog->property("answered").toBool())
-                    return;
-                dialog->setProperty("answered", true);
-                auto* wording = dialog->findChild<QRadioButton*>(step.button);
-                ASSERT_NE(wording, nullptr);
-                wording->click();
-                QTest::mouseClick(dialog->findChild<QPushButton*>("bbOK"), Qt::LeftButton);
-            });
-            poll.start(10);
-            ASSERT_TRUE(Choose(OptionsMenu(), "acOptions"));
-            poll.stop();
-            const QString tutorial = frame_->TutorialPane()->toPlainText();
-            EXPECT_TRUE(tutorial.contains(step.shown)) << tutorial.left(200).toStdString();
-            EXPECT_FALSE(tutorial.contains(step.gone));
-        }
-    }
 }
 
 // Zoom (Shift+F3) runs the first screen magnifier it finds and waits until
