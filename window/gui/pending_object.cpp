@@ -87,14 +87,7 @@ void SettlePendingNote(Score& score, EditSession& session, bool redrawStave)
             // the chord's end note: the note in hand holds them from now on,
             // so that writing it into its slot again, placing it or dropping
             // it hands them on rather than losing them.
-            const TNoteData& laid = st.objects[PendingSlot(score, session)].note;
-            TNoteData& n = session.PendingObject.note;
-            n.b_lf = laid.b_lf;
-            n.b_rt = laid.b_rt;
-            n.b_bup = laid.b_bup;
-            n.b_bdn = laid.b_bdn;
-            n.boup = laid.boup;
-            n.bodn = laid.bodn;
+            TakeBeamLinks(session.PendingObject.note, st.objects[PendingSlot(score, session)].note);
         },
         {}, redrawStave);
 }
