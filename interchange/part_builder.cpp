@@ -496,26 +496,37 @@ std::vector<PartSystem> FindPartSystems(const Score& score, const std::string& n
     return systems;
 }
 
+// How far above its middle line a part's stave reaches with what it holds,
+// the objects the top stave of its system carries into every part among
+// them: a "D.C. al Fine" written high over the top stave's chord names
+// stands as high over the part's stave.
+std::int32_t ReachAbove(const Score& score, TStave& stave)
+{
+    RecalcStaveExtents(score, stave);
+    return stave.sy - stave.miny;
+}
+
 // Where the next system of a part goes: below the last stave built, by the
 // separation and the reach of the reference stave below its middle line, or
-// above it where that is further (chord names typed high over it), so that
-// what stands over the system stays clear of the system before.
-// The first goes where the score's first stave stands, lower only when what
-// stands above the reference stave (chord names over a lower stave) reaches
-// higher than the score's first system does: it then begins where that
-// system begins instead of above the top of the page.
+// above it where that is further (chord names typed high over it, or what
+// the part's first stave of the system carries from the top stave, reaching
+// above), so that what stands over the system stays clear of the system
+// before. The first goes where the score's first stave stands, lower only
+// when what stands above the part's stave (chord names over a lower stave)
+// reaches higher than the score's first system does: it then begins where
+// that system begins instead of above the top of the page.
 std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<TStave>>& built, int reference,
-                         int separation)
+                         int separation, std::int32_t above)
 {
+    const TStave& lead = score.Stave(reference);
+    // Copied out of the packed record: std::max takes references.
+    const std::int32_t reach = std::max(lead.sy - lead.miny, above);
     if (built.empty()) {
         const TStave& first = score.Stave(1);
-        const TStave& lead = score.Stave(reference);
-        // Copied out of the packed record: std::max takes references.
         const std::int32_t top = first.sy;
-        return std::max(top, first.miny + (lead.sy - lead.miny));
+        return std::max(top, first.miny + reach);
     }
-    const TStave& lead = score.Stave(reference);
-    return separation + built.back()->maxy + std::max(lead.maxy - lead.sy, lead.sy - lead.miny);
+    return separation + built.back()->maxy + std::max(lead.maxy - lead.sy, reach);
 }
 
 // Makes the built staves the score: staves 1..k, each packed.
@@ -593,7 +604,18 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
     std::vector<std::uint32_t> clefs(std::size_t(count) + 1, 0);
     std::vector<std::unique_ptr<TStave>> built;
     for (const PartSystem& p : FindPartSystems(score, name)) {
-        std::int32_t y = NextSystemY(score, built, p.stave ? p.stave : p.first, job.separation);
+        // The part's first stave of the system takes what the top stave
+        // carries before it is placed, so that the system goes low enough
+        // for it.
+        std::unique_ptr<TStave> head;
+        std::int32_t above = 0;
+        if (p.stave) {
+            head = std::make_unique<TStave>(score.Stave(p.stave));
+            job.dropped += CopyBarlines(score.Stave(p.first), *head);
+            job.dropped += CopyGlobalObjects(score.Stave(p.first), *head);
+            above = ReachAbove(score, *head);
+        }
+        std::int32_t y = NextSystemY(score, built, p.stave ? p.stave : p.first, job.separation, above);
         for (int m = 1; m <= count; ++m) {
             // A member missing from a smaller system is filled in like a
             // missing part.
@@ -602,14 +624,10 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
             if (present) {
                 if (m > 1)
                     y += score.Stave(s).sy - score.Stave(s - 1).sy;
-                auto stave = std::make_unique<TStave>(score.Stave(s));
+                auto stave = m == 1 ? std::move(head) : std::make_unique<TStave>(score.Stave(s));
                 SetStaveRecordY(*stave, y);
                 stave->pagen = 1;
                 stave->showbn = m == 1;
-                if (m == 1) {
-                    job.dropped += CopyBarlines(score.Stave(p.first), *stave);
-                    job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);
-                }
                 job.dropped += FillEmptyOpeningBar(score, p.first, p.last, *stave);
                 built.push_back(std::move(stave));
             } else {
@@ -658,14 +676,15 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettin
         std::uint32_t clef = 0;
         std::vector<std::unique_ptr<TStave>> built;
         for (const PartSystem& p : FindPartSystems(score, name)) {
-            const std::int32_t y = NextSystemY(score, built, p.stave ? p.stave : p.first, job.separation);
             std::unique_ptr<TStave> stave;
             if (p.stave) {
                 stave = ExtractVoiceStave(score, session, p.stave, voice);
-                SetStaveRecordY(*stave, y);
                 job.dropped += CopyBarlines(score.Stave(p.first), *stave);
                 job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);
+                const std::int32_t above = ReachAbove(score, *stave);
+                SetStaveRecordY(*stave, NextSystemY(score, built, p.stave, job.separation, above));
             } else {
+                const std::int32_t y = NextSystemY(score, built, p.first, job.separation, 0);
                 stave = BuildFillerStave(score, name, clef, 0, true, 1, p.first, y, &job.dropped);
             }
             clef = LastClefOfStave(score, *stave);

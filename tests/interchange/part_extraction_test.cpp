@@ -331,7 +331,7 @@ TEST_F(PartScoreTest, APageBreakAfterASystemGoesIntoEveryPart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        LoadPart(score, session, PartPath(c.file));
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(c.file)));
         std::vector<int> breaks;
         for (int s = 1; s <= score.NStaves; ++s)
             breaks.push_back(score.Stave(s).pagebreak);
@@ -408,6 +408,38 @@ TEST_F(PartScoreTest, WhatStandsHighAboveALaterSystemPrintsBelowTheSystemBefore)
         EXPECT_GT(int(Val(o.y)), Val(score.Stave(2).maxy)) << "among the notes of the system before";
     }
     EXPECT_EQ(found, 1);
+}
+
+// What the top stave of a later system carries into every part, a
+// "D.C. al Fine" written high over its chord names, keeps its distance to
+// the part's stave, and the part's system comes down far enough for it: it
+// prints over its own system, not among the notes of the system before.
+TEST_F(PartScoreTest, WhatTheTopStaveCarriesHighStaysOverItsOwnSystemInEveryPart)
+{
+    TScoreObject& words = FullText(5, "D.C. al Fine", false);
+    words.y = score.Stave(5).sy - 120;
+    RecalcStaveExtents(score, score.Stave(5));
+
+    const struct {
+        const char* file;
+        int stave;   // the part's stave of system 2
+    } cases[] = {{"Score (Piano).SCV", 3}, {"Score (Vln 1-2).SCV", 2}};
+    ASSERT_NO_FATAL_FAILURE(ExtractAndLoad(cases[0].file));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(c.file)));
+        const TStave& own = score.Stave(c.stave);
+        int found = 0;
+        for (int i = 1; i <= own.nobj; ++i) {
+            const TScoreObject& o = own.objects[i];
+            if (o.typ != otFulltext || o.fulltext.fstr.str() != "D.C. al Fine")
+                continue;
+            ++found;
+            EXPECT_EQ(Val(o.y) - Val(own.sy), -120);
+            EXPECT_GT(Val(o.y), Val(score.Stave(c.stave - 1).maxy)) << "among the notes of the system before";
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 // The stave standing in for the flute in system 3 carries what system 3's
