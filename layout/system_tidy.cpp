@@ -45,6 +45,29 @@ std::vector<int> BarlineXs(const Score& score, int stave)
     return xs;
 }
 
+// A text that stands over or under the first music of a system and
+// reaches back left of it: a lyric or chord name, or a word such as "rit."
+// typed over the first note. Headings stay where they are: an immobile
+// text, a title, composer or copyright line, and a text reaching on over
+// the first bar line, as a title centred over the system does.
+bool StandsOverFirstMusic(const Score& score, int s, int i, long long music, int firstBar)
+{
+    const TScoreObject& o = score.Stave(s).objects[i];
+    if (o.x >= music || !ObjectKind(o.typ).staveText)
+        return false;
+    const int right = o.x + TextObjectWidth(score, s, i);
+    if (right < music)
+        return false;
+    if (IsSpacedText(score, s, i))
+        return true;
+    const std::uint8_t flags = TextFlagsOf(o);
+    if (flags & ((1u << tfImmobile) | (1u << tfContinuation)))
+        return false;
+    if (o.role == trTitle || o.role == trAuthor || o.role == trCopyright)
+        return false;
+    return right < firstBar;
+}
+
 int RemoveRestsInRange(Score& score, int stave, int x1, int x2)
 {
     int removed = 0;
@@ -265,22 +288,28 @@ int AlignSystemStart(Score& score, EditSession& session, int top, int lineLength
             }
         });
 
-    // A lyric or chord name that reaches back over the first music goes
-    // with it: the music is taken from its left edge, so that the word stays
-    // under (or over) its note. So does the bracket of a first-time (or
-    // second-time) bar that opens over the first music: its bar is the one
-    // whose notes stand under it, and playback leaves out from where it
-    // opens.
-    if (M != MaxInt)
+    // A word that reaches back over the first music goes with it: the
+    // music is taken from its left edge, so that the word stays under (or
+    // over) its note. So does the bracket of a first-time (or second-time)
+    // bar that opens over the first music: its bar is the one whose notes
+    // stand under it, and playback leaves out from where it opens.
+    if (M != MaxInt) {
+        int firstBar = head.maxx;
+        for (const int x : BarlineXs(score, system.first))
+            if (x > M) {
+                firstBar = x;
+                break;
+            }
         for (int s = system.first; s <= system.last; ++s)
             for (int i = 1; i <= CountOf(score.Stave(s)); ++i) {
                 const TScoreObject& o = score.Stave(s).objects[i];
-                if (o.x < M && IsSpacedText(score, s, i) && o.x + TextObjectWidth(score, s, i) >= M)
+                if (StandsOverFirstMusic(score, s, i, M, firstBar))
                     M = o.x;
                 const int bracket = VoltaBracketX(o);
                 if (bracket >= 0 && bracket < M && bracket + std::abs(o.line.relx) >= M)
                     M = bracket;
             }
+    }
 
     static constexpr int T1[3] = {18, 24, 32}, T2[3] = {16, 22, 30}, T3[3] = {10, 14, 21}, T4[3] = {14, 18, 22},
                          T5[3] = {5, 7, 9};

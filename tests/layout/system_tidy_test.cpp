@@ -208,30 +208,47 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
     }
 }
 
-// A lyric that reaches back over the first note moves with it when the
-// start is aligned, and stays under it.
+// A word that reaches back over the first note moves with it when the
+// start is aligned, and stays under (or over) it: a lyric, and a "rit."
+// typed over the note a little left of it. Left behind, the "rit." would
+// stand after the note, and the justification that follows would carry it
+// on over a later beat.
 TEST_F(SystemTidy, TheFirstWordGoesWithItsNoteWhenTheStartIsAligned)
 {
     struct SevenPixels : TextMetrics {
         int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
     } metrics;
     SetTextMetrics(&metrics);
-    MakeOneStave(100, 20, 620);
-    AddClef(1, 30, ckTreble);
-    const int note = AddNote(1, 150, 0, durCrotchet);
-    AddNote(1, 300, 0, durCrotchet);
-    AddBar(1, 610);
-    TScoreObject& word = Append(1, otFulltext, 134);   // "Morning", 49 wide, from 134 to 183
-    word.y = 144;
-    word.fulltext.fstr = "Morning";
-    word.role = trLyrics;
-    word.align = taCentre;
-    const int lyric = score.Stave(1).nobj;
+    const struct {
+        const char* text;
+        int x;   // 150 is the note's
+        int y;   // the stave's middle line is at 100
+        TTextRole role;
+        TTextAlign align;
+    } cases[] = {
+        {"Morning", 134, 144, trLyrics, taCentre},   // 49 wide, from 134 to 183
+        {"rit.", 140, 50, trTempoWord, taLeft},      // 28 wide, from 140 to 168
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FreshScore();
+        MakeOneStave(100, 20, 620);
+        AddClef(1, 30, ckTreble);
+        const int note = AddNote(1, 150, 0, durCrotchet);
+        AddNote(1, 300, 0, durCrotchet);
+        AddBar(1, 610);
+        TScoreObject& word = Append(1, otFulltext, c.x);
+        word.y = c.y;
+        word.fulltext.fstr = c.text;
+        word.role = c.role;
+        word.align = c.align;
+        const int text = score.Stave(1).nobj;
 
-    EXPECT_EQ(AlignSystemStart(score, session, 1, settings.LineLengthSetting), 1);
-    const int x = score.Stave(1).objects[note].x;
-    EXPECT_LT(x, 150) << "the start closed up";
-    EXPECT_NEAR(score.Stave(1).objects[lyric].x, x - 16, 1);
+        EXPECT_EQ(AlignSystemStart(score, session, 1, settings.LineLengthSetting), 1);
+        const int x = score.Stave(1).objects[note].x;
+        EXPECT_LT(x, 150) << "the start closed up";
+        EXPECT_NEAR(score.Stave(1).objects[text].x, x - (150 - c.x), 1);
+    }
     SetTextMetrics(nullptr);
 }
 
