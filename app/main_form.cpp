@@ -458,7 +458,7 @@ void TMainForm::ActivateSettings()
     if (!settings_.ChosenPrinter.empty())
         printers_->SelectPrinter(QString::fromStdString(settings_.ChosenPrinter));
     pageMetrics_->Refresh();
-    LoadTutorialText(settings_.Terminology == 1);
+    LoadTutorialText();
     ShowABCItems(settings_.ABCOn);
     UpdateMenuItems();
 }

@@ -213,9 +213,9 @@ public:
     void CompetenceLevelClick(int level);
     // The frame's menus as the level and the score window say.
     void UpdateMenuItems() override;
-    // Loads the tutorial in the British or American wording.
-    using OptionsFrame::LoadTutorialText;
-    void LoadTutorialText(bool american);
+    // Loads the tutorial in the wording the settings choose (British or
+    // American): at the start and whenever the options change the wording.
+    void LoadTutorialText() override;
     // Opens or closes the tutorial pane (Alt+F1).
     void TutorialClick();
     // The pane's height; 0 closes it, a negative height changes nothing.

@@ -288,8 +288,9 @@ void TMainForm::PrepareTutorialPane()
     qApp->installEventFilter(this);
 }
 
-void TMainForm::LoadTutorialText(bool american)
+void TMainForm::LoadTutorialText()
 {
+    const bool american = settings_.Terminology == 1;
     QFile file(QString::fromStdString(platform::ResourceFolder()) + "/TUTORIAL/"
                + (american ? "TutorialUS.html" : "TutorialUK.html"));
     if (file.open(QIODevice::ReadOnly))

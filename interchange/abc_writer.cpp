@@ -313,9 +313,6 @@ std::vector<std::string> NoteDecorations(const TNoteData& n)
     return marks;
 }
 
-// The size of a note drawn as an acciaccatura, with its slash.
-constexpr int AcciaccaturaSize = 5;
-
 // No accidental: the key's.
 constexpr int NoAccidental = 127;
 

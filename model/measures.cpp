@@ -22,8 +22,6 @@ namespace {
 constexpr std::array<int, DurationCount> kTicks = {2048, 1024, 512, 256, 128, 64, 32, 16};
 constexpr std::array<int, DurationCount> kUnits = {256, 128, 64, 32, 16, 8, 4, 2};
 
-constexpr std::uint8_t kAcciaccatura = 5;
-
 bool ValidObject(const Score& score, int stave, int object)
 {
     return stave >= 0 && stave <= MaxStaves && score.Staves[stave] && object >= 1
@@ -76,7 +74,7 @@ double TupletRatio(std::uint16_t dm)
 
 double NoteLength(const TNoteData& note)
 {
-    if (note.nsize == kAcciaccatura)
+    if (note.nsize == AcciaccaturaSize)
         return 0.0625;
     double length = note.d < DurationCount ? NoteValueFactor[note.d] : 0.0;
     length *= DotFactor[std::min<std::size_t>(note.dots, DotFactor.size() - 1)];

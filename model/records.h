@@ -387,6 +387,10 @@ struct [[gnu::packed]] TNoteData {
     std::uint8_t velocity;
 };
 
+// The size (nsize) of a note drawn as an acciaccatura: a small quaver with
+// its slash, read from and written to ABC as "{/".
+constexpr std::uint8_t AcciaccaturaSize = 5;
+
 constexpr std::size_t ObjectDataSize = 101;
 
 // ---------------------------------------------------------------------------

@@ -101,7 +101,7 @@ std::array<std::string, 256> MakeHints()
         {{139}, "Piano. Quietly.", dynamics.c_str()},
         {{140}, "Mezzo piano. Moderately quietly.", dynamics.c_str()},
         {{141}, "Mezzo forte. Moderately loudly.", dynamics.c_str()},
-        {{142}, "Forte. Loudly. Never mind the neighbours.", ""},
+        {{142}, "Forte. Loudly. Never mind the neighbours.", dynamics.c_str()},
         {{143}, "Fortissimo. Very loudly.", dynamics.c_str()},
         {{160}, "Fortississimo. As loudly as can be.", dynamics.c_str()},
         {{144}, "Sforzando.", ""},

@@ -128,6 +128,11 @@ Twarnbox::Twarnbox(QWidget* parent)
     connect(bbcancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(bbExplain, &QPushButton::clicked, this, [this] { StartHelpMode(this); });
 
+    // The box opens with the keys on its default button, as a message box
+    // does, not on the first control: a key typed on after the command
+    // that asked (Space after Ctrl+Z) must not switch the message off.
+    bbOK->setFocus();
+
     ApplyDialogLook(this);
     ClearDontShowAgain();
 }

@@ -13,6 +13,7 @@
 #include "model/score.h"
 #include "model/settings.h"
 #include "platform/paths.h"
+#include "window/gui/options_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
@@ -26,8 +27,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <cstdlib>
@@ -207,6 +210,52 @@ TEST_F(FrameOptionsMenu, WithAScoreOpenTheFramesItemsStayButTheFactoryReset)
     EXPECT_EQ(Items(OptionsMenu()), (std::vector<std::string>{"&Configure", "&Reset to Factory defaults",
                                                               "Erase all saved settings", "Reinstate cancelled warnings",
                                                               "&Zoom"}));
+}
+
+// The wording chosen in the options shows in the open tutorial as soon as
+// OK applies it, with a score open (the score window's Options) or without
+// one (the frame's Configure), and going back to British brings the
+// British wording back. The frame's own dialog is filled, clicked and
+// applied as the command does around showing it.
+TEST_F(FrameOptionsMenu, TheWordingChosenInTheOptionsShowsInTheTutorialAtOnce)
+{
+    for (const bool withScore : {false, true}) {
+        SCOPED_TRACE(withScore ? "with a score open" : "without a score");
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TMDIChild* window = nullptr;
+        if (withScore)
+            window = &OpenScore();
+        else
+            frame_ = NewShownMainForm();
+        ASSERT_TRUE(frame_);
+        ASSERT_EQ(frame_->Settings().Terminology, 0);
+        ASSERT_TRUE(frame_->TutorialPane()->toPlainText().contains("crotchet"));
+
+        struct Step {
+            const char* button;
+            const char* shown;
+            const char* gone;
+        };
+        for (const Step& step : {Step{"rbUS", "quarter note", "crotchet"}, Step{"rbUK", "crotchet", "quarter note"}}) {
+            SCOPED_TRACE(step.button);
+            Score noScore;
+            EditSession noSession;
+            Score& score = window ? window->EditedScore() : noScore;
+            EditSession& session = window ? window->Session() : noSession;
+            TOptionForm2& dialog = frame_->OptionForm(score, session);
+            const std::uint8_t before = frame_->Settings().Terminology;
+            FillOptionsDialog(score, dialog, frame_->Settings(), window);
+            dialog.Prepare();
+            auto* wording = dialog.findChild<QRadioButton*>(step.button);
+            ASSERT_NE(wording, nullptr);
+            wording->click();
+            ApplyOptionsDialog(score, session, dialog, *frame_, window, before);
+            const QString tutorial = frame_->TutorialPane()->toPlainText();
+            EXPECT_TRUE(tutorial.contains(step.shown)) << tutorial.left(200).toStdString();
+            EXPECT_FALSE(tutorial.contains(step.gone));
+        }
+    }
 }
 
 // Zoom (Shift+F3) runs the first screen magnifier it finds and waits until

@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,44 @@ TEST(Twarnbox, EscAnswersOKWithoutACancelButton)
     EXPECT_FALSE(box.bbcancel->isHidden());
     box.reject();
     EXPECT_EQ(box.result(), mrCancel);
+}
+
+// Keys typed on straight after the command that opened the box (Ctrl+Z's
+// "no redo" question, say) land in it: a note letter leaves it open, and
+// no key but a deliberate one changes "don't show it again": the focus
+// starts on the default button, as in every other message box, so Space
+// answers OK rather than ticking the choice.
+TEST(Twarnbox, KeysTypedOnAnswerOnlyThroughItsButtons)
+{
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        bool open;
+        int result;
+    };
+    const Case cases[] = {
+        {"note letters", {Qt::Key_G, Qt::Key_C, Qt::Key_O}, true, 0},
+        {"Space", {Qt::Key_Space}, false, mrOK},
+        {"a note letter and Space", {Qt::Key_F, Qt::Key_Space}, false, mrOK},
+        {"Return", {Qt::Key_Return}, false, mrOK},
+        {"Esc", {Qt::Key_Escape}, false, mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Twarnbox box;
+        box.ShowCancel(true);
+        box.SetMessageId(719);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 60000));
+        EXPECT_EQ(QApplication::focusWidget(), box.bbOK);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(box.windowHandle(), key);
+        EXPECT_EQ(box.isVisible(), c.open);
+        if (!c.open) {
+            EXPECT_EQ(box.result(), c.result);
+        }
+        EXPECT_FALSE(box.DontShowAgain());
+    }
 }
 
 TEST_F(QtBoxes, TickedWarningClosedWithCancelIsSwitchedOff)

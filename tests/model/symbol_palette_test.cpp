@@ -1,5 +1,7 @@
 #include "model/symbol_palette.h"
 
+#include "model/tempo.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -29,13 +31,28 @@ TEST(SymbolPalette, EveryOfferedCodeButOneHasAHint)
     };
     for (const Case& c : {Case{44, "Flat sign.\n\nAvoid placing on the form via symbolmode since the resulting music "
                                    "will not transpose correctly.\n\nUse [A-G], V"},
-                          Case{142, "Forte. Loudly. Never mind the neighbours."},
+                          Case{144, "Sforzando."},
                           Case{163, "Set the tempo in crotchets (quarter notes) per minute."}, Case{216, ""}})
         EXPECT_EQ(SymbolHint(c.code), c.hint) << int(c.code);
     for (std::uint8_t code : PaletteCodes(false)) {
         if (code != 216) {
             EXPECT_FALSE(SymbolHint(code).empty()) << int(code);
         }
+    }
+}
+
+// A dynamic mark placed from the palette sets the playback volume from its
+// note on: the hint of each mark that does says so, in the same words, and
+// no other hint claims it.
+TEST(SymbolPalette, EveryMarkThatSetsTheVolumeSaysSo)
+{
+    const std::string volumeLine = "\n\nDynamics placed with the dynamics command also change the playback volume.";
+    EXPECT_EQ(SymbolHint(142), "Forte. Loudly. Never mind the neighbours." + volumeLine);
+    for (std::uint8_t code : PaletteCodes(false)) {
+        const std::string& hint = SymbolHint(code);
+        const bool saysSo = hint.ends_with(volumeLine);
+        const bool setsVolume = SymbolVelocity(code) > 0;
+        EXPECT_EQ(saysSo, setsVolume) << int(code) << " " << hint;
     }
 }
 
