@@ -5,7 +5,6 @@
 #include "files/convert_older.h"
 #include "files/repair.h"
 #include "files/score_reader.h"
-#include "layout/stave_geometry.h"
 #include "model/curves_to_ties.h"
 #include "model/fonts.h"
 #include "model/frame.h"
@@ -497,10 +496,6 @@ LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const Fr
         TellLoadLosses(score, held, badCurvePoints, outside, losses, settings.Terminology);
     result.losses = std::move(losses);
     SetAllNoPitchFlags(score);
-    // The records' own layout, which the editing code reads, is made here
-    // and kept up by each edit (LayOutStaveRecords); drawing only reads it.
-    for (int s = 0; s <= score.NStaves; ++s)
-        LayOutStaveRecords(score, s);
     try {
         UndoOpen(&session.Window());
     } catch (const std::system_error&) {
