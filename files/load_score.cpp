@@ -304,18 +304,6 @@ void ShiftVersion600Barlines(Score& score, int fileVersion)
     }
 }
 
-void CacheMultiRestCounts(Score& score, int s)
-{
-    TStave* stave = s >= 0 && s <= MaxStaves ? score.Staves[s].get() : nullptr;
-    if (!stave)
-        return;
-    for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
-        TScoreObject& o = stave->objects[i];
-        if (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
-            o.row.spare = std::uint16_t(MultiRestBarCount(score, s, i));
-    }
-}
-
 LoadScoreResult LoadScoreFile(Score& score, const EditSession& session, const FrameSettings& settings, const std::string& name,
                               const LoadScoreOptions& options)
 {

@@ -66,5 +66,3 @@ void ApplyBagpipeSwitch(Score& score, int bagpipeSwitch);
 // other versions change nothing.
 void ShiftVersion600Barlines(Score& score, int fileVersion);
 
-// Keeps the bar count of each multi-bar rest of the stave in its spare word.
-void CacheMultiRestCounts(Score& score, int stave);

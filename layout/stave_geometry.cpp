@@ -468,3 +468,11 @@ bool LayOutStaveRecords(Score& score, int s)
     cache.SetRecordsFingerprint(s, StaveLayoutFingerprint(stave));
     return true;
 }
+
+void LayOutStaveRecords(Score& score, const EditDamage& damage)
+{
+    const int first = damage.page ? 0 : std::max(damage.first, 0);
+    const int last = damage.page ? int(score.NStaves) : std::min(damage.last, int(score.NStaves));
+    for (int s = first; s <= last; ++s)
+        LayOutStaveRecords(score, s);
+}

@@ -29,7 +29,8 @@
 // The records keep a layout of their own (the note objects' layout fields,
 // which the editing code reads); LayOutStaveRecords brings it up to date
 // with the screen layout, moving each voice's beam links onto its stem-end
-// note. It runs before a page is drawn, so drawing itself only reads.
+// note. Loading runs it on every stave, and the score window on the staves
+// each edit damaged, drawn or not, so drawing itself only reads.
 
 #include "layout/beam_geometry.h"
 #include "layout/note_placement.h"
@@ -38,6 +39,7 @@
 #include "model/chord_layout.h"
 #include "model/records.h"
 #include "model/score.h"
+#include "model/score_window.h"
 
 #include <cstdint>
 #include <memory>
@@ -187,3 +189,6 @@ TNoteTremolos KeptTremolos(const Score& score, int stave, int index, LayoutTarge
 // they were last written; each voice's beam links move onto its stem-end
 // note. Returns whether it wrote anything.
 bool LayOutStaveRecords(Score& score, int s);
+// The same for the staves of an edit's damage: its band of staves, or every
+// stave when the whole page changed.
+void LayOutStaveRecords(Score& score, const EditDamage& damage);

@@ -2,6 +2,7 @@
 
 #include "model/beam_links.h"
 #include "model/groups.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/primitives.h"
@@ -208,6 +209,12 @@ void EditTransaction::Commit()
         if (object == 0)
             session_.FocusStave = -1;
     }
+    // A multi-bar rest the command placed without its count takes it from
+    // the digits over it, as a loaded one does.
+    const int damagedFirst = damage_.page ? 0 : std::max(damage_.first, 0);
+    const int damagedLast = damage_.page ? int(score_.NStaves) : std::min(damage_.last, int(score_.NStaves));
+    for (int s = damagedFirst; s <= damagedLast; ++s)
+        CacheMultiRestCounts(score_, s);
     for (const std::function<void()>& work : atCommit_)
         work();
     session_.Window().NumberBars();

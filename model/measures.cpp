@@ -259,13 +259,13 @@ int GlyphDigitValue(std::uint8_t code)
     return 0;
 }
 
-int MultiRestBarCount(Score& score, int stave, int object)
-{
-    TStave& s = score.Stave(stave);
-    TScoreObject& rest = s.objects[object];
-    if (rest.row.spare != 0)
-        return rest.row.spare;
+namespace {
 
+// The count the digit glyphs and number texts just above multi-bar rest
+// `object` spell (0 when none does), and which objects spell it.
+long long CountOverMultiRest(const TStave& s, int object, ByteSet* read)
+{
+    const TScoreObject& rest = s.objects[object];
     const int w = SymbolWidth(SymMultiBarRest);
     const int x0 = rest.x;
     const std::int32_t bottom = s.sy;
@@ -274,7 +274,7 @@ int MultiRestBarCount(Score& score, int stave, int object)
     // Objects are in x order after packing, so the candidates run left to
     // right and form the count's decimal digits in that order.
     for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
-        TScoreObject& o = s.objects[i];
+        const TScoreObject& o = s.objects[i];
         if (i == object || o.x < x0 - w || o.x >= x0 + w || o.y < top || o.y > bottom)
             continue;
         long long value;
@@ -289,12 +289,47 @@ int MultiRestBarCount(Score& score, int stave, int object)
         if (value < 0)
             continue;
         count = std::min(count * 10 + value, 65535LL);
-        ClearObject(o);
+        if (read)
+            read->set(std::size_t(i));
     }
+    return count;
+}
+
+} // namespace
+
+int MultiRestBarCount(Score& score, int stave, int object)
+{
+    TStave& s = score.Stave(stave);
+    TScoreObject& rest = s.objects[object];
+    if (rest.row.spare != 0)
+        return rest.row.spare;
+    ByteSet read;
+    long long count = CountOverMultiRest(s, object, &read);
+    for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i)
+        if (read.test(std::size_t(i)))
+            ClearObject(s.objects[i]);
     if (count == 0)
         count = 1;
     rest.row.spare = std::uint16_t(count);
     return int(count);
+}
+
+int ShownMultiRestBarCount(const Score& score, int stave, int object)
+{
+    const TStave& s = score.Stave(stave);
+    if (s.objects[object].row.spare != 0)
+        return s.objects[object].row.spare;
+    return int(std::max(CountOverMultiRest(s, object, nullptr), 1LL));
+}
+
+void CacheMultiRestCounts(Score& score, int stave)
+{
+    TStave* s = stave >= 0 && stave <= score.NStaves ? score.Staves[stave].get() : nullptr;
+    if (!s)
+        return;
+    for (int i = 1; i <= std::min<int>(s->nobj, MaxObjects); ++i)
+        if (s->objects[i].typ == otSymbolRow && s->objects[i].sy == SymMultiBarRest)
+            MultiRestBarCount(score, stave, i);
 }
 
 // ---------------------------------------------------------------------------

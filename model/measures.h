@@ -93,6 +93,14 @@ int GlyphDigitValue(std::uint8_t code);
 // texts just above the rest, clears them and caches the count (at least 1).
 // The stave is not packed.
 int MultiRestBarCount(Score& score, int stave, int object);
+// The same count, read without writing: the cached one, else what the
+// digits over the rest spell (at least 1), left where they stand.
+int ShownMultiRestBarCount(const Score& score, int stave, int object);
+// Caches the count of every multi-bar rest of the stave that has none yet
+// (MultiRestBarCount): loading a score and committing an edit do it for the
+// staves they bring in or change, so that what reads the rests, drawing
+// among them, finds the count in the record.
+void CacheMultiRestCounts(Score& score, int stave);
 
 // ---------------------------------------------------------------------------
 // Objects

@@ -348,9 +348,8 @@ void DrawBarCountNumber(const Score& score, const DrawSurface& surface, std::uin
 {
     if (stave < 1 || !StaveAllocated(score, stave) || index < 1 || index > score.Stave(stave).nobj)
         return;
-    // The count is read from the digits over the rest the first time and
-    // kept in the rest from then on: the one record drawing writes.
-    const int n = MultiRestBarCount(const_cast<Score&>(score), stave, index);
+    // Loading and editing keep the count in the rest (CacheMultiRestCounts).
+    const int n = ShownMultiRestBarCount(score, stave, index);
     if (n <= 0)
         return;
     const TStave& st = score.Stave(stave);

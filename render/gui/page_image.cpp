@@ -145,7 +145,7 @@ void PrepareStaveLabelFaces()
 // ---------------------------------------------------------------------------
 
 TPageImage::TPageImage(Score& score, EditSession& session, const FrameSettings& settings, ScoreWindow& window)
-    : score_(score), session_(session), frameSettings_(settings), window_(window)
+    : edited_(score), score_(score), session_(session), frameSettings_(settings), window_(window)
 {
     page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
@@ -362,8 +362,6 @@ void TPageImage::DrawStave(const DrawSurface& surface, int stave, Colour colour,
         DrawStaveLabel(stave, surface.Settings().InvisibleColour, surface.Settings().InvisibleColour);
     const bool refreshEach = frameSettings_.DebugOption('T') && !IsPreviewMode(session_);
 
-    // Layout comes first; from here on the stave is only read.
-    LayOutStaveRecords(score_, stave);
     const TGeometryPass pass;
     const TStave& st = score_.Stave(stave);
     const Colour drawColour = st.invisible ? surface.Settings().InvisibleColour : colour;
@@ -406,7 +404,10 @@ void TPageImage::DrawBarNumberAtStart(const DrawSurface& surface, int stave, Col
     const int type = score_.ScoreSettings.barnumtype;
     int indentX = 0;
     const bool atStart = (type == bnpStaveUpperLeft || type == bnpLeftOfStave) && st.showbn && st.sbarn != 1;
-    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(score_, stave, indentX);
+    // The indent measures the clef and signatures at the start of the
+    // system, which it only reads, through the object kinds' edges, which
+    // take the score as one that a note's edge may lay out.
+    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(edited_, stave, indentX);
     if (!atStart && !aboveBarline)
         return;
     if (!surface.Ready())

@@ -14,6 +14,7 @@
 // placing, repainting, scroll bars). TPageImageWindow is a score window that
 // holds nothing but a page image (benches, tests).
 
+#include "layout/stave_geometry.h"
 #include "model/colours.h"
 #include "model/frame.h"
 #include "model/measures.h"
@@ -114,7 +115,7 @@ public:
     TPageImage& operator=(const TPageImage&) = delete;
 
     // The score the window shows and its editing session.
-    Score& EditedScore() { return score_; }
+    Score& EditedScore() { return edited_; }
     const Score& EditedScore() const { return score_; }
     EditSession& Session() { return session_; }
     const EditSession& Session() const { return session_; }
@@ -280,7 +281,10 @@ private:
     std::pair<std::int32_t, std::int32_t> DrawnExtent(int stave) const;
     void RememberDrawnExtent(int stave);
 
-    Score& score_;
+    // The page image draws the score, which it only reads; the window it
+    // belongs to edits it.
+    Score& edited_;
+    const Score& score_;
     EditSession& session_;
     const FrameSettings& frameSettings_;
     ScoreWindow& window_;
@@ -312,7 +316,12 @@ public:
     const ProgramOptions& Options() const override { return pageImage_.Settings(); }
     bool AllocatePageImage() override { return pageImage_.AllocatePageImage(); }
     void UpdatePageExtent() override { pageImage_.UpdatePageExtent(); }
-    void Repaint(const EditDamage& damage) override { pageImage_.Repaint(damage); }
+    // The damaged staves' records are laid out, then repainted.
+    void Repaint(const EditDamage& damage) override
+    {
+        LayOutStaveRecords(pageImage_.EditedScore(), damage);
+        pageImage_.Repaint(damage);
+    }
 
 private:
     TPageImage pageImage_;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace {
 namespace printed_page_detail {
@@ -32,13 +33,14 @@ int MusicOffsetY(const Score& score)
 // Draws the page onto a print surface as a print run does; with
 // everyLine, the slanted lines and the shapes a print run leaves to the
 // printer go into the picture too.
-void DrawOnPrintSurface(Score& score, TPageImage& pages, const DrawSurface& surface, int page, bool everyLine)
+void DrawOnPrintSurface(const Score& score, TPageImage& pages, const DrawSurface& surface, int page, bool everyLine)
 {
     const TPageImage::PrintingPage printing(pages);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
-    const std::uint16_t pageNumber = std::uint16_t(page);
-    const bool whiteShape = RangeHasWhiteDrawObject(score, firststaveonpage(score, pageNumber), laststaveonpage(score, pageNumber));
+    bool whiteShape = false;
+    for (int s = 1; s <= score.NStaves && !whiteShape; ++s)
+        whiteShape = score.Staves[s] && score.Stave(s).pagen == page && RangeHasWhiteDrawObject(score, s, s);
     SlantedLinesInImage = everyLine || pages.Settings().DebugOption('R') || whiteShape ? 1 : 0;
     const std::uint16_t current = pages.Session().CurStave;
     // A print run with a progress box advances it stave by stave, and lets
@@ -58,8 +60,8 @@ void DrawOnPrintSurface(Score& score, TPageImage& pages, const DrawSurface& surf
     for (int s = 1; s <= score.NStaves; ++s) {
         if (!score.Staves[s] || score.Stave(s).pagen != page)
             continue;
-        RedrawWhiteShapes(pages.EditedScore(), pages.Session(), surface, std::uint16_t(s));
-        RedrawMarkedObjects(pages.EditedScore(), pages.Session(), surface, std::uint16_t(s));
+        RedrawWhiteShapes(score, pages.Session(), surface, std::uint16_t(s));
+        RedrawMarkedObjects(score, pages.Session(), surface, std::uint16_t(s));
     }
 }
 
@@ -84,7 +86,7 @@ DrawSurface PrintSurface(const Score& score, TPageImage& pages)
     return DrawSurface::Print(pages.Settings(), &pages.PrintImage(), 0, offsetY, true, &pages.PlacedPrintGlyphs());
 }
 
-void DrawPrintPage(Score& score, TPageImage& pages, int page)
+void DrawPrintPage(const Score& score, TPageImage& pages, int page)
 {
     printed_page_detail::DrawOnPrintSurface(score, pages, PrintSurface(score, pages), page, false);
 }
@@ -92,7 +94,7 @@ void DrawPrintPage(Score& score, TPageImage& pages, int page)
 const QImage* DrawPrintedPagePicture(TPageImage& pages, int page)
 {
     using namespace printed_page_detail;
-    Score& score = pages.EditedScore();
+    const Score& score = std::as_const(pages).EditedScore();
     const QSize size = PrintImageSize(score);
     QImage& image = pages.PrintImage();
     if (size.isEmpty())

@@ -30,7 +30,7 @@ DrawSurface PrintSurface(const Score& score, TPageImage& pages);
 // are drawn on the printer otherwise; PageLinesInImage says which), white
 // shapes and marked objects drawn again on top. The target must already have
 // the print image's size.
-void DrawPrintPage(Score& score, TPageImage& pages, int page);
+void DrawPrintPage(const Score& score, TPageImage& pages, int page);
 // The page as it prints with everything in the picture, the lines a print
 // run draws straight onto the printer too: the page image's one-bit
 // print image, sized for the page and drawn afresh. Null when the image cannot

@@ -7,6 +7,7 @@
 #include "gui/user_keys.h"
 
 #include "files/score_reader.h"
+#include "layout/stave_geometry.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
@@ -538,11 +539,11 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
         }
     };
 
-    // 250 objects: an accidental key refuses at once. The page is drawn
-    // first, so that the notes carry their chord layout as on any page shown
-    // (the refusal repaints the stave).
+    // 250 objects: an accidental key refuses at once. The notes carry their
+    // chord layout first, as loading and every edit leave them (the refusal
+    // repaints the stave).
     fill(AddLimit);
-    window.PageImage().drawall(session.CurrentPage());
+    LayOutStaveRecords(score, 1);
     const TStave full = stave;
     Type("#");
     EXPECT_FALSE(session.ObjectPending);

@@ -6,7 +6,9 @@
 
 #include "files/score_writer.h"
 #include "layout/stave_geometry.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/symbols.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
@@ -17,6 +19,8 @@
 #include "render/gui/page_image.h"
 #include "window/gui/page_render.h"
 #include "window/gui/print_commands.h"
+
+#include "support/field_value.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,104 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
             EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &score.Stave(s), sizeof(TStave)), 0) << "stave " << s;
         }
     }
+}
+
+// An edit made while the page is not drawn (as the commands a load queues
+// are): every note it touched is to be laid out again, and the multi-bar
+// rest it placed on every stave without a count has the digits over it to
+// say how many bars (numbering the bars reads only one rest of a system's
+// bar).
+void EditWithoutDrawing(TMDIChild& window)
+{
+    Score& score = window.EditedScore();
+    window.PageImage().SetDrawingEnabled(false);
+    {
+        EditTransaction edit(score, window.Session(), UndoScope::AllStaves(score));
+        for (int s = 1; s <= score.NStaves; ++s) {
+            if (!score.Staves[s])
+                continue;
+            TStave& stave = score.Stave(s);
+            for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+                TScoreObject& o = stave.objects[i];
+                if (o.typ != otNote || o.note.rest)
+                    continue;
+                o.note.s = o.note.s == stemUp ? stemDown : stemUp;
+                o.note.validated = 0;
+            }
+        }
+        for (int s = 1; s <= score.NStaves; ++s) {
+            if (!score.Staves[s])
+                continue;
+            TStave& stave = score.Stave(s);
+            const int x = (stave.minx + stave.maxx) / 2;
+            const auto add = [&stave](int x, std::int32_t y, std::uint8_t glyph) {
+                TScoreObject& o = stave.objects[++stave.nobj];
+                o = TScoreObject{};
+                o.typ = otSymbolRow;
+                o.x = std::int16_t(x);
+                o.y = y;
+                o.sy = glyph;
+            };
+            add(x, stave.sy, SymMultiBarRest);
+            add(x - 3, stave.sy - 3 * StaveGapTable[0], 9);    // "1"
+            add(x + 3, stave.sy - 3 * StaveGapTable[0], 10);   // "2"
+        }
+        edit.Changed(1, score.NStaves);
+    }
+    window.PageImage().SetDrawingEnabled(true);
+}
+
+// Draws every page and expects every record byte and saved line as they
+// were before.
+void ExpectDrawingWritesNothing(TMDIChild& window)
+{
+    Score& score = window.EditedScore();
+    const std::vector<std::string> undrawn = SavedLines(score, window.Settings());
+    std::vector<TStave> before;
+    for (int s = 0; s <= score.NStaves; ++s)
+        before.push_back(score.Staves[s] ? score.Stave(s) : TStave{});
+    DrawEveryPageOnScreenAndInPrint(window);
+    for (int s = 0; s <= score.NStaves; ++s) {
+        if (score.Staves[s]) {
+            EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &score.Stave(s), sizeof(TStave)), 0) << "stave " << s;
+        }
+    }
+    EXPECT_EQ(SavedLines(score, window.Settings()), undrawn);
+}
+
+// The load, and then an edit's own refresh, bring the records up to date:
+// the notes are laid out and each multi-bar rest holds its count, the
+// digits gone, before any page is drawn; drawing then writes nothing.
+TEST_P(SaveAfterDrawingTest, LoadingAndEditingLeaveNothingForDrawingToWrite)
+{
+    RecordingMessageBoxes boxes;
+    OffscreenDrawing drawing;
+    FrameSettings settings;
+    auto window = std::make_unique<TMDIChild>(settings);
+    Score& score = window->EditedScore();
+    window->SetFileName((DataFolder() / GetParam()).string());
+    window->PageImage().SetDrawingEnabled(false);
+    ASSERT_TRUE(window->LoadScore());
+    window->PageImage().SetDrawingEnabled(true);
+    {
+        SCOPED_TRACE("loaded");
+        ExpectDrawingWritesNothing(*window);
+    }
+    EditWithoutDrawing(*window);
+
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
+            continue;
+        const TStave& stave = score.Stave(s);
+        bool rest = false;
+        for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+            const TScoreObject& o = stave.objects[i];
+            rest = rest || (o.typ == otSymbolRow && o.sy == SymMultiBarRest && Val(o.row.spare) == 12);
+        }
+        EXPECT_TRUE(rest) << "stave " << s << " has no multi-bar rest of 12 bars";
+    }
+    SCOPED_TRACE("edited");
+    ExpectDrawingWritesNothing(*window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, SaveAfterDrawingTest,

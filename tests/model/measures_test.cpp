@@ -1,5 +1,7 @@
 #include "model/measures.h"
 
+#include "model/edit_transaction.h"
+
 #include "model/musical_state.h"
 #include "model/score_fixture.h"
 #include "model/symbols.h"
@@ -302,6 +304,45 @@ TEST_F(MeasuresTest, MultiRestBarCountReadsClearsAndCaches)
     digit(300, 12, 190);   // cached: not read again
     EXPECT_EQ(MultiRestBarCount(score, 1, 1), 12);
     EXPECT_EQ(score.Stave(1).objects[5].typ, otSymbolRow);
+}
+
+// An edit that places a multi-bar rest without its count (the length
+// question refused) leaves the digits over it to give it: its commit takes
+// the count into the rest, for whatever damage the edit reports, so that
+// nothing reading the rest afterwards (drawing among them) has to.
+TEST_F(MeasuresTest, AnEditTakesTheCountOfAMultiBarRestItPlaced)
+{
+    const int w = SymbolWidth(SymMultiBarRest);
+    if (w == 0)
+        GTEST_SKIP() << "the multi-bar rest glyph has no measured width";
+    for (const bool wholePage : {false, true}) {
+        SCOPED_TRACE(wholePage ? "the page damaged" : "the stave damaged");
+        FreshScore();
+        MakeStaves(1);
+        score.Stave(1).sy = 200;
+        {
+            EditTransaction edit(score, session, UndoScope::None());
+            TScoreObject& rest = Append(1, otSymbolRow, 300);
+            rest.sy = SymMultiBarRest;
+            rest.y = 200;
+            TScoreObject& one = Append(1, otSymbolRow, 298);
+            one.sy = 9;
+            one.y = 180;
+            TScoreObject& two = Append(1, otSymbolRow, 302);
+            two.sy = 10;
+            two.y = 180;
+            if (wholePage)
+                edit.ChangedPage();
+            else
+                edit.Repaint(1);
+        }
+        const TStave& st = score.Stave(1);
+        EXPECT_EQ(Val(st.objects[1].row.spare), 12);
+        EXPECT_EQ(st.objects[2].typ, otNothing);
+        EXPECT_EQ(st.objects[3].typ, otNothing);
+        // Read without writing, the count is the same.
+        EXPECT_EQ(ShownMultiRestBarCount(score, 1, 1), 12);
+    }
 }
 
 TEST_F(MeasuresTest, MultiRestBarCountDefaultsToOneAndKeepsOtherTexts)

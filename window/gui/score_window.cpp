@@ -6,6 +6,7 @@
 #include "files/save_score.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "layout/stave_geometry.h"
 #include "model/edit_transaction.h"
 #include "model/block_view.h"
 #include "model/frame.h"
@@ -575,6 +576,10 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
         childwin_detail::DrawingDisabled noDrawing(pageImage_);
         PlayQueuedMacros(score, session, settings_);
     }
+    // The records' own layout, which the editing code reads, is made once
+    // the load has placed every stave, and each edit's repaint keeps it up;
+    // drawing only reads it.
+    LayOutStaveRecords(score, EditDamage::Page());
     if (firstPage == FirstPage::Painted)
         pageImage_.drawall(session.CurrentPage());
 

@@ -114,7 +114,13 @@ public:
     const ProgramOptions& Options() const override { return settings_; }
     bool AllocatePageImage() override { return pageImage_.AllocatePageImage(); }
     void UpdatePageExtent() override { pageImage_.UpdatePageExtent(); }
-    void Repaint(const EditDamage& damage) override { pageImage_.Repaint(damage); }
+    // The damaged staves' records are laid out, drawn or not, then the
+    // page image repaints them.
+    void Repaint(const EditDamage& damage) override
+    {
+        LayOutStaveRecords(ownedScore_, damage);
+        pageImage_.Repaint(damage);
+    }
     // The whole score from the first bar's number; not while an object in
     // hand holds a slot of its stave that packing must not see.
     void NumberBars() override;
