@@ -235,6 +235,24 @@ const FoundSequence Found[] = {
      "key H [answer No]\n"
      "key / [answer OK]\n"
      "menu Tools > Reflow Music [answer No]\n"},
+    // Seed 9090, shrunk: edits that move objects in place and only repaint
+    // their staves left them out of order.
+    {"tests/data/song_book.scv",
+     "x-order: Justify system moved a lyric past the next one (x 310 before 307) and left the stave unsorted",
+     "menu Bar > Justify system\n"},
+    {"tests/data/regression/ties.scv",
+     "x-order: Tab moved the note in focus past the bar line after it (x 360 before 330) and left the stave unsorted",
+     "move 356,109 [answer Yes]\n"
+     "key Tab\n"},
+    // Seed 9090, shrunk.
+    {"tests/data/regression/ledger_lines.scv",
+     "undo-step: entering music mode packed the current stave and put the chord's upper note before its lower "
+     "one, with no undo step",
+     "drag 538,640 482,672 [answer Cancel]\n"
+     "click 741,88\n"
+     "key G [answer Yes]\n"
+     "key F9\n"
+     "menu Mode > Music\n"},
     // Seed 105, by the agreement check at the end of a sequence.
     {"tests/data/notation.scv", "agreement: a chord name \"%\" was exported bare, a comment to ABC readers, and the "
      "tune read back lost the rest of its first line",

@@ -887,14 +887,23 @@ TEST_F(NoteEditTest, VerticalMoveDropsTiesAcrossTheBreak)
     NoteOf(3, b).t_lf = CrossSystemTie;
     NoteOf(1, a).t_rt = CrossSystemTie;
     NoteOf(3, next).t_lf = CrossSystemTie;
+    // The edits pack the staves they leave out of order: the notes are
+    // found again by where they stand.
+    const auto noteAt = [this](int stave, int x) {
+        const TStave& st = score.Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otNote && st.objects[i].x == x)
+                return i;
+        return 0;
+    };
     Focus(3, b);
     MoveFocusVertically(score, session, false, false, 0, 1000);
-    EXPECT_EQ(NoteOf(3, b).t_lf, 0);
-    EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
-    Focus(1, a);
+    EXPECT_EQ(NoteOf(3, noteAt(3, 100)).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, noteAt(1, 600)).t_rt, 0);
+    Focus(1, noteAt(1, 100));
     MoveFocusVertically(score, session, true, false, 0, 1000);
-    EXPECT_EQ(NoteOf(1, a).t_rt, 0);
-    EXPECT_EQ(NoteOf(3, next).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, noteAt(1, 100)).t_rt, 0);
+    EXPECT_EQ(NoteOf(3, noteAt(3, 40)).t_lf, 0);
 }
 
 TEST_F(NoteEditTest, VerticalMoveOfFreeObjectsByPixels)

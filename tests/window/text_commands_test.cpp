@@ -201,7 +201,14 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     Select({{1, std::uint8_t(head)}});
     const auto before = TakeImage(score);
     ASSERT_TRUE(CentreFocusText(score, session, 601));
-    EXPECT_EQ(Val(Obj(1, head).x), (601 - 110) / 2);
+    // Moved past its continuation piece, the head is found again on its
+    // packed stave.
+    int centred = 0;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (Obj(1, i).typ == otPageText && !IsContinuationPiece(Obj(1, i)))
+            centred = i;
+    ASSERT_NE(centred, 0);
+    EXPECT_EQ(Val(Obj(1, centred).x), (601 - 110) / 2);
     ExpectOneUndoableEdit(before);
 }
 
