@@ -353,21 +353,29 @@ TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
 
 TEST_F(NoteEditTest, StemUnifiesTheChordAndBagpipeStemsSetTheGraceSize)
 {
-    const int a = AddNote(1, 100, 0, durQuaver, stemDown);
-    const int b = AddNote(1, 100, 2, durDemisemiquaver, stemUp);
-    Focus(1, a);
+    AddNote(1, 100, 0, durQuaver, stemDown);
+    AddNote(1, 100, 2, durDemisemiquaver, stemUp);
+    // The edits pack the chord by height: its notes are found by pitch.
+    const auto pitch = [this](int p) {
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (NoteOf(1, i).p == p)
+                return i;
+        return 0;
+    };
+    Focus(1, pitch(0));
     SetFocusStem(score, session, stemUp);
-    EXPECT_EQ(NoteOf(1, a).s, stemUp);
-    EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
-    EXPECT_EQ(NoteOf(1, b).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, pitch(0)).s, stemUp);
+    EXPECT_EQ(NoteOf(1, pitch(0)).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, pitch(2)).d, durDemisemiquaver);
 
     score.ScoreSettings.bagpipe = true;
+    Focus(1, pitch(0));
     SetFocusStem(score, session, stemDown);
-    EXPECT_EQ(NoteOf(1, a).d, durQuaver);
-    EXPECT_EQ(NoteOf(1, a).nsize, 0);
+    EXPECT_EQ(NoteOf(1, pitch(0)).d, durQuaver);
+    EXPECT_EQ(NoteOf(1, pitch(0)).nsize, 0);
     SetFocusStem(score, session, stemUp);
-    EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
-    EXPECT_EQ(NoteOf(1, a).nsize, 1);
+    EXPECT_EQ(NoteOf(1, pitch(0)).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, pitch(0)).nsize, 1);
 }
 
 TEST_F(NoteEditTest, AcciaccaturaIsAQuaverWithAResolvedStem)
