@@ -164,6 +164,7 @@ private:
             // and flat: no length of the note before.
             if (i_ > 0 && (s_[i_ - 1] == '{' || s_[i_ - 1] == '^' || s_[i_ - 1] == '_')) {
                 lengthDigits_ = false;
+                acciaccatura_ = acciaccatura_ || s_[i_ - 1] == '{';
                 break;
             }
             Current().lengthDenominator = std::min(Current().lengthDenominator * 2, MaxLengthFigure);
@@ -196,9 +197,13 @@ private:
                 Current().slurStart = slurStart_;
             slurStart_ = 0;
             break;
-        case '{': grace_ = true; break;
+        case '{':
+            grace_ = true;
+            acciaccatura_ = false;
+            break;
         case '}':
             grace_ = false;
+            acciaccatura_ = false;
             beam_ = false;
             break;
         case '[': OpenSquareBracket(); break;
@@ -297,6 +302,7 @@ private:
         }
         e.beamOn = beam_;
         e.grace = grace_;
+        e.acciaccatura = grace_ && acciaccatura_;
         e.unitCode = std::uint8_t(state_.unitCode);
         e.staccato = staccato_;
         staccato_ = false;
@@ -727,6 +733,8 @@ private:
     int chordState_ = 0;
     int chordFirst_ = 0;
     bool grace_ = false;
+    // The grace group was opened "{/": its notes are acciaccaturas.
+    bool acciaccatura_ = false;
     bool staccato_ = false;
     bool inQuotes_ = false;
     bool octaveMarks_ = false;   // an octave mark here belongs to the note just read

@@ -52,6 +52,8 @@ struct AbcNoteEvent {
     // Written straight after the previous note: it may be beamed to it.
     bool beamOn = false;
     bool grace = false;
+    // A grace note of a group opened "{/": an acciaccatura.
+    bool acciaccatura = false;
     bool staccato = false;
     // The quoted texts written before it (chord symbols and annotations),
     // in the order written.

@@ -42,6 +42,7 @@ constexpr int ComposerSlot = 2;
 constexpr int SubtitleSlot = 4;
 constexpr std::uint8_t StaccatoDot = 1;
 constexpr std::uint8_t SmallNote = 1;
+constexpr std::uint8_t Acciaccatura = 5;
 constexpr std::uint8_t RollTremoloBars = 3;
 // Objects kept free on every stave for the bracket and number of an ending
 // that the end of the line closes.
@@ -736,7 +737,7 @@ private:
         o.y = Y(n.p);
         if (e.invisible)
             o.set(oaInvisible);
-        n.nsize = e.grace ? SmallNote : 0;
+        n.nsize = !e.grace ? 0 : e.acciaccatura ? Acciaccatura : SmallNote;
         n.stac = e.staccato ? StaccatoDot : 0;
         n.dm = std::uint16_t(e.tupletP | (e.tupletQ << 8));
         if (e.roll) {

@@ -313,6 +313,9 @@ std::vector<std::string> NoteDecorations(const TNoteData& n)
     return marks;
 }
 
+// The size of a note drawn as an acciaccatura, with its slash.
+constexpr int AcciaccaturaSize = 5;
+
 // No accidental: the key's.
 constexpr int NoAccidental = 127;
 
@@ -1059,8 +1062,10 @@ private:
         if (tupletStarts)
             line_ += TupletText(o);
         line_ += decorations;
+        // A group that opens with an acciaccatura is written "{/", which
+        // readers take as acciaccaturas: never the time of a cue.
         if (grace && !inGrace_) {
-            line_ += "{";
+            line_ += n.note.nsize == AcciaccaturaSize ? "{/" : "{";
             inGrace_ = true;
         }
     }

@@ -194,6 +194,22 @@ int CopyBarlines(const TStave& top, TStave& target)
     return missing;
 }
 
+// Appends the score's whole-bar rest, which lasts the bar whatever its
+// value, midway between x positions `from` and `to` on the stave's middle
+// line. False when the stave has no room left.
+bool AppendWholeBarRest(const Score& score, TStave& st, int from, int to)
+{
+    TScoreObject* rest = AppendObject(st, AddLimit);
+    if (!rest)
+        return false;
+    rest->typ = otNote;
+    rest->note.d = score.ScoreSettings.fullbarrest;
+    rest->note.rest = 1;
+    rest->x = std::int16_t((from + to) / 2);
+    rest->y = st.sy;
+    return true;
+}
+
 // The bar before the first bar line of a part's stave, empty where the
 // part rests while another stave of the score's system plays, gets the
 // score's whole-bar rest. In the score the other staves make it a bar;
@@ -228,16 +244,7 @@ int FillEmptyOpeningBar(const Score& score, int first, int last, TStave& st)
         }
     if (!playedInScore)
         return 0;
-    TScoreObject* made = AppendObject(st, AddLimit);
-    if (!made)
-        return 1;
-    TScoreObject& rest = *made;
-    rest.typ = otNote;
-    rest.note.d = score.ScoreSettings.fullbarrest;
-    rest.note.rest = 1;
-    rest.x = std::int16_t((start + firstBar) / 2);
-    rest.y = st.sy;
-    return 0;
+    return AppendWholeBarRest(score, st, start, firstBar) ? 0 : 1;
 }
 
 } // namespace
@@ -374,20 +381,8 @@ std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& 
 
     int previous = headerWidth;
     for (int x : bars) {
-        TScoreObject* made = AppendObject(st, AddLimit);
-        if (!made) {
-            if (dropped)
-                ++*dropped;
-            previous = x;
-            continue;
-        }
-        TScoreObject& rest = *made;
-        rest.typ = otNote;
-        // The score's whole-bar rest, which lasts the bar whatever its value.
-        rest.note.d = score.ScoreSettings.fullbarrest;
-        rest.note.rest = 1;
-        rest.x = std::int16_t((previous + x) / 2);
-        rest.y = st.sy;
+        if (!AppendWholeBarRest(score, st, previous, x) && dropped)
+            ++*dropped;
         previous = x;
     }
     RecalcStaveExtents(score, st);

@@ -203,6 +203,16 @@ bool BeamLinkDangling(const Score& score, int stave, int i)
     return p && p->note.b_lf == 0;
 }
 
+void TakeBeamLinks(TNoteData& to, const TNoteData& from)
+{
+    to.b_lf = from.b_lf;
+    to.b_rt = from.b_rt;
+    to.b_bup = from.b_bup;
+    to.b_bdn = from.b_bdn;
+    to.boup = from.boup;
+    to.bodn = from.bodn;
+}
+
 bool NoteShowsFlag(const TNoteData& note)
 {
     return note.d >= durQuaver && !note.rest && note.b_lf == 0 && note.b_rt == 0 && note.showTail;

@@ -41,6 +41,9 @@ void CutBeamsToOtherSizes(const Score& score, int stave, int i);
 bool AreBeamLinked(const Score& score, int s1, int i1, int s2, int i2);
 // The note and its one partner form a beam of exactly two notes.
 bool BeamLinkDangling(const Score& score, int stave, int i);
+// The note takes the other's six beam links (back and on, with their
+// cross-stave flags) as they are: a chord's member hands its beam on.
+void TakeBeamLinks(TNoteData& to, const TNoteData& from);
 // The note draws its own flag: quaver or shorter, not a rest, unbeamed, and
 // its layout says it shows the flag.
 bool NoteShowsFlag(const TNoteData& note);

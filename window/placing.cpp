@@ -1,5 +1,6 @@
 #include "window/placing.h"
 
+#include "model/beam_links.h"
 #include "model/chord_layout.h"
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
@@ -134,13 +135,7 @@ void PutPendingIntoChord(Score& score, const EditSession& session, int stave, in
     slot = session.PendingObject;
     const int member = ChordLinkedMember(score, stave, slotIndex, x, std::uint8_t(StemDirection(slot.note)));
     if (member) {
-        const TNoteData& m = st.objects[member].note;
-        slot.note.b_lf = m.b_lf;
-        slot.note.b_rt = m.b_rt;
-        slot.note.b_bup = m.b_bup;
-        slot.note.b_bdn = m.b_bdn;
-        slot.note.boup = m.boup;
-        slot.note.bodn = m.bodn;
+        TakeBeamLinks(slot.note, st.objects[member].note);
     }
     InvalidateChordLayout(score, stave, x);
     NormaliseChord(score, stave, slotIndex);

@@ -212,11 +212,31 @@ public:
         }
         return defaultResult;
     }
+    // The preset text taken (OK, Yes, Default) or the box cancelled (No,
+    // Cancel). A box that comes back after its answer (a command that asks
+    // again until the text suits it) is cancelled the third time, as a user
+    // gives up on it.
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& text) override
     {
-        RecordingMessageBoxes::InputQuery(caption, prompt, text);
-        return answer != ::Answer::Cancel && answer != ::Answer::No;
+        const std::string query = caption + '\n' + prompt;
+        repeats_ = query == lastQuery_ ? repeats_ + 1 : 0;
+        lastQuery_ = query;
+        const bool cancel = answer == ::Answer::Cancel || answer == ::Answer::No || repeats_ >= 2;
+        // The answer goes through the recorder's queue: answered, the box
+        // is never taken for one asked again without an answer.
+        Answer(cancel ? mrCancel : mrOK);
+        return RecordingMessageBoxes::InputQuery(caption, prompt, text);
     }
+    // A new action: no box has come back yet.
+    void Reset()
+    {
+        lastQuery_.clear();
+        repeats_ = 0;
+    }
+
+private:
+    std::string lastQuery_;
+    int repeats_ = 0;
 };
 
 // Answers the Qt dialogs and boxes that come up while an action plays:
@@ -565,6 +585,7 @@ std::optional<Fault> ActionPlayer::Play(UserAction& action)
     w.boxes.answer = action.answer;
     w.answerer->answer = action.answer;
     w.answerer->Reset();
+    w.boxes.Reset();
     w.lastCommand.clear();
     QWidget* viewport = w.Viewport();
     const QPoint at(action.x, action.y);

@@ -304,6 +304,34 @@ const FoundSequence Found[] = {
      "key C\n"
      "key 0 [answer Yes]\n"
      "key Ctrl+Z\n"},
+    // Found by the agreement check at a sequence's end, shrunk.
+    {"tests/data/abc_export/lead_sheet.scv", "agreement: an acciaccatura after a bar's last note was exported as a "
+     "plain grace group and read back as a cue, a small note that takes its time in the bar",
+     "key Shift+A\n"
+     "key %\n"
+     "drag 595,51 574,57 [answer OK]\n"
+     "key Ctrl+Return\n"},
+    // Seed 515, sequence 6, after 84 actions: Goto System Number asks again
+    // until its text is a whole number, and the fuzzer kept its empty text.
+    {"template:Voice and piano", "set-up: a box asking for a number, answered OK with its empty text, came back "
+     "until the recorder stopped the run (\"input query repeated without a scripted answer\")",
+     "menu Bar > Bar Number\n"},
+    // Seed 9090, sequence 237, after 29 actions, shrunk.
+    {"tests/data/regression/beams.scv",
+     "links: the note in hand, tied back, went with Ctrl+PgDown to the next stave, and the note it was tied to "
+     "kept its tie on to the slot it left",
+     "click 358,46\n"
+     "key G [answer OK]\n"
+     "key Shift+T [answer Yes]\n"
+     "key Ctrl+PgDown\n"
+     "key PgDown\n"},
+    // Seed 1, by the links rule, shrunk.
+    {"tests/data/engraving.scv",
+     "links: laying out the beamed chord a typed note joined gave the chord's beam links to the note's slot but not "
+     "to the note in hand, which wrote its slot over without them; Esc then left the next note beamed back to the slot",
+     "key Tab [answer No]\n"
+     "key G\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -264,6 +264,21 @@ TEST(AbcStave, SpacingDotsAndInlineKey)
     EXPECT_EQ(two[2].objects[2].keysig.ks, 2);
 }
 
+// A grace group opened "{/" is of acciaccaturas, with their slash: one
+// after a bar's last note is no cue (a small note that takes its time in
+// the bar), as a plain grace note there would be.
+TEST(AbcStave, AGraceGroupOpenedWithASlashIsOfAcciaccaturas)
+{
+    Built b({"A {/ga}B {g}c d {/e} |"});
+    const TStave& s = b[1];
+    std::vector<int> sizes;
+    for (int i = 1; i <= s.nobj; ++i)
+        if (s.objects[i].typ == otNote)
+            sizes.push_back(s.objects[i].note.nsize);
+    //                                A  g  a  B  g  c  d  e
+    EXPECT_EQ(sizes, (std::vector<int>{0, 5, 5, 0, 1, 0, 0, 5}));
+}
+
 TEST(AbcStave, BeamsTiesAndSlurs)
 {
     Built b({"CD E2 {g}A B (cd) e-e f-g"});

@@ -33,7 +33,8 @@ namespace {
 //         "." a dot, "-" tied on (to the next note of its position, else
 //         into the next system), "s" a slur (the tie link to the next note
 //         right of it), "S" a slur to the stave's last note, "b" beamed to
-//         the note before (over any rest), "g" small (a grace note), "t5:3" in a tuplet;
+//         the note before (over any rest), "g" small (a grace note), "a" an
+//         acciaccatura, "t5:3" in a tuplet;
 //         "&P/D" stands at the x of the object before it (a chord)
 //   r/D   a rest (same marks), "ri/D" an invisible one
 //   acc:A@P  an accidental of type A for position P
@@ -180,6 +181,7 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
                 case 's':
                 case 'S': o.note.t_rt = std::uint8_t(word[k]); break;   // its partner once all are made
                 case 'g': o.note.nsize = 1; break;
+                case 'a': o.note.nsize = 5; break;
                 case '!': o.note.stac = 1; break;
                 case '\'': o.note.stac = 2; break;
                 case '>': o.note.emp = 2; break;
@@ -416,6 +418,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"1/4g |", "z |"},
         {"1/4g r/3", "z z2"},
         {"-1/3 1/4g", "A2 z"},
+        // A group that opens with an acciaccatura is written "{/"; an
+        // acciaccatura leads to no note after it and is never a cue.
+        {"1/4a 2/4g -1/3", "{/cd}A2"},
+        {"-1/3 1/4a |", "A2 {/c} |"},
         // Accidentals go before the note of their position.
         {"acc:1@-2 -2/4", "^G"},
         {"acc:-2@-1 -1/4 acc:0@-1 -1/4", "__A =A"},

@@ -136,6 +136,19 @@ protected:
         s.join = std::uint8_t(!s.join);
     }
 
+    // The first note of stave n beamed, as quavers, down to the second note
+    // of the stave below: the links point at each other's index.
+    void BeamDownToTheStaveBelow(int n)
+    {
+        TNoteData& above = score.Stave(n).objects[1].note;
+        TNoteData& below = score.Stave(n + 1).objects[2].note;
+        above.d = below.d = durQuaver;
+        above.b_rt = 2;
+        above.bodn = true;
+        below.b_lf = 1;
+        below.b_bup = true;
+    }
+
     void DeleteStave(int n)
     {
         score.Staves[n].reset();
@@ -437,13 +450,7 @@ TEST_F(UndoRingTest, AnEditWhileAnObjectIsInHandSavesTheStaveWithoutIt)
 TEST_F(UndoRingTest, AnEditOfAStaveSavesTheStavesItsBeamsJoin)
 {
     MakeScore(2);
-    TNoteData& first = score.Stave(1).objects[1].note;
-    TNoteData& second = score.Stave(2).objects[2].note;
-    first.d = second.d = durQuaver;
-    first.b_rt = 2;
-    first.bodn = true;
-    second.b_lf = 1;
-    second.b_bup = true;
+    BeamDownToTheStaveBelow(1);
     const ScoreImage before = TakeImage(score);
     {
         EditTransaction edit(score, session, UndoScope::Stave(1));
@@ -477,13 +484,7 @@ TEST_F(UndoRingTest, AStepOfSeveralStavesKeepsTheBeamsBetweenThem)
             SCOPED_TRACE(std::string(c.what) + ", the caret on stave " + std::to_string(current));
             FreshScore();
             MakeScore(3);
-            TNoteData& above = score.Stave(2).objects[1].note;
-            TNoteData& below = score.Stave(3).objects[2].note;
-            above.d = below.d = durQuaver;
-            above.b_rt = 2;
-            above.bodn = true;
-            below.b_lf = 1;
-            below.b_bup = true;
+            BeamDownToTheStaveBelow(2);
             session.CurStave = std::uint16_t(current);
             const ScoreImage before = TakeImage(score);
             c.save();

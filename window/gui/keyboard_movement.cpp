@@ -233,8 +233,8 @@ void StepSystem(const CommandContext& context, int direction)
         ErrorBox(LoadStr(kMsgStaveTooComplex));
         return;
     }
-    if (PlacingNow(context.session, context.view.Edit()))
-        UnbeamPendingNote(score, session);
+    if (placing)
+        LetPendingNoteGoOfStave(score, session);
     LetGoOfFocus(session, context.view.Edit());
     context.view.ShowStaveCursor(false);
     if (placing) {

@@ -80,8 +80,14 @@ void SettlePendingNote(Score& score, EditSession& session, bool redrawStave)
             bool beamed = false;
             for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
                 beamed = beamed || (chord.test(std::size_t(i)) && (st.objects[i].note.b_lf || st.objects[i].note.b_rt));
-            if (beamed)
-                LayOutStaveRecords(score, session.CurStave);
+            if (!beamed)
+                return;
+            LayOutStaveRecords(score, session.CurStave);
+            // Laying the chord out may give its beam links to the slot as
+            // the chord's end note: the note in hand holds them from now on,
+            // so that writing it into its slot again, placing it or dropping
+            // it hands them on rather than losing them.
+            TakeBeamLinks(session.PendingObject.note, st.objects[PendingSlot(score, session)].note);
         },
         {}, redrawStave);
 }
@@ -258,6 +264,28 @@ void LetGoOfBeam(Score& score, EditSession& session)
         UnbeamPendingLinks(score, session);
 }
 
+bool PendingNoteIsTiedBack(const EditSession& session)
+{
+    const TNoteData& n = session.PendingObject.note;
+    return PendingIs(session, otNote) && n.t_lf != 0 && n.t_lf != CrossSystemTie;
+}
+
+// A note tied back to a note of its stave lets go of it: the earlier
+// note's forward tie would otherwise name the slot after the note in hand
+// leaves it, and so whatever is placed there next.
+void LetGoOfTieBack(Score& score, EditSession& session)
+{
+    if (!PendingNoteIsTiedBack(session))
+        return;
+    TNoteData& n = session.PendingObject.note;
+    if (TScoreObject* earlier = NoteAt(score, session.CurStave, n.t_lf);
+        earlier && earlier->note.t_rt == PendingSlot(score, session))
+        earlier->note.t_rt = 0;
+    n.t_lf = 0;
+    n.t_ov = 0;
+    n.validated = 0;
+}
+
 // Another kind takes the pending slot: a beamed pending note lets go of its
 // beam first (its slot left blank until the new kind fills it), then the
 // buffer starts blank.
@@ -371,14 +399,7 @@ void DropPendingFromStave(Score& score, EditSession& session)
             LetGoOfBeam(score, session);
             if (!PendingIs(session, otNote))
                 return;
-            // A note tied back lets go of the earlier note, whose forward tie
-            // would otherwise name the dropped slot and so whatever is placed
-            // there next.
-            const TNoteData& n = session.PendingObject.note;
-            if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
-                if (TScoreObject* earlier = NoteAt(score, session.CurStave, n.t_lf);
-                    earlier && earlier->note.t_rt == PendingSlot(score, session))
-                    earlier->note.t_rt = 0;
+            LetGoOfTieBack(score, session);
             CopyPendingToSlot(score, session);
             SetLastNoteExtreme(score, session.CurStave);
         },
@@ -788,12 +809,16 @@ void AbandonPendingObject(Score& score, EditSession& session, TEditState& state)
     TakeBackGuidance(state);
 }
 
-void UnbeamPendingNote(Score& score, EditSession& session)
+void LetPendingNoteGoOfStave(Score& score, EditSession& session)
 {
-    if (!pending_detail::PendingNoteIsBeamedBack(session))
+    if (!pending_detail::PendingNoteIsBeamedBack(session) && !pending_detail::PendingNoteIsTiedBack(session))
         return;
     pending_detail::Ghost(score, session, false);
-    noteedit::RunPendingStep(score, session, [&score, &session] { UnbeamPendingLinks(score, session); });
+    noteedit::RunPendingStep(score, session, [&score, &session] {
+        pending_detail::LetGoOfBeam(score, session);
+        pending_detail::LetGoOfTieBack(score, session);
+        CopyPendingToSlot(score, session);
+    });
     pending_detail::Ghost(score, session, true);
 }
 

@@ -49,9 +49,12 @@ bool RefusedWhilePending(const EditSession& session);
 // back has no reserved slot.
 void AbandonPendingObject(Score& score, EditSession& session, TEditState& state);
 
-// Takes a pending quaver-or-shorter note out of the beam to the earlier note
-// it is beamed back to (the earlier note loses its forward link).
-void UnbeamPendingNote(Score& score, EditSession& session);
+// The note in hand, about to leave its stave for another, lets go of the
+// notes of this stave it is linked back to, as a step of the object in
+// hand: a quaver-or-shorter note leaves the beam to the earlier note it is
+// beamed back to, and a note tied back leaves the tie (each earlier note
+// loses its forward link).
+void LetPendingNoteGoOfStave(Score& score, EditSession& session);
 
 // Draws (show) or erases the ghost of PendingObject on the current stave,
 // as the reserved slot holds it: painting changes nothing in the score.
