@@ -244,6 +244,11 @@ const FoundSequence Found[] = {
      "x-order: Tab moved the note in focus past the bar line after it (x 360 before 330) and left the stave unsorted",
      "move 356,109 [answer Yes]\n"
      "key Tab\n"},
+    {"tests/data/song_book.scv",
+     "x-order: Ctrl+Right moved the lyric picked from its menu past the next one (x 799 before 792) and left the "
+     "stave unsorted",
+     "right-click 858,247 item 0\n"
+     "key Ctrl+Right [answer Cancel]\n"},
     // Seed 9090, shrunk.
     {"tests/data/regression/ledger_lines.scv",
      "undo-step: entering music mode packed the current stave and put the chord's upper note before its lower "
