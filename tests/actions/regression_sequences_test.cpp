@@ -249,6 +249,13 @@ const FoundSequence Found[] = {
      "stave unsorted",
      "right-click 858,247 item 0\n"
      "key Ctrl+Right [answer Cancel]\n"},
+    // Seed 9091, sequence 66, after 71 actions, shrunk.
+    {"tests/data/newcomer/school_song_endings_over_empty_bars.scv",
+     "undo-step: T turned the lyric's transposable flag on but not its attribute, and the next pack of the stave "
+     "turned the attribute on with no undo step",
+     "move 742,231\n"
+     "key Shift+T\n"
+     "click 885,200\n"},
     // Seed 9090, shrunk.
     {"tests/data/regression/ledger_lines.scv",
      "undo-step: entering music mode packed the current stave and put the chord's upper note before its lower "

@@ -212,6 +212,31 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     ExpectOneUndoableEdit(before);
 }
 
+// The text's flag and the object's attribute turn together, on and off:
+// a later pack, which joins them, finds nothing to change and never turns
+// the flag back on.
+TEST_F(TextCommandTest, TTurnsTheTransposableAttributeWithTheFlagSoThatPackingKeepsIt)
+{
+    struct Case {
+        int stave;
+        TObjectType type;
+    };
+    for (const Case c : {Case{1, otPageText}, Case{2, otFulltext}}) {
+        SCOPED_TRACE(int(c.type));
+        const int head = AddText(c.stave, c.type, "Dolce", 2);
+        PackStave(score, session, c.stave, true);
+        Focus(c.stave, head);
+        for (const bool on : {true, false}) {
+            ASSERT_TRUE(ToggleFocusTextTransposable(score, session));
+            EXPECT_EQ(((*TextBytesOf(Obj(c.stave, head)).flags >> tfTransposable) & 1) != 0, on);
+            EXPECT_EQ(Obj(c.stave, head).has(oaTransposable), on);
+            const auto edited = StaveBytes(score, 1);
+            PackStave(score, session, c.stave, true);
+            EXPECT_EQ(FirstDifference(StaveBytes(score, 1), edited), "none");
+        }
+    }
+}
+
 TEST_F(TextCommandTest, TFlipsTheTransposableFlagOfPageAndFullTextsOnly)
 {
     struct Case {
