@@ -256,6 +256,18 @@ const FoundSequence Found[] = {
      "move 742,231\n"
      "key Shift+T\n"
      "click 885,200\n"},
+    // Seed 9091, sequence 248, after 80 actions, shrunk.
+    {"tests/data/regression/lines_hairpins.scv",
+     "undo-step: Global set on a curve from its menu left the points' own global flags off, and the next pack "
+     "of the stave turned them on with no undo step",
+     "menu Mode > Curve\n"
+     "click 147,270 [answer OK]\n"
+     "key PgUp\n"
+     "shift-click 874,594 [answer Cancel]\n"
+     "right-click 409,267 item 8 [answer No]\n"
+     "click 151,267\n"
+     "key G\n"
+     "click 531,193\n"},
     // Seed 9090, shrunk.
     {"tests/data/regression/ledger_lines.scv",
      "undo-step: entering music mode packed the current stave and put the chord's upper note before its lower "
