@@ -258,8 +258,8 @@ const FoundSequence Found[] = {
      "click 885,200\n"},
     // Seed 9091, sequence 248, after 80 actions, shrunk.
     {"tests/data/regression/lines_hairpins.scv",
-     "undo-step: Global set on a curve from its menu left the points' own global flags off, and the next pack "
-     "of the stave turned them on with no undo step",
+     "undo-step: G on a curve in focus set the Global attribute on its points but not their own global flags, "
+     "and the next pack of the stave turned them on with no undo step",
      "menu Mode > Curve\n"
      "click 147,270 [answer OK]\n"
      "key PgUp\n"
