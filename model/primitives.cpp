@@ -413,6 +413,17 @@ void ClearBeamBack(TNoteData& n)
     n.b_bdn = 0;
 }
 
+bool TremoloValid(const TNoteData& n) { return int(n.tbars) > int(n.d) - 3; }
+
+void DropInvalidTremolo(TNoteData& n)
+{
+    if (TremoloValid(n))
+        return;
+    n.tbars = 0;
+    n.btrem = 0;
+    n.strem = 0;
+}
+
 void ClearBeamOn(TNoteData& n)
 {
     n.b_rt = 0;

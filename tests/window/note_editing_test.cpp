@@ -326,6 +326,34 @@ TEST_F(NoteEditTest, ValueGoesToTheChordOfTheSameVoice)
     EXPECT_EQ(NoteOf(1, other).d, durQuaver);
 }
 
+// A tremolo needs more strokes than the note's own flags: a value that
+// leaves it too few takes it away within the edit, as packing would later,
+// outside any edit.
+TEST_F(NoteEditTest, AValueThatLeavesATremoloTooFewStrokesTakesItAway)
+{
+    struct Case {
+        int x;
+        int strokes;
+        int digit;
+        bool kept;
+    };
+    const Case cases[] = {{100, 1, durQuaver + 1, false}, {200, 2, durQuaver + 1, true}, {300, 1, durMinim + 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strokes << " strokes, digit " << c.digit);
+        const int note = AddNote(1, c.x, 0, durCrotchet);
+        NoteOf(1, note).tbars = std::uint8_t(c.strokes);
+        NoteOf(1, note).strem = 1;
+        PackStave(score, session, 1, true);
+        Focus(1, note);
+        SetFocusNoteValue(score, session, c.digit);
+        EXPECT_EQ(Val(NoteOf(1, note).tbars), c.kept ? c.strokes : 0);
+        EXPECT_EQ(Val(NoteOf(1, note).strem), c.kept ? 1 : 0);
+        const auto edited = TakeImage(score);
+        PackStave(score, session, 1, true);
+        EXPECT_TRUE(SameAsImage(score, edited)) << "a later pack finds nothing to change";
+    }
+}
+
 TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
 {
     const int first = AddNote(1, 100, 0, durSemiquaver);
