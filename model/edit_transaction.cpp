@@ -5,6 +5,7 @@
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/packing.h"
 #include "model/primitives.h"
 #include "model/reserved_slot.h"
 #include "model/score.h"
@@ -188,26 +189,84 @@ void EditTransaction::Cancel()
     UndoDiscard(records_, &session_.Window());
 }
 
+namespace {
+
+// After a pack of stave s, which held count objects: what the session holds
+// by index on that stave stays on its object wherever the pack put it, and
+// lets go of an object the pack dropped.
+void FollowPackedObjects(EditSession& session, int s, int count, const PackedIndices& where)
+{
+    const auto held = [count](int object) { return object >= 1 && object <= count; };
+    if (session.FocusStave == s && held(session.FocusObject)) {
+        const int object = where[std::size_t(session.FocusObject)];
+        session.FocusObject = object == 0 ? -1 : object;
+        if (object == 0)
+            session.FocusStave = -1;
+    }
+    const int selected = session.Selection.empty()
+                             ? 0
+                             : std::min<int>(session.SelectionCount, int(session.Selection.size()) - 1);
+    int kept = 0;
+    for (int k = 1; k <= selected; ++k) {
+        TSelectionEntry entry = session.Selection[std::size_t(k)];
+        if (entry.stave == s && held(entry.object)) {
+            entry.object = where[entry.object];
+            if (entry.object == 0)
+                continue;
+        }
+        session.Selection[std::size_t(++kept)] = entry;
+    }
+    if (selected > 0)
+        session.SelectionCount = kept;
+    if (session.AnchorStave == s && held(session.AnchorObject)) {
+        session.AnchorObject = where[session.AnchorObject];
+        if (session.AnchorObject == 0)
+            session.AnchorStave = 0;
+    }
+    if (session.CurStave == s && held(session.DragObject))
+        session.DragObject = where[session.DragObject];
+}
+
+} // namespace
+
+void EditTransaction::Refresh(int s)
+{
+    const int count = ObjectCount(score_.Stave(s));
+    PackedIndices where{};
+    StaveRefresh(score_, session_, s, StaveEnds::Bind, &where);
+    FollowPackedObjects(session_, s, count, where);
+    session_.Window().ObjectsMoved(s, count, where);
+}
+
+bool EditTransaction::LeftOutOfOrder(int s) const
+{
+    // The page-level stave's texts stand where the page puts them, and the
+    // slot of an object in hand is no part of the order until it is placed.
+    if (s < 1 || s > score_.NStaves || !score_.Staves[s] || (s >= refreshFirst_ && s <= refreshLast_))
+        return false;
+    if (session_.ObjectPending && s == session_.CurStave)
+        return false;
+    return !InPackingOrder(score_.Stave(s));
+}
+
 void EditTransaction::Commit()
 {
     if (!open_)
         return;
     Close();
-    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= score_.NStaves; ++s) {
-        if (!score_.Staves[s])
-            continue;
-        if (s != session_.FocusStave || session_.FocusObject < 1 || session_.FocusObject > score_.Staves[s]->nobj) {
-            StaveRefresh(score_, session_, s);
-            continue;
-        }
-        // The focus stays on its object wherever the pack puts it, and
-        // goes with an object the pack drops.
-        PackedIndices moved{};
-        StaveRefresh(score_, session_, s, StaveEnds::Bind, &moved);
-        const int object = moved[std::size_t(session_.FocusObject)];
-        session_.FocusObject = object == 0 ? -1 : object;
-        if (object == 0)
-            session_.FocusStave = -1;
+    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= score_.NStaves; ++s)
+        if (score_.Staves[s])
+            Refresh(s);
+    // A stave changed in place keeps its objects where they stand, but one
+    // moved along x past another leaves the stave out of the order every
+    // walk along it goes by: it is packed here, within the edit, and not by
+    // whatever packs it next, outside any undo step.
+    if (!damage_.Empty()) {
+        const int first = damage_.page ? 1 : damage_.first;
+        const int last = damage_.page ? int(score_.NStaves) : damage_.last;
+        for (int s = first; s <= last; ++s)
+            if (LeftOutOfOrder(s))
+                Refresh(s);
     }
     // A multi-bar rest the command placed without its count takes it from
     // the digits over it, as a loaded one does.

@@ -14,8 +14,10 @@
 // (only the placing of the object itself saves beside it). The command then
 // changes records only and tells the transaction which staves it changed
 // (or that the whole page changed).
-// Committing packs and refreshes the changed staves (the session's focus
-// follows its object through the pack), runs the layout work
+// Committing packs and refreshes the changed staves, and the staves changed
+// in place that an object moved past another left out of order (the
+// session's focus and selection, and what the window holds by index,
+// follow their objects through the pack), runs the layout work
 // the command asked for, has the window number the bars again, marks the
 // score modified and asks the window to repaint the damaged part of the
 // page once.
@@ -90,10 +92,11 @@ public:
     // Staves first..last changed: they are packed, refreshed and repainted.
     void Changed(int first, int last);
     void Changed(int stave) { Changed(stave, stave); }
-    // The staves changed in place: their objects keep their order and
-    // count (a value, a position along x, a stave's own mark), or packing
-    // must not see them yet (a pending object's reserved slot). They are
-    // repainted, not packed, so indices the window holds stay valid.
+    // The staves changed in place: their objects keep their count (a
+    // value, a position along x, a stave's own mark), or packing must not
+    // see them yet (a pending object's reserved slot). They are repainted;
+    // one that an object moved along x left out of order is packed as well,
+    // and what the session and window hold by index follows its object.
     void Repaint(int first, int last);
     void Repaint(int stave) { Repaint(stave, stave); }
     // The change reaches beyond a band of staves: the page is repainted.
@@ -120,6 +123,10 @@ public:
 
 private:
     void Write(UndoScope scope, bool besideObjectInHand = false);
+    // Packs and refreshes stave s; what is held by index follows.
+    void Refresh(int s);
+    // Whether stave s, changed in place, is to be packed at commit.
+    bool LeftOutOfOrder(int s) const;
     // Ends the transaction: from here on the window counts it as closed.
     void Close();
 

@@ -122,9 +122,15 @@ void ForEachCurvePoint(Score& score, int s, int i, Visit visit)
 }
 
 // A curve's attributes are those of all its points.
+// Every point takes the attribute; Global turns each point's own global
+// flag with it, which packing would otherwise join to the attribute later.
 void SetCurveAttribute(Score& score, int s, int i, TScoreObject&, TObjectAttribute attribute, bool on)
 {
-    ForEachCurvePoint(score, s, i, [attribute, on](TScoreObject& p) { p.set(attribute, on); });
+    ForEachCurvePoint(score, s, i, [attribute, on](TScoreObject& p) {
+        p.set(attribute, on);
+        if (attribute == oaGlobal)
+            SetFlagBit(p.curve.cglobal, 0, on);
+    });
 }
 
 // F (or "_") turns the curve to the other side: the flat bit on every point

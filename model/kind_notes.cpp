@@ -37,13 +37,6 @@ TScoreObject* BeamBackPartnerLinkingBack(Score& score, int s, int i, const TNote
 // ---------------------------------------------------------------------------
 // Link repair
 
-// Tremolo strokes that the note value does not already show; fewer mean no
-// tremolo at all.
-bool TremoloValid(const TNoteData& n)
-{
-    return int(n.tbars) > int(n.d) - 3;
-}
-
 // A beam tremolo that stays after repair: the partner may not have been
 // repaired yet, so its strokes are checked here too.
 bool HasBeamTremolo(const TNoteData& n)
@@ -103,11 +96,7 @@ void RepairNoteLinks(Score& score, int s, TStave& st, int i, int count)
             ClearBeamOn(n);
     }
 
-    if (!TremoloValid(n)) {
-        n.tbars = 0;
-        n.btrem = 0;
-        n.strem = 0;
-    }
+    DropInvalidTremolo(n);
 
     // Each beam partner must link back to this note, on this stave.
     if (n.b_lf && !BeamBackPartnerLinkingBack(score, s, i, n))

@@ -255,6 +255,17 @@ bool PacksBefore(const TScoreObject& a, const TScoreObject& b)
     return TieBreakBefore(a, b);
 }
 
+bool InPackingOrder(const TStave& stave)
+{
+    // The sort is stable: it leaves alone a stave in which no object packs
+    // before the one in front of it.
+    const int count = ObjectCount(stave);
+    for (int i = 1; i < count; ++i)
+        if (PacksBefore(stave.objects[i + 1], stave.objects[i]))
+            return false;
+    return true;
+}
+
 void PackStave(Score& score, const EditSession& session, int s, bool systemBarsOnly, StaveEnds ends,
                PackedIndices* moved)
 {

@@ -28,6 +28,9 @@ void PackStave(Score& score, const EditSession& session, int s, bool systemBarsO
 
 // The order that packing leaves: true when a goes before b.
 bool PacksBefore(const TScoreObject& a, const TScoreObject& b);
+// Objects 1 to nobj of the stave stand in the order packing leaves, so that
+// a pack would not move any of them.
+bool InPackingOrder(const TStave& stave);
 // The key packing sorts by first: the object's x less its kind's lead (an
 // accidental sorts before its note, an octave mark before its passage).
 std::int32_t SortKey(const TScoreObject& o);

@@ -149,11 +149,12 @@ void SetObjectPosition(TScoreObject& object, int x, int y)
 // Extents
 
 
-void RecalcStaveExtents(const Score& score, TStave& stave)
-{
-    const int gap = StaveGapTable[stave.size < 3 ? stave.size : 0];
-    const int count = std::min<int>(stave.nobj, MaxObjects);
+namespace {
 
+// The heights of the objects that stand at their pitch.
+void SetPitchHeights(TStave& stave, int gap)
+{
+    const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
         if (o.typ == otClef)
@@ -163,6 +164,17 @@ void RecalcStaveExtents(const Score& score, TStave& stave)
         else if (o.typ == otAccidental)
             o.y = stave.sy - (gap * o.accidental.ap) / 2;
     }
+}
+
+int HeightGap(const TStave& stave) { return StaveGapTable[stave.size < 3 ? stave.size : 0]; }
+
+} // namespace
+
+void RecalcStaveExtents(const Score& score, TStave& stave)
+{
+    const int gap = HeightGap(stave);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    SetPitchHeights(stave, gap);
 
     TExtents e{stave.sy - 38, stave.sy + 25};
     for (int i = 1; i <= count; ++i)
@@ -177,6 +189,9 @@ void StaveRefresh(Score& score, const EditSession& session, int s, StaveEnds end
     TStave* st = StaveAt(score, s);
     if (!st)
         return;
+    // The notes of a chord pack by height: each stands at its pitch first,
+    // so that the pack leaves them in the order the next one would.
+    SetPitchHeights(*st, HeightGap(*st));
     PackStave(score, session, s, true, ends, moved);
     RecalcStaveExtents(score, *st);
     if (st->midiU != 0 && st->midiD == 0)
@@ -396,6 +411,17 @@ void ClearBeamBack(TNoteData& n)
     n.b_lf = 0;
     n.b_bup = 0;
     n.b_bdn = 0;
+}
+
+bool TremoloValid(const TNoteData& n) { return int(n.tbars) > int(n.d) - 3; }
+
+void DropInvalidTremolo(TNoteData& n)
+{
+    if (TremoloValid(n))
+        return;
+    n.tbars = 0;
+    n.btrem = 0;
+    n.strem = 0;
 }
 
 void ClearBeamOn(TNoteData& n)

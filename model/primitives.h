@@ -62,6 +62,11 @@ void ClearBeamBack(TNoteData& n);
 // stave must lie on a score stave.
 TScoreObject* BeamPartner(Score& score, int s, int partnerStave, int idx);
 void ClearBeamOn(TNoteData& n);
+// A tremolo needs strokes beyond those the note value shows already: with
+// fewer the note has no tremolo, and its strokes, beam tremolo and stroke
+// flag go.
+bool TremoloValid(const TNoteData& n);
+void DropInvalidTremolo(TNoteData& n);
 
 // ---------------------------------------------------------------------------
 // Creating and deleting

@@ -114,6 +114,10 @@ public:
     // was taken in hand): it is drawn again without its highlight.
     virtual void FocusLetGo() {}
     virtual void MovePointerTo(int /*x*/, int /*y*/) {}
+    // An edit packed the stave: the object at each old index 1..count now
+    // stands at where[index] (0: it was dropped). What the window holds by
+    // index on that stave follows its object.
+    virtual void ObjectsMoved(int /*stave*/, int /*count*/, const std::array<std::uint8_t, 256>& /*where*/) {}
     // Numbers the bars again at the end of every edit, before its repaint:
     // the numbers drawn follow the score as its bars are added and removed
     // (a window without a screen leaves them to the command).

@@ -522,6 +522,11 @@ TEditOutcome SetFocusNoteValue(Score& score, EditSession& session, int digit)
 
     StaveSnapshot snapshot(score, session, s - 1, s + 1);
     SetDataByteInSet(score, s, chord, std::uint8_t(value));
+    // A tremolo the new value leaves too few strokes goes now, within the
+    // edit, and not at the next pack.
+    for (int i = 1; i <= MaxObjects; ++i)
+        if (chord.test(std::size_t(i)))
+            DropInvalidTremolo(score.Stave(s).objects[i].note);
     // A crotchet or longer cannot be beamed: every member lets go, whichever
     // of them held the links.
     if (!o->note.rest && value < durQuaver)

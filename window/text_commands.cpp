@@ -173,7 +173,11 @@ bool ToggleFocusTextTransposable(Score& score, EditSession& session)
     if (!ObjectKind(o.typ).staveText)
         return false;
     EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
-    FlagByte(o) ^= std::uint8_t(1u << tfTransposable);
+    // The object's attribute turns with the text's flag: packing joins the
+    // two, and would otherwise turn the flag back on, outside any edit.
+    std::uint8_t& flags = FlagByte(o);
+    flags ^= std::uint8_t(1u << tfTransposable);
+    o.set(oaTransposable, (flags >> tfTransposable) & 1);
     Touch(edit, {{session.FocusStave, session.FocusObject}}, false);
     return true;
 }

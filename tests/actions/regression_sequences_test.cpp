@@ -235,6 +235,48 @@ const FoundSequence Found[] = {
      "key H [answer No]\n"
      "key / [answer OK]\n"
      "menu Tools > Reflow Music [answer No]\n"},
+    // Seed 9090, shrunk: edits that move objects in place and only repaint
+    // their staves left them out of order.
+    {"tests/data/song_book.scv",
+     "x-order: Justify system moved a lyric past the next one (x 310 before 307) and left the stave unsorted",
+     "menu Bar > Justify system\n"},
+    {"tests/data/regression/ties.scv",
+     "x-order: Tab moved the note in focus past the bar line after it (x 360 before 330) and left the stave unsorted",
+     "move 356,109 [answer Yes]\n"
+     "key Tab\n"},
+    {"tests/data/song_book.scv",
+     "x-order: Ctrl+Right moved the lyric picked from its menu past the next one (x 799 before 792) and left the "
+     "stave unsorted",
+     "right-click 858,247 item 0\n"
+     "key Ctrl+Right [answer Cancel]\n"},
+    // Seed 9091, sequence 66, after 71 actions, shrunk.
+    {"tests/data/newcomer/school_song_endings_over_empty_bars.scv",
+     "undo-step: T turned the lyric's transposable flag on but not its attribute, and the next pack of the stave "
+     "turned the attribute on with no undo step",
+     "move 742,231\n"
+     "key Shift+T\n"
+     "click 885,200\n"},
+    // Seed 9091, sequence 248, after 80 actions, shrunk.
+    {"tests/data/regression/lines_hairpins.scv",
+     "undo-step: G on a curve in focus set the Global attribute on its points but not their own global flags, "
+     "and the next pack of the stave turned them on with no undo step",
+     "menu Mode > Curve\n"
+     "click 147,270 [answer OK]\n"
+     "key PgUp\n"
+     "shift-click 874,594 [answer Cancel]\n"
+     "right-click 409,267 item 8 [answer No]\n"
+     "click 151,267\n"
+     "key G\n"
+     "click 531,193\n"},
+    // Seed 9090, shrunk.
+    {"tests/data/regression/ledger_lines.scv",
+     "undo-step: entering music mode packed the current stave and put the chord's upper note before its lower "
+     "one, with no undo step",
+     "drag 538,640 482,672 [answer Cancel]\n"
+     "click 741,88\n"
+     "key G [answer Yes]\n"
+     "key F9\n"
+     "menu Mode > Music\n"},
     // Seed 105, by the agreement check at the end of a sequence.
     {"tests/data/notation.scv", "agreement: a chord name \"%\" was exported bare, a comment to ABC readers, and the "
      "tune read back lost the rest of its first line",

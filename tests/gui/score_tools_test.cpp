@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -144,8 +145,18 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
 
     // Declined: nothing happens.
     const int objects[] = {score.Stave(2).nobj, score.Stave(3).nobj};
+    // One far right, after the last object, and one far left, before the
+    // first: the staves stay in the order packing leaves.
     small_score::Append(score, 2, otClef, 30000);
-    small_score::Append(score, 3, otClef, -30000);
+    TStave& third = score.Stave(3);
+    std::copy_backward(third.objects + 1, third.objects + third.nobj + 1, third.objects + third.nobj + 2);
+    ++third.nobj;
+    ClearObject(third.objects[1]);
+    third.objects[1].typ = otClef;
+    third.objects[1].x = -30000;
+    third.objects[1].y = third.sy;
+    ASSERT_TRUE(InPackingOrder(score.Stave(2)));
+    ASSERT_TRUE(InPackingOrder(third));
     const ScoreImage before = Take(window.EditedScore());
     boxes_.clear();
     boxes_.Answer(mrNo);

@@ -53,6 +53,26 @@ protected:
         }
     }
     int X(int stave, int i) { return score.Stave(stave).objects[i].x; }
+    // The index of the nth object of the stave that `is` picks, along the
+    // stave; 0 for none. An edit that moves objects past others packs
+    // their stave, so a test finds them again by what they are.
+    template <class Is>
+    int Find(int stave, Is is, int nth = 1)
+    {
+        const TStave& st = score.Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (is(st.objects[i]) && --nth == 0)
+                return i;
+        return 0;
+    }
+    static auto OfType(TObjectType type)
+    {
+        return [type](const TScoreObject& o) { return o.typ == type; };
+    }
+    static auto NoteWithStem(int stem)
+    {
+        return [stem](const TScoreObject& o) { return o.typ == otNote && o.note.s == stem; };
+    }
     // Justify as the one change of an edit.
     bool JustifyEdit(int stave, int startX, bool messages)
     {
@@ -100,17 +120,30 @@ protected:
 TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
 {
     System(2);
-    const int early = AddNote(1, 90, 0, durCrotchet);           // left of the start: stays
-    const int note = AddNote(1, 150, 0, durCrotchet);           // by its x: 100 + 2 x 50
-    const int bar = AddBar(1, 299);                             // by its right edge 300 -> 500
-    const int stemless = AddNote(1, NoteSpec{250, 2, durCrotchet, stemNone});   // alone: 100 + 2 x 150
-    const int hairpin = AddHairpin(2, 150, 100);                // both ends scaled
-    const int line = AddLine(2, 50, 100);                       // only its end lies right of 100
-    const int fixedText = AddText(2, 200, true);                // immobile texts stay
-    const int text = AddText(2, 200, false);
+    AddNote(1, 90, 0, durCrotchet);                             // left of the start: stays
+    AddNote(1, 150, 0, durCrotchet);                            // by its x: 100 + 2 x 50
+    AddBar(1, 299);                                             // by its right edge 300 -> 500
+    AddNote(1, NoteSpec{250, 2, durCrotchet, stemNone});        // alone: 100 + 2 x 150
+    AddHairpin(2, 150, 100);                                    // both ends scaled
+    AddLine(2, 50, 100);                                        // only its end lies right of 100
+    AddText(2, 200, true);                                      // immobile texts stay
+    AddText(2, 200, false);
 
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(JustifyEdit(1, 100, true));
+    const int early = Find(1, NoteWithStem(stemUp));
+    const int note = Find(1, NoteWithStem(stemUp), 2);
+    const int bar = Find(1, OfType(otBarline));
+    const int stemless = Find(1, NoteWithStem(stemNone));
+    const int hairpin = Find(2, OfType(otHairpin));
+    const int line = Find(2, OfType(otLine));
+    const auto pageText = [](bool immobile) {
+        return [immobile](const TScoreObject& o) {
+            return o.typ == otPageText && ((o.piece.tatt >> tfImmobile) & 1u) == (immobile ? 1u : 0u);
+        };
+    };
+    const int fixedText = Find(2, pageText(true));
+    const int text = Find(2, pageText(false));
     EXPECT_EQ(X(1, early), 90);
     EXPECT_EQ(X(1, note), 200);
     EXPECT_EQ(X(1, bar), 499);
@@ -135,16 +168,17 @@ TEST_F(Justification, ACentredLyricKeepsItsMiddleUnderItsNote)
     } metrics;
     SetTextMetrics(&metrics);
     System(1);
-    const int note = AddNote(1, 150, 0, durCrotchet);
+    AddNote(1, 150, 0, durCrotchet);
     AddBar(1, 299);
     TScoreObject& word = Append(1, otFulltext, 138);   // "night", 35 wide: its middle 155 over the head
     word.y = score.Stave(1).sy + 44;
     word.fulltext.fstr = "night";
     word.role = trLyrics;
     word.align = taCentre;
-    const int lyric = score.Stave(1).nobj;
 
     ASSERT_TRUE(JustifyEdit(1, 100, false));
+    const int note = Find(1, OfType(otNote));
+    const int lyric = Find(1, OfType(otFulltext));
     EXPECT_EQ(X(1, note), 200);
     EXPECT_EQ(X(1, lyric) + 17, 205);   // 5 right of the head at 200
     EXPECT_EQ(score.Stave(1).objects[lyric].fulltext.fmel, 0) << "no extender line grows";
@@ -177,7 +211,7 @@ TEST_F(Justification, LyricsAndChordNamesStayAgainstTheirNotes)
         SCOPED_TRACE(c.name);
         FreshScore();
         System(1);
-        const int note = AddNote(1, 150, 0, durCrotchet);
+        AddNote(1, 150, 0, durCrotchet);
         AddNote(1, 165, 1, durQuaver);
         AddBar(1, 299);
         const int width = 7 * int(std::string_view(c.text).size());
@@ -192,9 +226,10 @@ TEST_F(Justification, LyricsAndChordNamesStayAgainstTheirNotes)
             o.fulltext.fstr = c.text;
             o.y = score.Stave(1).sy + (c.role == trLyrics ? 44 : -50);
         }
-        const int text = score.Stave(1).nobj;
 
         ASSERT_TRUE(JustifyEdit(1, 100, false));
+        const int note = Find(1, [](const TScoreObject& n) { return n.typ == otNote && n.note.d == durCrotchet; });
+        const int text = Find(1, OfType(c.type));
         EXPECT_EQ(X(1, note), 200);
         EXPECT_EQ(X(1, text), 200 - width / 2) << "centred on its note as before";
     }
@@ -207,14 +242,17 @@ TEST_F(Justification, StemlessNoteFollowsTheStemmedNoteBesideIt)
 {
     System(1);
     AddNote(1, 151, 0, durCrotchet, stemUp);
-    const int stemmed = AddNote(1, 161, 0, durCrotchet, stemDown);
-    const int stemless = AddNote(1, NoteSpec{170, 4, durCrotchet, stemNone});
-    const int leftNeighbour = AddNote(1, NoteSpec{104, 4, durCrotchet, stemNone});   // its partner at 98 stays
+    AddNote(1, 161, 0, durCrotchet, stemDown);
+    AddNote(1, NoteSpec{170, 4, durCrotchet, stemNone});
+    AddNote(1, NoteSpec{104, 4, durCrotchet, stemNone});   // its partner at 98 stays
     AddNote(1, 98, 0, durCrotchet, stemUp);
     AddStyledBar(1, 259, blNormal);   // right edge 260: factor 400 / 160 = 2.5
 
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(JustifyEdit(1, 100, false));
+    const int stemmed = Find(1, NoteWithStem(stemDown));
+    const int leftNeighbour = Find(1, NoteWithStem(stemNone));
+    const int stemless = Find(1, NoteWithStem(stemNone), 2);
     // 161 -> 100 + round(152.5) = 252 (half to even); the stemless note
     // moves by the same 91, not to 100 + round(175) = 275.
     EXPECT_EQ(X(1, stemmed), 252);

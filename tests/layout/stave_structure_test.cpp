@@ -236,20 +236,21 @@ TEST_F(StaveStructure, AnInsertionThatWouldPassTheStaveLimitIsRefusedWhole)
 TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
 {
     // Stave 1 and 2 form a system: a beam crosses from stave 1 to stave 2;
-    // stave 2 has a tie, stave 3 a beam of its own.
+    // stave 2 has a tie, stave 3 a beam of its own. The notes stand in the
+    // last bar, after the bar lines, as packing leaves them.
     MakeScore({2, 1});
-    const int a = AddNote(1, 100, 0);
-    const int b = AddNote(2, 120, 0);
+    const int a = AddNote(1, 550, 0);
+    const int b = AddNote(2, 570, 0);
     score.Stave(1).objects[a].note.b_rt = std::uint8_t(b);
     score.Stave(1).objects[a].note.bodn = 1;
     score.Stave(2).objects[b].note.b_lf = std::uint8_t(a);
     score.Stave(2).objects[b].note.b_bup = 1;
-    const int t1 = AddNote(2, 200, 2, durCrotchet);
-    const int t2 = AddNote(2, 250, 2, durCrotchet);
+    const int t1 = AddNote(2, 600, 2, durCrotchet);
+    const int t2 = AddNote(2, 650, 2, durCrotchet);
     score.Stave(2).objects[t1].note.t_rt = std::uint8_t(t2);
     score.Stave(2).objects[t2].note.t_lf = std::uint8_t(t1);
-    const int q1 = AddNote(3, 100, 1);
-    const int q2 = AddNote(3, 140, 1);
+    const int q1 = AddNote(3, 550, 1);
+    const int q2 = AddNote(3, 590, 1);
     score.Stave(3).objects[q1].note.b_rt = std::uint8_t(q2);
     score.Stave(3).objects[q2].note.b_lf = std::uint8_t(q1);
     const Links crossA = LinksOf(score, 1, a), crossB = LinksOf(score, 2, b);

@@ -39,9 +39,11 @@ TEST_F(CopyBlockTest, CopyOnceShiftsByTheTargetOffsetAndRenumbersLinksInsideTheB
 {
     MakeScore(3);
     Add(2, otNote, 300, 220);                          // 1: something already on the target
-    TScoreObject& a = Add(1, otNote, 100, 100);        // 1
+    TScoreObject& a = Add(1, otNote, 100, 100);        // 1, 2: two beamed quavers
+    a.note.d = durQuaver;
     a.note.b_rt = 2;
-    TScoreObject& b = Add(1, otNote, 150, 100);        // 2
+    TScoreObject& b = Add(1, otNote, 150, 100);
+    b.note.d = durQuaver;
     b.note.b_lf = 1;
     TScoreObject& line = Add(1, otLine, 200, 80);      // 3
     line.line.relx = 40;
@@ -52,16 +54,26 @@ TEST_F(CopyBlockTest, CopyOnceShiftsByTheTargetOffsetAndRenumbersLinksInsideTheB
 
     ASSERT_TRUE(CopyInItsTransaction(false));
 
+    // The copies join the stave in x order, before the note at 300.
     const TStave& t = score.Stave(2);
     ASSERT_EQ(t.nobj, 4);
-    EXPECT_EQ(t.objects[2].x, 200);
-    EXPECT_EQ(Val(t.objects[2].y), 220);    // notes follow the stave only
-    EXPECT_EQ(t.objects[2].note.b_rt, 3);
-    EXPECT_EQ(Val(t.objects[3].x), 250);
-    EXPECT_EQ(t.objects[3].note.b_lf, 2);
-    EXPECT_EQ(t.objects[4].typ, otLine);
-    EXPECT_EQ(t.objects[4].x, 300);
-    EXPECT_EQ(t.objects[4].y, 80 + 120 + 20);
+    EXPECT_TRUE(InPackingOrder(t));
+    auto copyAt = [&t](int x, TObjectType type) {
+        for (int i = 1; i <= t.nobj; ++i)
+            if (t.objects[i].x == x && t.objects[i].typ == type)
+                return i;
+        return 0;
+    };
+    const int first = copyAt(200, otNote);
+    const int second = copyAt(250, otNote);
+    const int copiedLine = copyAt(300, otLine);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    ASSERT_NE(copiedLine, 0);
+    EXPECT_EQ(Val(t.objects[first].y), 220);    // notes follow the stave only
+    EXPECT_EQ(t.objects[first].note.b_rt, second);
+    EXPECT_EQ(t.objects[second].note.b_lf, first);
+    EXPECT_EQ(t.objects[copiedLine].y, 80 + 120 + 20);
     EXPECT_EQ(Image(1), source) << "a copy leaves the block where it was";
     EXPECT_EQ(UndoCount, 1);
 }
@@ -89,25 +101,28 @@ TEST_F(CopyBlockTest, CopyManyPlacesTheSameBlockAgainAndEachCopyUndoesAlone)
 TEST_F(CopyBlockTest, LinksLeavingTheBlockAreDroppedAndOpenTiesKept)
 {
     MakeScore(2);
-    TScoreObject& outside = Add(1, otNote, 60, 100);   // 1, not selected
-    outside.note.t_rt = 2;
-    TScoreObject& tied = Add(1, otNote, 100, 100);     // 2
-    tied.note.t_lf = 1;
+    // The stave as packing leaves it: a continuation piece has no place of
+    // its own and stands first; only a full piece goes on into another.
+    TScoreObject& piece = Add(1, otPageText, 0, 100);  // 1: the text's continuation
+    piece.piece.tatt = 1 << tfContinuation;
+    TScoreObject& outside = Add(1, otNote, 60, 100);   // 2, not selected
+    outside.note.t_rt = 3;
+    TScoreObject& tied = Add(1, otNote, 100, 100);     // 3
+    tied.note.t_lf = 2;
     tied.note.t_rt = CrossSystemTie;
-    TScoreObject& cross = Add(1, otNote, 140, 100);    // 3: beamed to the stave below
+    TScoreObject& cross = Add(1, otNote, 140, 100);    // 4: beamed to the stave below
     cross.note.b_rt = 1;
     cross.note.bodn = 1;
-    TScoreObject& c1 = Add(1, otCurve, 180, 70);       // 4, 5: a curve
-    c1.curve.c_rt = 5;
+    TScoreObject& c1 = Add(1, otCurve, 180, 70);       // 5, 6: a curve
+    c1.curve.c_rt = 6;
     c1.curve.cminy = 60;
     c1.curve.cmaxy = 75;
     TScoreObject& c2 = Add(1, otCurve, 220, 70);
-    c2.curve.c_lf = 4;
-    TScoreObject& head = Add(1, otPageText, 260, 50);  // 6, 7: a chained text
-    head.piece.link = 7;
-    TScoreObject& piece = Add(1, otPageText, 0, 100);
-    piece.piece.tatt = 1 << tfContinuation;
-    Select({{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
+    c2.curve.c_lf = 5;
+    TScoreObject& head = Add(1, otPageText, 260, 50);  // 7: the text's head, full
+    head.piece.text = std::string(head.piece.text.capacity(), 'a');
+    head.piece.link = 1;
+    Select({{1, 1}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
     SetBlock(1, 2, 0, 120);
 
     ASSERT_TRUE(CopyInItsTransaction(false));

@@ -2,7 +2,10 @@
 
 #include "notes_fixture.h"
 
+#include "model/object_kinds.h"
+#include "model/packing.h"
 #include "model/selection.h"
+#include "model/stave_bytes.h"
 #include "support/field_value.h"
 
 #include <string>
@@ -217,6 +220,29 @@ TEST_F(CurveChains, TheGlobalFlagReachesTheWholeChain)
     for (int i : {a, a + 1, a + 2})
         EXPECT_TRUE(score.Stave(1).objects[i].has(oaGlobal)) << i;
     EXPECT_FALSE(score.Stave(1).objects[b].has(oaGlobal));
+}
+
+// The Global attribute set on or off at one point reaches every point, and
+// each point's own global flag turns with it: a later pack, which joins the
+// two, finds nothing to change.
+TEST_F(CurveChains, TheGlobalAttributeTurnsEachPointsOwnFlagWithIt)
+{
+    MakeStaves(1);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
+    PackStave(score, session, 1, true);
+    const TObjectKind& kind = ObjectKind(otCurve);
+    ASSERT_NE(kind.setAttribute, nullptr);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        kind.setAttribute(score, 1, a + 1, score.Stave(1).objects[a + 1], oaGlobal, on);
+        for (int i : {a, a + 1, a + 2}) {
+            EXPECT_EQ(score.Stave(1).objects[i].has(oaGlobal), on) << i;
+            EXPECT_EQ((C(1, i).cglobal & 1) != 0, on) << i;
+        }
+        const auto set = StaveBytes(score, 1);
+        PackStave(score, session, 1, true);
+        EXPECT_TRUE(StaveBytes(score, 1) == set);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -368,11 +368,21 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTheChordMembersThatCarryTheBeam)
     Obj(1, b).note.showTail = 0;
     Select({{1, a}, {1, b}});
     ASSERT_TRUE(ApplyBeamTremolo(score, session, 3));
-    EXPECT_EQ(Obj(1, aTop).note.b_rt, bTop);
-    EXPECT_EQ(Obj(1, bTop).note.b_lf, aTop);
-    EXPECT_EQ(Obj(1, bTop).note.tbars, 3);
-    EXPECT_EQ(Obj(1, a).note.b_rt, 0);
-    EXPECT_EQ(Obj(1, b).note.b_lf, 0);
+    // The edit packs the chords' notes by height: each is found by its place
+    // and pitch.
+    auto noteAt = [this](int x, int p) {
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (Obj(1, i).typ == otNote && Obj(1, i).x == x && Obj(1, i).note.p == p)
+                return i;
+        return 0;
+    };
+    const int lowA = noteAt(100, 0), topA = noteAt(100, 4), lowB = noteAt(200, 0), topB = noteAt(200, 4);
+    ASSERT_NE(lowA * topA * lowB * topB, 0);
+    EXPECT_EQ(Obj(1, topA).note.b_rt, topB);
+    EXPECT_EQ(Obj(1, topB).note.b_lf, topA);
+    EXPECT_EQ(Obj(1, topB).note.tbars, 3);
+    EXPECT_EQ(Obj(1, lowA).note.b_rt, 0);
+    EXPECT_EQ(Obj(1, lowB).note.b_lf, 0);
 }
 
 TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)

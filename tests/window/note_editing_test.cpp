@@ -326,6 +326,34 @@ TEST_F(NoteEditTest, ValueGoesToTheChordOfTheSameVoice)
     EXPECT_EQ(NoteOf(1, other).d, durQuaver);
 }
 
+// A tremolo needs more strokes than the note's own flags: a value that
+// leaves it too few takes it away within the edit, as packing would later,
+// outside any edit.
+TEST_F(NoteEditTest, AValueThatLeavesATremoloTooFewStrokesTakesItAway)
+{
+    struct Case {
+        int x;
+        int strokes;
+        int digit;
+        bool kept;
+    };
+    const Case cases[] = {{100, 1, durQuaver + 1, false}, {200, 2, durQuaver + 1, true}, {300, 1, durMinim + 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strokes << " strokes, digit " << c.digit);
+        const int note = AddNote(1, c.x, 0, durCrotchet);
+        NoteOf(1, note).tbars = std::uint8_t(c.strokes);
+        NoteOf(1, note).strem = 1;
+        PackStave(score, session, 1, true);
+        Focus(1, note);
+        SetFocusNoteValue(score, session, c.digit);
+        EXPECT_EQ(Val(NoteOf(1, note).tbars), c.kept ? c.strokes : 0);
+        EXPECT_EQ(Val(NoteOf(1, note).strem), c.kept ? 1 : 0);
+        const auto edited = TakeImage(score);
+        PackStave(score, session, 1, true);
+        EXPECT_TRUE(SameAsImage(score, edited)) << "a later pack finds nothing to change";
+    }
+}
+
 TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
 {
     const int first = AddNote(1, 100, 0, durSemiquaver);
@@ -353,21 +381,29 @@ TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
 
 TEST_F(NoteEditTest, StemUnifiesTheChordAndBagpipeStemsSetTheGraceSize)
 {
-    const int a = AddNote(1, 100, 0, durQuaver, stemDown);
-    const int b = AddNote(1, 100, 2, durDemisemiquaver, stemUp);
-    Focus(1, a);
+    AddNote(1, 100, 0, durQuaver, stemDown);
+    AddNote(1, 100, 2, durDemisemiquaver, stemUp);
+    // The edits pack the chord by height: its notes are found by pitch.
+    const auto pitch = [this](int p) {
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (NoteOf(1, i).p == p)
+                return i;
+        return 0;
+    };
+    Focus(1, pitch(0));
     SetFocusStem(score, session, stemUp);
-    EXPECT_EQ(NoteOf(1, a).s, stemUp);
-    EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
-    EXPECT_EQ(NoteOf(1, b).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, pitch(0)).s, stemUp);
+    EXPECT_EQ(NoteOf(1, pitch(0)).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, pitch(2)).d, durDemisemiquaver);
 
     score.ScoreSettings.bagpipe = true;
+    Focus(1, pitch(0));
     SetFocusStem(score, session, stemDown);
-    EXPECT_EQ(NoteOf(1, a).d, durQuaver);
-    EXPECT_EQ(NoteOf(1, a).nsize, 0);
+    EXPECT_EQ(NoteOf(1, pitch(0)).d, durQuaver);
+    EXPECT_EQ(NoteOf(1, pitch(0)).nsize, 0);
     SetFocusStem(score, session, stemUp);
-    EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
-    EXPECT_EQ(NoteOf(1, a).nsize, 1);
+    EXPECT_EQ(NoteOf(1, pitch(0)).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, pitch(0)).nsize, 1);
 }
 
 TEST_F(NoteEditTest, AcciaccaturaIsAQuaverWithAResolvedStem)
@@ -887,14 +923,23 @@ TEST_F(NoteEditTest, VerticalMoveDropsTiesAcrossTheBreak)
     NoteOf(3, b).t_lf = CrossSystemTie;
     NoteOf(1, a).t_rt = CrossSystemTie;
     NoteOf(3, next).t_lf = CrossSystemTie;
+    // The edits pack the staves they leave out of order: the notes are
+    // found again by where they stand.
+    const auto noteAt = [this](int stave, int x) {
+        const TStave& st = score.Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otNote && st.objects[i].x == x)
+                return i;
+        return 0;
+    };
     Focus(3, b);
     MoveFocusVertically(score, session, false, false, 0, 1000);
-    EXPECT_EQ(NoteOf(3, b).t_lf, 0);
-    EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
-    Focus(1, a);
+    EXPECT_EQ(NoteOf(3, noteAt(3, 100)).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, noteAt(1, 600)).t_rt, 0);
+    Focus(1, noteAt(1, 100));
     MoveFocusVertically(score, session, true, false, 0, 1000);
-    EXPECT_EQ(NoteOf(1, a).t_rt, 0);
-    EXPECT_EQ(NoteOf(3, next).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, noteAt(1, 100)).t_rt, 0);
+    EXPECT_EQ(NoteOf(3, noteAt(3, 40)).t_lf, 0);
 }
 
 TEST_F(NoteEditTest, VerticalMoveOfFreeObjectsByPixels)

@@ -201,8 +201,40 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     Select({{1, std::uint8_t(head)}});
     const auto before = TakeImage(score);
     ASSERT_TRUE(CentreFocusText(score, session, 601));
-    EXPECT_EQ(Val(Obj(1, head).x), (601 - 110) / 2);
+    // Moved past its continuation piece, the head is found again on its
+    // packed stave.
+    int centred = 0;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (Obj(1, i).typ == otPageText && !IsContinuationPiece(Obj(1, i)))
+            centred = i;
+    ASSERT_NE(centred, 0);
+    EXPECT_EQ(Val(Obj(1, centred).x), (601 - 110) / 2);
     ExpectOneUndoableEdit(before);
+}
+
+// The text's flag and the object's attribute turn together, on and off:
+// a later pack, which joins them, finds nothing to change and never turns
+// the flag back on.
+TEST_F(TextCommandTest, TTurnsTheTransposableAttributeWithTheFlagSoThatPackingKeepsIt)
+{
+    struct Case {
+        int stave;
+        TObjectType type;
+    };
+    for (const Case c : {Case{1, otPageText}, Case{2, otFulltext}}) {
+        SCOPED_TRACE(int(c.type));
+        const int head = AddText(c.stave, c.type, "Dolce", 2);
+        PackStave(score, session, c.stave, true);
+        Focus(c.stave, head);
+        for (const bool on : {true, false}) {
+            ASSERT_TRUE(ToggleFocusTextTransposable(score, session));
+            EXPECT_EQ(((*TextBytesOf(Obj(c.stave, head)).flags >> tfTransposable) & 1) != 0, on);
+            EXPECT_EQ(Obj(c.stave, head).has(oaTransposable), on);
+            const auto edited = StaveBytes(score, 1);
+            PackStave(score, session, c.stave, true);
+            EXPECT_EQ(FirstDifference(StaveBytes(score, 1), edited), "none");
+        }
+    }
 }
 
 TEST_F(TextCommandTest, TFlipsTheTransposableFlagOfPageAndFullTextsOnly)

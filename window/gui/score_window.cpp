@@ -368,6 +368,22 @@ void TMDIChild::NumberBars()
         RenumberAllBars(ownedScore_, ownedSession_, PerformanceTiming());
 }
 
+void TMDIChild::ObjectsMoved(int stave, int count, const std::array<std::uint8_t, 256>& where)
+{
+    if (edit_.hoverStave == stave && edit_.hoverObject >= 1 && edit_.hoverObject <= count) {
+        edit_.hoverObject = where[std::size_t(edit_.hoverObject)];
+        if (edit_.hoverObject == 0) {
+            edit_.hoverStave = -1;
+            edit_.hoverObject = -1;
+        }
+    }
+    if (edit_.firstSelectedStave == stave && edit_.firstSelectedObject >= 1 && edit_.firstSelectedObject <= count) {
+        edit_.firstSelectedObject = where[edit_.firstSelectedObject];
+        if (edit_.firstSelectedObject == 0)
+            edit_.firstSelectedStave = 0;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Loading
 

@@ -124,6 +124,9 @@ public:
     // The whole score from the first bar's number; not while an object in
     // hand holds a slot of its stave that packing must not see.
     void NumberBars() override;
+    // The object lit under the pointer and the first one selected stay
+    // those objects.
+    void ObjectsMoved(int stave, int count, const std::array<std::uint8_t, 256>& where) override;
 
     // Loads or builds the score, once; false when the score could not be
     // loaded or its page image not made. The first page is painted into
