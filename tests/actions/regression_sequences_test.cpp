@@ -314,6 +314,14 @@ const FoundSequence Found[] = {
      "key Tab [answer No]\n"
      "key G\n"
      "key Esc\n"},
+    // Seed 1, sequence 10, after 11 actions, shrunk.
+    {"tests/data/engraving.scv",
+     "links: the note in hand, holding the beamed chord's links as its end note, became its natural with N and took "
+     "them with it: the next note stayed beamed back to the slot the natural then held",
+     "key Tab [answer No]\n"
+     "key G\n"
+     "key N\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -300,14 +300,29 @@ void ReplaceKind(Score& score, EditSession& session, TObjectType type)
     session.PendingObject.typ = type;
 }
 
-// A pending note becomes an accidental at its pitch: out of its beam, its
-// chord drawn again without it.
+// A note in hand that leaves its slot (dropped, or turned into its
+// accidental) lets go of the notes it is linked to: the earlier note it is
+// beamed or tied back to, and the chord it joined, whose beam links it may
+// hold as the chord's end note. Written into its slot and moved off the
+// stave, it lets those links gather on a remaining member.
+void LeaveSlot(Score& score, EditSession& session)
+{
+    LetGoOfBeam(score, session);
+    if (!PendingIs(session, otNote))
+        return;
+    LetGoOfTieBack(score, session);
+    CopyPendingToSlot(score, session);
+    SetLastNoteExtreme(score, session.CurStave);
+}
+
+// A pending note becomes an accidental at its pitch: out of its beam and its
+// chord, the chord drawn again without it.
 void NoteToAccidental(Score& score, EditSession& session, int kind)
 {
     noteedit::RunPendingStep(score, session, 
         [&score, &session, kind] {
             const TNoteData note = session.PendingObject.note;
-            LetGoOfBeam(score, session);
+            LeaveSlot(score, session);
             const std::int32_t y = session.PendingObject.y;
             const std::int16_t x = session.PendingObject.x;
             ClearObject(session.PendingObject);
@@ -394,15 +409,7 @@ int ClefAtInsertion(const Score& score, const EditSession& session)
 void DropPendingFromStave(Score& score, EditSession& session)
 {
     Ghost(score, session, false);
-    noteedit::RunPendingStep(score, session, 
-        [&score, &session] {
-            LetGoOfBeam(score, session);
-            if (!PendingIs(session, otNote))
-                return;
-            LetGoOfTieBack(score, session);
-            CopyPendingToSlot(score, session);
-            SetLastNoteExtreme(score, session.CurStave);
-        },
+    noteedit::RunPendingStep(score, session, [&score, &session] { LeaveSlot(score, session); },
         [&score, &session] { DropReservedSlot(score, session); }, true);
 }
 
