@@ -322,6 +322,21 @@ const FoundSequence Found[] = {
      "key G\n"
      "key N\n"
      "key Esc\n"},
+    // Seed 1, sequence 30, after 127 actions, shrunk.
+    {"tests/data/regression/chord_seconds.scv",
+     "undo-step: E put the focus note on its chord's other note and left the stave unpacked; the click that went "
+     "back to music mode packed it, deleting the note and moving the others, with no undo step",
+     "click 306,133\n"
+     "key E\n"
+     "shift-click 232,111\n"
+     "drag 787,209 824,203 [answer OK]\n"},
+    // By hand, after the one above.
+    {"tests/data/regression/chord_seconds.scv",
+     "undo-step: C took the focus note below its chord's other note; the next click's pack put the two in order, "
+     "with no undo step",
+     "click 308,131\n"
+     "key C [answer Cancel]\n"
+     "click 652,129\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
