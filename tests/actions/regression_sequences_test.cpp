@@ -337,6 +337,19 @@ const FoundSequence Found[] = {
      "click 308,131\n"
      "key C [answer Cancel]\n"
      "click 652,129\n"},
+    // Found by the action fuzzer; no shorter sequence fails.
+    {"tests/data/engraving.scv",
+     "undo-step: pipe formatting turned a quaver and a crotchet onto one stem, and laying the chord out gave the "
+     "quaver's beam to the crotchet; the refresh of leaving line mode cut it, with no undo step",
+     "menu View > With Rulers\n"
+     "right-click 553,417 item 1\n"
+     "key Shift+Backtab [answer OK]\n"
+     "key F11 [answer Cancel]\n"
+     "click 81,442 [answer Cancel]\n"
+     "key PgDown\n"
+     "menu Tools > Format for bagpipe music\n"
+     "key PgUp\n"
+     "right-click 791,404 item 4 [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
