@@ -794,10 +794,10 @@ void LayoutChordNotes(Score& score, int stave, ChordFacts& c, bool relink, Layou
 
     if (relink) {
         // The beam links of each stemmed voice move onto its stem-end note
-        // among the members that keep a beam: a quaver or shorter, or a
-        // beam tremolo's note. The pack cuts the beam a crotchet sharing a
-        // quaver's stem would hold; only a voice of such notes alone gives
-        // its links to its stem end as they are.
+        // among the members that keep a beam (a quaver or shorter, or a
+        // beam tremolo's note): the pack would cut the beam of a crotchet
+        // that shares a quaver's stem. A voice with no such member gives
+        // them to its stem-end note all the same.
         std::vector<Member> keepers;
         for (const Member& m : c.members)
             if (m.data->d > durCrotchet || m.data->btrem)

@@ -115,8 +115,9 @@ void ReachBeamSpan(const Score& score, TEditOutcome& out, int stave, int i)
 // long as the edit's transaction opens (so that its undo record holds the
 // score as it was before the edit), then the edit's result returns. The
 // transaction commits when the snapshot goes, after the edit's own layout
-// work: the staves the outcome reaches by then are packed (the focus
-// follows its object), the score is marked modified and they are repainted
+// work: the staves it saved are packed (the focus follows its object; not
+// for an object in hand, whose reserved slot stays last), the score is
+// marked modified and the staves the outcome reaches by then are repainted
 // once. An edit that changed nothing writes no record and repaints nothing.
 //
 // A pending edit's snapshot leaves the reserved slot out: a change of the
