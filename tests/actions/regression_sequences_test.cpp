@@ -322,6 +322,14 @@ const FoundSequence Found[] = {
      "key G\n"
      "key N\n"
      "key Esc\n"},
+    // Seed 1, sequence 10 again, after the one above was mended.
+    {"tests/data/engraving.scv",
+     "links: the same note in hand, taken out of the chord by a click, kept the chord's beam links; Esc then dropped "
+     "them with it",
+     "key Tab [answer No]\n"
+     "key G\n"
+     "click 274,33\n"
+     "key Esc\n"},
     // Seed 1, sequence 30, after 127 actions, shrunk.
     {"tests/data/regression/chord_seconds.scv",
      "undo-step: E put the focus note on its chord's other note and left the stave unpacked; the click that went "
