@@ -793,9 +793,19 @@ void LayoutChordNotes(Score& score, int stave, ChordFacts& c, bool relink, Layou
     TStave& st = score.Stave(stave);
 
     if (relink) {
-        // The beam links of each stemmed voice move onto its stem-end note.
+        // The beam links of each stemmed voice move onto its stem-end note
+        // among the members that keep a beam (a quaver or shorter, or a
+        // beam tremolo's note): the pack would cut the beam of a crotchet
+        // that shares a quaver's stem. A voice with no such member gives
+        // them to its stem-end note all the same.
+        std::vector<Member> keepers;
+        for (const Member& m : c.members)
+            if (m.data->d > durCrotchet || m.data->btrem)
+                keepers.push_back(m);
         for (int dir : {int(stemUp), int(stemDown)}) {
-            const VoiceExtremes e = ExtremesOf(c.members, dir);
+            VoiceExtremes e = ExtremesOf(keepers, dir);
+            if (!e.any)
+                e = ExtremesOf(c.members, dir);
             if (!e.any)
                 continue;
             const int stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;

@@ -115,10 +115,10 @@ void ReachBeamSpan(const Score& score, TEditOutcome& out, int stave, int i)
 // long as the edit's transaction opens (so that its undo record holds the
 // score as it was before the edit), then the edit's result returns. The
 // transaction commits when the snapshot goes, after the edit's own layout
-// work: the score is marked modified and the staves the outcome reaches by
-// then are repainted once. Their objects keep their order (an edit changes
-// them in place, and the focus keeps its index), so nothing is packed. An
-// edit that changed nothing writes no record and repaints nothing.
+// work: the staves it saved are packed (the focus follows its object; not
+// for an object in hand, whose reserved slot stays last), the score is
+// marked modified and the staves the outcome reaches by then are repainted
+// once. An edit that changed nothing writes no record and repaints nothing.
 //
 // A pending edit's snapshot leaves the reserved slot out: a change of the
 // pending note alone is no change of the score, and the undo record holds
@@ -141,8 +141,17 @@ public:
     {
         if (!edit_ || !edit_->Open())
             return;
-        if (outcome_ && outcome_->firstStave)
-            edit_->Repaint(outcome_->firstStave, outcome_->lastStave);
+        if (!outcome_ || !outcome_->firstStave)
+            return;
+        // A placed object's edit may change what the packing order of its
+        // stave rests on (a note's pitch in its chord, an object's x) or
+        // leave two notes one on the other: the edit packs the staves it
+        // changed and saved, so that the next pack (a click refreshes the
+        // current stave) finds nothing to change. The reserved slot of an
+        // object in hand must not be packed.
+        if (!slot_ && changedFirst_ > 0)
+            edit_->Changed(changedFirst_, changedLast_);
+        edit_->Repaint(outcome_->firstStave, outcome_->lastStave);
     }
 
     bool Commit(TEditOutcome& out)
@@ -202,6 +211,8 @@ public:
         }
         for (int s = first; s <= last; ++s)
             score_.Stave(s) = *after[std::size_t(s - first)];
+        changedFirst_ = first;
+        changedLast_ = last;
         outcome_ = &out;
         out.changed = true;
         out.Reach(first);
@@ -230,6 +241,8 @@ private:
     TScoreObject pending_;
     int low_ = 1;
     int high_ = 0;
+    int changedFirst_ = 0;   // the staves saved for undo
+    int changedLast_ = -1;
     std::vector<std::unique_ptr<TStave>> before_;
     std::optional<EditTransaction> edit_;
     const TEditOutcome* outcome_ = nullptr;

@@ -356,6 +356,50 @@ const FoundSequence Found[] = {
      "key Tab [answer No]\n"
      "key G\n"
      "key Esc\n"},
+    // Seed 1, sequence 10, after 11 actions, shrunk.
+    {"tests/data/engraving.scv",
+     "links: the note in hand, holding the beamed chord's links as its end note, became its natural with N and took "
+     "them with it: the next note stayed beamed back to the slot the natural then held",
+     "key Tab [answer No]\n"
+     "key G\n"
+     "key N\n"
+     "key Esc\n"},
+    // Seed 1, sequence 10 again, after the one above was mended.
+    {"tests/data/engraving.scv",
+     "links: the same note in hand, taken out of the chord by a click, kept the chord's beam links; Esc then dropped "
+     "them with it",
+     "key Tab [answer No]\n"
+     "key G\n"
+     "click 274,33\n"
+     "key Esc\n"},
+    // Seed 1, sequence 30, after 127 actions, shrunk.
+    {"tests/data/regression/chord_seconds.scv",
+     "undo-step: E put the focus note on its chord's other note and left the stave unpacked; the click that went "
+     "back to music mode packed it, deleting the note and moving the others, with no undo step",
+     "click 306,133\n"
+     "key E\n"
+     "shift-click 232,111\n"
+     "drag 787,209 824,203 [answer OK]\n"},
+    // By hand, after the one above.
+    {"tests/data/regression/chord_seconds.scv",
+     "undo-step: C took the focus note below its chord's other note; the next click's pack put the two in order, "
+     "with no undo step",
+     "click 308,131\n"
+     "key C [answer Cancel]\n"
+     "click 652,129\n"},
+    // Found by the action fuzzer; no shorter sequence fails.
+    {"tests/data/engraving.scv",
+     "undo-step: pipe formatting turned a quaver and a crotchet onto one stem, and laying the chord out gave the "
+     "quaver's beam to the crotchet; the refresh of leaving line mode cut it, with no undo step",
+     "menu View > With Rulers\n"
+     "right-click 553,417 item 1\n"
+     "key Shift+Backtab [answer OK]\n"
+     "key F11 [answer Cancel]\n"
+     "click 81,442 [answer Cancel]\n"
+     "key PgDown\n"
+     "menu Tools > Format for bagpipe music\n"
+     "key PgUp\n"
+     "right-click 791,404 item 4 [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

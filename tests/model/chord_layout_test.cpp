@@ -2,6 +2,7 @@
 
 #include "model/beam_links.h"
 #include "model/lookups.h"
+#include "model/packing.h"
 #include "model/primitives.h"
 #include "model/notes_fixture.h"
 #include "model/symbols.h"
@@ -495,6 +496,25 @@ TEST_F(ChordLayoutTest, RelinkMovesBeamLinksOntoTheStemEndNote)
     EXPECT_EQ(N(1, next).b_lf, chord[1]);
     EXPECT_EQ(ChordLinkedMember(score, 1, chord[1], X, stemUp), 0);
     EXPECT_EQ(ChordLinkedMember(score, 1, 0, X + 40, stemUp), next);
+}
+
+// A quaver and a crotchet on one stem (two voices turned the same way): the
+// quaver's beam stays on it, since the pack cuts a beam a crotchet holds.
+TEST_F(ChordLayoutTest, RelinkLeavesTheBeamOnANoteThatKeepsIt)
+{
+    const int prev = AddNote(1, X - 40, 4, durQuaver, stemDown);
+    const int quaver = AddNote(1, X, 8, durQuaver, stemDown);
+    const int crotchet = AddNote(1, X, 6, durCrotchet, stemDown);
+    Beam(1, prev, quaver);
+
+    LayoutChord(score, 1, X, true);
+    EXPECT_EQ(Val(N(1, quaver).b_lf), prev);
+    EXPECT_EQ(Val(N(1, crotchet).b_lf), 0);
+    EXPECT_EQ(Val(N(1, prev).b_rt), quaver);
+
+    PackStave(score, session, 1, true);
+    EXPECT_EQ(Val(N(1, quaver).b_lf), prev);
+    EXPECT_EQ(Val(N(1, prev).b_rt), quaver);
 }
 
 TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)

@@ -280,6 +280,47 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
     }
 }
 
+// An edit of a placed note may change what the packing order of its stave
+// rests on (its pitch within its chord, its x) or leave it on another note:
+// the edit leaves the stave packed, so that a later pack (a click refreshes
+// the current stave) changes nothing outside an undoable step.
+TEST_F(NoteEditTest, FocusEditLeavesItsStavePacked)
+{
+    struct Case {
+        const char* name;
+        std::function<TEditOutcome()> edit;
+        int notesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"letter above its chord's other note", [this] { return FocusNoteFromLetter(score, session, 'E', TreblePitch); }, 3},
+        {"letter onto its chord's other note", [this] { return FocusNoteFromLetter(score, session, 'C', TreblePitch); }, 2},
+        {"move up to its chord's other note", [this] { return MoveFocusVertically(score, session, true, false, 0, 1000); }, 3},
+        {"move by past the next note", [this] { return MoveFocusBy(score, session, 40, 0, 0); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        score.Stave(1).nobj = 0;
+        AddNote(1, 100, 0);
+        AddNote(1, 100, 1);
+        AddNote(1, 130, 0);
+        PackStave(score, session, 1, true);
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (Val(Obj(1, i).x) == 100 && NoteOf(1, i).p == 0)
+                Focus(1, i);
+        UndoOpen();
+        const auto before = TakeImage(score);
+
+        EXPECT_TRUE(c.edit().changed);
+        EXPECT_EQ(score.Stave(1).nobj, c.notesAfter);
+        const auto edited = TakeImage(score);
+        PackStave(score, session, 1, true);
+        EXPECT_TRUE(SameAsImage(score, edited));
+
+        Undo(score, session);
+        EXPECT_TRUE(SameAsImage(score, before));
+    }
+}
+
 TEST_F(NoteEditTest, FocusEditsThatChangeNothingWriteNoUndo)
 {
     const int note = AddNote(1, 100, 0, durQuaver);
@@ -670,14 +711,18 @@ TEST_F(NoteEditTest, AttributesByType)
 
 TEST_F(NoteEditTest, TieKeysLinkChangeAndRemove)
 {
-    const int far = AddNote(1, 50, 0);
-    const int nearFirst = AddNote(1, 80, 0);
-    const int nearSecond = AddNote(1, 80, 0);
-    const int other = AddNote(1, 90, 4);
-    const int a = AddNote(1, 100, 0);
-    (void)far;
-    (void)nearSecond;
-    (void)other;
+    AddNote(1, 50, 0);
+    AddNote(1, 80, 0);
+    AddNote(1, 80, 0, durCrotchet);
+    AddNote(1, 90, 4);
+    AddNote(1, 100, 0);
+    // Each edit packs the stave: the notes are found in the packing order.
+    PackStave(score, session, 1, true);
+    int nearFirst = 0, a = 0;
+    for (int i = score.Stave(1).nobj; i >= 1; --i) {
+        nearFirst = Val(Obj(1, i).x) == 80 ? i : nearFirst;
+        a = Val(Obj(1, i).x) == 100 ? i : a;
+    }
     Focus(1, a);
 
     TieFocusNote(score, session, 1);
@@ -915,9 +960,9 @@ TEST_F(NoteEditTest, VerticalMoveAcrossTheMiddleUnbeamsAnAutomaticStem)
 
 TEST_F(NoteEditTest, VerticalMoveDropsTiesAcrossTheBreak)
 {
+    const int a = AddNote(1, 100, 4);   // stave 1 ties on into stave 3
     const int prev = AddNote(1, 600, 2);
     const int next = AddNote(3, 40, 4);
-    const int a = AddNote(1, 100, 4);   // stave 1 ties on into stave 3
     const int b = AddNote(3, 100, 2);   // stave 3 is tied from stave 1
     NoteOf(1, prev).t_rt = CrossSystemTie;
     NoteOf(3, b).t_lf = CrossSystemTie;

@@ -87,8 +87,7 @@ void MoveInsertionBy(const CommandContext& context, int dx, unsigned shift)
                 context.view.Edit().pendingLimits = UnboundedRect;
             std::int32_t y = session.PendingObject.y;
             ClampPointToRect(context.view.Edit().pendingLimits, session.InsertX, y);
-            session.PendingObject.x = std::int16_t(session.InsertX);
-            CopyPendingToSlot(context.score, context.session);
+            MovePendingAlong(score, session, std::int16_t(session.InsertX));
             ShowToolGhost(score, session);
         } else if (context.view.Edit().focusSelected) {
             if (!alt)

@@ -522,8 +522,7 @@ void MouseDownAt(const CommandContext& context, int button, unsigned shift, int 
             const Point q = ClampedToPendingBand(session, context.view.Edit(), p);
             DrawToolGhost(score, session, false);
             session.InsertX = q.x;
-            session.PendingObject.x = Short(session.InsertX);
-            CopyPendingToSlot(score, session);
+            MovePendingAlong(score, session, Short(session.InsertX));
             ShowToolGhost(score, session);
             context.view.Edit().lastPoint = q;
             Refresh(context);
@@ -632,6 +631,7 @@ void MouseMoveAt(const CommandContext& context, unsigned shift, int x, int y)
             if (PlacingNow(session, context.view.Edit())) {
                 DrawToolGhost(score, session, false);
                 const Point q = ClampedToPendingBand(session, context.view.Edit(), p);
+                MovePendingAlong(score, session, q.x);
                 SetObjectPosition(session.PendingObject, q.x, q.y);
                 session.InsertX = session.PendingObject.x;
                 CopyPendingToSlot(score, session);

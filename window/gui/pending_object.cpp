@@ -300,14 +300,42 @@ void ReplaceKind(Score& score, EditSession& session, TObjectType type)
     session.PendingObject.typ = type;
 }
 
-// A pending note becomes an accidental at its pitch: out of its beam, its
-// chord drawn again without it.
+// A note in hand that leaves the chord it joined hands back the beam links
+// it holds as the chord's end note: written into its slot and moved off the
+// stave, it lets them gather on a remaining member, and keeps what no
+// member took (its own beam, when it stands alone). The slot stays off the
+// stave until the caller writes it again (or drops it): were it back in the
+// chord, laying the chord out would give it the links again.
+void HandChordBeamsBack(Score& score, EditSession& session)
+{
+    const int slot = PendingSlot(score, session);
+    if (!slot || !PendingIs(session, otNote))
+        return;
+    CopyPendingToSlot(score, session);
+    SetLastNoteExtreme(score, session.CurStave);
+    TakeBeamLinks(session.PendingObject.note, Current(score, session).objects[slot].note);
+}
+
+// A note in hand that leaves its slot (dropped, or turned into its
+// accidental) lets go of the notes it is linked to: the earlier note it is
+// beamed or tied back to, and the chord it joined.
+void LeaveSlot(Score& score, EditSession& session)
+{
+    LetGoOfBeam(score, session);
+    if (!PendingIs(session, otNote))
+        return;
+    LetGoOfTieBack(score, session);
+    HandChordBeamsBack(score, session);
+}
+
+// A pending note becomes an accidental at its pitch: out of its beam and its
+// chord, the chord drawn again without it.
 void NoteToAccidental(Score& score, EditSession& session, int kind)
 {
     noteedit::RunPendingStep(score, session, 
         [&score, &session, kind] {
             const TNoteData note = session.PendingObject.note;
-            LetGoOfBeam(score, session);
+            LeaveSlot(score, session);
             const std::int32_t y = session.PendingObject.y;
             const std::int16_t x = session.PendingObject.x;
             ClearObject(session.PendingObject);
@@ -394,15 +422,7 @@ int ClefAtInsertion(const Score& score, const EditSession& session)
 void DropPendingFromStave(Score& score, EditSession& session)
 {
     Ghost(score, session, false);
-    noteedit::RunPendingStep(score, session, 
-        [&score, &session] {
-            LetGoOfBeam(score, session);
-            if (!PendingIs(session, otNote))
-                return;
-            LetGoOfTieBack(score, session);
-            CopyPendingToSlot(score, session);
-            SetLastNoteExtreme(score, session.CurStave);
-        },
+    noteedit::RunPendingStep(score, session, [&score, &session] { LeaveSlot(score, session); },
         [&score, &session] { DropReservedSlot(score, session); }, true);
 }
 
@@ -642,6 +662,22 @@ bool AccidentalKeyMayStart(Score& score, EditSession& session, TEditState& state
 }
 
 } // namespace pending_detail
+
+void MovePendingAlong(Score& score, EditSession& session, int x)
+{
+    auto move = [&score, &session, x] {
+        session.PendingObject.x = std::int16_t(x);
+        CopyPendingToSlot(score, session);
+    };
+    if (x == session.PendingObject.x || !pending_detail::PendingIs(session, otNote)) {
+        move();
+        return;
+    }
+    noteedit::RunPendingStep(score, session, [&score, &session, &move] {
+        pending_detail::HandChordBeamsBack(score, session);
+        move();
+    });
+}
 
 
 // ---------------------------------------------------------------------------

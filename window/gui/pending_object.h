@@ -66,6 +66,11 @@ void DrawToolGhost(const Score& score, const EditSession& session, bool show);
 // Nothing for other kinds. redrawStave: the stave is drawn again also
 // when no placed note changed (the chord the note joins).
 void SettlePendingNote(Score& score, EditSession& session, bool redrawStave = false);
+// The object in hand moves along its stave to x (a click, an arrow key),
+// its slot with it. A note leaving the chord it joined first hands back the
+// beam links it holds as the chord's end note, as a step of the object in
+// hand.
+void MovePendingAlong(Score& score, EditSession& session, int x);
 // SettlePendingNote, then the ghost drawn: what follows every change of the
 // object in hand.
 void ShowToolGhost(Score& score, EditSession& session);
