@@ -314,17 +314,21 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
 }
 
 // The temperament of the score's tune read back: the pipes' where the last
-// key field of the tune the export writes (K: or an inline [K:], whatever
-// it sets) is in their key, as the import takes the pipes' style from the
-// last key field it reads; else none.
+// key field of the tune the export writes (K: or an inline [K:]) that
+// names a key is in their key, as the import takes the pipes' style from
+// the last key it reads (a field of a clef alone names none); else none.
 int TemperamentReadBack(const Score& score)
 {
     std::string last;
+    const auto take = [&last](const std::string& field) {
+        if (!field.starts_with("clef="))
+            last = field;
+    };
     for (const std::string& line : ExportedTune(const_cast<Score&>(score))) {
         if (line.rfind("K:", 0) == 0)
-            last = line.substr(2);
+            take(line.substr(2));
         for (std::size_t at = line.find("[K:"); at != std::string::npos; at = line.find("[K:", at + 1))
-            last = line.substr(at + 3);
+            take(line.substr(at + 3));
     }
     return last.rfind("HP", 0) == 0 ? BagpipeTemperament : 0;
 }
