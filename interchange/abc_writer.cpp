@@ -166,13 +166,14 @@ std::vector<std::pair<long long, long long>> PlainRestLengths(long long num, lon
     return lengths;
 }
 
-// Invisible rests lasting a length in crotchets, each a length ABC writes:
-// "x6 x/" for six and a half units. A length that holds a share of a tuplet
-// (a third of a quaver) is rests of the tuplet it is a share of, written
-// with their ratio and count: "(3:2:1x" for a third of a quaver at a unit
-// of a quaver. What no tuplet of up to nine notes holds is taken to the
-// nearest sixty-fourth of the unit.
-std::string InvisibleRestsText(double crotchets, int unitCode)
+// Rests lasting a length in crotchets, each a length ABC writes: " x6 x/"
+// for six and a half units of invisible rest (rest 'x'), " z6" for six of
+// rest ('z'). A length that holds a share of a tuplet (a third of a quaver)
+// is rests of the tuplet it is a share of, written with their ratio and
+// count: " (3:2:1x" for a third of a quaver at a unit of a quaver. What no
+// tuplet of up to nine notes holds is taken to the nearest sixty-fourth of
+// the unit.
+std::string RestsText(double crotchets, int unitCode, char rest = 'x')
 {
     const double units = std::ldexp(crotchets, unitCode - durCrotchet);
     // The length as the fraction with the least denominator that is a
@@ -196,7 +197,7 @@ std::string InvisibleRestsText(double crotchets, int unitCode)
     std::string text;
     if (odd == 1) {
         for (const auto& [n, d] : PlainRestLengths(num, den))
-            text += " x" + FractionText(n, d);
+            text += std::string(" ") + rest + FractionText(n, d);
         return text;
     }
     // p notes in the time of q, q the power of two below p: the rests as
@@ -208,7 +209,8 @@ std::string InvisibleRestsText(double crotchets, int unitCode)
         const std::size_t count = std::min<std::size_t>(9, lengths.size() - at);
         text += " (" + std::to_string(odd) + ":" + std::to_string(q) + ":" + std::to_string(count);
         for (std::size_t k = at; k < at + count; ++k)
-            text += std::string(k == at ? "x" : " x") + FractionText(lengths[k].first, lengths[k].second);
+            text += (k == at ? std::string(1, rest) : std::string(" ") + rest)
+                    + FractionText(lengths[k].first, lengths[k].second);
     }
     return text;
 }
@@ -448,7 +450,10 @@ public:
         stave_ = CopyOfUsedSlots(stave);
         AttachChordSymbols(*stave_, score.fonts ? *score.fonts : NoFonts(), score.metrics);
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
+        // The voices as the tune's voices are told apart (TuneVoices), on
+        // the stave as it stands.
         lowerNotes_ = playback::LowerVoiceNotes(*stave_);
+        LineUpColumns(score.proximity);
         barsFrom_ = barsFrom;
         if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
             const auto k = std::size_t(at - score.staves.begin());
@@ -601,6 +606,27 @@ public:
     }
 
 private:
+    // The notes and rests of normal size that playback lines up as one
+    // column (AlignNoteColumns: within the proximity of the first of the
+    // column) take that first one's x, so that they are one event here as
+    // they are one there (and start when it starts).
+    void LineUpColumns(int proximity)
+    {
+        if (proximity <= 0)
+            return;
+        int first = INT_MIN;   // where the column opened
+        for (int i = 1; i <= ObjectCount(*stave_); ++i) {
+            TScoreObject& o = stave_->objects[i];
+            if (o.typ != otNote || o.note.nsize != 0)
+                continue;
+            if (first != INT_MIN && o.x >= first && o.x - first <= proximity) {
+                o.x = std::int16_t(first);
+            } else {
+                first = o.x;
+            }
+        }
+    }
+
     // The cue notes of the stave (IsCueNote), whose bars end at the bar lines
     // of the stream (the system's top stave's for a lower stave).
     void MarkCueNotes()
@@ -779,7 +805,7 @@ private:
                 const double wanted = columnElapsed_ + at->second - columnStart_;
                 if (columnKnown_ && tupletCountdown_ == 0 && wanted > elapsed + 1e-6) {
                     CloseGrace();
-                    line_ += InvisibleRestsText(wanted - elapsed, tune_.unitCode);
+                    line_ += RestsText(wanted - elapsed, tune_.unitCode);
                     barLength_ += wanted - elapsed;
                 }
                 Played(at->second);
@@ -790,7 +816,7 @@ private:
             if (at != alignTo_->end() && at->second.first == barLengths_.size()
                 && at->second.second > barLength_ + 1e-6) {
                 CloseGrace();
-                line_ += InvisibleRestsText(at->second.second - barLength_, tune_.unitCode);
+                line_ += RestsText(at->second.second - barLength_, tune_.unitCode);
                 barLength_ = at->second.second;
             }
         }
@@ -910,7 +936,7 @@ private:
         if (!empty)
             return;
         const double length = BarCrotchets(tune_.meter);
-        line_ += InvisibleRestsText(length, tune_.unitCode);
+        line_ += RestsText(length, tune_.unitCode);
         barLength_ += length;
     }
 
@@ -921,7 +947,7 @@ private:
         if (barTargets_ && barLengths_.size() < barTargets_->size()) {
             const double missing = (*barTargets_)[barLengths_.size()] - barLength_;
             if (missing > 1e-6) {
-                line_ += InvisibleRestsText(missing, tune_.unitCode);
+                line_ += RestsText(missing, tune_.unitCode);
                 barLength_ += missing;
             }
         }
@@ -1080,11 +1106,26 @@ private:
     // A rest, or the time of a cue note (not written itself: used false).
     void WriteRest(int o, bool used = true)
     {
-        if (wholeBarRests_[std::size_t(o)]) {
+        const TScoreObject& r = stave_->objects[o];
+        if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter()) {
             WriteBarsOfRest(o, 1);
             return;
         }
-        const TScoreObject& r = stave_->objects[o];
+        if (wholeBarRests_[std::size_t(o)]) {
+            // Its bar lasts longer than the meter's (another voice holds
+            // more), and a bar of rest with more after it would read back
+            // as a rest of its own value: the meter's bar as rests, the
+            // bar then filled as any.
+            CloseGrace();
+            Start(r.x, true);
+            WriteLead(o, false, DecorationsOf({o}));
+            used_.set(std::size_t(o));
+            line_ += RestsText(BarCrotchets(tune_.meter), tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
+            barLength_ += BarCrotchets(tune_.meter);
+            line_ += SlurEnds({o});
+            EndEvent();
+            return;
+        }
         CloseGrace();
         Start(r.x);
         WriteLead(o, false, DecorationsOf({o}));
@@ -1095,6 +1136,13 @@ private:
         barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The bar being written is to last longer than a bar of the meter.
+    bool BarLongerThanItsMeter() const
+    {
+        return barTargets_ && barLengths_.size() < barTargets_->size()
+               && (*barTargets_)[barLengths_.size()] > BarCrotchets(tune_.meter) + 1e-6;
     }
 
     // "Z", or "Z" and the count for more than one bar: rests as long as
@@ -1911,6 +1959,7 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
                 && FindTiePartnerNextSystem(score, n, i).index == 0)
                 source.tiesReachingNothing[k].set(std::size_t(i));
     source.fullBarRest = score.ScoreSettings.fullbarrest;
+    source.proximity = score.ScoreSettings.proximity;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;
     source.metrics = GetTextMetrics();

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -527,6 +528,42 @@ TEST(AbcWriter, ARestAtTheXOfANoteOrRestIsPartOfItsEvent)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
 }
 
+// Notes and rests of a stave that stand within the score's proximity of
+// the first of them sound together, as playback lines its columns up: they
+// are one event (a rest in it sounding nothing), not one after the other.
+TEST(AbcWriter, NotesAndRestsWithinTheProximityAreOneEvent)
+{
+    struct Case {
+        const char* stave;
+        std::vector<std::pair<int, int>> moved;   // object, units right of where it stands
+        int proximity;
+        const char* music;
+    } cases[] = {
+        // A rest put a unit left of a note.
+        {"time:2/4 r/3 &-1/3 -1/3 |", {{3, 1}}, 5, "A2 A2 |"},
+        {"time:2/4 -1/3 &1/3 -1/3 |", {{3, 3}}, 5, "[A2c2] A2 |"},
+        {"time:2/4 -1/3 &1/3 &3/3 |", {{3, 3}, {4, 6}}, 5, "[A2c2] e2 |"},
+        // Further apart than the proximity, or with none, they follow
+        // each other.
+        {"time:2/4 -1/3 &1/3 |", {{3, 6}}, 5, "A2 c2 |"},
+        {"time:2/4 r/3 &-1/3 |", {{3, 1}}, 0, "z2 A2 |"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.stave});
+        for (const auto& [index, units] : c.moved) {
+            TScoreObject& o = score.staves[0]->objects[index];
+            o.x = std::int16_t(o.x + units);
+        }
+        score.source.proximity = c.proximity;
+        AbcTuneFields fields;
+        fields.unitLength = "1/8";
+        std::string music;
+        for (const std::string& line : MusicLines(WriteAbcTune(score.source, fields)))
+            music += (music.empty() ? "" : "\n") + line;
+        EXPECT_EQ(music, c.music) << c.stave << " within " << c.proximity;
+    }
+}
+
 TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
 {
     // Two systems of two staves in 3/4; bar lines stand on the top staves
@@ -621,6 +658,12 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
          {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]", "time:2/4"},
          {0, 0},
          {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]", "[V:2] |: x4 |[1 x4 :|[2 x4 |]"}},
+        // A bar of rest followed by more rest would read back as a rest
+        // of its own value, not a bar's.
+        {"a whole-bar rest under a bar longer than its meter: the meter's bar of rest, then the rest of the bar",
+         {"time:3/4 -1/3 -1/3 -1/3 -1/3 | -1/3 -1/3 -1/3 |", "time:3/4 r/1 _ _ _ _ r/1"},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2 | A2 A2 A2 |", "[V:2] z6 x2 | Z |"}},
         {"a bar six and a half units short: filled with rests of values readers can set",
          {"time:4/4 -1/1 |", "time:4/4 1/4."},
          {0, 0},
