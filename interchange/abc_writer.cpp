@@ -329,9 +329,8 @@ std::array<int, 256> NoAccidentals()
 }
 
 // The chord symbol text with the music font's flat and sharp back as "b"
-// and "#", and a "%" written "\%": a bare one would start a comment and
-// hide the rest of the line. A backslash is written "\\" and a quote "\"",
-// so that neither closes the name early: the notes after it stay notes.
+// and "#". A backslash is written "\\" and a quote "\"", so that neither
+// closes the name early: the notes after it stay notes.
 std::string PlainChordSymbol(std::string text)
 {
     for (char& c : text) {
@@ -342,7 +341,6 @@ std::string PlainChordSymbol(std::string text)
     }
     ReplaceAll(text, "\\", "\\\\");
     ReplaceAll(text, "\"", "\\\"");
-    ReplaceAll(text, "%", "\\%");
     return text;
 }
 
@@ -757,7 +755,9 @@ private:
     }
 
     // The chord symbols over the note at x, each quoted, their texts marked
-    // as written.
+    // as written. One that holds a "%" is left out (and counted): abc2midi
+    // takes a "%" for a comment wherever it stands, "\%" too, and would
+    // drop the rest of the line, notes and all.
     std::string ChordSymbolAt(int x)
     {
         std::string text;
@@ -767,8 +767,11 @@ private:
                 break;
             if (o.typ == otNote && o.x == x && o.spare != 0) {
                 for (int symbol : NoteChordSymbols(*stave_, i)) {
+                    const std::string name = JoinedObjectTextOf(*stave_, symbol);
+                    if (name.find('%') != std::string::npos)
+                        continue;
                     used_.set(std::size_t(symbol));
-                    text += "\"" + PlainChordSymbol(JoinedObjectTextOf(*stave_, symbol)) + "\"";
+                    text += "\"" + PlainChordSymbol(name) + "\"";
                 }
                 break;
             }

@@ -339,6 +339,13 @@ const FoundSequence Found[] = {
      "menu Tools > Format for bagpipe music\n"
      "key C [answer Yes]\n"
      "key PgUp\n"},
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: a chord name \"%\" was exported \"\\%\"; abc2midi took it for a comment all the same and dropped the "
+     "rest of the line, the first bars of the melody",
+     "key Ctrl+F9\n"
+     "key %\n"
+     "key Shift+F9\n"
+     "key Return\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -595,9 +595,10 @@ TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)
         {"chord:C -6/3 &-4/3 | chord:N.C. r/1 |", "\"C\"[C2E2] | \"N.C.\"Z |"},
         // Two over one note, in the order they stand from the top.
         {"chord:G chord:Em -1/3 chord:D 0/3", "\"G\"\"Em\"A2 \"D\"B2"},
-        // A "%" would start a comment and hide the rest of the line: it is
-        // written "\%", as in a field.
-        {"chord:% -1/3 chord:F7 0/3 |", "\"\\%\"A2 \"F7\"B2 |"},
+        // A "%" starts a comment for abc2midi, escaped or not, which would
+        // hide the rest of the line: a name that holds one is left out.
+        {"chord:% -1/3 chord:F7 0/3 |", "A2 \"F7\"B2 |"},
+        {"chord:C chord:% -1/3 |", "\"C\"A2 |"},
         // A backslash of the name's own is written "\\" and a quote "\"":
         // neither ends the name early, and the notes after it stay notes.
         {"chord:C\\ -1/3 chord:F7 0/3 |", "\"C\\\\\"A2 \"F7\"B2 |"},
