@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <set>
 
 namespace {
@@ -213,6 +214,18 @@ std::string RestsText(double crotchets, int unitCode, char rest = 'x')
                     + FractionText(lengths[k].first, lengths[k].second);
     }
     return text;
+}
+
+// The note values readers can set that add up to a length in crotchets,
+// longest first, as num and den of the unit; none when no such values do
+// (a share of a tuplet).
+std::vector<std::pair<long long, long long>> PlainLengths(double crotchets, int unitCode)
+{
+    const double units = std::ldexp(crotchets, unitCode - durCrotchet);
+    const long long num = std::llround(units * 64);
+    if (num <= 0 || std::abs(units * 64 - double(num)) > 1e-6)
+        return {};
+    return PlainRestLengths(num, 64);
 }
 
 // The crotchets of a bar in the meter.
@@ -537,6 +550,7 @@ public:
                 if (timing_)
                     if (const auto bar = timing_->bars.find(o.x); bar != timing_->bars.end())
                         Played(bar->second);
+                WriteCarriedOver();
                 if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
                     tune_.firstTimeClosed = tune_.firstTimeOpen;
                     tune_.firstTimeOpen = false;
@@ -634,6 +648,7 @@ private:
             if (item.object->typ == otBarline)
                 bars.push_back(item.object->x);
         std::sort(bars.begin(), bars.end());
+        barXs_ = bars;
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             const auto end = std::upper_bound(bars.begin(), bars.end(), int(stave_->objects[i].x));
             if (IsCueNote(*stave_, i, end != bars.end() ? *end : INT_MAX))
@@ -1250,7 +1265,22 @@ private:
             else
                 tieOf[p] = start;
         }
-        if (chord_.size() == 1) {
+        if (const std::optional<std::pair<double, double>> parts = OverTheBarLine(); parts) {
+            // Its time in this bar, tied over to the rest after the bar line.
+            const auto inBar = PlainLengths(parts->first, tune_.unitCode);
+            carried_ = CarriedOver{chord_, PlainLengths(parts->second, tune_.unitCode), tieOf, parts->second};
+            std::map<int, std::string> names;
+            for (const auto& [p, k] : chord_)
+                names[p] = AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
+            for (std::size_t piece = 0; piece < inBar.size(); ++piece) {
+                line_ += chord_.size() > 1 ? "[" : "";
+                for (const auto& [p, k] : chord_)
+                    line_ += (piece == 0 ? names[p] : NoteName(p, staveClef_, OctavesUnderSign(k)))
+                             + FractionText(inBar[piece].first, inBar[piece].second) + "-";
+                line_ += chord_.size() > 1 ? "]" : "";
+            }
+            barLength_ -= parts->second;
+        } else if (chord_.size() == 1) {
             const auto [p, k] = *chord_.begin();
             const int mark = marks_[std::size_t(last_)];
             line_ += AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
@@ -1272,6 +1302,67 @@ private:
         placed_.clear();
         beamed_ = false;
         EndEvent();
+    }
+
+    // The notes collected, started as the system plays them, sound on past
+    // where the music after the next bar line starts (another stave's bar
+    // is shorter than this one's): their time in this bar and after the
+    // bar line, each in values readers can set. Nothing for grace notes,
+    // tuplets, broken rhythm, chords of mixed lengths and over the system's
+    // last bar line.
+    std::optional<std::pair<double, double>> OverTheBarLine() const
+    {
+        const TScoreObject& n = stave_->objects[last_];
+        if (!timing_ || n.note.nsize != 0 || tupletCountdown_ != 0 || marks_[std::size_t(last_)] != 0
+            || brokenSecond_[std::size_t(last_)])
+            return std::nullopt;
+        const double length = NoteLength(stave_->objects[chord_.begin()->second].note);
+        for (const auto& entry : chord_)
+            if (std::abs(NoteLength(stave_->objects[entry.second].note) - length) > 1e-9)
+                return std::nullopt;
+        const auto start = timing_->notes.find(chordX_);
+        const auto next = std::upper_bound(barXs_.begin(), barXs_.end(), chordX_);
+        if (start == timing_->notes.end() || next == barXs_.end() || std::next(next) == barXs_.end())
+            return std::nullopt;
+        const auto bar = timing_->bars.find(*next);
+        if (bar == timing_->bars.end())
+            return std::nullopt;
+        const double inBar = bar->second - start->second;
+        if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty()
+            || PlainLengths(length - inBar, tune_.unitCode).empty())
+            return std::nullopt;
+        return std::make_pair(inBar, length - inBar);
+    }
+
+    // After a bar line, the rest of the notes tied over it, their
+    // accidentals told again.
+    void WriteCarriedOver()
+    {
+        if (!carried_)
+            return;
+        line_ += " ";
+        for (std::size_t piece = 0; piece < carried_->pieces.size(); ++piece) {
+            const bool last = piece + 1 == carried_->pieces.size();
+            line_ += carried_->notes.size() > 1 ? "[" : "";
+            for (const auto& [p, k] : carried_->notes) {
+                if (piece == 0) {
+                    const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
+                    const int want = playedAccidental_[std::size_t(k)];
+                    const int plays = want == NoAccidental ? keys : want;
+                    if (plays != keys) {
+                        line_ += AccidentalText(plays);
+                        told_[((p % 7) + 7) % 7] = plays;
+                    }
+                }
+                line_ += NoteName(p, staveClef_, OctavesUnderSign(k))
+                         + FractionText(carried_->pieces[piece].first, carried_->pieces[piece].second)
+                         + (last ? carried_->ties[p] : "-");
+            }
+            line_ += carried_->notes.size() > 1 ? "]" : "";
+        }
+        barLength_ += carried_->crotchets;
+        barHeldMusic_ = true;
+        carried_.reset();
     }
 
     // "(p", "(p:q" or "(p:q:r" for the tuplet that starts at object a, and
@@ -1381,6 +1472,17 @@ private:
     std::vector<StreamItem> stream_;
     std::vector<int> slurEnds_;
     std::map<int, int> chord_;   // position to object
+    // Notes that sound on over the next bar line: their positions and
+    // objects, the values of their time after it, the ties they go on
+    // with, and that time in crotchets.
+    struct CarriedOver {
+        std::map<int, int> notes;
+        std::vector<std::pair<long long, long long>> pieces;
+        std::map<int, std::string> ties;
+        double crotchets = 0;
+    };
+    std::optional<CarriedOver> carried_;
+    std::vector<int> barXs_;   // the x of the bar lines of the stream, in order
     int chordX_ = 0;
     int last_ = 0;
     bool beamed_ = false;

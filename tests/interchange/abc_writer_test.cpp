@@ -682,6 +682,34 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
     }
 }
 
+// A note that sounds on past where its system's next bar starts (the top
+// stave's bar is shorter than its meter, the lower stave's note longer) is
+// tied over that bar line, so that the voices' bars keep together as the
+// system plays them.
+TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
+{
+    struct Case {
+        const char* lower;
+        const char* music;
+    } cases[] = {
+        {"time:3/4 -1/2.", "[V:2] A4- | A2 | x2 |"},
+        {"time:3/4 acc:1@1 -1/2. &1/2.", "[V:2] [A4-^c4-] | [A2^c2] | x2 |"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({"time:3/4 -1/3 -1/3 | -1/3 | -1/3 |", c.lower});
+        score.source.systemTops = {0, 0};
+        AbcStaveTiming top;
+        top.bars = {{140, 2}, {180, 3}, {220, 4}};
+        top.notes = {{100, 0}, {120, 1}, {160, 2}, {200, 3}};
+        AbcStaveTiming lower = top;
+        lower.notes = {{100, 0}, {120, 0}};
+        score.source.timing = {top, lower};
+        EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+                  (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |", c.music}))
+            << c.lower;
+    }
+}
+
 TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
 {
     // A stave that writes nothing gives no line: an empty line ends a tune.
