@@ -346,6 +346,13 @@ const FoundSequence Found[] = {
      "key %\n"
      "key Shift+F9\n"
      "key Return\n"},
+    {"tests/data/texts.scv",
+     "agreement: a bar line put in the flute's third bar made the bar two crotchets long over the cello's dotted "
+     "minim; the export filled the flute's bar to the minim's three and every voice after came in a crotchet late",
+     "click 822,47 [answer Yes]\n"
+     "key /\n"
+     "key C\n"
+     "menu Bar > Neaten Bars\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
