@@ -273,7 +273,6 @@ int AbcClefPositionShift(const AbcClef& clef)
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
 {
     state.keyAccidentals.fill(std::nullopt);
-    state.bagpipeMode = false;
     state.fieldClef.reset();
     state.fieldTranspose.reset();
     key = 0;
@@ -311,8 +310,11 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
         else
             state.keyClef = *state.fieldClef;
     }
+    // A field of a clef or a transposition only leaves the key as it was,
+    // the pipes' too.
     if (words.empty())
         return AbcKeyUnknown;
+    state.bagpipeMode = false;
     const std::string& text = words[0];
     // "none": music without a key, written and played with no sharps or
     // flats.

@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <set>
 
 namespace {
@@ -166,13 +167,14 @@ std::vector<std::pair<long long, long long>> PlainRestLengths(long long num, lon
     return lengths;
 }
 
-// Invisible rests lasting a length in crotchets, each a length ABC writes:
-// "x6 x/" for six and a half units. A length that holds a share of a tuplet
-// (a third of a quaver) is rests of the tuplet it is a share of, written
-// with their ratio and count: "(3:2:1x" for a third of a quaver at a unit
-// of a quaver. What no tuplet of up to nine notes holds is taken to the
-// nearest sixty-fourth of the unit.
-std::string InvisibleRestsText(double crotchets, int unitCode)
+// Rests lasting a length in crotchets, each a length ABC writes: " x6 x/"
+// for six and a half units of invisible rest (rest 'x'), " z6" for six of
+// rest ('z'). A length that holds a share of a tuplet (a third of a quaver)
+// is rests of the tuplet it is a share of, written with their ratio and
+// count: " (3:2:1x" for a third of a quaver at a unit of a quaver. What no
+// tuplet of up to nine notes holds is taken to the nearest sixty-fourth of
+// the unit.
+std::string RestsText(double crotchets, int unitCode, char rest = 'x')
 {
     const double units = std::ldexp(crotchets, unitCode - durCrotchet);
     // The length as the fraction with the least denominator that is a
@@ -196,7 +198,7 @@ std::string InvisibleRestsText(double crotchets, int unitCode)
     std::string text;
     if (odd == 1) {
         for (const auto& [n, d] : PlainRestLengths(num, den))
-            text += " x" + FractionText(n, d);
+            text += std::string(" ") + rest + FractionText(n, d);
         return text;
     }
     // p notes in the time of q, q the power of two below p: the rests as
@@ -208,9 +210,22 @@ std::string InvisibleRestsText(double crotchets, int unitCode)
         const std::size_t count = std::min<std::size_t>(9, lengths.size() - at);
         text += " (" + std::to_string(odd) + ":" + std::to_string(q) + ":" + std::to_string(count);
         for (std::size_t k = at; k < at + count; ++k)
-            text += std::string(k == at ? "x" : " x") + FractionText(lengths[k].first, lengths[k].second);
+            text += (k == at ? std::string(1, rest) : std::string(" ") + rest)
+                    + FractionText(lengths[k].first, lengths[k].second);
     }
     return text;
+}
+
+// The note values readers can set that add up to a length in crotchets,
+// longest first, as num and den of the unit; none when no such values do
+// (a share of a tuplet).
+std::vector<std::pair<long long, long long>> PlainLengths(double crotchets, int unitCode)
+{
+    const double units = std::ldexp(crotchets, unitCode - durCrotchet);
+    const long long num = std::llround(units * 64);
+    if (num <= 0 || std::abs(units * 64 - double(num)) > 1e-6)
+        return {};
+    return PlainRestLengths(num, 64);
 }
 
 // The crotchets of a bar in the meter.
@@ -324,9 +339,8 @@ std::array<int, 256> NoAccidentals()
 }
 
 // The chord symbol text with the music font's flat and sharp back as "b"
-// and "#", and a "%" written "\%": a bare one would start a comment and
-// hide the rest of the line. A backslash is written "\\" and a quote "\"",
-// so that neither closes the name early: the notes after it stay notes.
+// and "#". A backslash is written "\\" and a quote "\"", so that neither
+// closes the name early: the notes after it stay notes.
 std::string PlainChordSymbol(std::string text)
 {
     for (char& c : text) {
@@ -337,7 +351,6 @@ std::string PlainChordSymbol(std::string text)
     }
     ReplaceAll(text, "\\", "\\\\");
     ReplaceAll(text, "\"", "\\\"");
-    ReplaceAll(text, "%", "\\%");
     return text;
 }
 
@@ -445,7 +458,10 @@ public:
         stave_ = CopyOfUsedSlots(stave);
         AttachChordSymbols(*stave_, score.fonts ? *score.fonts : NoFonts(), score.metrics);
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
+        // The voices as the tune's voices are told apart (TuneVoices), on
+        // the stave as it stands.
         lowerNotes_ = playback::LowerVoiceNotes(*stave_);
+        LineUpColumns(score.proximity);
         barsFrom_ = barsFrom;
         if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
             const auto k = std::size_t(at - score.staves.begin());
@@ -531,6 +547,7 @@ public:
                 if (timing_)
                     if (const auto bar = timing_->bars.find(o.x); bar != timing_->bars.end())
                         Played(bar->second);
+                WriteCarriedOver();
                 if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
                     tune_.firstTimeClosed = tune_.firstTimeOpen;
                     tune_.firstTimeOpen = false;
@@ -598,6 +615,27 @@ public:
     }
 
 private:
+    // The notes and rests of normal size that playback lines up as one
+    // column (AlignNoteColumns: within the proximity of the first of the
+    // column) take that first one's x, so that they are one event here as
+    // they are one there (and start when it starts).
+    void LineUpColumns(int proximity)
+    {
+        if (proximity <= 0)
+            return;
+        int first = INT_MIN;   // where the column opened
+        for (int i = 1; i <= ObjectCount(*stave_); ++i) {
+            TScoreObject& o = stave_->objects[i];
+            if (o.typ != otNote || o.note.nsize != 0)
+                continue;
+            if (first != INT_MIN && o.x >= first && o.x - first <= proximity) {
+                o.x = std::int16_t(first);
+            } else {
+                first = o.x;
+            }
+        }
+    }
+
     // The cue notes of the stave (IsCueNote), whose bars end at the bar lines
     // of the stream (the system's top stave's for a lower stave).
     void MarkCueNotes()
@@ -607,6 +645,7 @@ private:
             if (item.object->typ == otBarline)
                 bars.push_back(item.object->x);
         std::sort(bars.begin(), bars.end());
+        barXs_ = bars;
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             const auto end = std::upper_bound(bars.begin(), bars.end(), int(stave_->objects[i].x));
             if (IsCueNote(*stave_, i, end != bars.end() ? *end : INT_MAX))
@@ -728,7 +767,9 @@ private:
     }
 
     // The chord symbols over the note at x, each quoted, their texts marked
-    // as written.
+    // as written. One that holds a "%" is left out (and counted): abc2midi
+    // takes a "%" for a comment wherever it stands, "\%" too, and would
+    // drop the rest of the line, notes and all.
     std::string ChordSymbolAt(int x)
     {
         std::string text;
@@ -738,8 +779,11 @@ private:
                 break;
             if (o.typ == otNote && o.x == x && o.spare != 0) {
                 for (int symbol : NoteChordSymbols(*stave_, i)) {
+                    const std::string name = JoinedObjectTextOf(*stave_, symbol);
+                    if (name.find('%') != std::string::npos)
+                        continue;
                     used_.set(std::size_t(symbol));
-                    text += "\"" + PlainChordSymbol(JoinedObjectTextOf(*stave_, symbol)) + "\"";
+                    text += "\"" + PlainChordSymbol(name) + "\"";
                 }
                 break;
             }
@@ -776,7 +820,7 @@ private:
                 const double wanted = columnElapsed_ + at->second - columnStart_;
                 if (columnKnown_ && tupletCountdown_ == 0 && wanted > elapsed + 1e-6) {
                     CloseGrace();
-                    line_ += InvisibleRestsText(wanted - elapsed, tune_.unitCode);
+                    line_ += RestsText(wanted - elapsed, tune_.unitCode);
                     barLength_ += wanted - elapsed;
                 }
                 Played(at->second);
@@ -787,7 +831,7 @@ private:
             if (at != alignTo_->end() && at->second.first == barLengths_.size()
                 && at->second.second > barLength_ + 1e-6) {
                 CloseGrace();
-                line_ += InvisibleRestsText(at->second.second - barLength_, tune_.unitCode);
+                line_ += RestsText(at->second.second - barLength_, tune_.unitCode);
                 barLength_ = at->second.second;
             }
         }
@@ -907,7 +951,7 @@ private:
         if (!empty)
             return;
         const double length = BarCrotchets(tune_.meter);
-        line_ += InvisibleRestsText(length, tune_.unitCode);
+        line_ += RestsText(length, tune_.unitCode);
         barLength_ += length;
     }
 
@@ -918,7 +962,7 @@ private:
         if (barTargets_ && barLengths_.size() < barTargets_->size()) {
             const double missing = (*barTargets_)[barLengths_.size()] - barLength_;
             if (missing > 1e-6) {
-                line_ += InvisibleRestsText(missing, tune_.unitCode);
+                line_ += RestsText(missing, tune_.unitCode);
                 barLength_ += missing;
             }
         }
@@ -1077,11 +1121,26 @@ private:
     // A rest, or the time of a cue note (not written itself: used false).
     void WriteRest(int o, bool used = true)
     {
-        if (wholeBarRests_[std::size_t(o)]) {
+        const TScoreObject& r = stave_->objects[o];
+        if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter()) {
             WriteBarsOfRest(o, 1);
             return;
         }
-        const TScoreObject& r = stave_->objects[o];
+        if (wholeBarRests_[std::size_t(o)]) {
+            // Its bar lasts longer than the meter's (another voice holds
+            // more), and a bar of rest with more after it would read back
+            // as a rest of its own value: the meter's bar as rests, the
+            // bar then filled as any.
+            CloseGrace();
+            Start(r.x, true);
+            WriteLead(o, false, DecorationsOf({o}));
+            used_.set(std::size_t(o));
+            line_ += RestsText(BarCrotchets(tune_.meter), tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
+            barLength_ += BarCrotchets(tune_.meter);
+            line_ += SlurEnds({o});
+            EndEvent();
+            return;
+        }
         CloseGrace();
         Start(r.x);
         WriteLead(o, false, DecorationsOf({o}));
@@ -1092,6 +1151,13 @@ private:
         barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The bar being written is to last longer than a bar of the meter.
+    bool BarLongerThanItsMeter() const
+    {
+        return barTargets_ && barLengths_.size() < barTargets_->size()
+               && (*barTargets_)[barLengths_.size()] > BarCrotchets(tune_.meter) + 1e-6;
     }
 
     // "Z", or "Z" and the count for more than one bar: rests as long as
@@ -1196,7 +1262,22 @@ private:
             else
                 tieOf[p] = start;
         }
-        if (chord_.size() == 1) {
+        if (const std::optional<std::pair<double, double>> parts = OverTheBarLine(); parts) {
+            // Its time in this bar, tied over to the rest after the bar line.
+            const auto inBar = PlainLengths(parts->first, tune_.unitCode);
+            carried_ = CarriedOver{chord_, PlainLengths(parts->second, tune_.unitCode), tieOf, parts->second};
+            std::map<int, std::string> names;
+            for (const auto& [p, k] : chord_)
+                names[p] = AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
+            for (std::size_t piece = 0; piece < inBar.size(); ++piece) {
+                line_ += chord_.size() > 1 ? "[" : "";
+                for (const auto& [p, k] : chord_)
+                    line_ += (piece == 0 ? names[p] : NoteName(p, staveClef_, OctavesUnderSign(k)))
+                             + FractionText(inBar[piece].first, inBar[piece].second) + "-";
+                line_ += chord_.size() > 1 ? "]" : "";
+            }
+            barLength_ -= parts->second;
+        } else if (chord_.size() == 1) {
             const auto [p, k] = *chord_.begin();
             const int mark = marks_[std::size_t(last_)];
             line_ += AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
@@ -1218,6 +1299,67 @@ private:
         placed_.clear();
         beamed_ = false;
         EndEvent();
+    }
+
+    // The notes collected, started as the system plays them, sound on past
+    // where the music after the next bar line starts (another stave's bar
+    // is shorter than this one's): their time in this bar and after the
+    // bar line, each in values readers can set. Nothing for grace notes,
+    // tuplets, broken rhythm, chords of mixed lengths and over the system's
+    // last bar line.
+    std::optional<std::pair<double, double>> OverTheBarLine() const
+    {
+        const TScoreObject& n = stave_->objects[last_];
+        if (!timing_ || n.note.nsize != 0 || tupletCountdown_ != 0 || marks_[std::size_t(last_)] != 0
+            || brokenSecond_[std::size_t(last_)])
+            return std::nullopt;
+        const double length = NoteLength(stave_->objects[chord_.begin()->second].note);
+        for (const auto& entry : chord_)
+            if (std::abs(NoteLength(stave_->objects[entry.second].note) - length) > 1e-9)
+                return std::nullopt;
+        const auto start = timing_->notes.find(chordX_);
+        const auto next = std::upper_bound(barXs_.begin(), barXs_.end(), chordX_);
+        if (start == timing_->notes.end() || next == barXs_.end() || std::next(next) == barXs_.end())
+            return std::nullopt;
+        const auto bar = timing_->bars.find(*next);
+        if (bar == timing_->bars.end())
+            return std::nullopt;
+        const double inBar = bar->second - start->second;
+        if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty()
+            || PlainLengths(length - inBar, tune_.unitCode).empty())
+            return std::nullopt;
+        return std::make_pair(inBar, length - inBar);
+    }
+
+    // After a bar line, the rest of the notes tied over it, their
+    // accidentals told again.
+    void WriteCarriedOver()
+    {
+        if (!carried_)
+            return;
+        line_ += " ";
+        for (std::size_t piece = 0; piece < carried_->pieces.size(); ++piece) {
+            const bool last = piece + 1 == carried_->pieces.size();
+            line_ += carried_->notes.size() > 1 ? "[" : "";
+            for (const auto& [p, k] : carried_->notes) {
+                if (piece == 0) {
+                    const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
+                    const int want = playedAccidental_[std::size_t(k)];
+                    const int plays = want == NoAccidental ? keys : want;
+                    if (plays != keys) {
+                        line_ += AccidentalText(plays);
+                        told_[((p % 7) + 7) % 7] = plays;
+                    }
+                }
+                line_ += NoteName(p, staveClef_, OctavesUnderSign(k))
+                         + FractionText(carried_->pieces[piece].first, carried_->pieces[piece].second)
+                         + (last ? carried_->ties[p] : "-");
+            }
+            line_ += carried_->notes.size() > 1 ? "]" : "";
+        }
+        barLength_ += carried_->crotchets;
+        barHeldMusic_ = true;
+        carried_.reset();
     }
 
     // "(p", "(p:q" or "(p:q:r" for the tuplet that starts at object a, and
@@ -1327,6 +1469,17 @@ private:
     std::vector<StreamItem> stream_;
     std::vector<int> slurEnds_;
     std::map<int, int> chord_;   // position to object
+    // Notes that sound on over the next bar line: their positions and
+    // objects, the values of their time after it, the ties they go on
+    // with, and that time in crotchets.
+    struct CarriedOver {
+        std::map<int, int> notes;
+        std::vector<std::pair<long long, long long>> pieces;
+        std::map<int, std::string> ties;
+        double crotchets = 0;
+    };
+    std::optional<CarriedOver> carried_;
+    std::vector<int> barXs_;   // the x of the bar lines of the stream, in order
     int chordX_ = 0;
     int last_ = 0;
     bool beamed_ = false;
@@ -1908,6 +2061,7 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
                 && FindTiePartnerNextSystem(score, n, i).index == 0)
                 source.tiesReachingNothing[k].set(std::size_t(i));
     source.fullBarRest = score.ScoreSettings.fullbarrest;
+    source.proximity = score.ScoreSettings.proximity;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;
     source.fonts = &score.FontTable;
     source.metrics = GetTextMetrics();

@@ -90,6 +90,10 @@ struct AbcScoreSource {
     // The value (duration code) of a rest that fills its bar whatever the
     // meter when it stands alone in it: written as a whole bar of rest.
     int fullBarRest = durSemibreve;
+    // Notes and rests of normal size of a stave at most this far apart in
+    // x sound as one column, as playback lines a system's columns up (the
+    // score's proximity setting): written as one event, a chord.
+    int proximity = 0;
     // The texts of the T, C, G, Z, A, O, R, D, B, F, N and S fields an
     // import stored with the score (the title and C are not written back:
     // the dialog's title and composer stand for them, the title's later

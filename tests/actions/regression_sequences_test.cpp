@@ -400,6 +400,45 @@ const FoundSequence Found[] = {
      "menu Tools > Format for bagpipe music\n"
      "key PgUp\n"
      "right-click 791,404 item 4 [answer No]\n"},
+    // Seed 1, by the agreement check, shrunk: the export wrote the notes and
+    // rests that playback sounds as one column one after the other.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "agreement: a rest put a unit left of a cornet note sounds with it, and the export wrote it before the note, "
+     "a crotchet too many in the bar for every voice after",
+     "drag 504,55 501,31\n"
+     "key Z\n"
+     "key Space\n"},
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: the same with a minim rest beside the Violin I's first note: the export wrote the rest after the "
+     "note and lost a crotchet against the other voices",
+     "key Alt+Right\n"
+     "key Shift+Z\n"
+     "menu Page > End\n"},
+    {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv",
+     "agreement: a note put in a full 3/4 bar of the Violin I made it four crotchets long; the Viola's whole-bar rest "
+     "was exported as Z and a crotchet of invisible rest, read back as a semibreve rest and a crotchet",
+     "key B [answer No]\n"
+     "key Space\n"},
+    {"template:SATB choir",
+     "agreement: bagpipe music whose tenor stave's octave clef was written [K:clef=treble-8] was read back out of the "
+     "pipes' key: a key field of a clef alone ended the pipes' style",
+     "menu Tools > Format for bagpipe music\n"
+     "key C [answer Yes]\n"
+     "key PgUp\n"},
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: a chord name \"%\" was exported \"\\%\"; abc2midi took it for a comment all the same and dropped the "
+     "rest of the line, the first bars of the melody",
+     "key Ctrl+F9\n"
+     "key %\n"
+     "key Shift+F9\n"
+     "key Return\n"},
+    {"tests/data/texts.scv",
+     "agreement: a bar line put in the flute's third bar made the bar two crotchets long over the cello's dotted "
+     "minim; the export filled the flute's bar to the minim's three and every voice after came in a crotchet late",
+     "click 822,47 [answer Yes]\n"
+     "key /\n"
+     "key C\n"
+     "menu Bar > Neaten Bars\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

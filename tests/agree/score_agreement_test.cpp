@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -154,8 +155,9 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
 
 // Each copy of a system (its first stave at `copies`) repeats as the import reads a voice's line: a repeat end with
 // no repeat start before it in the line goes back to the line's first note
-// (the closing bar line of the copy before becomes a repeat start), and a
-// repeat start that the line never closes is a plain bar line.
+// (the closing bar line of the copy before becomes a repeat start; where
+// music of that copy stands after it, a repeat start after that music), and
+// a repeat start that the line never closes is a plain bar line.
 void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const std::vector<std::size_t>& copies)
 {
     for (std::size_t c = 0; c < copies.size(); ++c) {
@@ -175,7 +177,18 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
                 for (int j = 1; j <= before.nobj; ++j)
                     if (before.objects[j].typ == otBarline)
                         closing = j;
-                if (closing != 0) {
+                int lastNote = INT_MIN;
+                for (std::size_t n = copies[c - 1]; n < copies[c]; ++n)
+                    for (int j = 1; j <= staves[n]->nobj; ++j)
+                        if (staves[n]->objects[j].typ == otNote)
+                            lastNote = std::max(lastNote, int(staves[n]->objects[j].x));
+                if (closing != 0 && lastNote > before.objects[closing].x) {
+                    TScoreObject repeat{};
+                    repeat.typ = otBarline;
+                    repeat.x = std::int16_t(lastNote + 1);
+                    repeat.barline.btyp = blRepeatStart;
+                    AppendObject(before, repeat);
+                } else if (closing != 0) {
                     std::uint8_t& closes = before.objects[closing].barline.btyp;
                     closes = closes == blRepeatEnd || closes == blRepeatBoth ? blRepeatBoth : blRepeatStart;
                 }
@@ -314,17 +327,21 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
 }
 
 // The temperament of the score's tune read back: the pipes' where the last
-// key field of the tune the export writes (K: or an inline [K:], whatever
-// it sets) is in their key, as the import takes the pipes' style from the
-// last key field it reads; else none.
+// key field of the tune the export writes (K: or an inline [K:]) that
+// names a key is in their key, as the import takes the pipes' style from
+// the last key it reads (a field of a clef alone names none); else none.
 int TemperamentReadBack(const Score& score)
 {
     std::string last;
+    const auto take = [&last](const std::string& field) {
+        if (!field.starts_with("clef="))
+            last = field;
+    };
     for (const std::string& line : ExportedTune(const_cast<Score&>(score))) {
         if (line.rfind("K:", 0) == 0)
-            last = line.substr(2);
+            take(line.substr(2));
         for (std::size_t at = line.find("[K:"); at != std::string::npos; at = line.find("[K:", at + 1))
-            last = line.substr(at + 3);
+            take(line.substr(at + 3));
     }
     return last.rfind("HP", 0) == 0 ? BagpipeTemperament : 0;
 }

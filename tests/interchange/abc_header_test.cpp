@@ -160,6 +160,13 @@ TEST(AbcKey, TheHighlandPipesKeyFollowsTheCaseOfItsLetter)
     EXPECT_EQ(ParseAbcKey(state, "K:Hp", key), 0);
     EXPECT_EQ(key, 2);
     EXPECT_FALSE(state.bagpipeMode);
+    // A field that names no key (a voice's clef or transposition, inline
+    // or not) leaves the pipes' key in force.
+    for (const char* field : {"K:clef=treble-8", "K:bass", "K:transpose=1"}) {
+        ParseAbcKey(state, "K:HP", key);
+        ParseAbcKey(state, field, key);
+        EXPECT_TRUE(state.bagpipeMode) << field;
+    }
 }
 
 TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLength)

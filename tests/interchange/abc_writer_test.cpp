@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -527,6 +528,42 @@ TEST(AbcWriter, ARestAtTheXOfANoteOrRestIsPartOfItsEvent)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
 }
 
+// Notes and rests of a stave that stand within the score's proximity of
+// the first of them sound together, as playback lines its columns up: they
+// are one event (a rest in it sounding nothing), not one after the other.
+TEST(AbcWriter, NotesAndRestsWithinTheProximityAreOneEvent)
+{
+    struct Case {
+        const char* stave;
+        std::vector<std::pair<int, int>> moved;   // object, units right of where it stands
+        int proximity;
+        const char* music;
+    } cases[] = {
+        // A rest put a unit left of a note.
+        {"time:2/4 r/3 &-1/3 -1/3 |", {{3, 1}}, 5, "A2 A2 |"},
+        {"time:2/4 -1/3 &1/3 -1/3 |", {{3, 3}}, 5, "[A2c2] A2 |"},
+        {"time:2/4 -1/3 &1/3 &3/3 |", {{3, 3}, {4, 6}}, 5, "[A2c2] e2 |"},
+        // Further apart than the proximity, or with none, they follow
+        // each other.
+        {"time:2/4 -1/3 &1/3 |", {{3, 6}}, 5, "A2 c2 |"},
+        {"time:2/4 r/3 &-1/3 |", {{3, 1}}, 0, "z2 A2 |"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.stave});
+        for (const auto& [index, units] : c.moved) {
+            TScoreObject& o = score.staves[0]->objects[index];
+            o.x = std::int16_t(o.x + units);
+        }
+        score.source.proximity = c.proximity;
+        AbcTuneFields fields;
+        fields.unitLength = "1/8";
+        std::string music;
+        for (const std::string& line : MusicLines(WriteAbcTune(score.source, fields)))
+            music += (music.empty() ? "" : "\n") + line;
+        EXPECT_EQ(music, c.music) << c.stave << " within " << c.proximity;
+    }
+}
+
 TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
 {
     // Two systems of two staves in 3/4; bar lines stand on the top staves
@@ -558,9 +595,10 @@ TEST(AbcWriter, ChordNamesAreTheChordSymbolsOfTheNotesTheyStandOver)
         {"chord:C -6/3 &-4/3 | chord:N.C. r/1 |", "\"C\"[C2E2] | \"N.C.\"Z |"},
         // Two over one note, in the order they stand from the top.
         {"chord:G chord:Em -1/3 chord:D 0/3", "\"G\"\"Em\"A2 \"D\"B2"},
-        // A "%" would start a comment and hide the rest of the line: it is
-        // written "\%", as in a field.
-        {"chord:% -1/3 chord:F7 0/3 |", "\"\\%\"A2 \"F7\"B2 |"},
+        // A "%" starts a comment for abc2midi, escaped or not, which would
+        // hide the rest of the line: a name that holds one is left out.
+        {"chord:% -1/3 chord:F7 0/3 |", "A2 \"F7\"B2 |"},
+        {"chord:C chord:% -1/3 |", "\"C\"A2 |"},
         // A backslash of the name's own is written "\\" and a quote "\"":
         // neither ends the name early, and the notes after it stay notes.
         {"chord:C\\ -1/3 chord:F7 0/3 |", "\"C\\\\\"A2 \"F7\"B2 |"},
@@ -621,6 +659,12 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
          {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]", "time:2/4"},
          {0, 0},
          {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]", "[V:2] |: x4 |[1 x4 :|[2 x4 |]"}},
+        // A bar of rest followed by more rest would read back as a rest
+        // of its own value, not a bar's.
+        {"a whole-bar rest under a bar longer than its meter: the meter's bar of rest, then the rest of the bar",
+         {"time:3/4 -1/3 -1/3 -1/3 -1/3 | -1/3 -1/3 -1/3 |", "time:3/4 r/1 _ _ _ _ r/1"},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2 | A2 A2 A2 |", "[V:2] z6 x2 | Z |"}},
         {"a bar six and a half units short: filled with rests of values readers can set",
          {"time:4/4 -1/1 |", "time:4/4 1/4."},
          {0, 0},
@@ -635,6 +679,34 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
             score.staves[2]->brace = score.staves[2]->bthru = 1;
         }
         EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})), c.music);
+    }
+}
+
+// A note that sounds on past where its system's next bar starts (the top
+// stave's bar is shorter than its meter, the lower stave's note longer) is
+// tied over that bar line, so that the voices' bars keep together as the
+// system plays them.
+TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
+{
+    struct Case {
+        const char* lower;
+        const char* music;
+    } cases[] = {
+        {"time:3/4 -1/2.", "[V:2] A4- | A2 | x2 |"},
+        {"time:3/4 acc:1@1 -1/2. &1/2.", "[V:2] [A4-^c4-] | [A2^c2] | x2 |"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({"time:3/4 -1/3 -1/3 | -1/3 | -1/3 |", c.lower});
+        score.source.systemTops = {0, 0};
+        AbcStaveTiming top;
+        top.bars = {{140, 2}, {180, 3}, {220, 4}};
+        top.notes = {{100, 0}, {120, 1}, {160, 2}, {200, 3}};
+        AbcStaveTiming lower = top;
+        lower.notes = {{100, 0}, {120, 0}};
+        score.source.timing = {top, lower};
+        EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+                  (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |", c.music}))
+            << c.lower;
     }
 }
 
