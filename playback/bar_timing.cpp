@@ -244,8 +244,8 @@ int FirstNoteX(const Score& score, int first, int last)
 // A bar of the part that holds nothing lasts a bar, as a performance plays
 // it: a silent record of the bar's length in the middle of the bar. The
 // bar before the first bar line is a bar too when a note the check does
-// not count (a stemless one, say) stands in it: its record goes at that
-// note's x. Only a bar line with no note at all before it opens the stave.
+// not count (a cross-headed one the heads asked for leave out, say) stands
+// in it: its record goes at that note's x. Only a bar line with no note at all before it opens the stave.
 void FillEmptyBars(const Score& score, BarTimeline& timeline, int first, int firstNoteX)
 {
     std::uint32_t timeSig = timeline.sigBefore ? timeline.sigBefore(first) : TimeSigBeforeStave(score, first);
@@ -342,6 +342,8 @@ void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimelin
     for (int s = first; s <= last; ++s) {
         if (!StaveOrNull(score, s))
             continue;
+        // A stemless note is timed in the voice a performance plays it in.
+        ResolveAutoVoices(score, s, s);
         if (StaveChordsMixed(score, s, false) == 2)
             OrientRestsInChords(score, s);
         CollectStaveRecords(score, session, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,

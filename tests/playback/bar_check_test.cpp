@@ -120,9 +120,15 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
         {"3/4 with a whole-bar rest", 3, 4, {Crotchets(3), {wholeRest}, Crotchets(3)}, {}},
         {"6/8 with a whole-bar rest", 6, 8, {{{.d = durMinim, .dots = 1}}, {wholeRest}, {{.d = durMinim, .dots = 1}}},
          {}},
-        // A stemless note does not count, but its bar is still the first.
+        // A stemless note counts as playback plays it, in the voice it
+        // takes there.
         {"a stemless semibreve in the first bar", 4, 4,
          {{{.d = durSemibreve, .s = stemNone}}, Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 3, 3.0, 4.0, 0}}},
+        {"a stemless crotchet before a full opening bar", 3, 4,
+         {{{.s = stemNone}, Q, Q, Q}, Crotchets(3), Crotchets(3)}, {{1, 1, 4.0, 3.0, 0}}},
+        {"a stemless crotchet in a full bar", 3, 4, {Crotchets(3), {Q, {.s = stemNone}, Q, Q}, Crotchets(3)},
+         {{1, 2, 4.0, 3.0, 0}}},
+        {"a stemless crotchet filling a short bar", 3, 4, {Crotchets(3), {Q, {.s = stemNone}, Q}, Crotchets(3)}, {}},
         {"no time signature", 0, 0, {Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 2, 3.0, 4.0, 1}}},
         {"two voices that agree", 4, 4,
          {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q},
@@ -553,12 +559,12 @@ TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
     EXPECT_EQ(rows, (std::vector<std::pair<int, double>>{{100, 0}, {120, 1}, {140, 3}, {160, 4}}));
 }
 
-TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
+TEST_F(BarTimingTest, CountedNotesFollowSizeAndHead)
 {
     MakeSystems({1});
     Add(1, {.x = 100});
     Add(1, {.x = 120, .nsize = 5});                     // a grace note
-    Add(1, {.x = 140, .s = stemNone});                  // stemless
+    Add(1, {.x = 140, .s = stemNone});                  // stemless: played, so timed
     Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
     score.Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
     BarTimeline timeline;
@@ -566,7 +572,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
     std::vector<int> xs;
     for (int i = 1; i <= timeline.RecordCount(); ++i)
         xs.push_back(timeline.records[std::size_t(i)].x);
-    EXPECT_EQ(xs, (std::vector<int>{100, 160, 180}));   // the last is the end marker
+    EXPECT_EQ(xs, (std::vector<int>{100, 140, 160, 180}));   // the last is the end marker
 
     // For part extraction every size counts; a grace note a hemidemisemiquaver.
     BarTimeline all;
