@@ -496,6 +496,7 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     double upbeatEnd = 0;
     bool seen = false;
     bool openingBar = opening;
+    bool firstBar = true;   // the next bar line closes the stave's first bar
     int restBars = 1;   // the bars of a multi-bar rest in the bar
     double barStart = 0;   // when the notes of the bar begin
     bool barStartPending = false;
@@ -523,6 +524,10 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
                 r.time = running;
                 if (running > Tolerance && running < bar - Tolerance)
                     timeline.upbeat = running;
+            } else if (firstBar && !opening && timeline.carried > Tolerance) {
+                // The bar the system before left open goes on to here.
+                running += std::max(0.0, bar - timeline.carried);
+                r.time = running;
             } else {
                 const double upbeat = timeline.upbeat;
                 const bool completes = restBars == 1 && upbeat > Tolerance && upbeat < bar - Tolerance
@@ -531,6 +536,7 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
                 running += completes ? bar - upbeat : bar;
                 r.time = running;
             }
+            firstBar = false;
             restBars = 1;
             barStartPending = true;
         }

@@ -75,6 +75,10 @@ struct BarTimeline {
     // whole bar. The caller gives it (OpeningUpbeat); a part of the opening
     // system that opens with an upbeat of its own gives its own instead.
     double upbeat = 0;
+    // The music of the system before after its last bar line, in crotchets:
+    // the bar it opens goes on in this system's first bar, which completes
+    // it. The caller gives it; 0 in the opening system.
+    double carried = 0;
 
     int RecordCount() const { return int(records.size()) - 1; }
     int RowCount() const { return int(map.size()) - 1; }

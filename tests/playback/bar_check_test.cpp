@@ -190,10 +190,37 @@ TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
 {
     MakeSystems({1, 1});
     Fill(1, 4, 4, {Crotchets(1), Crotchets(4)});
-    Run(1, {600});
     Fill(2, 0, 0, {Crotchets(1), Crotchets(4)});
-    Run(2, {600});
     EXPECT_EQ(Check(1, 2), (std::vector<Found>{{2, 1, 1.0, 4.0, 0}}));
+}
+
+// Music after a system's last bar line opens a bar that the next system's
+// first bar completes, as a performance plays the systems one after the
+// other: together they hold one bar.
+TEST_F(BarCheckTest, MusicAfterASystemsLastBarLineOpensABarTheNextSystemCompletes)
+{
+    struct Case {
+        const char* what;
+        int after;   // crotchets after the first system's last bar line
+        std::vector<Bar> next;
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"a bar split over the break", 1, {Crotchets(3), Crotchets(4)}, {}},
+        {"a whole bar after the crotchet", 1, {Crotchets(4), Crotchets(4)}, {{2, 1, 4.0, 3.0, 0}}},
+        {"nothing after the last bar line", 0, {Crotchets(4), Crotchets(4)}, {}},
+        {"nothing after it, a short bar", 0, {Crotchets(3), Crotchets(4)}, {{2, 1, 3.0, 4.0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeSystems({1, 1});
+        const int x = Fill(1, 4, 4, {Crotchets(4)});
+        for (int k = 1; k <= c.after; ++k)
+            Run(1, {x + 20 * k});
+        Fill(2, 0, 0, c.next);
+        EXPECT_EQ(Check(1, 2), c.expected);
+    }
 }
 
 // The opening bar of each part of the opening system is held to the
@@ -309,11 +336,10 @@ TEST_F(BarCheckTest, ALaterSystemTakesItsPartsTimeSignatureByNameOrByPlace)
         // and 220 in both systems; only the first system says so.
         for (int top : {1, 3}) {
             Fill(top, top == 1 ? 2 : 0, 4, {Crotchets(2), Crotchets(2)});
-            Run(top, {900});
             const int lower = top + 1;
             if (top == 1)
                 AddTime(lower, 40, 3, 4);
-            Run(lower, {115, 130, 145, 175, 190, 205, 900});
+            Run(lower, {115, 130, 145, 175, 190, 205});
         }
         EXPECT_EQ(Check(1, 4), std::vector<Found>{});
     }
@@ -333,16 +359,14 @@ TEST_F(BarCheckTest, EmptyBarsBeforeATimeChangeLastTheBarsOfTheSignatureBefore)
             score.Stave(s).bthru = through && s % 2 == 1;
         }
         Fill(1, 3, 4, {Crotchets(3), Crotchets(3)});
-        Run(1, {900});
         AddTime(2, 40, 3, 4);
-        Run(2, {120, 140, 160, 200, 220, 240, 900});
+        Run(2, {120, 140, 160, 200, 220, 240});
         // Two bars of 3/4 on the upper stave alone, then both change to 4/4.
         const int x = Fill(3, 0, 0, {Crotchets(3), Crotchets(3)});
         AddTime(3, x + 10, 4, 4);
         AddTime(4, x + 10, 4, 4);
         Fill(3, 0, 0, {Crotchets(4)}, x + 10);
-        Run(3, {900});
-        Run(4, {x + 30, x + 50, x + 70, x + 90, 900});
+        Run(4, {x + 30, x + 50, x + 70, x + 90});
         EXPECT_EQ(Check(1, 4), std::vector<Found>{});
     }
 }
@@ -506,10 +530,8 @@ TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
 TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
 {
     MakeSystems({1, 1, 1});
-    for (int s = 1; s <= 3; ++s) {
+    for (int s = 1; s <= 3; ++s)
         Fill(s, s == 1 ? 4 : 0, 4, {Crotchets(4), Crotchets(3)});
-        Run(s, {900});
-    }
     RecordingMessageBoxes boxes;
     boxes.CancelProgressAfter(2);
     const CheckPagesResult result = CheckPages(score, session, 1, 3, false, true, AllNoteHeads, false);
