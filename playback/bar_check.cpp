@@ -169,6 +169,24 @@ void ListShortOpeningBar(const BarTimeline& timeline, const StaveRange& part, co
     AddEntry({std::uint16_t(part.first), 1, own, opening.bar - start, std::uint8_t(noTimeSig ? 1 : 0)});
 }
 
+// How long the timed part's music after its last bar line lasts, in
+// crotchets (records sorted by x); 0 when none stands there.
+double MusicAfterLastBarline(const BarTimeline& timeline)
+{
+    double start = -1, end = 0;
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        if (r.kind == tkBarline) {
+            start = -1;
+            end = 0;
+        } else if (r.kind == tkNote) {
+            start = start < 0 ? r.time : std::min(start, r.time);
+            end = std::max(end, r.time + r.length);
+        }
+    }
+    return start < 0 ? 0 : end - start;
+}
+
 } // namespace
 
 std::vector<BadBar> FindBadBars(const BarTimeline& timeline, int stave, bool noTimeSig)
@@ -256,9 +274,20 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     const OpeningTiming opening = TimeOpeningSystem(score, session, heads);
     const int openingTop = OpeningMusicSystem(score);
+    // Music after a system's last bar line opens a bar that the next
+    // system's first bar completes, as a performance plays them one after
+    // the other: the next system's staves are timed on from the longest.
+    int systemTop = 0;
+    double carried = 0;
+    double systemTail = 0;
     for (int p = first; p <= last;) {
         const StaveRange system = GetStaveGroup(score, p);
         const StaveRange part = GetJoinedStaveRange(score, p, barsThrough, braces);
+        if (system.first != systemTop) {
+            carried = systemTop != 0 ? systemTail : 0;
+            systemTail = 0;
+            systemTop = system.first;
+        }
         {
             // The part's own copies take the work; the user's staves come
             // back as the block ends, also when an exception leaves it.
@@ -271,9 +300,11 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
                 }
             ResetTimingLists(timeline);
             timeline.upbeat = opening.upbeat;
+            timeline.carried = carried;
             CollectStaveRangeTimes(score, session, timeline, part.first, part.last, heads, braces);
             BuildXToTimeMap(timeline, part.first, part.last);
             const bool noTimeSig = !AssignBarStartTimes(score, timeline, part.first, part.last, 0);
+            systemTail = std::max(systemTail, MusicAfterLastBarline(timeline));
             if (system.first == openingTop)
                 ListShortOpeningBar(timeline, part, opening, noTimeSig);
             CompareBarTimes(timeline, part.first, noTimeSig);

@@ -244,8 +244,8 @@ int FirstNoteX(const Score& score, int first, int last)
 // A bar of the part that holds nothing lasts a bar, as a performance plays
 // it: a silent record of the bar's length in the middle of the bar. The
 // bar before the first bar line is a bar too when a note the check does
-// not count (a stemless one, say) stands in it: its record goes at that
-// note's x. Only a bar line with no note at all before it opens the stave.
+// not count (a cross-headed one the heads asked for leave out, say) stands
+// in it: its record goes at that note's x. Only a bar line with no note at all before it opens the stave.
 void FillEmptyBars(const Score& score, BarTimeline& timeline, int first, int firstNoteX)
 {
     std::uint32_t timeSig = timeline.sigBefore ? timeline.sigBefore(first) : TimeSigBeforeStave(score, first);
@@ -342,6 +342,8 @@ void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimelin
     for (int s = first; s <= last; ++s) {
         if (!StaveOrNull(score, s))
             continue;
+        // A stemless note is timed in the voice a performance plays it in.
+        ResolveAutoVoices(score, s, s);
         if (StaveChordsMixed(score, s, false) == 2)
             OrientRestsInChords(score, s);
         CollectStaveRecords(score, session, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
@@ -494,6 +496,7 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
     double upbeatEnd = 0;
     bool seen = false;
     bool openingBar = opening;
+    bool firstBar = true;   // the next bar line closes the stave's first bar
     int restBars = 1;   // the bars of a multi-bar rest in the bar
     double barStart = 0;   // when the notes of the bar begin
     bool barStartPending = false;
@@ -521,6 +524,10 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
                 r.time = running;
                 if (running > Tolerance && running < bar - Tolerance)
                     timeline.upbeat = running;
+            } else if (firstBar && !opening && timeline.carried > Tolerance) {
+                // The bar the system before left open goes on to here.
+                running += std::max(0.0, bar - timeline.carried);
+                r.time = running;
             } else {
                 const double upbeat = timeline.upbeat;
                 const bool completes = restBars == 1 && upbeat > Tolerance && upbeat < bar - Tolerance
@@ -529,6 +536,7 @@ bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*
                 running += completes ? bar - upbeat : bar;
                 r.time = running;
             }
+            firstBar = false;
             restBars = 1;
             barStartPending = true;
         }

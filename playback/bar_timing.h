@@ -75,6 +75,10 @@ struct BarTimeline {
     // whole bar. The caller gives it (OpeningUpbeat); a part of the opening
     // system that opens with an upbeat of its own gives its own instead.
     double upbeat = 0;
+    // The music of the system before after its last bar line, in crotchets:
+    // the bar it opens goes on in this system's first bar, which completes
+    // it. The caller gives it; 0 in the opening system.
+    double carried = 0;
 
     int RecordCount() const { return int(records.size()) - 1; }
     int RowCount() const { return int(map.size()) - 1; }
@@ -95,7 +99,9 @@ void ClearTimedRecords(BarTimeline& timeline);
 // braces: the staves braced to each one are its part. The range is timed
 // as one part: its staves each have their own voices and a whole-bar rest
 // lasts from its bar's first onset on any of them, so staves joined only by
-// their bar lines are timed as rightly as braced ones.
+// their bar lines are timed as rightly as braced ones. As a performance
+// does, it gives each stemless note its voice and each rest in a chord its
+// side on the staves themselves: time copies of the user's staves.
 void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
 // Collects every note of stave s (all sizes, plain heads, no bar lines),

@@ -120,9 +120,15 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
         {"3/4 with a whole-bar rest", 3, 4, {Crotchets(3), {wholeRest}, Crotchets(3)}, {}},
         {"6/8 with a whole-bar rest", 6, 8, {{{.d = durMinim, .dots = 1}}, {wholeRest}, {{.d = durMinim, .dots = 1}}},
          {}},
-        // A stemless note does not count, but its bar is still the first.
+        // A stemless note counts as playback plays it, in the voice it
+        // takes there.
         {"a stemless semibreve in the first bar", 4, 4,
          {{{.d = durSemibreve, .s = stemNone}}, Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 3, 3.0, 4.0, 0}}},
+        {"a stemless crotchet before a full opening bar", 3, 4,
+         {{{.s = stemNone}, Q, Q, Q}, Crotchets(3), Crotchets(3)}, {{1, 1, 4.0, 3.0, 0}}},
+        {"a stemless crotchet in a full bar", 3, 4, {Crotchets(3), {Q, {.s = stemNone}, Q, Q}, Crotchets(3)},
+         {{1, 2, 4.0, 3.0, 0}}},
+        {"a stemless crotchet filling a short bar", 3, 4, {Crotchets(3), {Q, {.s = stemNone}, Q}, Crotchets(3)}, {}},
         {"no time signature", 0, 0, {Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 2, 3.0, 4.0, 1}}},
         {"two voices that agree", 4, 4,
          {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q},
@@ -184,10 +190,37 @@ TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
 {
     MakeSystems({1, 1});
     Fill(1, 4, 4, {Crotchets(1), Crotchets(4)});
-    Run(1, {600});
     Fill(2, 0, 0, {Crotchets(1), Crotchets(4)});
-    Run(2, {600});
     EXPECT_EQ(Check(1, 2), (std::vector<Found>{{2, 1, 1.0, 4.0, 0}}));
+}
+
+// Music after a system's last bar line opens a bar that the next system's
+// first bar completes, as a performance plays the systems one after the
+// other: together they hold one bar.
+TEST_F(BarCheckTest, MusicAfterASystemsLastBarLineOpensABarTheNextSystemCompletes)
+{
+    struct Case {
+        const char* what;
+        int after;   // crotchets after the first system's last bar line
+        std::vector<Bar> next;
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"a bar split over the break", 1, {Crotchets(3), Crotchets(4)}, {}},
+        {"a whole bar after the crotchet", 1, {Crotchets(4), Crotchets(4)}, {{2, 1, 4.0, 3.0, 0}}},
+        {"nothing after the last bar line", 0, {Crotchets(4), Crotchets(4)}, {}},
+        {"nothing after it, a short bar", 0, {Crotchets(3), Crotchets(4)}, {{2, 1, 3.0, 4.0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshScore();
+        MakeSystems({1, 1});
+        const int x = Fill(1, 4, 4, {Crotchets(4)});
+        for (int k = 1; k <= c.after; ++k)
+            Run(1, {x + 20 * k});
+        Fill(2, 0, 0, c.next);
+        EXPECT_EQ(Check(1, 2), c.expected);
+    }
 }
 
 // The opening bar of each part of the opening system is held to the
@@ -303,11 +336,10 @@ TEST_F(BarCheckTest, ALaterSystemTakesItsPartsTimeSignatureByNameOrByPlace)
         // and 220 in both systems; only the first system says so.
         for (int top : {1, 3}) {
             Fill(top, top == 1 ? 2 : 0, 4, {Crotchets(2), Crotchets(2)});
-            Run(top, {900});
             const int lower = top + 1;
             if (top == 1)
                 AddTime(lower, 40, 3, 4);
-            Run(lower, {115, 130, 145, 175, 190, 205, 900});
+            Run(lower, {115, 130, 145, 175, 190, 205});
         }
         EXPECT_EQ(Check(1, 4), std::vector<Found>{});
     }
@@ -327,16 +359,14 @@ TEST_F(BarCheckTest, EmptyBarsBeforeATimeChangeLastTheBarsOfTheSignatureBefore)
             score.Stave(s).bthru = through && s % 2 == 1;
         }
         Fill(1, 3, 4, {Crotchets(3), Crotchets(3)});
-        Run(1, {900});
         AddTime(2, 40, 3, 4);
-        Run(2, {120, 140, 160, 200, 220, 240, 900});
+        Run(2, {120, 140, 160, 200, 220, 240});
         // Two bars of 3/4 on the upper stave alone, then both change to 4/4.
         const int x = Fill(3, 0, 0, {Crotchets(3), Crotchets(3)});
         AddTime(3, x + 10, 4, 4);
         AddTime(4, x + 10, 4, 4);
         Fill(3, 0, 0, {Crotchets(4)}, x + 10);
-        Run(3, {900});
-        Run(4, {x + 30, x + 50, x + 70, x + 90, 900});
+        Run(4, {x + 30, x + 50, x + 70, x + 90});
         EXPECT_EQ(Check(1, 4), std::vector<Found>{});
     }
 }
@@ -500,10 +530,8 @@ TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
 TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
 {
     MakeSystems({1, 1, 1});
-    for (int s = 1; s <= 3; ++s) {
+    for (int s = 1; s <= 3; ++s)
         Fill(s, s == 1 ? 4 : 0, 4, {Crotchets(4), Crotchets(3)});
-        Run(s, {900});
-    }
     RecordingMessageBoxes boxes;
     boxes.CancelProgressAfter(2);
     const CheckPagesResult result = CheckPages(score, session, 1, 3, false, true, AllNoteHeads, false);
@@ -553,12 +581,12 @@ TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
     EXPECT_EQ(rows, (std::vector<std::pair<int, double>>{{100, 0}, {120, 1}, {140, 3}, {160, 4}}));
 }
 
-TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
+TEST_F(BarTimingTest, CountedNotesFollowSizeAndHead)
 {
     MakeSystems({1});
     Add(1, {.x = 100});
     Add(1, {.x = 120, .nsize = 5});                     // a grace note
-    Add(1, {.x = 140, .s = stemNone});                  // stemless
+    Add(1, {.x = 140, .s = stemNone});                  // stemless: played, so timed
     Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
     score.Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
     BarTimeline timeline;
@@ -566,7 +594,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
     std::vector<int> xs;
     for (int i = 1; i <= timeline.RecordCount(); ++i)
         xs.push_back(timeline.records[std::size_t(i)].x);
-    EXPECT_EQ(xs, (std::vector<int>{100, 160, 180}));   // the last is the end marker
+    EXPECT_EQ(xs, (std::vector<int>{100, 140, 160, 180}));   // the last is the end marker
 
     // For part extraction every size counts; a grace note a hemidemisemiquaver.
     BarTimeline all;
