@@ -321,13 +321,14 @@ TEST_F(MeasuresTest, AnEditTakesTheCountOfAMultiBarRestItPlaced)
         MakeStaves(1);
         score.Stave(1).sy = 200;
         {
+            // In x order, as the stave stands packed: "1", the rest, "2".
             EditTransaction edit(score, session, UndoScope::None());
-            TScoreObject& rest = Append(1, otSymbolRow, 300);
-            rest.sy = SymMultiBarRest;
-            rest.y = 200;
             TScoreObject& one = Append(1, otSymbolRow, 298);
             one.sy = 9;
             one.y = 180;
+            TScoreObject& rest = Append(1, otSymbolRow, 300);
+            rest.sy = SymMultiBarRest;
+            rest.y = 200;
             TScoreObject& two = Append(1, otSymbolRow, 302);
             two.sy = 10;
             two.y = 180;
@@ -337,11 +338,11 @@ TEST_F(MeasuresTest, AnEditTakesTheCountOfAMultiBarRestItPlaced)
                 edit.Repaint(1);
         }
         const TStave& st = score.Stave(1);
-        EXPECT_EQ(Val(st.objects[1].row.spare), 12);
-        EXPECT_EQ(st.objects[2].typ, otNothing);
+        EXPECT_EQ(st.objects[1].typ, otNothing);
+        EXPECT_EQ(Val(st.objects[2].row.spare), 12);
         EXPECT_EQ(st.objects[3].typ, otNothing);
         // Read without writing, the count is the same.
-        EXPECT_EQ(ShownMultiRestBarCount(score, 1, 1), 12);
+        EXPECT_EQ(ShownMultiRestBarCount(score, 1, 2), 12);
     }
 }
 
