@@ -149,7 +149,7 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     EXPECT_EQ(X(1, bar), 499);
     EXPECT_EQ(X(1, stemless), 400);
     EXPECT_EQ(X(2, hairpin), 200);
-    EXPECT_EQ(score.Stave(2).objects[hairpin].hairpin.hwid, 200);
+    EXPECT_EQ(Val(score.Stave(2).objects[hairpin].hairpin.hwid), 200);
     EXPECT_EQ(X(2, line), 50);
     EXPECT_EQ(Val(score.Stave(2).objects[line].line.relx), 150);   // end 150 -> 200
     EXPECT_EQ(X(2, fixedText), 200);

@@ -135,19 +135,19 @@ TEST_F(CopyBlockTest, LinksLeavingTheBlockAreDroppedAndOpenTiesKept)
                 return t.objects[i];
         return t.objects[0];
     };
-    EXPECT_EQ(copyOf(100).note.t_lf, 0) << "its partner stayed behind";
-    EXPECT_EQ(copyOf(100).note.t_rt, CrossSystemTie);
+    EXPECT_EQ(Val(copyOf(100).note.t_lf), 0) << "its partner stayed behind";
+    EXPECT_EQ(Val(copyOf(100).note.t_rt), CrossSystemTie);
     const TNoteData& beam = copyOf(140).note;
     EXPECT_EQ(beam.b_rt + beam.b_lf + beam.bodn + beam.boup + beam.b_bup + beam.b_bdn, 0);
     const TScoreObject& first = copyOf(180);
     ASSERT_EQ(first.typ, otCurve);
-    EXPECT_EQ(t.objects[first.curve.c_rt].x, 220);
+    EXPECT_EQ(Val(t.objects[Val(first.curve.c_rt)].x), 220);
     EXPECT_EQ(Val(first.curve.cminy), 180);
     EXPECT_EQ(Val(first.curve.cmaxy), 195);
     const TScoreObject& text = copyOf(260);
-    ASSERT_NE(text.piece.link, 0);
-    EXPECT_EQ(t.objects[text.piece.link].piece.tatt, 1 << tfContinuation);
-    EXPECT_EQ(t.objects[text.piece.link].x, 0) << "a continuation piece has no position";
+    ASSERT_NE(Val(text.piece.link), 0);
+    EXPECT_EQ(Val(t.objects[Val(text.piece.link)].piece.tatt), 1 << tfContinuation);
+    EXPECT_EQ(Val(t.objects[Val(text.piece.link)].x), 0) << "a continuation piece has no position";
 }
 
 TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
