@@ -415,6 +415,11 @@ const FoundSequence Found[] = {
      "drag 504,55 501,31\n"
      "key Z\n"
      "key Space\n"},
+    {"tests/data/notation.scv",
+     "agreement: a note of a chord made small was exported with its whole chord as one grace group, and the chord's "
+     "crotchet lost from the bar",
+     "click 360,137\n"
+     "key 0\n"},
     {"tests/data/newcomer/quartet_clicked.scv",
      "agreement: the same with a minim rest beside the Violin I's first note: the export wrote the rest after the "
      "note and lost a crotchet against the other voices",
