@@ -577,7 +577,11 @@ public:
                         WriteRest(i, false);
                     cueX_ = o.x;
                 } else {
-                    if (!chord_.empty() && o.x > chordX_)
+                    // A small note at the x of notes of normal size is a
+                    // grace note of its own, as playback sounds it (with
+                    // the next note of normal size), not one of their chord.
+                    if (!chord_.empty()
+                        && (o.x > chordX_ || (o.note.nsize == 0) != (stave_->objects[last_].note.nsize == 0)))
                         Flush();
                     chord_.emplace(int(o.note.p), i);
                     chordX_ = o.x;

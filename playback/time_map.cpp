@@ -218,12 +218,15 @@ void BuildPlayTimeMap()
         double previousLength = 0;
         std::int32_t lastKey = 0;
         double t = 0;
+        bool noteAtKey = false;   // the voice sounds a note at lastKey
         for (; i <= count && PlayEvents[std::size_t(i)].voiceSlot == slot; ++i) {
             const TPlayEvent& e = PlayEvents[std::size_t(i)];
             if (e.kind != pkNote)
                 continue;
-            if (e.positionKey > lastKey)
+            if (e.positionKey > lastKey) {
                 t = previousStart + previousLength;
+                noteAtKey = false;
+            }
             const int r = PlayXtoTRowOf(e.positionKey);
             TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
             if (row.time < 0)
@@ -232,7 +235,12 @@ void BuildPlayTimeMap()
                 PushRows(r, t - row.time);
             lastKey = e.positionKey;
             previousStart = row.time;
-            previousLength = TimedLength(e);
+            // A rest standing with a note of its voice sounds nothing and
+            // takes no time of its own: the note says where the voice goes
+            // on, whichever of them comes first.
+            if (!e.note.rest || !noteAtKey)
+                previousLength = TimedLength(e);
+            noteAtKey = noteAtKey || !e.note.rest;
         }
     }
 

@@ -408,6 +408,18 @@ const FoundSequence Found[] = {
      "drag 504,55 501,31\n"
      "key Z\n"
      "key Space\n"},
+    {"tests/data/newcomer/brass_band_march.scv",
+     "agreement: a quaver rest put a unit left of a cornet crotchet, held after it, made playback start the next note "
+     "a quaver on, where the export (the rest sounding nothing) played it a crotchet on",
+     "key Z\n"
+     "drag 504,55 501,31\n"
+     "key Z\n"
+     "key Space\n"},
+    {"tests/data/notation.scv",
+     "agreement: a note of a chord made small was exported with its whole chord as one grace group, and the chord's "
+     "crotchet lost from the bar",
+     "click 360,137\n"
+     "key 0\n"},
     {"tests/data/newcomer/quartet_clicked.scv",
      "agreement: the same with a minim rest beside the Violin I's first note: the export wrote the rest after the "
      "note and lost a crotchet against the other voices",

@@ -419,6 +419,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"1/4g |", "z |"},
         {"1/4g r/3", "z z2"},
         {"-1/3 1/4g", "A2 z"},
+        // A small note at the x of a chord is a grace note of the next note
+        // of normal size, not a note of the chord.
+        {"-1/3 &1/3 &-3/4g 3/3", "[A2c2] {F}e2"},
+        {"-3/4g &-1/3 &1/3 3/3", "{F}[A2c2] e2"},
         // A group that opens with an acciaccatura is written "{/"; an
         // acciaccatura leads to no note after it and is never a cue.
         {"1/4a 2/4g -1/3", "{/cd}A2"},

@@ -145,6 +145,27 @@ TEST_F(TimeMapTest, NotesWithinTheProximitySoundTogether)
     EXPECT_EQ(PlayXtoTCount(), 4);
 }
 
+// A rest standing with a note of its voice sounds nothing and takes no
+// time of its own: the note's value says where the stave goes on, the rest
+// standing a unit left of the note or right of it (the two lined up within
+// the proximity).
+TEST_F(TimeMapTest, ARestWithANoteTakesNoTimeOfItsOwn)
+{
+    for (const int restX : {99, 101}) {
+        SCOPED_TRACE(restX);
+        FreshScore();
+        MakeSystems({2});
+        // Heads where their positions put them: the note over the rest.
+        const auto add = [this](Spec spec) { score.Stave(1).objects[Add(1, spec)].y -= 4 * spec.p; };
+        add({.x = 100, .p = 3, .s = stemDown});
+        add({.x = restX, .d = durQuaver, .p = 0, .s = stemDown, .rest = true});
+        add({.x = 120, .p = 1, .s = stemDown});
+        Add(2, {.x = 100, .d = durMinim});
+        ASSERT_TRUE(Timing(1, 2, 3));
+        EXPECT_EQ(MapRows(), (RowList{{100, 0}, {120, 1}}));
+    }
+}
+
 TEST_F(TimeMapTest, GraceNotesAreTimedOnlyWhenIncluded)
 {
     MakeSystems({1});
