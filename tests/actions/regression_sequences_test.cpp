@@ -439,6 +439,14 @@ const FoundSequence Found[] = {
      "key /\n"
      "key C\n"
      "menu Bar > Neaten Bars\n"},
+    {"tests/data/regression/slurs.scv",
+     "agreement: a grace-size rest after a grace note, which takes no time as the score plays, was exported as a "
+     "crotchet rest and every note after it came in a crotchet late",
+     "key 0\n"
+     "key B\n"
+     "click 182,110\n"
+     "key Z\n"
+     "key Tab\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -419,6 +419,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"1/4g |", "z |"},
         {"1/4g r/3", "z z2"},
         {"-1/3 1/4g", "A2 z"},
+        // A small rest takes no time as the score plays: it is not
+        // written, also between a grace note and its note.
+        {"-1/3 r/3g -1/3", "A2 A2"},
+        {"1/4g r/3g -1/3", "{c}A2"},
         // A group that opens with an acciaccatura is written "{/"; an
         // acciaccatura leads to no note after it and is never a cue.
         {"1/4a 2/4g -1/3", "{/cd}A2"},
