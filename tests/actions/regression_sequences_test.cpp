@@ -447,6 +447,11 @@ const FoundSequence Found[] = {
      "click 182,110\n"
      "key Z\n"
      "key Tab\n"},
+    {"tests/data/systems.scv",
+     "agreement: bagpipe music whose top voice changes key was read back out of the pipes' style: the voice's key "
+     "field ended it for every voice, and the other voice lost the pipes' sharps",
+     "menu Stave > Delete this stave\n"
+     "menu Tools > Format for bagpipe music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
