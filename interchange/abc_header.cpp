@@ -314,7 +314,10 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     // the pipes' too.
     if (words.empty())
         return AbcKeyUnknown;
-    state.bagpipeMode = false;
+    // A key of one voice is that voice's: the tune stays in the pipes'
+    // style, whose key its other voices keep.
+    if (state.currentVoice < 0)
+        state.bagpipeMode = false;
     const std::string& text = words[0];
     // "none": music without a key, written and played with no sharps or
     // flats.

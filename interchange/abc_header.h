@@ -147,7 +147,8 @@ inline constexpr int AbcSymbolNameUnknown = -3;
 // makes the notes that follow sound n semitones from where they are
 // written, as abc2midi plays them (the voice's, else the whole tune's). A
 // field naming only a clef or a transposition reads no key and leaves the
-// pipes' key (bagpipeMode) as it was. A key
+// pipes' key (bagpipeMode) as it was, and so does a key field of a chosen
+// voice, whose key is that voice's alone. A key
 // beyond seven sharps or flats is reported with the field text followed by
 // " : key not supported" and becomes 0.
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);

@@ -566,6 +566,10 @@ public:
                 barHeldMusic_ = barHeldMusic_ || o.note.nsize == 0;
                 if (o.note.rest && InAColumnWritten(i)) {
                     used_.set(std::size_t(i));
+                } else if (o.note.rest && o.note.nsize != 0) {
+                    // A small rest is never a cue and takes no time as
+                    // the score plays: nothing to write.
+                    used_.set(std::size_t(i));
                 } else if (o.note.rest) {
                     Flush();
                     WriteRest(i);

@@ -451,6 +451,19 @@ const FoundSequence Found[] = {
      "key /\n"
      "key C\n"
      "menu Bar > Neaten Bars\n"},
+    {"tests/data/regression/slurs.scv",
+     "agreement: a grace-size rest after a grace note, which takes no time as the score plays, was exported as a "
+     "crotchet rest and every note after it came in a crotchet late",
+     "key 0\n"
+     "key B\n"
+     "click 182,110\n"
+     "key Z\n"
+     "key Tab\n"},
+    {"tests/data/systems.scv",
+     "agreement: bagpipe music whose top voice changes key was read back out of the pipes' style: the voice's key "
+     "field ended it for every voice, and the other voice lost the pipes' sharps",
+     "menu Stave > Delete this stave\n"
+     "menu Tools > Format for bagpipe music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -332,12 +332,16 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
 // the last key it reads (a field of a clef alone names none); else none.
 int TemperamentReadBack(const Score& score)
 {
+    // A key field within a voice is that voice's key and leaves the tune's
+    // pipes' style as it was.
     std::string last;
-    const auto take = [&last](const std::string& field) {
-        if (!field.starts_with("clef="))
+    bool inVoice = false;
+    const auto take = [&last, &inVoice](const std::string& field) {
+        if (!field.starts_with("clef=") && !inVoice)
             last = field;
     };
     for (const std::string& line : ExportedTune(const_cast<Score&>(score))) {
+        inVoice = inVoice || line.starts_with("V:") || line.starts_with("[V:");
         if (line.rfind("K:", 0) == 0)
             take(line.substr(2));
         for (std::size_t at = line.find("[K:"); at != std::string::npos; at = line.find("[K:", at + 1))

@@ -167,6 +167,14 @@ TEST(AbcKey, TheHighlandPipesKeyFollowsTheCaseOfItsLetter)
         ParseAbcKey(state, field, key);
         EXPECT_TRUE(state.bagpipeMode) << field;
     }
+    // A key field of one voice gives that voice its key; the tune stays in
+    // the pipes' style, whose key the other voices keep.
+    AbcHeaderState voices;
+    ParseAbcKey(voices, "K:HP", key);
+    ParseAbcVoice(voices, "V:1", true);
+    EXPECT_EQ(ParseAbcKey(voices, "K:G", key), 0);
+    EXPECT_EQ(key, 1);
+    EXPECT_TRUE(voices.bagpipeMode);
 }
 
 TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLength)

@@ -423,6 +423,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         // of normal size, not a note of the chord.
         {"-1/3 &1/3 &-3/4g 3/3", "[A2c2] {F}e2"},
         {"-3/4g &-1/3 &1/3 3/3", "{F}[A2c2] e2"},
+        // A small rest takes no time as the score plays: it is not
+        // written, also between a grace note and its note.
+        {"-1/3 r/3g -1/3", "A2 A2"},
+        {"1/4g r/3g -1/3", "{c}A2"},
         // A group that opens with an acciaccatura is written "{/"; an
         // acciaccatura leads to no note after it and is never a cue.
         {"1/4a 2/4g -1/3", "{/cd}A2"},
