@@ -267,8 +267,12 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
         edit.Save(UndoScope::System(score, stave));
 
     const double factor = double(score.Stave(stave).maxx - startX) / double(maxRight - startX);
-    // The lyrics and chord names go where the music takes their notes.
-    const std::vector<NoteText> noteTexts = CollectNoteTexts(score, system.first, system.last);
+    // The lyrics and chord names go where the music takes their notes, and
+    // so does a word that reaches over a note: scaled by its own x alone,
+    // a "rit." a little left of its note would fall behind it as the
+    // system spreads.
+    std::vector<NoteText> noteTexts = CollectNoteTexts(score, system.first, system.last);
+    AddWordsOverNotes(score, system.first, system.last, noteTexts);
     auto scaled = [&](long long v) -> long long { return startX + RoundHalfEven(double(v - startX) * factor); };
 
     for (int n = system.first; n <= system.last; ++n) {
@@ -303,8 +307,8 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
         }
         // Pass 2: lines, hairpins and movable texts, both ends scaled. A
         // centred text keeps its middle where the music takes the place
-        // under it, its width as it is. The lyrics and chord names over
-        // their notes then go back to those notes.
+        // under it, its width as it is. The lyrics, chord names and words
+        // over their notes then go back to those notes.
         for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (!CarriesLength(o) || IsImmobileText(o))

@@ -90,6 +90,53 @@ std::vector<NoteText> CollectNoteTexts(const Score& score, int first, int last)
     return texts;
 }
 
+void AddWordsOverNotes(const Score& score, int first, int last, std::vector<NoteText>& texts)
+{
+    if (!GetTextMetrics())
+        return;
+    const auto held = [&texts](int s, int i) {
+        return std::any_of(texts.begin(), texts.end(), [s, i](const NoteText& t) { return t.stave == s && t.index == i; });
+    };
+    const auto anyBarline = [&](long long left, long long right) {
+        for (int s = first; s <= last; ++s) {
+            const TStave& st = score.Stave(s);
+            for (int k = 1; k <= ObjectCount(st); ++k)
+                if (st.objects[k].typ == otBarline && st.objects[k].x >= left && st.objects[k].x <= right)
+                    return true;
+        }
+        return false;
+    };
+    for (int s = first; s <= last; ++s) {
+        const TStave& st = score.Stave(s);
+        for (int i = 1; i <= ObjectCount(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (!ObjectKind(o.typ).staveText || IsContinuationPiece(o) || IsImmobileText(o) || o.role == trTitle
+                || o.role == trAuthor || o.role == trCopyright || held(s, i))
+                continue;
+            const int width = TextObjectWidth(score, s, i);
+            if (width <= 0)
+                continue;
+            const long long left = o.x;
+            const long long right = left + width;
+            int note = 0;
+            for (int k = 1; k <= ObjectCount(st); ++k) {
+                const TScoreObject& n = st.objects[k];
+                if (n.typ == otNote && n.x >= left && n.x <= right && (note == 0 || n.x < st.objects[note].x))
+                    note = k;
+            }
+            if (note == 0 || anyBarline(left, right))
+                continue;
+            NoteText t;
+            t.stave = s;
+            t.index = i;
+            t.note = note;
+            t.fromNote = o.x - st.objects[note].x;
+            t.width = width;
+            texts.push_back(t);
+        }
+    }
+}
+
 void PlaceNoteTexts(Score& score, const std::vector<NoteText>& texts)
 {
     for (const NoteText& t : texts) {

@@ -32,6 +32,14 @@ struct NoteText {
 // hyphens between syllables; none without the text measures.
 std::vector<NoteText> CollectNoteTexts(const Score& score, int first, int last);
 
+// Adds to `texts` the other words of staves first..last that reach over a
+// note (or rest) of their stave, a "rit." typed a little left of its note,
+// say: each held by the leftmost note under it. Headings stay out: an
+// immobile text, a title, composer or copyright line, and a text that
+// reaches over a bar line of the staves as well. Texts in `texts` already
+// keep their place in it; none without the text measures.
+void AddWordsOverNotes(const Score& score, int first, int last, std::vector<NoteText>& texts);
+
 // Each text back where it stood against its note (an extender line keeps
 // the end the move gave it); each hyphen in the middle of the gap between
 // its syllables.

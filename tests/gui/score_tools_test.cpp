@@ -7,10 +7,16 @@
 #include "dialogs/tidy_tools_dialog.h"
 #include "model/debug_options.h"
 #include "model/frame.h"
+#include "model/horizontal_measures.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
 #include "model/packing.h"
+#include "model/services.h"
 #include "model/stave_bytes.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"
+#include "platform/paths.h"
+#include "render/gui/text_metrics.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_tools.h"
 #include "widgets/radio_group.h"
@@ -20,8 +26,10 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,6 +218,74 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     EXPECT_EQ(Take(window.EditedScore()), before);
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window.Modified());
+}
+
+// Every tidy operation over the whole song: the "rit." typed a little left
+// of the first note of its last system stays over that note, clear of the
+// "D.C. al Fine" over the third beat. Justifying that short system from the
+// page's edge stretches it nearly threefold; a word that kept only its own
+// scaled x would fall behind its note and be left there by the start.
+TEST_F(ScoreToolsTest, TidyingTheWholeScoreKeepsEachWordOverItsNote)
+{
+    // Texts measured in their fonts, as the program measures them.
+    struct Metrics {
+        QtTextMetrics qt;
+        Metrics() { SetTextMetrics(&qt); }
+        ~Metrics() { SetTextMetrics(nullptr); }
+    } metrics;
+    const std::filesystem::path song = std::filesystem::path(platform::ResourceFolder()).parent_path() / "tests" / "data"
+                                       / "newcomer" / "voice_and_b_flat_clarinet_song_two_verses_chords_dc_al_fine.scv";
+    const std::filesystem::path file = folder_ / "song.scv";
+    std::filesystem::copy_file(song, file);
+    window_ = OpenScoreWindow(nullptr, settings_, file.string(), file.string(), {});
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    Score& score = window_->EditedScore();
+    const auto textStartingWith = [&score](int stave, const std::string& start) {
+        const TStave& st = score.Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (ObjectKind(st.objects[i].typ).staveText && JoinedObjectText(score, stave, i).rfind(start, 0) == 0)
+                return i;
+        return 0;
+    };
+    const auto firstNote = [&score](int stave) {
+        const TStave& st = score.Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otNote)
+                return i;
+        return 0;
+    };
+    // The voice stave of the last system holds both words.
+    int voice = 0;
+    for (int n = 1; n <= score.NStaves && !voice; ++n)
+        if (textStartingWith(n, "rit.") && textStartingWith(n, "D.C."))
+            voice = n;
+    ASSERT_NE(voice, 0);
+    // The stave's first note; packing may give it another index.
+    int note = firstNote(voice);
+    ASSERT_NE(note, 0);
+    const auto span = [&](int i) {
+        const int x = score.Stave(voice).objects[i].x;
+        return std::pair<int, int>(x, x + TextObjectWidth(score, voice, i));
+    };
+    const auto overNote = [&](int i) {
+        const int x = score.Stave(voice).objects[note].x;
+        return span(i).first <= x && x <= span(i).second;
+    };
+    const auto clear = [&](int a, int b) { return span(a).second <= span(b).first || span(b).second <= span(a).first; };
+    ASSERT_TRUE(overNote(textStartingWith(voice, "rit.")));
+    ASSERT_TRUE(clear(textStartingWith(voice, "rit."), textStartingWith(voice, "D.C.")));
+
+    boxes_.clear();
+    ASSERT_TRUE(RunTidyOperations(score, window_->Session(),
+                                  toFullBarRests | toSystemStarts | toJustify | toNoteAlignment | toStems, 1,
+                                  score.NStaves, window_->Settings().LineLengthSetting));
+    const int rit = textStartingWith(voice, "rit.");
+    const int dc = textStartingWith(voice, "D.C.");
+    note = firstNote(voice);
+    EXPECT_TRUE(overNote(rit)) << "rit. " << span(rit).first << ".." << span(rit).second << ", its note at "
+                               << int(score.Stave(voice).objects[note].x);
+    EXPECT_TRUE(clear(rit, dc)) << "rit. " << span(rit).first << ".." << span(rit).second << ", D.C. al Fine "
+                                << span(dc).first << ".." << span(dc).second;
 }
 
 TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)

@@ -236,6 +236,48 @@ TEST_F(Justification, LyricsAndChordNamesStayAgainstTheirNotes)
     SetTextMetrics(nullptr);
 }
 
+// A word that reaches over a note goes with that note as the system
+// spreads, wherever it stands against it: a "rit." begun a little left of
+// its note would otherwise fall behind it. A word that reaches over a bar
+// line as well, as a heading does, is scaled by its own x.
+TEST_F(Justification, AWordOverANoteStaysOverIt)
+{
+    struct SevenPixels : TextMetrics {
+        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+    } metrics;
+    SetTextMetrics(&metrics);
+    struct Case {
+        const char* text;
+        int x;
+        int expected;
+    };
+    const Case cases[] = {
+        {"rit.", 125, 175},      // 125..153 over the note at 150 -> 200
+        {"a tempo", 140, 190},   // 140..189 over it and the note at 170 -> 240
+        {"Fine al", 210, 320},   // over the bar line at 220 and the note at 250: 100 + 2 x 110
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FreshScore();
+        System(1);
+        AddNote(1, 150, 0, durCrotchet);
+        AddNote(1, 170, 1, durCrotchet);
+        AddBar(1, 220);
+        AddNote(1, 250, 2, durCrotchet);
+        AddBar(1, 299);
+        TScoreObject& word = Append(1, otFulltext, c.x);
+        word.y = score.Stave(1).sy - 50;
+        word.fulltext.fstr = c.text;
+        word.role = trTempoWord;
+        word.align = taLeft;
+
+        ASSERT_TRUE(JustifyEdit(1, 100, false));
+        EXPECT_EQ(X(1, Find(1, OfType(otNote))), 200);
+        EXPECT_EQ(X(1, Find(1, OfType(otFulltext))), c.expected);
+    }
+    SetTextMetrics(nullptr);
+}
+
 // A stemless note moves exactly as the stemmed note within 12 pixels of it,
 // even where scaling its own x would round differently.
 TEST_F(Justification, StemlessNoteFollowsTheStemmedNoteBesideIt)
