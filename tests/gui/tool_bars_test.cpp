@@ -5,6 +5,7 @@
 #include "gui/score_frame_fixture.h"
 #include "gui/user_keys.h"
 
+#include "model/object_queries.h"
 #include "model/strings.h"
 #include "widgets/popup_help.h"
 #include "window/gui/text_tool_bar.h"
@@ -12,6 +13,7 @@
 #include "window/edit_state.h"
 #include "window/text_entry.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -475,6 +477,62 @@ TEST_F(ToolBarsTest, LettersTypedIntoABoxStayThereUntilEnterOrEsc)
             EXPECT_EQ(window.Edit().text.buffer, "Hello!") << "the keys type the text again";
             QTest::keyClick(&window, Qt::Key_Return);
             ASSERT_EQ(window.Session().EditMode, emMusic);
+        }
+    }
+}
+
+// A choice made with the mouse from the open list of the font name, text
+// function or alignment box gives the keys back to the text being typed.
+// An Enter pressed straight after it only confirms the choice, as it does
+// after a choice typed into the box: text mode goes on, whether or not
+// anything was typed yet, and the letters after it go on with the text,
+// which the next Enter stores with the role chosen.
+TEST_F(ToolBarsTest, EnterAfterAChoiceFromAnOpenListKeepsTextMode)
+{
+    const char* boxes[] = {"comboFonts", "comboTextRole", "comboTextAlign"};
+    OpenScore(2, QSize(1900, 800));
+    TMDIChild& window = *window_;
+    Score& score = window.EditedScore();
+    char mark = 'a';   // each text its own
+    for (const char* name : boxes) {
+        for (const std::string before : {"", "Poco"}) {
+            SCOPED_TRACE(std::string(name) + " after \"" + before + "\"");
+            const std::string text = before + "rit" + mark++;
+            QTest::keyClick(&window, Qt::Key_F9);
+            ASSERT_EQ(window.Session().EditMode, emText);
+            TypeCharacters(before);
+            auto* box = window.findChild<QComboBox*>(name);
+            ASSERT_NE(box, nullptr);
+            const int item = (box->currentIndex() + 1 + box->count() / 2) % box->count();
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list is open";
+            // The list takes no click until a double click's time has
+            // passed since it opened (the release of the click that opened
+            // it chooses nothing).
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QAbstractItemView* list = box->view();
+            const QRect place = list->visualRect(box->model()->index(item, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the choice closed the list";
+            ASSERT_EQ(box->currentIndex(), item);
+            EXPECT_NE(QApplication::focusWidget(), box) << "the keys are the text's again";
+
+            PressKey(Qt::Key_Return);
+            EXPECT_EQ(window.Session().EditMode, emText) << "Enter confirmed the choice";
+            TypeCharacters(text.substr(before.size()));
+            EXPECT_EQ(window.Edit().text.buffer, text);
+            PressKey(Qt::Key_Return);
+            ASSERT_EQ(window.Session().EditMode, emMusic) << "the next Enter stores the text";
+            int stored = 0;
+            for (int n = 1; n <= score.NStaves; ++n)
+                for (int i = 1; i <= score.Stave(n).nobj; ++i)
+                    if (JoinedObjectText(score, n, i) == text) {
+                        ++stored;
+                        if (std::string(name) == "comboTextRole") {
+                            EXPECT_EQ(score.Stave(n).objects[i].role, box->itemData(item).toInt());
+                        }
+                    }
+            EXPECT_EQ(stored, 1);
         }
     }
 }

@@ -261,25 +261,93 @@ void SetEntryFlag(const CommandContext& context, int bit, bool down)
     Typed().setFlags(context, flags);
 }
 
+// After a choice from a box's open list, which gives the keys back to the
+// window at once: the Enter a user presses next to confirm it, before any
+// other key or a click, is taken whole (press and release), as Enter is
+// after a choice typed into the box, so that the text being typed goes on.
+// The application's events are watched only while that Enter may come.
+class ListChoiceEnter : public QObject {
+public:
+    using QObject::QObject;
+
+    void Await()
+    {
+        if (!awaiting_ && !releasing_)
+            QCoreApplication::instance()->installEventFilter(this);
+        awaiting_ = true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (awaiting_ && IsEnter(event)) {
+                awaiting_ = false;
+                releasing_ = true;
+                return true;
+            }
+            Stop();
+            break;
+        case QEvent::KeyRelease:
+            if (releasing_ && IsEnter(event)) {
+                Stop();
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            Stop();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool IsEnter(QEvent* event)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    void Stop()
+    {
+        awaiting_ = false;
+        releasing_ = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    bool awaiting_ = false;
+    bool releasing_ = false;
+};
+
 // The keyboard in a box of the bar. What is typed there stays there, a
 // choice made with the keys (a letter finds an item, the arrows step) taking
 // effect at once, until Enter or Esc gives the keys back to the window. Both
 // are taken whole, press and release, so that the window sees neither:
 // Enter would end text mode and Esc abandon the text being typed. Enter
-// first takes what the box shows (`enter`).
+// first takes what the box shows (`enter`). A choice from the box's open
+// list gives the keys back to the window at once (ListChoiceEnter).
 class BoxKeys : public QObject {
 public:
     BoxKeys(QComboBox* box, QWidget* window, std::function<void()> enter = {})
-        : QObject(box), window_(window), enter_(std::move(enter))
+        : QObject(box), window_(window), enter_(std::move(enter)), listEnter_(new ListChoiceEnter(this))
     {
         box->installEventFilter(this);
         if (QLineEdit* typed = box->lineEdit())
             typed->installEventFilter(this);
     }
 
-    // A choice the box makes now comes from keys typed into it, not from
-    // its open list.
-    bool Typing() const { return typing_; }
+    // The box made a choice: one from its open list gives the keys back to
+    // the window; one typed into the box keeps them there.
+    void Chosen()
+    {
+        if (typing_)
+            return;
+        window_->setFocus(Qt::OtherFocusReason);
+        listEnter_->Await();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -308,6 +376,7 @@ protected:
 private:
     QWidget* window_;
     std::function<void()> enter_;
+    ListChoiceEnter* listEnter_;
     bool typing_ = false;
     bool leaving_ = false;
 };
@@ -496,26 +565,22 @@ void BuildTextToolBar(const CommandContext& context)
     // box's open list gives the keys back to the window; one typed into
     // the box keeps them there until Enter or Esc (BoxKeys).
     QWidget* window = context.view.DialogParent();
-    const auto chosen = [window](const BoxKeys* keys) {
-        if (!keys->Typing())
-            window->setFocus(Qt::OtherFocusReason);
-    };
-    const BoxKeys* nameKeys = new BoxKeys(names, window);
-    QObject::connect(names, &QComboBox::textActivated, window, [context, nameKeys, chosen](const QString& name) {
+    BoxKeys* nameKeys = new BoxKeys(names, window);
+    QObject::connect(names, &QComboBox::textActivated, window, [context, nameKeys](const QString& name) {
         ApplyFontName(context, name);
-        chosen(nameKeys);
+        nameKeys->Chosen();
     });
-    const BoxKeys* roleKeys = new BoxKeys(roles, window);
-    QObject::connect(roles, &QComboBox::activated, window, [context, roles, roleKeys, chosen](int index) {
+    BoxKeys* roleKeys = new BoxKeys(roles, window);
+    QObject::connect(roles, &QComboBox::activated, window, [context, roles, roleKeys](int index) {
         if (context.session.EditMode == emText && Typed().setRole)
             Typed().setRole(context, std::uint8_t(roles->itemData(index).toInt()));
-        chosen(roleKeys);
+        roleKeys->Chosen();
     });
-    const BoxKeys* alignKeys = new BoxKeys(aligns, window);
-    QObject::connect(aligns, &QComboBox::activated, window, [context, aligns, alignKeys, chosen](int index) {
+    BoxKeys* alignKeys = new BoxKeys(aligns, window);
+    QObject::connect(aligns, &QComboBox::activated, window, [context, aligns, alignKeys](int index) {
         if (context.session.EditMode == emText && Typed().setAlign)
             Typed().setAlign(context, std::uint8_t(aligns->itemData(index).toInt()));
-        chosen(alignKeys);
+        alignKeys->Chosen();
     });
     // A size that is no number puts the box back to the size of no number.
     const auto applySize = [context, sizes](const QString& text) {
@@ -528,10 +593,10 @@ void BuildTextToolBar(const CommandContext& context)
         return ok;
     };
     new SizeBoxWatcher(sizes);
-    const BoxKeys* sizeKeys = new BoxKeys(sizes, window, [sizes, applySize] { applySize(sizes->currentText()); });
-    QObject::connect(sizes, &QComboBox::textActivated, window, [applySize, sizeKeys, chosen](const QString& text) {
+    BoxKeys* sizeKeys = new BoxKeys(sizes, window, [sizes, applySize] { applySize(sizes->currentText()); });
+    QObject::connect(sizes, &QComboBox::textActivated, window, [applySize, sizeKeys](const QString& text) {
         if (applySize(text))
-            chosen(sizeKeys);
+            sizeKeys->Chosen();
     });
 }
 
