@@ -81,7 +81,24 @@ void MakeStoredGeometryStale(Score& score)
     }
 }
 
-class SaveAfterDrawingTest : public testing::TestWithParam<const char*> {};
+// The score named by the test's parameter, loaded in a window with its
+// pages not drawn.
+class SaveAfterDrawingTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<TMDIChild>(settings);
+        window->SetFileName((DataFolder() / GetParam()).string());
+        window->PageImage().SetDrawingEnabled(false);
+        ASSERT_TRUE(window->LoadScore());
+        window->PageImage().SetDrawingEnabled(true);
+    }
+
+    RecordingMessageBoxes boxes;
+    OffscreenDrawing drawing;
+    FrameSettings settings;
+    std::unique_ptr<TMDIChild> window;
+};
 
 // Every page of the score drawn on screen and then in print, and the page
 // shown before put back.
@@ -103,15 +120,7 @@ void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
 
 TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
 {
-    RecordingMessageBoxes boxes;
-    OffscreenDrawing drawing;
-    FrameSettings settings;
-    auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
-    window->SetFileName((DataFolder() / GetParam()).string());
-    window->PageImage().SetDrawingEnabled(false);
-    ASSERT_TRUE(window->LoadScore());
-    window->PageImage().SetDrawingEnabled(true);
     MakeStoredGeometryStale(score);
     const std::vector<std::string> undrawn = SavedLines(score, window->Settings());
     ASSERT_GT(undrawn.size(), 10u);
@@ -124,15 +133,7 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
 
 TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
 {
-    RecordingMessageBoxes boxes;
-    OffscreenDrawing drawing;
-    FrameSettings settings;
-    auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
-    window->SetFileName((DataFolder() / GetParam()).string());
-    window->PageImage().SetDrawingEnabled(false);
-    ASSERT_TRUE(window->LoadScore());
-    window->PageImage().SetDrawingEnabled(true);
     for (int s = 0; s <= score.NStaves; ++s)
         LayOutStaveRecords(score, s);
     std::vector<TStave> before;
@@ -214,15 +215,7 @@ void ExpectDrawingWritesNothing(TMDIChild& window)
 // digits gone, before any page is drawn; drawing then writes nothing.
 TEST_P(SaveAfterDrawingTest, LoadingAndEditingLeaveNothingForDrawingToWrite)
 {
-    RecordingMessageBoxes boxes;
-    OffscreenDrawing drawing;
-    FrameSettings settings;
-    auto window = std::make_unique<TMDIChild>(settings);
     Score& score = window->EditedScore();
-    window->SetFileName((DataFolder() / GetParam()).string());
-    window->PageImage().SetDrawingEnabled(false);
-    ASSERT_TRUE(window->LoadScore());
-    window->PageImage().SetDrawingEnabled(true);
     {
         SCOPED_TRACE("loaded");
         ExpectDrawingWritesNothing(*window);

@@ -1,10 +1,10 @@
 #include "model/halve_double.h"
 
 #include "model/messages.h"
-#include "model/notes_fixture.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/stave_bytes.h"
+#include "model/undo_notes_fixture.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,10 @@ namespace {
 
 // Two staves of one system: stave 1 in 3/4 with a crotchet and two beamed
 // quavers, stave 2 in common time with a minim and a crotchet rest.
-class HalveDoubleTest : public NotesTest {
+class HalveDoubleTest : public UndoNotesTest {
 protected:
-    void SetUp() override
+    void BuildStaves() override
     {
-        NotesTest::SetUp();
-        savedUndoDepth = UndoDepth;
-        UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 600);
         score.Stave(1).sy = 100;
         score.Stave(2).sy = 200;
@@ -38,21 +35,11 @@ protected:
         rest = AddRest(2, 150, durCrotchet);
         for (int s = 1; s <= 2; ++s)
             StaveRefresh(score, session, s);
-        session.CurStave = 1;
-        UndoOpen();
-        window.SetModified(false);
-    }
-    void TearDown() override
-    {
-        UndoClose();
-        UndoDepth = savedUndoDepth;
-        NotesTest::TearDown();
     }
     TTimesigData& T(int stave, int i) { return score.Stave(stave).objects[i].timesig; }
 
     RepaintRecorder window{session};
     RecordingMessageBoxes boxes;
-    std::int32_t savedUndoDepth = 0;
     int time1 = 0, crotchet = 0, quaver1 = 0, quaver2 = 0, time2 = 0, minim = 0, rest = 0;
 };
 

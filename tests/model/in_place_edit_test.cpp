@@ -3,10 +3,10 @@
 // gives it, within the edit, and what is held by index stays on its object.
 #include "model/edit_transaction.h"
 
-#include "model/notes_fixture.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/stave_bytes.h"
+#include "model/undo_notes_fixture.h"
 #include "model/undo_ring.h"
 #include "support/field_value.h"
 
@@ -35,13 +35,10 @@ public:
 
 // Stave 1: a bar line, two quavers beamed together, a crotchet and a
 // closing bar line, packed.
-class InPlaceEditTest : public NotesTest {
+class InPlaceEditTest : public UndoNotesTest {
 protected:
-    void SetUp() override
+    void BuildStaves() override
     {
-        NotesTest::SetUp();
-        savedUndoDepth = UndoDepth;
-        UndoDepth = INT32_MAX;
         MakeOneStave(100, 20, 600);
         AddBar(1, 60);
         const int first = AddNote(1, 100, 0);
@@ -51,15 +48,6 @@ protected:
         AddBar(1, 300);
         StaveRefresh(score, session, 1);
         ASSERT_TRUE(InPackingOrder(score.Stave(1)));
-        session.CurStave = 1;
-        UndoOpen();
-        window.SetModified(false);
-    }
-    void TearDown() override
-    {
-        UndoClose();
-        UndoDepth = savedUndoDepth;
-        NotesTest::TearDown();
     }
     // The index of the object of the type at x on stave 1; 0 for none.
     int At(TObjectType type, int x)
@@ -80,7 +68,6 @@ protected:
     }
 
     HoverWindow window{session};
-    std::int32_t savedUndoDepth = 0;
 };
 
 // The crotchet moved along x: before the beamed quavers, between them, or
