@@ -28,6 +28,11 @@ namespace fs = std::filesystem;
 constexpr int kLeft = 20;
 constexpr int kRight = 500;
 
+// Texts 7 pixels wide a character.
+struct SevenPixels : TextMetrics {
+    int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
+};
+
 class Justification : public NotesTest {
 protected:
     void SetUp() override
@@ -163,9 +168,7 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
 // spread.
 TEST_F(Justification, ACentredLyricKeepsItsMiddleUnderItsNote)
 {
-    struct SevenPixels : TextMetrics {
-        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
-    } metrics;
+    SevenPixels metrics;
     SetTextMetrics(&metrics);
     System(1);
     AddNote(1, 150, 0, durCrotchet);
@@ -191,9 +194,7 @@ TEST_F(Justification, ACentredLyricKeepsItsMiddleUnderItsNote)
 // centred on its note, a shorter note close after it.
 TEST_F(Justification, LyricsAndChordNamesStayAgainstTheirNotes)
 {
-    struct SevenPixels : TextMetrics {
-        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
-    } metrics;
+    SevenPixels metrics;
     SetTextMetrics(&metrics);
     struct Case {
         const char* name;
@@ -242,9 +243,7 @@ TEST_F(Justification, LyricsAndChordNamesStayAgainstTheirNotes)
 // line as well, as a heading does, is scaled by its own x.
 TEST_F(Justification, AWordOverANoteStaysOverIt)
 {
-    struct SevenPixels : TextMetrics {
-        int TextWidth(const TFont&, std::string_view text) const override { return 7 * int(text.size()); }
-    } metrics;
+    SevenPixels metrics;
     SetTextMetrics(&metrics);
     struct Case {
         const char* text;
