@@ -483,10 +483,11 @@ TEST_F(ToolBarsTest, LettersTypedIntoABoxStayThereUntilEnterOrEsc)
 
 // A choice made with the mouse from the open list of the font name, text
 // function or alignment box gives the keys back to the text being typed.
-// An Enter pressed straight after it only confirms the choice, as it does
-// after a choice typed into the box: text mode goes on, whether or not
-// anything was typed yet, and the letters after it go on with the text,
-// which the next Enter stores with the role chosen.
+// With nothing typed yet, an Enter pressed straight after it only confirms
+// the choice, as it does after a choice typed into the box: text mode goes
+// on, and the letters after it type the text, which the next Enter stores
+// with the role chosen. With text typed, that Enter stores it, in what was
+// chosen.
 TEST_F(ToolBarsTest, EnterAfterAChoiceFromAnOpenListKeepsTextMode)
 {
     const char* boxes[] = {"comboFonts", "comboTextRole", "comboTextAlign"};
@@ -497,10 +498,12 @@ TEST_F(ToolBarsTest, EnterAfterAChoiceFromAnOpenListKeepsTextMode)
     for (const char* name : boxes) {
         for (const std::string before : {"", "Poco"}) {
             SCOPED_TRACE(std::string(name) + " after \"" + before + "\"");
-            const std::string text = before + "rit" + mark++;
+            // Typed before the choice, or after it.
+            const std::string text = (before.empty() ? "rit" : before) + mark++;
             QTest::keyClick(&window, Qt::Key_F9);
             ASSERT_EQ(window.Session().EditMode, emText);
-            TypeCharacters(before);
+            if (!before.empty())
+                TypeCharacters(text);
             auto* box = window.findChild<QComboBox*>(name);
             ASSERT_NE(box, nullptr);
             const int item = (box->currentIndex() + 1 + box->count() / 2) % box->count();
@@ -517,12 +520,14 @@ TEST_F(ToolBarsTest, EnterAfterAChoiceFromAnOpenListKeepsTextMode)
             ASSERT_EQ(box->currentIndex(), item);
             EXPECT_NE(QApplication::focusWidget(), box) << "the keys are the text's again";
 
+            if (before.empty()) {
+                PressKey(Qt::Key_Return);
+                EXPECT_EQ(window.Session().EditMode, emText) << "Enter confirmed the choice";
+                TypeCharacters(text);
+                EXPECT_EQ(window.Edit().text.buffer, text);
+            }
             PressKey(Qt::Key_Return);
-            EXPECT_EQ(window.Session().EditMode, emText) << "Enter confirmed the choice";
-            TypeCharacters(text.substr(before.size()));
-            EXPECT_EQ(window.Edit().text.buffer, text);
-            PressKey(Qt::Key_Return);
-            ASSERT_EQ(window.Session().EditMode, emMusic) << "the next Enter stores the text";
+            ASSERT_EQ(window.Session().EditMode, emMusic) << "Enter stores the text typed";
             int stored = 0;
             for (int n = 1; n <= score.NStaves; ++n)
                 for (int i = 1; i <= score.Stave(n).nobj; ++i)

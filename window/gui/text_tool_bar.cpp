@@ -53,6 +53,7 @@ TTypedTextHooks WindowTypedText()
     hooks.setRole = [](const CommandContext& context, std::uint8_t role) { SetTypedTextRole(context.view.Edit(), role); };
     hooks.align = [](const CommandContext& context) { return TypedTextAlignment(context.view.Edit()); };
     hooks.setAlign = [](const CommandContext& context, std::uint8_t align) { SetTypedTextAlignment(context.view.Edit(), align); };
+    hooks.typing = [](const CommandContext& context) { return !context.view.Edit().text.buffer.empty(); };
     return hooks;
 }
 
@@ -262,10 +263,12 @@ void SetEntryFlag(const CommandContext& context, int bit, bool down)
 }
 
 // After a choice from a box's open list, which gives the keys back to the
-// window at once: the Enter a user presses next to confirm it, before any
-// other key or a click, is taken whole (press and release), as Enter is
-// after a choice typed into the box, so that the text being typed goes on.
-// The application's events are watched only while that Enter may come.
+// window at once, with nothing typed yet: the Enter a user presses next to
+// confirm it, before any other key or a click, is taken whole (press and
+// release), as Enter is after a choice typed into the box, so that text mode
+// goes on rather than ending with nothing stored. (With text typed, Enter
+// stores it, in what was chosen.) The application's events are watched only
+// while that Enter may come.
 class ListChoiceEnter : public QObject {
 public:
     using QObject::QObject;
@@ -322,6 +325,11 @@ private:
     bool releasing_ = false;
 };
 
+bool TextTyped(const CommandContext& context)
+{
+    return context.session.EditMode == emText && Typed().typing && Typed().typing(context);
+}
+
 // The keyboard in a box of the bar. What is typed there stays there, a
 // choice made with the keys (a letter finds an item, the arrows step) taking
 // effect at once, until Enter or Esc gives the keys back to the window. Both
@@ -340,13 +348,15 @@ public:
     }
 
     // The box made a choice: one from its open list gives the keys back to
-    // the window; one typed into the box keeps them there.
-    void Chosen()
+    // the window; one typed into the box keeps them there. textTyped: the
+    // window's next Enter would store a text.
+    void Chosen(bool textTyped)
     {
         if (typing_)
             return;
         window_->setFocus(Qt::OtherFocusReason);
-        listEnter_->Await();
+        if (!textTyped)
+            listEnter_->Await();
     }
 
 protected:
@@ -568,19 +578,19 @@ void BuildTextToolBar(const CommandContext& context)
     BoxKeys* nameKeys = new BoxKeys(names, window);
     QObject::connect(names, &QComboBox::textActivated, window, [context, nameKeys](const QString& name) {
         ApplyFontName(context, name);
-        nameKeys->Chosen();
+        nameKeys->Chosen(TextTyped(context));
     });
     BoxKeys* roleKeys = new BoxKeys(roles, window);
     QObject::connect(roles, &QComboBox::activated, window, [context, roles, roleKeys](int index) {
         if (context.session.EditMode == emText && Typed().setRole)
             Typed().setRole(context, std::uint8_t(roles->itemData(index).toInt()));
-        roleKeys->Chosen();
+        roleKeys->Chosen(TextTyped(context));
     });
     BoxKeys* alignKeys = new BoxKeys(aligns, window);
     QObject::connect(aligns, &QComboBox::activated, window, [context, aligns, alignKeys](int index) {
         if (context.session.EditMode == emText && Typed().setAlign)
             Typed().setAlign(context, std::uint8_t(aligns->itemData(index).toInt()));
-        alignKeys->Chosen();
+        alignKeys->Chosen(TextTyped(context));
     });
     // A size that is no number puts the box back to the size of no number.
     const auto applySize = [context, sizes](const QString& text) {
@@ -594,9 +604,9 @@ void BuildTextToolBar(const CommandContext& context)
     };
     new SizeBoxWatcher(sizes);
     BoxKeys* sizeKeys = new BoxKeys(sizes, window, [sizes, applySize] { applySize(sizes->currentText()); });
-    QObject::connect(sizes, &QComboBox::textActivated, window, [applySize, sizeKeys](const QString& text) {
+    QObject::connect(sizes, &QComboBox::textActivated, window, [context, applySize, sizeKeys](const QString& text) {
         if (applySize(text))
-            sizeKeys->Chosen();
+            sizeKeys->Chosen(TextTyped(context));
     });
 }
 

@@ -48,6 +48,8 @@ struct TTypedTextHooks {
     std::function<void(const CommandContext& context, std::uint8_t role)> setRole;
     std::function<std::uint8_t(const CommandContext& context)> align;
     std::function<void(const CommandContext& context, std::uint8_t align)> setAlign;
+    // Something is typed that Enter would store.
+    std::function<bool(const CommandContext& context)> typing;
 };
 void SetTypedTextHooks(TTypedTextHooks hooks);
 const TTypedTextHooks& TypedTextHooks();
