@@ -464,6 +464,12 @@ const FoundSequence Found[] = {
      "field ended it for every voice, and the other voice lost the pipes' sharps",
      "menu Stave > Delete this stave\n"
      "menu Tools > Format for bagpipe music\n"},
+    // Seed 1, sequence 32, at the end of its 150 actions.
+    {"tests/data/regression/curves.scv",
+     "agreement: bagpipe music with an empty system below was read back out of the pipes' style: the empty "
+     "stave's key field of no sharps, the tune's last, ended it, and the melody lost the pipes' C sharp",
+     "menu System > Insert system below\n"
+     "menu Tools > Format for bagpipe music [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
