@@ -276,6 +276,8 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     state.fieldClef.reset();
     state.fieldTranspose.reset();
     key = 0;
+    const bool opening = !state.keyFieldRead;
+    state.keyFieldRead = true;
     // The tonic and mode: the words that are neither accidentals, clefs
     // nor key=value settings; the first holds the tonic, and the mode runs
     // on in it or follows in the next ("Am", "A minor").
@@ -314,10 +316,6 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     // the pipes' too.
     if (words.empty())
         return AbcKeyUnknown;
-    // A key of one voice is that voice's: the tune stays in the pipes'
-    // style, whose key its other voices keep.
-    if (state.currentVoice < 0)
-        state.bagpipeMode = false;
     const std::string& text = words[0];
     // "none": music without a key, written and played with no sharps or
     // flats.
@@ -331,13 +329,13 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
     if (tonic[0] >= 'a' && tonic[0] <= 'g')
         tonic[0] = AsciiUpper(tonic[0]);
     if (tonic == "H") {
-        // The highland pipes: "HP" in the pipes' own key, "Hp" two sharps.
-        if (!written.empty() && written[0] == 'P') {
-            state.bagpipeMode = true;
-            return AbcFieldRead;
-        }
-        if (!written.empty() && written[0] == 'p') {
-            key = 2;
+        // The highland pipes: "HP" in the pipes' own key, which opens
+        // bagpipe music, "Hp" their two sharps written out; both play the
+        // two sharps.
+        if (!written.empty() && (written[0] == 'P' || written[0] == 'p')) {
+            key = AbcPipesKey;
+            if (opening && written[0] == 'P')
+                state.bagpipeMode = true;
             return AbcFieldRead;
         }
         return AbcKeyUnknown;

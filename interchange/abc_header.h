@@ -73,7 +73,12 @@ struct AbcHeaderState {
     int key = 0;
     // The explicit accidentals of the K: field for the letters A..G (-2..2).
     std::array<std::optional<int>, 7> keyAccidentals;
+    // The tune is bagpipe music: its opening key field (the header's K:)
+    // is the pipes' own key (K:HP). A key field after it changes the key
+    // only.
     bool bagpipeMode = false;
+    // The tune's opening key field has been read.
+    bool keyFieldRead = false;
     // The clef the last K: field read named; none when it named none.
     std::optional<AbcClef> fieldClef;
     // The voices V: fields named, each with the clef it named (none: its
@@ -126,6 +131,10 @@ private:
     explicit AbcHeaderState(int);
 };
 
+// The key of the pipes' K:HP and K:Hp: the chanter's C and F sharp, the key
+// a stave in the pipes' style plays in without a key signature.
+inline constexpr int AbcPipesKey = 2;
+
 // Result codes of the readers.
 inline constexpr int AbcFieldRead = 0;
 inline constexpr int AbcKeyUnknown = 5;
@@ -146,9 +155,10 @@ inline constexpr int AbcSymbolNameUnknown = -3;
 // bass", "K:G clef=treble-8"; the clef goes into fieldClef). "transpose=n"
 // makes the notes that follow sound n semitones from where they are
 // written, as abc2midi plays them (the voice's, else the whole tune's). A
-// field naming only a clef or a transposition reads no key and leaves the
-// pipes' key (bagpipeMode) as it was, and so does a key field of a chosen
-// voice, whose key is that voice's alone. A key
+// field naming only a clef or a transposition reads no key. The pipes' keys
+// read their two sharps (AbcPipesKey), "HP" without a key signature: when
+// it is the tune's opening key field, the tune is bagpipe music
+// (bagpipeMode); any later field changes the key only. A key
 // beyond seven sharps or flats is reported with the field text followed by
 // " : key not supported" and becomes 0.
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);

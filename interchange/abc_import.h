@@ -131,8 +131,8 @@ struct AbcImportResult {
     // "W", "V" and "P" for the words, voices and parts the tune has but the
     // score does not take.
     std::string flags;
-    // The tune is in the highland pipes' key (K:HP): the caller applies the
-    // pipes' style to the opened score.
+    // The tune opens in the highland pipes' key (its header's K:HP): the
+    // caller applies the pipes' style to the opened score.
     bool bagpipeMode = false;
     int staveCount = 0;
     // The tune's text fields (T, C, G, Z, A, O, R, D, B, F, N and S, in

@@ -166,10 +166,10 @@ private:
         SetClef(clef, b_.clef, false);
 
         b_.runningX = ClefX + SpacingGap(2, 3, 1) + SymbolWidth(clef.sy);
-        // The pipes' staves imply their two sharps: a key signature there
-        // would stand for none.
+        // The pipes' staves imply their two sharps: bagpipe music in their
+        // key needs no key signature.
         int keyWidth = 0;
-        if (!header_.bagpipeMode) {
+        if (!header_.bagpipeMode || b_.key != AbcPipesKey) {
             TScoreObject* madeKeysig = NewObject();
             if (!madeKeysig)
                 return;

@@ -464,6 +464,21 @@ const FoundSequence Found[] = {
      "field ended it for every voice, and the other voice lost the pipes' sharps",
      "menu Stave > Delete this stave\n"
      "menu Tools > Format for bagpipe music\n"},
+    // Seed 1, sequence 32, at the end of its 150 actions.
+    {"tests/data/regression/curves.scv",
+     "agreement: bagpipe music with an empty system below was read back out of the pipes' style: the empty "
+     "stave's key field of no sharps, the tune's last, ended it, and the melody lost the pipes' C sharp",
+     "menu System > Insert system below\n"
+     "menu Tools > Format for bagpipe music [answer Yes]\n"},
+    // Seed 1, sequence 51, at the end of its 150 actions, which shrink to the
+    // bagpipe format alone on tests/data/abc_export/anthem.scv; there the
+    // stems it turns down also make chords of notes of unequal lengths, which
+    // abc2midi plays its own way. The same fault on a hymn of four voices:
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: bagpipe music in G was read back with the pipes' C sharp from each voice's second line on: the "
+     "voice's key held for its first stave only, and the stave of its next line started without a key signature, "
+     "in the pipes' key",
+     "menu Tools > Format for bagpipe music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

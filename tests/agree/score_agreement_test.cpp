@@ -326,28 +326,16 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
     return n.stac == 2 || n.stac == 4 || n.emp == 1 || n.emp == 4;
 }
 
-// The temperament of the score's tune read back: the pipes' where the last
-// key field of the tune the export writes (K: or an inline [K:]) that
-// names a key is in their key, as the import takes the pipes' style from
-// the last key it reads (a field of a clef alone names none); else none.
+// The temperament of the score's tune read back: the pipes' where the
+// tune the export writes opens in their key (its header's K:HP), as the
+// import makes a tune bagpipe music by its opening key field alone; else
+// none.
 int TemperamentReadBack(const Score& score)
 {
-    // A key field within a voice is that voice's key and leaves the tune's
-    // pipes' style as it was.
-    std::string last;
-    bool inVoice = false;
-    const auto take = [&last, &inVoice](const std::string& field) {
-        if (!field.starts_with("clef=") && !inVoice)
-            last = field;
-    };
-    for (const std::string& line : ExportedTune(const_cast<Score&>(score))) {
-        inVoice = inVoice || line.starts_with("V:") || line.starts_with("[V:");
+    for (const std::string& line : ExportedTune(const_cast<Score&>(score)))
         if (line.rfind("K:", 0) == 0)
-            take(line.substr(2));
-        for (std::size_t at = line.find("[K:"); at != std::string::npos; at = line.find("[K:", at + 1))
-            take(line.substr(at + 3));
-    }
-    return last.rfind("HP", 0) == 0 ? BagpipeTemperament : 0;
+            return line.rfind("K:HP", 0) == 0 ? BagpipeTemperament : 0;
+    return 0;
 }
 
 const std::vector<NamedDifference> kNamedDifferences = {

@@ -148,33 +148,56 @@ TEST(AbcKey, AccidentalsStandingFreeOrAfterTheKeyNameAreKeyAccidentals)
     }
 }
 
+// The pipes' keys read the chanter's two sharps; the tune's opening key
+// field alone makes it bagpipe music, and a key field after it changes the
+// key only, as abc2midi plays it.
 TEST(AbcKey, TheHighlandPipesKeyFollowsTheCaseOfItsLetter)
 {
-    AbcHeaderState state;
-    int key = 99;
-    EXPECT_EQ(ParseAbcKey(state, "K:HP", key), 0);
-    EXPECT_EQ(key, 0);
-    EXPECT_TRUE(state.bagpipeMode);
-    EXPECT_EQ(ParseAbcKey(state, "K:G", key), 0);
-    EXPECT_FALSE(state.bagpipeMode);
-    EXPECT_EQ(ParseAbcKey(state, "K:Hp", key), 0);
-    EXPECT_EQ(key, 2);
-    EXPECT_FALSE(state.bagpipeMode);
-    // A field that names no key (a voice's clef or transposition, inline
-    // or not) leaves the pipes' key in force.
-    for (const char* field : {"K:clef=treble-8", "K:bass", "K:transpose=1"}) {
-        ParseAbcKey(state, "K:HP", key);
-        ParseAbcKey(state, field, key);
-        EXPECT_TRUE(state.bagpipeMode) << field;
+    struct Case {
+        std::vector<const char*> fields;
+        int key;            // what the last field reads (0 when it names none)
+        bool bagpipeMode;   // after the last field
+    };
+    const std::vector<Case> cases = {
+        {{"K:HP"}, 2, true},
+        {{"K:Hp"}, 2, false},
+        {{"K:HP", "K:G"}, 1, true},
+        {{"K:HP", "K:C"}, 0, true},
+        {{"K:HP", "K:Hp"}, 2, true},
+        {{"K:G", "K:HP"}, 2, false},
+        {{"K:none", "K:HP"}, 2, false},
+        // A field that names no key (a clef or a transposition, inline or
+        // not) still opens the tune.
+        {{"K:bass", "K:HP"}, 2, false},
+        {{"K:HP", "K:clef=treble-8"}, 0, true},
+        {{"K:HP", "K:bass"}, 0, true},
+        {{"K:HP", "K:transpose=1"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        AbcHeaderState state;
+        int key = 99;
+        std::string said;
+        for (const char* field : c.fields) {
+            said += std::string(field) + " ";
+            ParseAbcKey(state, field, key);
+        }
+        EXPECT_EQ(key, c.key) << said;
+        EXPECT_EQ(state.bagpipeMode, c.bagpipeMode) << said;
     }
     // A key field of one voice gives that voice its key; the tune stays in
     // the pipes' style, whose key the other voices keep.
     AbcHeaderState voices;
+    int key = 0;
     ParseAbcKey(voices, "K:HP", key);
     ParseAbcVoice(voices, "V:1", true);
     EXPECT_EQ(ParseAbcKey(voices, "K:G", key), 0);
     EXPECT_EQ(key, 1);
     EXPECT_TRUE(voices.bagpipeMode);
+    // A new tune opens afresh.
+    int number = 0;
+    ParseAbcTuneNumber(voices, "X:2", number);
+    ParseAbcKey(voices, "K:D", key);
+    EXPECT_FALSE(voices.bagpipeMode);
 }
 
 TEST(AbcMeter, TheMeterAndInTheHeaderTheUnitLength)

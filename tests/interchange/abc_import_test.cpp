@@ -1002,13 +1002,66 @@ TEST_F(AbcImport, TheScorePlaysAtTheTempoTheTuneOpensAt)
     }
 }
 
+// Bagpipe music is a tune whose opening key field is the pipes' (K:HP): it
+// opens in the pipes' style, every stave taking their two sharps without a
+// key signature. A key field after it changes the key only, as abc2midi
+// plays it: another key holds from there, and the pipes' key in a tune
+// that opened in another is their two sharps.
+TEST_F(AbcImport, TheTuneIsBagpipeMusicWhenItOpensInThePipesKey)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> music;   // after X:, T: and L:1/4
+        bool bagpipeMode;
+        std::vector<int> keys;   // the key in force at each note
+    };
+    const std::vector<Case> cases = {
+        {"the pipes' key alone", {"K:HP", "ABcd|"}, true, {2, 2, 2, 2}},
+        {"another key between lines", {"K:HP", "ABcd|", "K:G", "ABcd|"}, true, {2, 2, 2, 2, 1, 1, 1, 1}},
+        {"no sharps inline at the end", {"K:HP", "ABcd|[K:C]"}, true, {2, 2, 2, 2}},
+        {"no sharps inline", {"K:HP", "ABcd|[K:C]ABcd|"}, true, {2, 2, 2, 2, 0, 0, 0, 0}},
+        {"back to the pipes' key inline", {"K:HP", "AB[K:G]cd|[K:HP]ABcd|"}, true, {2, 2, 1, 1, 2, 2, 2, 2}},
+        {"the pipes' key later", {"K:G", "ABcd|", "K:HP", "ABcd|"}, false, {1, 1, 1, 1, 2, 2, 2, 2}},
+        {"the pipes' key later inline", {"K:C", "AB[K:HP]cd|"}, false, {0, 0, 2, 2}},
+        {"a voice's own key", {"K:HP", "V:1", "ABcd|", "K:G", "ABcd|"}, true, {2, 2, 2, 2, 1, 1, 1, 1}},
+        {"a voice's own key inline, held on its next line",
+         {"V:1", "V:2", "K:HP", "[V:1] [K:F] ABcd|", "[V:2] [K:G] ABcd|", "[V:1] ABcd|", "[V:2] ABcd|"},
+         true,
+         {-1, -1, -1, -1, 1, 1, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"X:1", "T:Pipes", "L:1/4"};
+        lines.insert(lines.end(), c.music.begin(), c.music.end());
+        const AbcImportResult result = Import(lines);
+        EXPECT_EQ(result.bagpipeMode, c.bagpipeMode) << c.name;
+        ResetScore(score);
+        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
+        // Opened as bagpipe music, every stave is in the pipes' style: it
+        // starts in their key.
+        std::vector<int> keys;
+        for (int s = 1; s <= score.NStaves; ++s) {
+            int key = result.bagpipeMode ? 2 : 0;
+            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+                const TScoreObject& o = score.Stave(s).objects[i];
+                if (o.typ == otKeysig)
+                    key = o.keysig.ks;
+                else if (o.typ == otNote && !o.note.rest)
+                    keys.push_back(key);
+            }
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+        fs::remove(result.fileName);
+    }
+}
+
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
 {
     const AbcImportResult result =
         Import({"X:1", "T:First", "K:HP", "L:1/4", "AB\\", "cd|", "T:Second", "K:G", "L:1/8", "ef|"});
     EXPECT_EQ(result.title, "First");
     EXPECT_EQ(result.staveCount, 2);
-    EXPECT_FALSE(result.bagpipeMode);
+    // The tune opens in the pipes' key: the K:G after it changes the key.
+    EXPECT_TRUE(result.bagpipeMode);
     ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok);
     // The continued line is one stave of four crotchets; the key of K:G
     // starts the stave after it.
