@@ -2,10 +2,8 @@
 // row. Each voice is then walked in order: its next note starts where its
 // previous one ends, and when that is later than the time another voice
 // already gave the position, the position and every later one move on by
-// the difference, so no voice is ever cut short. A row first timed between
-// rows already timed is kept rising from them at once, before any later
-// voice is pushed against them; a last pass keeps the times rising from row
-// to row.
+// the difference, so no voice is ever cut short. A last pass keeps the
+// times rising from row to row.
 
 #include "playback/timed_events.h"
 
@@ -168,29 +166,6 @@ void PushRows(int row, double d)
             PlayXtoTMap[k].time += d;
 }
 
-// Keeps the rows timed so far rising about row r, just timed between
-// them: it starts after the timed row before it ends its shortest event
-// (it and every later row move on), and the timed row after it starts no
-// sooner than r's shortest event ends (that row and every later one move
-// on). Left to the last pass, a voice timed after r would be pushed
-// against rows not yet moved, and the last pass would move them again.
-void KeepRowsRising(int r)
-{
-    for (int before = r - 1; before >= 1; --before)
-        if (const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(before)]; row.time >= 0) {
-            if (PlayXtoTMap[std::size_t(r)].time <= row.time)
-                PushRows(r, row.time + row.shortest - PlayXtoTMap[std::size_t(r)].time);
-            break;
-        }
-    const TPlayXtoTRow& at = PlayXtoTMap[std::size_t(r)];
-    for (std::size_t after = std::size_t(r) + 1; after < PlayXtoTMap.size(); ++after)
-        if (const TPlayXtoTRow& row = PlayXtoTMap[after]; row.time >= 0) {
-            if (row.time <= at.time)
-                PushRows(int(after), at.time + at.shortest - row.time);
-            break;
-        }
-}
-
 } // namespace
 
 void SortPlayEventsByPosition()
@@ -254,10 +229,9 @@ void BuildPlayTimeMap()
             }
             const int r = PlayXtoTRowOf(e.positionKey);
             TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
-            if (row.time < 0) {
+            if (row.time < 0)
                 row.time = t;
-                KeepRowsRising(r);
-            } else if (row.time < t)
+            else if (row.time < t)
                 PushRows(r, t - row.time);
             lastKey = e.positionKey;
             previousStart = row.time;

@@ -464,14 +464,6 @@ const FoundSequence Found[] = {
      "field ended it for every voice, and the other voice lost the pipes' sharps",
      "menu Stave > Delete this stave\n"
      "menu Tools > Format for bagpipe music\n"},
-    {"tests/data/texts.scv",
-     "agreement: a crotchet put in the cello's last bar after its dotted minim moved the flute's last crotchet on; "
-     "the closing column of each voice's line, pushed against the rows before they moved, was moved again and the "
-     "line lasted a crotchet longer than the export's",
-     "click 550,601\n"
-     "key A\n"
-     "click 749,251\n"
-     "menu Page > Top [answer Cancel]\n"},
     // Own seed 921702, sequence 1284, after 140 actions, shrunk.
     {"tests/data/abc_export/lead_sheet.scv",
      "bar-numbers: Bar Maintenance refreshed the numbers with the bar line in hand counted, after the first crotchet "

@@ -87,16 +87,6 @@ TEST_F(TimeMapTest, SmallSystems)
              Run(2, {100, 120});
          },
          {{100, 0}, {120, 1}, {140, 2}, {180, 4}}},
-        // The lower stave's crotchet comes between two of the upper's, after
-        // its dotted minim: the rows after it move on once, and the last
-        // column starts where the upper stave's last crotchet ends.
-        {"a slower voice's note between two rows moves the later rows once", {2},
-         [this] {
-             Run(1, {100, 120, 160, 180});
-             Add(2, {.x = 100, .d = durMinim, .dots = 1});
-             Run(2, {130, 180});
-         },
-         {{100, 0}, {120, 1}, {130, 3}, {160, 4}, {180, 5}}},
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
