@@ -18,6 +18,7 @@
 #include "model/score_window.h"
 #include "model/selection_building.h"
 #include "model/edit_transaction.h"
+#include "model/reserved_slot.h"
 
 #include <algorithm>
 #include <climits>
@@ -163,12 +164,11 @@ int CountForcedBarNumbers(const Score& score, int first, int afterX, int last, i
     return count;
 }
 
-void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
-                  bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int /*position*/,
-                  int frequency)
+namespace {
+
+void NumberBarsOf(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber,
+                  const std::string& prefix, bool skipForcedCheck, int excludedObject, int excludedStave, int frequency)
 {
-    if (score.NStaves == 0)
-        return;
     first = std::clamp(first, 1, int(score.NStaves));
     last = std::clamp(last, 1, int(score.NStaves));
 
@@ -267,6 +267,24 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
         // system.
         takeInBelow(INT_MAX);
     }
+}
+
+} // namespace
+
+void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
+                  bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int /*position*/,
+                  int frequency)
+{
+    if (score.NStaves == 0)
+        return;
+    // An object in hand is no part of the score yet: a bar line in hand is
+    // no bar line of the numbering, and a note in hand no music of its bar,
+    // so the numbers stay right whether it is placed (which numbers the bars
+    // again) or dropped.
+    WithoutReservedSlot(score, session, [&] {
+        NumberBarsOf(score, session, times, first, last, startNumber, prefix, skipForcedCheck, excludedObject,
+                     excludedStave, frequency);
+    });
 
     if (redraw) {
         EditDamage page;

@@ -40,7 +40,8 @@ std::string BarWord(bool capital, std::uint8_t terminology);
 // 1079, after the prefix, asks whether to clear them. Bar lines standing at
 // one x are merged first. The position setting of the score is used; the
 // position argument is not read. With redraw the current page is redrawn.
-// The upbeat test times the first system with `times`.
+// The upbeat test times the first system with `times`. An object in hand
+// (the reserved slot) is no part of the numbering.
 void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
                   bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int position,
                   int frequency);

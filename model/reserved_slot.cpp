@@ -4,7 +4,7 @@
 #include "model/object_access.h"
 #include "model/score.h"
 
-void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work)
+void WithoutReservedSlot(Score& score, const EditSession& session, const std::function<void()>& work)
 {
     const int slot = session.ObjectPending && StaveExists(score, session.CurStave) ? score.Stave(session.CurStave).nobj : 0;
     if (!slot) {

@@ -14,4 +14,4 @@ struct Score;
 // score is as it
 // was afterwards, also when the work throws. Every undo record an edit
 // transaction writes is written so (calls do not nest).
-void WithoutReservedSlot(Score& score, EditSession& session, const std::function<void()>& work);
+void WithoutReservedSlot(Score& score, const EditSession& session, const std::function<void()>& work);

@@ -479,6 +479,21 @@ const FoundSequence Found[] = {
      "voice's key held for its first stave only, and the stave of its next line started without a key signature, "
      "in the pipes' key",
      "menu Tools > Format for bagpipe music\n"},
+    // Own seed 921702, sequence 1284, after 140 actions, shrunk.
+    {"tests/data/abc_export/lead_sheet.scv",
+     "bar-numbers: Bar Maintenance refreshed the numbers with the bar line in hand counted, after the first crotchet "
+     "(an upbeat) and again as a bar of its own at the end of the stave; dropped, it left the second stave starting "
+     "with bar 4 where the numbering gives 3",
+     "key /\n"
+     "click 237,238 [answer OK]\n"
+     "menu Bar > Bar Maintenance [answer Yes]\n"
+     "key PgUp\n"},
+    // By hand, after the one above: the same through Renumber barlines and Esc.
+    {"tests/data/abc_export/lead_sheet.scv", "bar-numbers: the same, renumbered from the menu and dropped with Esc",
+     "key /\n"
+     "click 237,238\n"
+     "menu Bar > Renumber barlines [answer Yes]\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -257,6 +257,53 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     EXPECT_TRUE(window_.drawn.empty());
 }
 
+// An object in hand stands unfinished in the reserved last slot of the
+// current stave: the numbering counts the score as it would be without it,
+// so numbers refreshed while it is in hand stay right when it is dropped.
+TEST_F(BarNumbers, TheObjectInHandIsNoPartOfTheNumbering)
+{
+    struct Case {
+        const char* name;
+        int beatsBefore;   // crotchets before the first bar line
+        TObjectType inHand;
+        int x;             // where it stands
+    };
+    const Case cases[] = {
+        {"a bar line in hand after the first crotchet of a full bar", 4, otBarline, 50},
+        {"a note in hand completing an upbeat", 3, otNote, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        Systems({1, 1});
+        AddTime(1, 30, 4, 4);
+        int x = 40;
+        for (int k = 0; k < c.beatsBefore; ++k, x += 20)
+            AddNote(1, x, 0, durCrotchet);
+        AddBar(1, x + 20);
+        FullBar(1, x + 30);
+        FullBar(2, 40);
+        score.Stave(1).sbarn = 1;
+        RenumberAllBars(score, session, timing_);
+        const Ints numbers = Numbers(1);
+        const int second = Val(score.Stave(2).sbarn);
+
+        Append(1, c.inHand, c.x);
+        if (c.inHand == otNote)
+            score.Stave(1).objects[score.Stave(1).nobj].note.d = durCrotchet;
+        session.CurStave = 1;
+        session.ObjectPending = true;
+        RenumberAllBars(score, session, timing_);
+        session.ObjectPending = false;
+        const int slot = score.Stave(1).nobj;
+        EXPECT_EQ(score.Stave(1).objects[slot].typ, c.inHand) << "the object in hand keeps its slot";
+        EXPECT_EQ(Val(score.Stave(1).sbarn), 1);
+        EXPECT_EQ(Val(score.Stave(2).sbarn), second);
+        --score.Stave(1).nobj;   // dropped
+        EXPECT_EQ(Numbers(1), numbers);
+    }
+}
+
 TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
 {
     Systems({1, 1});

@@ -803,10 +803,12 @@ void PlacePendingObject(Score& score, EditSession& session, TEditState& state, b
         edit.Repaint(target);
     }
 
-    if (stored && IsBarlineLike(session.PendingObject))
-        RenumberAllBars(score, session, PerformanceTiming());
-
+    // The bars are numbered once the bar line is no longer in hand, so the
+    // numbering takes it as the score's.
+    const bool renumber = stored && IsBarlineLike(session.PendingObject);
     pending_detail::EndPlacing(score, session, state, moveOn);
+    if (renumber)
+        RenumberAllBars(score, session, PerformanceTiming());
 }
 
 // ---------------------------------------------------------------------------
