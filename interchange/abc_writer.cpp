@@ -826,24 +826,39 @@ private:
             const double elapsed = Elapsed();
             if (at != timing_->notes.end()) {
                 const double wanted = columnElapsed_ + at->second - columnStart_;
-                if (columnKnown_ && tupletCountdown_ == 0 && wanted > elapsed + 1e-6) {
-                    CloseGrace();
-                    line_ += RestsText(wanted - elapsed, tune_.unitCode);
-                    barLength_ += wanted - elapsed;
-                }
+                if (columnKnown_ && tupletCountdown_ == 0 && wanted > elapsed + 1e-6)
+                    WriteWait(wanted - elapsed);
                 Played(at->second);
             }
         }
         if (part_ == VoicePart::Lower && alignTo_) {
             const auto at = alignTo_->find(x);
             if (at != alignTo_->end() && at->second.first == barLengths_.size()
-                && at->second.second > barLength_ + 1e-6) {
-                CloseGrace();
-                line_ += RestsText(at->second.second - barLength_, tune_.unitCode);
-                barLength_ = at->second.second;
-            }
+                && at->second.second > barLength_ + 1e-6)
+                WriteWait(at->second.second - barLength_);
         }
         starts_.emplace(x, std::make_pair(barLengths_.size(), barLength_));
+    }
+
+    // Invisible rests of that many crotchets before the note about to be
+    // written: before the grace group that leads to it, if one is open, as
+    // a grace note sounds with its note (a reader takes a group before a
+    // rest for a cue of the rest's time).
+    void WriteWait(double crotchets)
+    {
+        const std::string rests = RestsText(crotchets, tune_.unitCode);
+        barLength_ += crotchets;
+        if (!inGrace_) {
+            line_ += rests;
+            return;
+        }
+        std::string group = line_.substr(graceStart_);
+        line_.resize(graceStart_);
+        line_ += rests;
+        graceStart_ = line_.size();
+        if (!group.starts_with(' '))
+            group.insert(0, " ");
+        line_ += group;
     }
 
     // Broken rhythm: a note alone at its x, beamed on to a partner alone at
@@ -1104,6 +1119,8 @@ private:
         const bool closed = inGrace_ && !grace;
         if (closed)
             CloseGrace();
+        if (grace && !inGrace_)
+            graceStart_ = line_.size();
         if (!beamed && !closed && !(grace && inGrace_) && !line_.empty())
             line_ += " ";
         if (!grace && part_ == VoicePart::Upper)
@@ -1492,6 +1509,9 @@ private:
     int last_ = 0;
     bool beamed_ = false;
     bool inGrace_ = false;
+    // Where the open grace group starts in line_ (the blank before it
+    // included).
+    std::size_t graceStart_ = 0;
     int tupletCountdown_ = 0;
     int staveClef_ = ckTreble;
     int staveClefOctave_ = 0;

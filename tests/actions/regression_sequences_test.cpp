@@ -494,6 +494,14 @@ const FoundSequence Found[] = {
      "click 237,238\n"
      "menu Bar > Renumber barlines [answer Yes]\n"
      "key Esc\n"},
+    // Seed 921702, sequence 286, after 150 actions.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: a soprano note made small became a grace note of the next, its crotchet kept by the alto's note "
+     "under it; the export wrote the grace group before the invisible rest, read back as a cue taking a crotchet "
+     "of its own, and the soprano came in a crotchet late",
+     "click 448,680\n"
+     "move 769,49 [answer OK]\n"
+     "key 0\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

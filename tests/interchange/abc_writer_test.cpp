@@ -718,6 +718,33 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
     }
 }
 
+// A grace note sounds with the note it leads to: where the system's columns
+// keep a stave waiting before that note, the invisible rest comes before the
+// grace group, never between it and its note (a reader would take the
+// group for a cue of the rest's time).
+TEST(AbcWriter, AGraceGroupStaysWithItsNoteAfterTheRestThatKeepsTheSystemsTime)
+{
+    struct Case {
+        const char* top;
+        const char* music;
+    } cases[] = {
+        {"time:3/4 -1/3 1/4g _ -1/3 |", "[V:1] A2 x2 {c}A2 |"},
+        {"time:3/4 -1/3 1/4g &2/4g _ -1/3 |", "[V:1] A2 x2 {[cd]}A2 |"},
+        {"time:3/4 -1/3 1/4g 2/4g -1/3 |", "[V:1] A2 x2 {cd}A2 |"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.top, "time:3/4 -1/3 -1/3 _ -1/3"});
+        score.source.systemTops = {0, 0};
+        AbcStaveTiming top;
+        top.bars = {{180, 3}};
+        top.notes = {{100, 0}, {120, 1}, {160, 2}};
+        score.source.timing = {top, top};
+        const std::vector<std::string> lines = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+        ASSERT_EQ(lines.size(), 4u) << c.top;
+        EXPECT_EQ(lines[2], c.music) << c.top;
+    }
+}
+
 TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
 {
     // A stave that writes nothing gives no line: an empty line ends a tune.
