@@ -944,6 +944,20 @@ private:
         }
         while (next < bars.size())
             stream_.push_back({bars[next++], 0});
+        // Playback takes the music after a bar line from the first column
+        // right of it: the notes and rests at its x sound before it, as the
+        // top stave's bar lines merged in above stand after them.
+        for (std::size_t k = 0; k < stream_.size(); ++k) {
+            if (stream_[k].object->typ != otBarline)
+                continue;
+            std::size_t end = k + 1;
+            while (end < stream_.size() && stream_[end].object->typ == otNote
+                   && stream_[end].object->x == stream_[k].object->x)
+                ++end;
+            std::rotate(stream_.begin() + std::ptrdiff_t(k), stream_.begin() + std::ptrdiff_t(k + 1),
+                        stream_.begin() + std::ptrdiff_t(end));
+            k = end - 1;
+        }
         std::size_t at = 0;
         for (const TScoreObject* bracket : brackets) {
             const int x = VoltaBracketX(*bracket);
@@ -1343,7 +1357,9 @@ private:
             if (std::abs(NoteLength(stave_->objects[entry.second].note) - length) > 1e-9)
                 return std::nullopt;
         const auto start = timing_->notes.find(chordX_);
-        const auto next = std::upper_bound(barXs_.begin(), barXs_.end(), chordX_);
+        // The first bar line after the notes: one at their x comes after
+        // them (BuildStream).
+        const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_);
         if (start == timing_->notes.end() || next == barXs_.end() || std::next(next) == barXs_.end())
             return std::nullopt;
         const auto bar = timing_->bars.find(*next);

@@ -502,6 +502,15 @@ const FoundSequence Found[] = {
      "click 448,680\n"
      "move 769,49 [answer OK]\n"
      "key 0\n"},
+    // Seed 921702, sequence 100, after 150 actions.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: a bar line put in at the x of the first notes of the right hand stood between them in the stave; "
+     "the export wrote the inner voice's note after it and the whole tune came in two crotchets late, where "
+     "playback sounds every note at that x before the bar line",
+     "key Space\n"
+     "key Backspace [answer No]\n"
+     "key /\n"
+     "key Tab\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

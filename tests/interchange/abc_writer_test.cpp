@@ -745,6 +745,26 @@ TEST(AbcWriter, AGraceGroupStaysWithItsNoteAfterTheRestThatKeepsTheSystemsTime)
     }
 }
 
+// Playback takes the music after a bar line from the first column right of
+// it: notes standing at a bar line's x sound before it, whichever comes
+// first in the stave, and a longer note of the system there is tied over it.
+TEST(AbcWriter, NotesAtABarLinesXAreWrittenBeforeIt)
+{
+    EXPECT_EQ(MusicOf({"time:3/4 1/3 &| &-1/3 4/3 6/3 |"}), "[A2c2] | f2 a2 |");
+
+    TuneStaves score({"time:3/4 1/3 &| &-1/3 4/3 6/3 |", "clef:bass &time:3/4 6/2."});
+    score.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.bars = {{100, 1}, {160, 3}};
+    top.notes = {{100, 0}, {120, 1}, {140, 2}};
+    AbcStaveTiming lower = top;
+    lower.notes = {{100, 0}};
+    score.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=bass", "[V:1] [A2c2] | f2 a2 |",
+                                        "[V:2] C2- | C4 |"}));
+}
+
 TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
 {
     // A stave that writes nothing gives no line: an empty line ends a tune.
