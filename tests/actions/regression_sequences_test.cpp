@@ -511,6 +511,11 @@ const FoundSequence Found[] = {
      "key Backspace [answer No]\n"
      "key /\n"
      "key Tab\n"},
+    // Seed 921702, sequence 66, after 150 actions.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: the hymn formatted as bagpipe music kept its key of G; read back, each voice's second line showed "
+     "no key signature and played in the pipes' two sharps, its Cs a semitone high",
+     "menu Tools > Format for bagpipe music [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
