@@ -464,6 +464,15 @@ const FoundSequence Found[] = {
      "field ended it for every voice, and the other voice lost the pipes' sharps",
      "menu Stave > Delete this stave\n"
      "menu Tools > Format for bagpipe music\n"},
+    // Seed 921702, sequence 1009, after 54 actions.
+    {"tests/data/texts.scv",
+     "undo-step: R gave a quaver a tremolo of the one stroke its own beam takes; packing took it away on leaving "
+     "block mode, outside any edit",
+     "click 682,253\n"
+     "key 5 [answer Cancel]\n"
+     "key R\n"
+     "menu Mode > Block\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
