@@ -473,6 +473,15 @@ const FoundSequence Found[] = {
      "key R\n"
      "menu Mode > Block\n"
      "key Esc\n"},
+    // Seed 921702, sequence 1023, after 134 actions; this by hand, shorter.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "undo-step: a stave added above the second system's first stave bound to it and left the system's bar lines "
+     "on the stave below it; packing dropped them there on leaving block mode, outside any edit",
+     "key Ctrl+PgDown\n"
+     "menu Stave > Add new stave above\n"
+     "key Down\n"
+     "menu Mode > Block\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
