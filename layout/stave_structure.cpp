@@ -239,11 +239,22 @@ bool InsertStavesUnasked(Score& score, EditSession& session, EditTransaction& ed
         edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage, session.Window().PageImageHeight())));
     }
     edit.ChangedPage();
+    // The stave after the gap opens its system unless the staves meet inside one.
+    const bool belowOpensSystem = after == 0 || !score.Stave(after).join;
     if (after >= 1 && score.Stave(after).join)
         CutBeamsToStaveBelow(score, after);
     StackStavesOnOnePage(score);
     for (int k = 0; k < count; ++k)
         InsertOne(score, after + k, copyFromNext, gap);
+    // A new stave bound to it opens that system now: the system's bar lines
+    // go over to its new first stave here, within the insertion, and not at
+    // whatever packs the old first stave next.
+    const int below = after + count + 1;
+    if (belowOpensSystem && below <= score.NStaves) {
+        const int first = GetStaveGroup(score, below).first;
+        if (first < below)
+            MergeBarlinesIntoStave(score, session, first, below);
+    }
     Repaginate(score, session);
     return true;
 }

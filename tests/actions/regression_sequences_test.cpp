@@ -516,6 +516,24 @@ const FoundSequence Found[] = {
      "agreement: the hymn formatted as bagpipe music kept its key of G; read back, each voice's second line showed "
      "no key signature and played in the pipes' two sharps, its Cs a semitone high",
      "menu Tools > Format for bagpipe music [answer Yes]\n"},
+    // Seed 921702, sequence 1009, after 54 actions.
+    {"tests/data/texts.scv",
+     "undo-step: R gave a quaver a tremolo of the one stroke its own beam takes; packing took it away on leaving "
+     "block mode, outside any edit",
+     "click 682,253\n"
+     "key 5 [answer Cancel]\n"
+     "key R\n"
+     "menu Mode > Block\n"
+     "key Esc\n"},
+    // Seed 921702, sequence 1023, after 134 actions; this by hand, shorter.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "undo-step: a stave added above the second system's first stave bound to it and left the system's bar lines "
+     "on the stave below it; packing dropped them there on leaving block mode, outside any edit",
+     "key Ctrl+PgDown\n"
+     "menu Stave > Add new stave above\n"
+     "key Down\n"
+     "menu Mode > Block\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -1,6 +1,8 @@
 #include "gui/score_frame_fixture.h"
+#include "support/field_value.h"
 
 #include "model/block_state.h"
+#include "model/packing.h"
 #include "model/program_settings.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
@@ -18,7 +20,10 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -500,7 +505,10 @@ TEST(ModeTables, TremoloStrokesFollowTheNoteValue)
     EXPECT_EQ(CursorShapeFor(ModeCursorNumber(emPrinting)), Qt::WaitCursor);
 }
 
-TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
+// R gives the focus note the tremolo of its value as packing keeps it: a
+// note whose own beams take every stroke of that tremolo has none, and the
+// status line says so; a later pack changes nothing that R left.
+TEST_F(ModesTest, RKeyLeavesTheFocusNoteAsPackingKeepsIt)
 {
     OpenScore();
     Score& score = window_->EditedScore();
@@ -508,22 +516,50 @@ TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
     // Stave 1: clef, time signature, then notes.
     TScoreObject& note = score.Stave(1).objects[3];
     ASSERT_EQ(note.type(), otNote);
-    note.note.d = durSemiquaver;
     session.FocusStave = 1;
     session.FocusObject = 3;
     window_->Edit().focusSelected = true;
-    const int undos = UndoCount;
-    SetTremoloFromValue(window_->Context());
-    EXPECT_EQ(note.note.tbars, 2);
-    EXPECT_TRUE(note.note.strem);
-    EXPECT_EQ(UndoCount, undos + 1);
-    EXPECT_TRUE(window_->Modified());
+
+    struct Case {
+        std::uint8_t d;
+        std::uint8_t tbars;   // the stem tremolo the note has before R
+        bool undoStep;        // R changed the note
+        bool told;            // the status line says why it has no tremolo
+    };
+    const Case cases[] = {
+        {durQuaver, 0, false, true},
+        {durSemiquaver, 0, false, true},
+        {durDemisemiquaver, 0, false, true},
+        {durQuaver, 3, true, true},
+        {durSemiquaver, 4, true, true},
+        {durCrotchet, 2, true, false},
+        {durMinim, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d) + " with " + std::to_string(c.tbars) + " strokes");
+        note.note.d = c.d;
+        note.note.tbars = c.tbars;
+        note.note.strem = c.tbars > 0;
+        PackStave(score, session, 1, true);
+        ASSERT_EQ(Val(score.Stave(1).objects[3].note.tbars), c.tbars);
+        window_->Edit().guidance.clear();
+        const int undos = UndoCount;
+
+        SetTremoloFromValue(window_->Context());
+        EXPECT_EQ(Val(note.note.tbars), 0);
+        EXPECT_FALSE(note.note.strem);
+        EXPECT_EQ(UndoCount, undos + (c.undoStep ? 1 : 0));
+        EXPECT_EQ(window_->Edit().guidance.find("No tremolo") == 0, c.told) << window_->Edit().guidance;
+        const auto left = std::make_unique<TStave>(score.Stave(1));
+        PackStave(score, session, 1, true);
+        EXPECT_EQ(std::memcmp(left.get(), &score.Stave(1), sizeof(TStave)), 0);
+    }
 
     // A rest takes no strokes.
     note.note.rest = true;
     note.note.tbars = 0;
     SetTremoloFromValue(window_->Context());
-    EXPECT_EQ(note.note.tbars, 0);
+    EXPECT_EQ(Val(note.note.tbars), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/groups.h"
 #include "model/frame.h"
 #include "model/notes_fixture.h"
+#include "model/packing.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
@@ -180,6 +181,47 @@ TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRest
         EXPECT_EQ(Val(fresh.minx), 10);
         EXPECT_EQ(Val(fresh.maxx), 700);
         EXPECT_TRUE(boxes_.texts().empty());
+    }
+}
+
+// A stave that comes in above a system's first stave and binds to it opens
+// the system: the system's bar lines go over to it within the insertion, so
+// that no later pack finds bar lines on a stave inside a system and drops
+// them outside any edit.
+TEST_F(StaveStructure, AStaveInsertedAboveASystemTakesOverItsBarlines)
+{
+    struct Case {
+        const char* name;
+        int after;
+        bool copyFromNext;
+        int count;
+        std::vector<int> bars;   // bar lines of each stave after the insertion
+    };
+    // Systems {1, 2} and {3, 4}, their first staves with two bar lines each.
+    const std::vector<Case> cases = {
+        {"above the second system", 2, true, 1, {2, 0, 2, 0, 0}},
+        {"two above the second system", 2, true, 2, {2, 0, 2, 0, 0, 0}},
+        {"below the first system", 2, false, 1, {2, 0, 0, 2, 0}},
+        {"before stave 1", 0, true, 1, {0, 2, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        UndoOpen();
+        MakeScore({2, 2});
+        for (int n = 1; n <= score.NStaves; ++n)
+            StaveRefresh(score, session, n);
+        const int undos = UndoCount;
+        ASSERT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(score, session, edit, c.after, c.copyFromNext, true, c.count); }));
+        std::vector<int> bars;
+        for (int n = 1; n <= score.NStaves; ++n)
+            bars.push_back(Barlines(n));
+        EXPECT_EQ(bars, c.bars);
+        const auto inserted = StaveBytes(score);
+        for (int n = 1; n <= score.NStaves; ++n)
+            PackStave(score, session, n, true);
+        EXPECT_EQ(FirstDifference(StaveBytes(score), inserted), "");
+        EXPECT_GT(UndoCount, undos);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "window/gui/page_commands.h"
 #include "window/gui/play_form.h"
 #include "window/placing.h"
+#include "window/status_texts.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
 
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <system_error>
@@ -152,6 +154,27 @@ std::uint8_t NoteValueClass(std::uint8_t duration, std::uint8_t ownStrokes)
     return std::uint8_t(duration - durCrotchet);
 }
 
+namespace {
+
+const char* const NoStrokesOfItsOwn =
+    "No tremolo: the strokes of the note value are its own beams, which leave the tremolo no stroke of its own. "
+    "The note's attributes (?) give it more strokes.";
+
+// The tremolo R gives a note from its value, kept by the rule packing keeps
+// tremolos by (strokes beyond the note's own beams, or none), so that what
+// R leaves is what stays. True when the value asked for strokes that its
+// own beams already take, and the note has no tremolo.
+bool TremoloFromValue(TNoteData& note)
+{
+    note.tbars = NoteValueClass(note.d, note.tbars);
+    note.strem = note.tbars > 0;
+    const bool asked = note.strem;
+    DropInvalidTremolo(note);
+    return asked && !note.strem;
+}
+
+} // namespace
+
 void SetTremoloFromValue(const CommandContext& context)
 {
     Score& score = context.score;
@@ -160,10 +183,15 @@ void SetTremoloFromValue(const CommandContext& context)
         TScoreObject& o = score.Stave(session.FocusStave).objects[session.FocusObject];
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
+        TNoteData note = o.note;
+        const bool strokeless = TremoloFromValue(note);
+        if (strokeless)
+            ShowGuidance(context.view.Edit(), NoStrokesOfItsOwn);
+        if (std::memcmp(&note, &o.note, sizeof note) == 0)
+            return;
         try {
             EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
-            o.note.tbars = NoteValueClass(o.note.d, o.note.tbars);
-            o.note.strem = o.note.tbars > 0;
+            o.note = note;
             edit.Repaint(session.FocusStave);
         } catch (const std::system_error& error) {
             // The record could not be written: nothing changed.
@@ -187,8 +215,8 @@ void SetPendingTremoloFromValue(const CommandContext& context)
     if (!PlacingNow(context.session, context.view.Edit()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
     DrawToolGhost(score, session, false);
-    pending.note.tbars = NoteValueClass(pending.note.d, pending.note.tbars);
-    pending.note.strem = pending.note.tbars > 0;
+    if (TremoloFromValue(pending.note))
+        ShowGuidance(context.view.Edit(), NoStrokesOfItsOwn);
     CopyPendingToSlot(context.score, context.session);
     ShowToolGhost(score, session);
 }
