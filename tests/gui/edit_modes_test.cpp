@@ -494,21 +494,17 @@ TEST_F(ModesTest, AnItemGreyedByTheModeSaysHowToGetItBack)
     EXPECT_NE(clef->statusTip(), why);
 }
 
-TEST(ModeTables, TremoloStrokesFollowTheNoteValue)
+TEST(ModeTables, EachModeHasItsCursor)
 {
-    const std::uint8_t expected[] = {0, 0, 0, 0, 1, 2, 3};
-    for (std::uint8_t d = durBreve; d <= durDemisemiquaver; ++d)
-        EXPECT_EQ(NoteValueClass(d, 9), expected[d]) << int(d);
-    EXPECT_EQ(NoteValueClass(durHemidemisemiquaver, 4), 4);
     EXPECT_EQ(ModeCursorNumber(emNone), 0);
     EXPECT_EQ(ModeCursorNumber(emSaving), -11);
     EXPECT_EQ(CursorShapeFor(ModeCursorNumber(emPrinting)), Qt::WaitCursor);
 }
 
-// R gives the focus note the tremolo of its value as packing keeps it: a
-// note whose own beams take every stroke of that tremolo has none, and the
-// status line says so; a later pack changes nothing that R left.
-TEST_F(ModesTest, RKeyLeavesTheFocusNoteAsPackingKeepsIt)
+// R steps the focus note's stem tremolo through none and each count of
+// strokes beyond the note value's own beams, as one edit each, and packing
+// keeps every count R leaves.
+TEST_F(ModesTest, RKeyStepsTheFocusNotesTremoloThroughCountsPackingKeeps)
 {
     OpenScore();
     Score& score = window_->EditedScore();
@@ -523,17 +519,13 @@ TEST_F(ModesTest, RKeyLeavesTheFocusNoteAsPackingKeepsIt)
     struct Case {
         std::uint8_t d;
         std::uint8_t tbars;   // the stem tremolo the note has before R
-        bool undoStep;        // R changed the note
-        bool told;            // the status line says why it has no tremolo
+        std::uint8_t after;   // and after it
     };
     const Case cases[] = {
-        {durQuaver, 0, false, true},
-        {durSemiquaver, 0, false, true},
-        {durDemisemiquaver, 0, false, true},
-        {durQuaver, 3, true, true},
-        {durSemiquaver, 4, true, true},
-        {durCrotchet, 2, true, false},
-        {durMinim, 0, false, false},
+        {durMinim, 0, 1},         {durCrotchet, 0, 1},      {durCrotchet, 3, 4},  {durCrotchet, 4, 0},
+        {durQuaver, 0, 2},        {durQuaver, 2, 3},        {durQuaver, 4, 0},    {durSemiquaver, 0, 3},
+        {durSemiquaver, 3, 4},    {durDemisemiquaver, 0, 4}, {durDemisemiquaver, 4, 0},
+        {durHemidemisemiquaver, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.d) + " with " + std::to_string(c.tbars) + " strokes");
@@ -542,17 +534,15 @@ TEST_F(ModesTest, RKeyLeavesTheFocusNoteAsPackingKeepsIt)
         note.note.strem = c.tbars > 0;
         PackStave(score, session, 1, true);
         ASSERT_EQ(Val(score.Stave(1).objects[3].note.tbars), c.tbars);
-        window_->Edit().guidance.clear();
         const int undos = UndoCount;
 
         SetTremoloFromValue(window_->Context());
-        EXPECT_EQ(Val(note.note.tbars), 0);
-        EXPECT_FALSE(note.note.strem);
-        EXPECT_EQ(UndoCount, undos + (c.undoStep ? 1 : 0));
-        EXPECT_EQ(window_->Edit().guidance.find("No tremolo") == 0, c.told) << window_->Edit().guidance;
+        EXPECT_EQ(Val(note.note.tbars), c.after);
+        EXPECT_EQ(bool(note.note.strem), c.after > 0);
+        EXPECT_EQ(UndoCount, undos + (c.after != c.tbars ? 1 : 0));
         const auto left = std::make_unique<TStave>(score.Stave(1));
         PackStave(score, session, 1, true);
-        EXPECT_EQ(std::memcmp(left.get(), &score.Stave(1), sizeof(TStave)), 0);
+        EXPECT_EQ(std::memcmp(left.get(), &score.Stave(1), sizeof(TStave)), 0) << "packing kept what R left";
     }
 
     // A rest takes no strokes.

@@ -9,6 +9,7 @@
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/primitives.h"
+#include "model/object_queries.h"
 #include "model/score.h"
 #include "model/selection.h"
 #include "model/strings.h"
@@ -25,7 +26,6 @@
 #include "window/gui/page_commands.h"
 #include "window/gui/play_form.h"
 #include "window/placing.h"
-#include "window/status_texts.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
 
@@ -145,32 +145,16 @@ bool ScoreHasSoundingNote(const Score& score)
     return false;
 }
 
-std::uint8_t NoteValueClass(std::uint8_t duration, std::uint8_t ownStrokes)
-{
-    if (duration <= durCrotchet)
-        return 0;
-    if (duration >= durHemidemisemiquaver)
-        return ownStrokes;
-    return std::uint8_t(duration - durCrotchet);
-}
-
 namespace {
 
-const char* const NoStrokesOfItsOwn =
-    "No tremolo: the strokes of the note value are its own beams, which leave the tremolo no stroke of its own. "
-    "The note's attributes (?) give it more strokes.";
-
-// The tremolo R gives a note from its value, kept by the rule packing keeps
-// tremolos by (strokes beyond the note's own beams, or none), so that what
-// R leaves is what stays. True when the value asked for strokes that its
-// own beams already take, and the note has no tremolo.
-bool TremoloFromValue(TNoteData& note)
+// R steps a note's stem tremolo on: none, then each count of strokes beyond
+// the note value's own beams, up to four (NextTremoloBars), every one of
+// them a tremolo that packing keeps, so that what R leaves is what stays.
+void StepTremolo(TNoteData& note)
 {
-    note.tbars = NoteValueClass(note.d, note.tbars);
+    note.tbars = NextTremoloBars(note);
     note.strem = note.tbars > 0;
-    const bool asked = note.strem;
     DropInvalidTremolo(note);
-    return asked && !note.strem;
 }
 
 } // namespace
@@ -184,15 +168,14 @@ void SetTremoloFromValue(const CommandContext& context)
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
         TNoteData note = o.note;
-        const bool strokeless = TremoloFromValue(note);
-        if (strokeless)
-            ShowGuidance(context.view.Edit(), NoStrokesOfItsOwn);
+        StepTremolo(note);
         if (std::memcmp(&note, &o.note, sizeof note) == 0)
             return;
         try {
             EditTransaction edit(score, session, UndoScope::Stave(session.FocusStave));
             o.note = note;
-            edit.Repaint(session.FocusStave);
+            // Packed within the edit: four strokes lengthen a stem.
+            edit.Changed(session.FocusStave);
         } catch (const std::system_error& error) {
             // The record could not be written: nothing changed.
             ErrorBox(error.what());
@@ -215,8 +198,7 @@ void SetPendingTremoloFromValue(const CommandContext& context)
     if (!PlacingNow(context.session, context.view.Edit()) || pending.type() != otNote || pending.note.rest || pending.note.btrem)
         return;
     DrawToolGhost(score, session, false);
-    if (TremoloFromValue(pending.note))
-        ShowGuidance(context.view.Edit(), NoStrokesOfItsOwn);
+    StepTremolo(pending.note);
     CopyPendingToSlot(context.score, context.session);
     ShowToolGhost(score, session);
 }

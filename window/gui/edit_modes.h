@@ -45,10 +45,8 @@ void AbandonCurrentAction(const CommandContext& context);
 // The user's Undo: only in music mode, after confirmation 719; the last
 // step taken back as one edit, paginating again where it needs to.
 void UserUndo(const CommandContext& context);
+// R: the focus note's (or else the note in hand's) stem tremolo steps on
+// to its next count of strokes (NextTremoloBars), one edit for the focus
+// note; a rest or a note of a beam tremolo is left alone.
 void SetTremoloFromValue(const CommandContext& context);
 void SetPendingTremoloFromValue(const CommandContext& context);
-
-// The tremolo strokes that a note of this duration code shows: 0 up to a
-// crotchet, 1 quaver, 2 semiquaver, 3 demisemiquaver; code 7 keeps the
-// note's own count.
-std::uint8_t NoteValueClass(std::uint8_t duration, std::uint8_t ownStrokes);
