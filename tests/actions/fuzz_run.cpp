@@ -75,7 +75,7 @@ Options ReadOptions(int argc, char** argv)
         else if (a == "--budget")
             o.budget = std::atof(next().c_str());
         else if (a == "--agree-every")
-            o.agreeEvery = std::max(1, std::atoi(next().c_str()));
+            o.agreeEvery = std::max(0, std::atoi(next().c_str()));   // 0: never
         else if (a == "--keep-going")
             o.keepGoing = true;
         else if (a == "--no-shrink")
@@ -148,7 +148,7 @@ int RunPlay(const Options& o)
             break;
         }
     }
-    if (outcome.fault.empty() && (o.agreeEvery <= 1 || o.index % o.agreeEvery == 0))
+    if (outcome.fault.empty() && o.agreeEvery > 0 && o.index % o.agreeEvery == 0)
         if (auto fault = AgreementFault(player, start)) {
             outcome.fault = fault->kind;
             outcome.message = fault->message;
