@@ -41,7 +41,7 @@
 #   SCORVANE_SHUFFLE_SEED  the shuffled run's seed (1; the sanitized run takes
 #                          the next one)
 #   SCORVANE_ACTION_SEED   the action fuzzer's seed (1)
-#   SCORVANE_ACTION_SEQUENCES  its sequences, of 150 actions each (48;
+#   SCORVANE_ACTION_SEQUENCES  its sequences, of 150 actions each (60;
 #                          scripts/action_fuzz.sh runs it longer with any seed)
 #   SCORVANE_ACTION_BUDGET seconds an action may take before it counts as a
 #                          hang (30: the run's only limit on the clock)
@@ -63,7 +63,7 @@ GUI_TESTS=gui_tests
 SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
 SHUFFLE_SEED=${SCORVANE_SHUFFLE_SEED:-1}
 ACTION_SEED=${SCORVANE_ACTION_SEED:-1}
-ACTION_SEQUENCES=${SCORVANE_ACTION_SEQUENCES:-48}
+ACTION_SEQUENCES=${SCORVANE_ACTION_SEQUENCES:-60}
 ACTION_BUDGET=${SCORVANE_ACTION_BUDGET:-30}
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
