@@ -11,7 +11,15 @@
 #      the text reader's (score_text) loads each input whole, changes half
 #      of them as damaged and hand-edited files are changed, and fails on
 #      an object lost at load without a word;
-#   2. the engine test programs, built under AddressSanitizer,
+#   2. the fuzzer of user actions (tests/actions/, in build/): a fixed
+#      number of random sequences of keys, clicks and menu commands from a
+#      fixed seed, played on the score window offscreen over every start
+#      score, the program's rules checked after each action and the
+#      agreement of the outputs at the end of each sequence; a hang is an
+#      action that has not returned within the budget; every fault is
+#      counted by its kind, the first of each kind shrunk and printed as the
+#      keys and clicks that replay it;
+#   3. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer in the fuzz programs'
 #      build (clang, build-fuzz/: the libraries, the larger part, are built
 #      once for both), run with no report allowed, each program shuffled
@@ -32,6 +40,11 @@
 #   SCORVANE_SANITIZE_GUI  1 adds the GUI tests to the sanitized run (0)
 #   SCORVANE_SHUFFLE_SEED  the shuffled run's seed (1; the sanitized run takes
 #                          the next one)
+#   SCORVANE_ACTION_SEED   the action fuzzer's seed (1)
+#   SCORVANE_ACTION_SEQUENCES  its sequences, of 150 actions each (60;
+#                          scripts/action_fuzz.sh runs it longer with any seed)
+#   SCORVANE_ACTION_BUDGET seconds an action may take before it counts as a
+#                          hang (30: the run's only limit on the clock)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and clang's sanitizer runtimes.
@@ -49,6 +62,9 @@ ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests w
 GUI_TESTS=gui_tests
 SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
 SHUFFLE_SEED=${SCORVANE_SHUFFLE_SEED:-1}
+ACTION_SEED=${SCORVANE_ACTION_SEED:-1}
+ACTION_SEQUENCES=${SCORVANE_ACTION_SEQUENCES:-60}
+ACTION_BUDGET=${SCORVANE_ACTION_BUDGET:-30}
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
@@ -80,7 +96,9 @@ wait_for_slot() {
 # offscreen, and with the killed saves at their own number.
 SCORVANE_CMAKE_OPTIONS=(-DSCORVANE_WERROR=ON)
 phase_start "Building the test programs in $BUILD_DIR"
-build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}"
+# The action fuzzer checks the agreement of the outputs with the agreement
+# test's program, run beside it.
+build_project --target "$GUI_TESTS" "${ENGINE_TESTS[@]}" action_tests agree_tests
 phase_end
 
 # They run beside the fuzz build: the GUI tests' program, the longest,
@@ -184,6 +202,23 @@ for name in "${names[@]}"; do
   if wait "${fuzz_pid[$name]}"; then pass; else fail "fuzz $name"; fi
   cat "$FUZZ_DIR/logs/$name.summary"
 done
+phase_end
+
+# --- User actions ----------------------------------------------------------
+# The sequences go on past a fault, so that the run counts every fault by its
+# kind; the first of each kind is shrunk to the keys and clicks to replay.
+phase_start "Fuzzing user actions: seed $ACTION_SEED, $ACTION_SEQUENCES sequences of 150 actions, $JOBS at once"
+action_log=$BUILD_DIR/logs/action_fuzz.log
+mkdir -p "$BUILD_DIR/logs"
+if (cd "$BUILD_DIR/tests" && QT_QPA_PLATFORM=offscreen ./action_tests --fuzz --seed "$ACTION_SEED" \
+      --sequences "$ACTION_SEQUENCES" --length 150 --jobs "$JOBS" --budget "$ACTION_BUDGET" --keep-going \
+      >"$action_log" 2>&1); then
+  pass
+else
+  fail "action fuzz (seed $ACTION_SEED; log in $action_log)"
+  grep -v "^action fuzz: [0-9]* actions" "$action_log" | tail -80
+fi
+grep "^action fuzz: [0-9]* actions" "$action_log" || true
 phase_end
 
 # --- Sanitized engine tests ------------------------------------------------

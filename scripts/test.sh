@@ -8,8 +8,11 @@ phase_end
 SCORVANE_CMAKE_OPTIONS=(-DSCORVANE_WERROR=ON)
 # CI runs no benchmark, and so does not build them (their measurements are
 # made in a build of your own).
+# Its optimised code keeps functions and lines as its debugging information
+# (what a backtrace needs), not where each variable lives: at -O2 that
+# tracking of variables is up to half of a unit's compile time.
 if [ "${CI:-}" = true ]; then
-  SCORVANE_CMAKE_OPTIONS+=(-DSCORVANE_BENCH=OFF)
+  SCORVANE_CMAKE_OPTIONS+=(-DSCORVANE_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 fi
 phase_start "Building everything in $BUILD_DIR"
 build_project
