@@ -90,6 +90,10 @@ int MergeDuplicateBarlines(Score& score, const EditSession& session, int first, 
     for (int n = first; n <= last; ++n) {
         if (!score.Staves[n])
             continue;
+        // The stave with an object in hand, unfinished in its last slot,
+        // waits: packing it would sort that slot in among the placed objects.
+        if (session.ObjectPending && n == session.CurStave)
+            continue;
         TStave& s = score.Stave(n);
         // Runs of consecutive bar lines at one x, taken from the end.
         std::vector<std::vector<int>> runs;
@@ -167,29 +171,8 @@ int CountForcedBarNumbers(const Score& score, int first, int afterX, int last, i
 namespace {
 
 void NumberBarsOf(Score& score, const EditSession& session, const XToTimeQuery& times, int first, int last, int startNumber,
-                  const std::string& prefix, bool skipForcedCheck, int excludedObject, int excludedStave, int frequency)
+                  int frequency)
 {
-    first = std::clamp(first, 1, int(score.NStaves));
-    last = std::clamp(last, 1, int(score.NStaves));
-
-    if (!skipForcedCheck) {
-        const int forced = CountForcedBarNumbers(score, first, 0, last, excludedObject, excludedStave);
-        if (forced > 0
-            && AskQuestion("Warning", ForcedNumbersQuestion(prefix, forced), QuestionButtons::YesNo, mrYes)
-                   == mrYes) {
-            for (int n = first; n <= last; ++n) {
-                if (!score.Staves[n])
-                    continue;
-                TStave& s = score.Stave(n);
-                for (int i = 1; i <= ObjectCount(s); ++i)
-                    if (s.objects[i].typ == otBarline)
-                        s.objects[i].barline.fbn = 0;
-            }
-        }
-    }
-
-    MergeDuplicateBarlines(score, session, first, last);
-
     const int s0 = GetStaveGroup(score, first).first;
     const int s1 = GetStaveGroup(score, last).last;
     // The numbers start where the music does: a title system before it
@@ -239,6 +222,7 @@ void NumberBarsOf(Score& score, const EditSession& session, const XToTimeQuery& 
         };
 
         TStave& top = score.Stave(i);
+        int previousBar = 0;
         for (int k = 1; k <= ObjectCount(top); ++k) {
             TScoreObject& o = top.objects[k];
             switch (o.typ) {
@@ -249,8 +233,14 @@ void NumberBarsOf(Score& score, const EditSession& session, const XToTimeQuery& 
             case otBarline: {
                 takeInBelow(o.x);
                 restCounted = false;
-                number = NextBarNumber(number, o.barline, firstOfRange, start, content, upbeat);
-                firstOfRange = false;
+                // A bar line doubled at one x (on the stave with an object
+                // in hand, which is merged once it is placed or dropped)
+                // ends the same bar.
+                if (previousBar == 0 || top.objects[previousBar].x != o.x) {
+                    number = NextBarNumber(number, o.barline, firstOfRange, start, content, upbeat);
+                    firstOfRange = false;
+                }
+                previousBar = k;
                 o.barline.bn = number;
                 const bool shown = aboveBarline && frequency > 0 && number % frequency == 0;
                 o.barline.show = shown && k != lastBar;
@@ -277,14 +267,31 @@ void RenumberBars(Score& score, const EditSession& session, const XToTimeQuery& 
 {
     if (score.NStaves == 0)
         return;
+    first = std::clamp(first, 1, int(score.NStaves));
+    last = std::clamp(last, 1, int(score.NStaves));
+
+    if (!skipForcedCheck) {
+        const int forced = CountForcedBarNumbers(score, first, 0, last, excludedObject, excludedStave);
+        if (forced > 0
+            && AskQuestion("Warning", ForcedNumbersQuestion(prefix, forced), QuestionButtons::YesNo, mrYes)
+                   == mrYes) {
+            for (int n = first; n <= last; ++n) {
+                if (!score.Staves[n])
+                    continue;
+                TStave& s = score.Stave(n);
+                for (int i = 1; i <= ObjectCount(s); ++i)
+                    if (s.objects[i].typ == otBarline)
+                        s.objects[i].barline.fbn = 0;
+            }
+        }
+    }
+
+    MergeDuplicateBarlines(score, session, first, last);
     // An object in hand is no part of the score yet: a bar line in hand is
     // no bar line of the numbering, and a note in hand no music of its bar,
     // so the numbers stay right whether it is placed (which numbers the bars
-    // again) or dropped.
-    WithoutReservedSlot(score, session, [&] {
-        NumberBarsOf(score, session, times, first, last, startNumber, prefix, skipForcedCheck, excludedObject,
-                     excludedStave, frequency);
-    });
+    // again) or dropped. (The merging above leaves its stave alone.)
+    WithoutReservedSlot(score, session, [&] { NumberBarsOf(score, session, times, first, last, startNumber, frequency); });
 
     if (redraw) {
         EditDamage page;

@@ -267,10 +267,12 @@ TEST_F(BarNumbers, TheObjectInHandIsNoPartOfTheNumbering)
         int beatsBefore;   // crotchets before the first bar line
         TObjectType inHand;
         int x;             // where it stands
+        bool doubled;      // the stave holds two bar lines at one x as well
     };
     const Case cases[] = {
-        {"a bar line in hand after the first crotchet of a full bar", 4, otBarline, 50},
-        {"a note in hand completing an upbeat", 3, otNote, 100},
+        {"a bar line in hand after the first crotchet of a full bar", 4, otBarline, 50, false},
+        {"a note in hand completing an upbeat", 3, otNote, 100, false},
+        {"a bar line in hand beside a doubled bar line", 4, otBarline, 50, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +290,16 @@ TEST_F(BarNumbers, TheObjectInHandIsNoPartOfTheNumbering)
         const Ints numbers = Numbers(1);
         const int second = Val(score.Stave(2).sbarn);
 
+        if (c.doubled) {
+            // The stave's last bar line once more, after it.
+            int last = 0;
+            for (int i = 1; i <= score.Stave(1).nobj; ++i)
+                if (score.Stave(1).objects[i].typ == otBarline)
+                    last = i;
+            ASSERT_GT(last, 0);
+            Append(1, otBarline, Val(score.Stave(1).objects[last].x));
+        }
+        const int count = Val(score.Stave(1).nobj);
         Append(1, c.inHand, c.x);
         if (c.inHand == otNote)
             score.Stave(1).objects[score.Stave(1).nobj].note.d = durCrotchet;
@@ -296,11 +308,16 @@ TEST_F(BarNumbers, TheObjectInHandIsNoPartOfTheNumbering)
         RenumberAllBars(score, session, timing_);
         session.ObjectPending = false;
         const int slot = score.Stave(1).nobj;
+        EXPECT_EQ(slot, count + 1) << "nothing packed under the object in hand";
         EXPECT_EQ(score.Stave(1).objects[slot].typ, c.inHand) << "the object in hand keeps its slot";
+        EXPECT_EQ(Val(score.Stave(1).objects[slot].x), c.x);
         EXPECT_EQ(Val(score.Stave(1).sbarn), 1);
         EXPECT_EQ(Val(score.Stave(2).sbarn), second);
         --score.Stave(1).nobj;   // dropped
-        EXPECT_EQ(Numbers(1), numbers);
+        Ints expected = numbers;
+        if (c.doubled)
+            expected.push_back(numbers.back());   // the doubled bar line ends the same bar
+        EXPECT_EQ(Numbers(1), expected);
     }
 }
 
