@@ -934,43 +934,6 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
     }
 }
 
-// A tune in the pipes' key opens in their style, whose staves imply the two
-// sharps where they show no key signature: a stave shows one exactly where
-// the key in force is another, a voice's own key on every line it reaches.
-TEST_F(AbcImport, AStaveOfThePipesShowsAKeyThatIsNotTheirs)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::string> music;   // after K:HP, L:1/4
-        std::vector<int> keys;            // the key in force at each note
-    };
-    const std::vector<Case> cases = {
-        {"the pipes' key on every line", {"cf|", "cf|"}, {2, 2, 2, 2}},
-        {"a voice's key on its next line", {"V:1", "[K:G]cf|", "cf|"}, {1, 1, 1, 1}},
-        {"a voice's key without sharps on its next line", {"V:1", "[K:C]cf|", "cf|"}, {0, 0, 0, 0}},
-        {"back to the pipes' key", {"V:1", "[K:G]cf|[K:HP]cf|", "cf|"}, {1, 1, 2, 2, 2, 2}},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> lines = {"X:1", "T:Pipes", "L:1/4", "K:HP"};
-        lines.insert(lines.end(), c.music.begin(), c.music.end());
-        const AbcImportResult result = Import(lines);
-        ASSERT_TRUE(result.bagpipeMode) << c.name;
-        ResetScore(score);
-        ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
-        std::vector<int> keys;
-        for (int s = 1; s <= score.NStaves; ++s) {
-            int key = 2;
-            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-                const TScoreObject& o = score.Stave(s).objects[i];
-                if (o.typ == otKeysig)
-                    key = o.keysig.ks;
-                else if (o.typ == otNote && !o.note.rest)
-                    keys.push_back(key);
-            }
-        }
-        EXPECT_EQ(keys, c.keys) << c.name;
-    }
-}
 // A time signature stands where a meter was given: at the first stave of a
 // tune with an M: field, where an inline meter changes it; a tune without
 // one (or with M:none) shows none.
@@ -1065,6 +1028,10 @@ TEST_F(AbcImport, TheTuneIsBagpipeMusicWhenItOpensInThePipesKey)
          {"V:1", "V:2", "K:HP", "[V:1] [K:F] ABcd|", "[V:2] [K:G] ABcd|", "[V:1] ABcd|", "[V:2] ABcd|"},
          true,
          {-1, -1, -1, -1, 1, 1, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1}},
+        {"the pipes' key on every line", {"K:HP", "cf|", "cf|"}, true, {2, 2, 2, 2}},
+        {"a voice's key on its next line", {"K:HP", "V:1", "[K:G]cf|", "cf|"}, true, {1, 1, 1, 1}},
+        {"a voice's key without sharps on its next line", {"K:HP", "V:1", "[K:C]cf|", "cf|"}, true, {0, 0, 0, 0}},
+        {"a voice back in the pipes' key", {"K:HP", "V:1", "[K:G]cf|[K:HP]cf|", "cf|"}, true, {1, 1, 2, 2, 2, 2}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Pipes", "L:1/4"};
