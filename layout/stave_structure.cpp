@@ -96,7 +96,7 @@ void InsertIntoColumn(std::vector<StaveColumnEntry>& column, std::vector<std::ui
     if (after == 0) {
         fresh.sy = gap;
     } else {
-        const bool fromNext = copyFromNext && std::size_t(after) + 1 < column.size();
+        const bool fromNext = copyFromNext && std::size_t(after) + 1 < column.size() && !column[std::size_t(after)].join;
         fresh.join = column[std::size_t(fromNext ? after + 1 : after)].join;
         fresh.sy = column[std::size_t(after)].sy + gap;
     }
@@ -139,10 +139,13 @@ void InsertOne(Score& score, int after, bool copyFromNext, std::int32_t gap)
         fresh.maxy = gap + reach;
     } else {
         const TStave& source = score.Stave(copyFromNext && after + 2 <= score.NStaves ? after + 2 : after);
-        fresh.join = source.join;
-        fresh.brackdown = source.brackdown;
+        // Between two staves of one system the new stave binds to the next
+        // as the stave above it did (also above the system's last stave).
+        const TStave& binding = score.Stave(after).join ? score.Stave(after) : source;
+        fresh.join = binding.join;
+        fresh.brackdown = binding.brackdown;
         fresh.bracket = source.bracket;
-        fresh.bthru = source.bthru;
+        fresh.bthru = binding.bthru;
         fresh.minx = source.minx;
         fresh.maxx = source.maxx;
         const TStave& above = score.Stave(after);

@@ -1,8 +1,10 @@
 #include "model/stave_deletion.h"
 
 #include "model/groups.h"
+#include "model/packing.h"
 #include "model/score.h"
 #include "model/stave_moves.h"
+#include "model/systems.h"
 
 #include <cstdint>
 
@@ -10,17 +12,29 @@ bool DeleteStave(Score& score, EditSession& session, int n)
 {
     if (n < 1 || n > score.NStaves || !score.Staves[n])
         return false;
-    if (n > 1 && score.Staves[n - 1]) {
+    const TStave& gone = score.Stave(n);
+    const bool opensSystem = n == 1 || !score.Staves[n - 1] || !score.Stave(n - 1).join;
+    bool barlinesHanded = false;
+    if (!opensSystem) {
         TStave& above = score.Stave(n - 1);
-        const TStave& gone = score.Stave(n);
         above.join = gone.join;
         above.brackdown = gone.brackdown;
         above.bthru = gone.bthru;
+    } else if (gone.join && n < score.NStaves && score.Staves[n + 1]) {
+        // The system's bar lines stand on its first stave: the next stave
+        // opens the system now and carries them.
+        TStave& next = score.Stave(n + 1);
+        CopyBarlineObjects(gone, next, false);
+        if (gone.showbn)
+            next.showbn = 1;
+        barlinesHanded = true;
     }
     for (int i = n + 1; i <= score.NStaves; ++i)
         *score.Staves[i - 1] = *score.Staves[i];
     score.Staves[score.NStaves].reset();
     score.NStaves = std::uint16_t(score.NStaves - 1);
+    if (barlinesHanded)
+        PackStave(score, session, n, true);
     // The current stave must name a stave that still exists.
     if (session.CurStave > score.NStaves)
         session.CurStave = score.NStaves;

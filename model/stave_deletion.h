@@ -8,9 +8,11 @@
 
 #include "model/score.h"
 
-// Removes stave n (1..NStaves). Stave n - 1 takes over n's `join`,
-// `brackdown` and `bthru`, so a removed last stave of a system makes the
-// one above it the last. False, with nothing changed, for any other n.
+// Removes stave n (1..NStaves). Within a system, stave n - 1 takes over
+// n's `join`, `brackdown` and `bthru`, so a removed last stave of a system
+// makes the one above it the last. A removed first stave of a system leaves
+// the system above as it was, and the stave after it opens its system with
+// the system's bar lines. False, with nothing changed, for any other n.
 bool DeleteStave(Score& score, EditSession& session, int n);
 
 // DeleteStave, and the staves below it on its page move up by the gap it

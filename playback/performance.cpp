@@ -304,8 +304,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     const int groupTo = toTheEnd ? score.NStaves : s0.last;
     const int low = GetStaveGroup(score, std::min({first, range.from, int(s0.first)})).first;
     const int high = GetStaveGroup(score, std::max({prepareTo, range.to, groupTo})).last;
-    // Packing may unlink a note's partner on the stave above or below.
-    working.Cover(low - 1, high + 1);
+    working.Cover(low, high);
 
     // Where every stave of a bar adds up, its notes sound by their values:
     // they are stood in the columns of their times first

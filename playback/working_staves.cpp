@@ -41,8 +41,8 @@ WorkingStaves::~WorkingStaves()
 
 void WorkingStaves::Cover(int first, int last)
 {
-    first = std::max(first, 1);
-    last = std::min<int>(last, score_.NStaves);
+    first = std::max(first - 1, 1);
+    last = std::min<int>(last + 1, score_.NStaves);
     for (int s = first; s <= last; ++s) {
         const auto at = Find(s);
         if (!score_.Staves[s] || (at != originals_.end() && at->first == s))

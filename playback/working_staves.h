@@ -28,7 +28,9 @@ public:
     WorkingStaves& operator=(const WorkingStaves&) = delete;
 
     // Puts copies in place of staves first..last (clamped to the score)
-    // that have none yet.
+    // that have none yet, and of the stave above and the stave below them:
+    // a pack of a covered stave renumbers or cuts the beam links of its
+    // notes' partners there, and those changes are the build's too.
     void Cover(int first, int last);
     // Puts the user's staves back and drops the copies.
     void Restore();

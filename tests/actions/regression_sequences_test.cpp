@@ -534,6 +534,19 @@ const FoundSequence Found[] = {
      "key Down\n"
      "menu Mode > Block\n"
      "key Esc\n"},
+    // Shrunk from a fuzz run.
+    {"tests/data/regression/beams.scv",
+     "undo-step: the note in hand, going in before a note beamed down to the stave below, was timed on a copy of "
+     "its stave whose pack renumbered the partner below in the user's stave; the note above lost its beam on, and "
+     "F7 packed the note below's link back away outside any edit",
+     "menu System > Delete System\n"
+     "key A\n"
+     "key ~\n"
+     "menu Stave > Separate from stave below\n"
+     "key Ctrl+Z [answer Cancel]\n"
+     "key PgDown\n"
+     "key F11\n"
+     "key F7\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

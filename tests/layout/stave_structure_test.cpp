@@ -225,6 +225,42 @@ TEST_F(StaveStructure, AStaveInsertedAboveASystemTakesOverItsBarlines)
     }
 }
 
+// A stave added above a stave of a system, its last one too, stays within
+// the system: it binds to the next stave as the stave above it did, and the
+// system keeps its bar lines on its first stave.
+TEST_F(StaveStructure, AStaveAddedAboveAStaveOfASystemStaysInTheSystem)
+{
+    struct Case {
+        const char* name;
+        int after;
+        std::vector<int> joins;   // after the insertion
+    };
+    // Systems {1, 2, 3} and {4}, the first one bracketed with bar lines through.
+    const Case cases[] = {
+        {"above the system's last stave", 2, {1, 1, 1, 0, 0}},
+        {"above a middle stave", 1, {1, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        UndoOpen();
+        MakeScore({3, 1});
+        for (int n = 1; n <= 2; ++n) {
+            score.Stave(n).brackdown = 1;
+            score.Stave(n).bthru = 1;
+        }
+        boxes_.Answer(mrOK, false);
+        ASSERT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(score, session, edit, c.after, true, true); }));
+        EXPECT_EQ(Joins(), c.joins);
+        const TStave& fresh = score.Stave(c.after + 1);
+        EXPECT_TRUE(fresh.brackdown) << "the bracket runs on through it";
+        EXPECT_TRUE(fresh.bthru) << "the bar lines run on through it";
+        EXPECT_EQ(Barlines(1), 2);
+        EXPECT_EQ(Barlines(4), 0);
+        EXPECT_EQ(Barlines(5), 2);
+    }
+}
+
 TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
 {
     struct Case {

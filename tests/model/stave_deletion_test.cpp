@@ -118,4 +118,28 @@ TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
     EXPECT_EQ(Val(score.Stave(3).sy), 400);
 }
 
+// Stave 1 alone, staves 2 and 3 a system whose bar lines stand on stave 2,
+// stave 4 alone: deleting stave 2 leaves two systems apart, the stave after
+// it opening its own with the bar lines.
+TEST_F(StaveDeletionTest, AStaveOpeningItsSystemHandsTheBarLinesToTheNext)
+{
+    MakeNamed(4);
+    score.Stave(2).join = true;
+    score.Stave(2).showbn = 1;
+    for (int x : {250, 150})
+        Append(2, otBarline, x).y = score.Stave(2).sy;
+    ASSERT_TRUE(DeleteStave(score, session, 2));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_FALSE(score.Stave(1).join) << "the system above stays apart";
+    const TStave& opening = score.Stave(2);
+    std::vector<int> barlines;
+    for (int i = 1; i <= opening.nobj; ++i)
+        if (opening.objects[i].typ == otBarline) {
+            barlines.push_back(Val(opening.objects[i].x));
+            EXPECT_EQ(Val(opening.objects[i].y), Val(opening.sy));
+        }
+    EXPECT_EQ(barlines, (std::vector<int>{150, 250})) << "in x order";
+    EXPECT_TRUE(opening.showbn);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "performance_fixture.h"
 
 #include "playback/bar_check.h"
+#include "playback/value_timing.h"
+#include "support/field_value.h"
 
 #include <algorithm>
 #include <functional>
@@ -101,6 +103,28 @@ TEST_F(ValueTimingTest, EachStaveSoundsByItsValuesWhereEveryStaveOfTheBarAddsUp)
         EXPECT_EQ(Starts(2), c.bottom);
         EXPECT_EQ(ScoreBytes(), before) << "the user's staves are left as they were";
     }
+}
+
+// The column of a note in hand is found on a copy of its stave, packed with
+// the note among its objects: the note it moves along, beamed to the stave
+// below, renumbers its partner there on a copy too, and the user's staves
+// are left as they were.
+TEST_F(ValueTimingTest, FindingTheColumnOfANoteLeavesTheBeamsAcrossStavesAsTheyWere)
+{
+    TwoBarsOfCrotchets();
+    const int above = Add(1, {.x = 150, .d = durQuaver});
+    const int below = Add(2, {.x = 170, .d = durQuaver});
+    N(1, above).b_rt = std::uint8_t(below);
+    N(1, above).bodn = 1;
+    N(2, below).b_lf = std::uint8_t(above);
+    N(2, below).b_bup = 1;
+    Add(2, {.x = 200, .d = durMinim});
+    // The note in hand, in the slot after the stave's objects.
+    Add(1, {.x = 70});
+    const auto before = ScoreBytes();
+    ColumnOfTime(score, session, 1, 70);
+    EXPECT_EQ(Val(N(2, below).b_lf), above) << "the note below is still beamed back to the note above";
+    EXPECT_TRUE(ScoreBytes() == before) << "the user's staves are left as they were";
 }
 
 } // namespace
