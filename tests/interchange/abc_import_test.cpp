@@ -759,6 +759,19 @@ TEST_F(AbcImport, TextAndCodeBlocksAreNotMusic)
     }
 }
 
+// Appends the key in force at each sounding note of stave s, from `key`
+// at its start.
+void AppendKeysAtNotes(const Score& score, int s, int key, std::vector<int>& keys)
+{
+    for (int i = 1; i <= score.Stave(s).nobj; ++i) {
+        const TScoreObject& o = score.Stave(s).objects[i];
+        if (o.typ == otKeysig)
+            key = o.keysig.ks;
+        else if (o.typ == otNote && !o.note.rest)
+            keys.push_back(key);
+    }
+}
+
 // A stave's clefs (kind and small size) and notes (stave position), in
 // object order.
 struct Seen {
@@ -911,7 +924,7 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         ASSERT_TRUE(ReadBinaryScore(result.fileName, score, settings).ok) << c.name;
         std::vector<int> keys;
         for (int s = 1; s <= score.NStaves; ++s) {
-            int key = 0, changeRight = 0;
+            int changeRight = 0;
             for (int i = 1; i <= score.Stave(s).nobj; ++i) {
                 const TScoreObject& o = score.Stave(s).objects[i];
                 if (o.typ == otKeysig && i > 2)
@@ -922,13 +935,7 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
                 changeRight = 0;
             }
             PackStave(score, session, s, false);
-            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-                const TScoreObject& o = score.Stave(s).objects[i];
-                if (o.typ == otKeysig)
-                    key = o.keysig.ks;
-                else if (o.typ == otNote && !o.note.rest)
-                    keys.push_back(key);
-            }
+            AppendKeysAtNotes(score, s, 0, keys);
         }
         EXPECT_EQ(keys, c.keys) << c.name;
     }
@@ -1043,16 +1050,8 @@ TEST_F(AbcImport, TheTuneIsBagpipeMusicWhenItOpensInThePipesKey)
         // Opened as bagpipe music, every stave is in the pipes' style: it
         // starts in their key.
         std::vector<int> keys;
-        for (int s = 1; s <= score.NStaves; ++s) {
-            int key = result.bagpipeMode ? 2 : 0;
-            for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-                const TScoreObject& o = score.Stave(s).objects[i];
-                if (o.typ == otKeysig)
-                    key = o.keysig.ks;
-                else if (o.typ == otNote && !o.note.rest)
-                    keys.push_back(key);
-            }
-        }
+        for (int s = 1; s <= score.NStaves; ++s)
+            AppendKeysAtNotes(score, s, result.bagpipeMode ? AbcPipesKey : 0, keys);
         EXPECT_EQ(keys, c.keys) << c.name;
         fs::remove(result.fileName);
     }
