@@ -42,7 +42,7 @@
 #   SCORVANE_SANITIZE_GUI  1 adds the GUI tests to the sanitized run (0)
 #   SCORVANE_SHUFFLE_SEED  the shuffled run's seed (1; the sanitized run takes
 #                          the next one)
-#   SCORVANE_ACTION_SEED   the action fuzzer's seed (6: with the start scores of
+#   SCORVANE_ACTION_SEED   the action fuzzer's seed (1: with the start scores of
 #                          today, its 60 sequences find a hang and a broken
 #                          Undo of beams that were mended, each put back)
 #   SCORVANE_ACTION_SEQUENCES  its sequences, of 150 actions each (60;
@@ -66,7 +66,7 @@ ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests w
 GUI_TESTS=gui_tests
 SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
 SHUFFLE_SEED=${SCORVANE_SHUFFLE_SEED:-1}
-ACTION_SEED=${SCORVANE_ACTION_SEED:-6}
+ACTION_SEED=${SCORVANE_ACTION_SEED:-1}
 ACTION_SEQUENCES=${SCORVANE_ACTION_SEQUENCES:-60}
 ACTION_BUDGET=${SCORVANE_ACTION_BUDGET:-30}
 
