@@ -158,26 +158,6 @@ void InsertOne(Score& score, int after, bool copyFromNext, std::int32_t gap)
     fresh.size = 0;
 }
 
-// Copies the bar lines of stave `from` onto stave `to` at its own y, as far
-// as `to` has room; false (after the warning) when it filled up.
-bool HandBarlinesOver(Score& score, int from, int to)
-{
-    const TStave& source = score.Stave(from);
-    TStave& target = score.Stave(to);
-    for (int i = 1; i <= source.nobj && i <= MaxObjects; ++i) {
-        const TScoreObject& object = source.objects[i];
-        if (object.typ != otBarline || !NoBarlineNear(target, object.x))
-            continue;
-        TScoreObject* copy = AppendObject(target, object, AddLimit);
-        if (!copy) {
-            WarningBoxRes2(MsgTopStaveTooFull, 0);
-            return false;
-        }
-        copy->y = target.sy;
-    }
-    return true;
-}
-
 void Repaginate(Score& score, EditSession& session)
 {
     PaginateSystems(score, session, session.Window().PageImageHeight());
@@ -294,10 +274,9 @@ bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransactio
 
     bool barlinesHanded = false;
     if (cur == system.first && system.last > cur) {
-        HandBarlinesOver(score, cur, cur + 1);
+        if (!HandSystemBarlinesOver(score, cur, cur + 1))
+            WarningBoxRes2(MsgTopStaveTooFull, 0);
         barlinesHanded = true;
-        if (gone.showbn)
-            score.Stave(cur + 1).showbn = 1;
     }
     if (cur == system.last && system.first < cur) {
         TStave& above = score.Stave(cur - 1);

@@ -23,10 +23,7 @@ bool DeleteStave(Score& score, EditSession& session, int n)
     } else if (gone.join && n < score.NStaves && score.Staves[n + 1]) {
         // The system's bar lines stand on its first stave: the next stave
         // opens the system now and carries them.
-        TStave& next = score.Stave(n + 1);
-        CopyBarlineObjects(gone, next, false);
-        if (gone.showbn)
-            next.showbn = 1;
+        HandSystemBarlinesOver(score, n, n + 1);
         barlinesHanded = true;
     }
     for (int i = n + 1; i <= score.NStaves; ++i)

@@ -138,23 +138,29 @@ bool NoBarlineNear(const TStave& stave, int x)
     return true;
 }
 
-void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary)
+bool CopyBarlineObjects(const TStave& source, TStave& target, bool temporary)
 {
     for (int i = 1; i <= source.nobj && i <= MaxObjects; ++i) {
         const TScoreObject& object = source.objects[i];
-        if (object.typ != otBarline)
-            continue;
-        if (target.nobj >= AddLimit)
-            return;
-        if (!NoBarlineNear(target, object.x))
+        if (object.typ != otBarline || !NoBarlineNear(target, object.x))
             continue;
         TScoreObject* copy = AppendObject(target, object, AddLimit);
         if (!copy)
-            return;
+            return false;
         copy->y = target.sy;
         if (temporary)
             copy->set(oaTemporary);
     }
+    return true;
+}
+
+bool HandSystemBarlinesOver(Score& score, int from, int to)
+{
+    const TStave& source = score.Stave(from);
+    TStave& target = score.Stave(to);
+    if (source.showbn)
+        target.showbn = 1;
+    return CopyBarlineObjects(source, target, false);
 }
 
 void CopyBarlinesBetween(Score& score, int from, int to, bool temporary)

@@ -66,8 +66,15 @@ bool NoBarlineNear(const TStave& stave, int x);
 
 // Appends to the target a copy of every bar line of the source that has no
 // bar line of the target near it, at the target's y, marked Temporary when
-// asked. Stops silently when the target holds 250 objects.
-void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary);
+// asked. Stops when the target holds 250 objects and says so by returning
+// false.
+bool CopyBarlineObjects(const TStave& source, TStave& target, bool temporary);
+
+// A system's bar lines stand on its first stave. When that stave (from)
+// goes, the stave below it (to) opens the system and takes them, with the
+// bar numbers shown there. False when `to` filled up before every bar line
+// was copied.
+bool HandSystemBarlinesOver(Score& score, int from, int to);
 void CopyBarlinesBetween(Score& score, int from, int to, bool temporary);
 
 // Moves the bar lines of staves a + 1..b into stave a.
