@@ -586,29 +586,50 @@ private:
         return 0;
     }
 
-    // The notes of the line's last column that its tie leaves open.
+    // Whether the column ending at event last is one of grace notes.
+    bool GraceColumn(int last) const { return line_.events[std::size_t(last)].grace; }
+
+    // The notes that the ties of the line's last columns leave open: those
+    // of its last column of notes of normal size and of the grace notes
+    // after it. A tie over the system's end reaches on to its pitch in the
+    // next system's first notes whatever stands between, as playback holds
+    // it.
     void KeepOpenTies()
     {
-        const int last = ColumnBefore(line_.Count() + 1);
-        if (last < 1)
-            return;
-        const int start = ColumnStart(last);
-        if (!ColumnTied(start, last))
-            return;
-        for (int j = start; j <= last; ++j) {
-            const AbcNoteEvent& e = line_.events[std::size_t(j)];
-            const int object = TieEndOf(j);
-            if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
-                b_.openTies.push_back({e.letter, e.octave, object});
+        for (int last = ColumnBefore(line_.Count() + 1); last >= 1;) {
+            const int start = ColumnStart(last);
+            if (ColumnTied(start, last))
+                for (int j = start; j <= last; ++j) {
+                    const AbcNoteEvent& e = line_.events[std::size_t(j)];
+                    const int object = TieEndOf(j);
+                    if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
+                        b_.openTies.push_back({e.letter, e.octave, object});
+                }
+            if (!GraceColumn(last))
+                break;
+            last = ColumnBefore(start);
         }
     }
 
+    // Whether only grace notes (or nothing) come before event k's column
+    // on the line.
+    bool OnlyGraceNotesBefore(int k) const
+    {
+        for (int last = ColumnBefore(ColumnStart(k)); last >= 1; last = ColumnBefore(ColumnStart(last)))
+            if (!GraceColumn(last))
+                return false;
+        return true;
+    }
+
     // A note of the stave's first column takes up the tie that the stave
-    // before left open on its pitch: a tie across the systems.
+    // before left open on its pitch: a tie across the systems. Grace notes
+    // before a note of normal size leave it the first.
     void TieFromStaveBefore(int k, int index)
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        if (!goesOnFrom_ || index == 0 || ColumnBefore(ColumnStart(k)) != 0 || e.letter == 'Z')
+        if (!goesOnFrom_ || index == 0 || e.letter == 'Z')
+            return;
+        if (e.grace ? ColumnBefore(ColumnStart(k)) != 0 : !OnlyGraceNotesBefore(k))
             return;
         for (const AbcStaveBuilder::OpenTie& tie : tiesIn_) {
             if (tie.letter != e.letter || tie.octave != e.octave)

@@ -1181,7 +1181,7 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
 // the line is wider than a stave, or at a lone "!") ties the last note of
 // the one stave to the first of the next as the score ties notes across
 // systems: one note, struck once. So does a tie at the end of a line of the
-// tune.
+// tune, grace notes after the tied note or before its partner or not.
 TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
 {
     struct Case {
@@ -1203,6 +1203,8 @@ TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
         {"the end of a line, the next opening with inline fields", {"GABc dedB-|", "[K:D] [M:3/4] | B6|]"}, 8, 1},
         {"an inline key field between the notes", {"GABc dedB- [K:D] | B8|]"}, 8, 0},
         {"a tie to no note of its pitch", {"GABc dedB-|! c8|]"}, 9, 0},
+        {"the end of a line, tied grace notes after the tied note", {"GABc dedB- {/G-}|", "[GB]8|]"}, 9, 2},
+        {"the end of a line, the next opening with grace notes", {"GABc dedB-|", "{/A}B8|]"}, 9, 1},
     };
     options.staveSize = 0.3;
     for (const Case& c : cases) {
