@@ -90,6 +90,13 @@ public:
         if (firstLine)
             b_.runningY = FirstRunningY + (index_ == 1 ? HeadingRoom() : 0);
         b_.spacingUnit = line_.spacingUnit;
+        // Key fields before the stave's first note give the key it opens
+        // in, shown by its opening key signature: a change there would stand
+        // where the stave places its first notes, and those could sound in
+        // the old key.
+        int first = 1;
+        for (; first <= line_.Count() && OpensTheStaveKey(line_.events[std::size_t(first)]); ++first)
+            b_.key = line_.events[std::size_t(first)].keyValue;
         const AbcMeter meter = b_.inlineMeter.value_or(header_.meter);
         const bool showMeter = firstLine || !b_.shownMeter || b_.shownMeter->numerator != meter.numerator
                                || b_.shownMeter->denominator != meter.denominator;
@@ -103,7 +110,7 @@ public:
         HoldAccidentalsIn(goesOnFrom_ ? b_.heldAccidentals : std::vector<AbcStaveBuilder::HeldAccidental>{});
         const int count = line_.Count();
         bool whole = true;
-        for (int k = 1; k <= count; ++k) {
+        for (int k = first; k <= count; ++k) {
             if (!Room(k)) {
                 b_.eventsLeftOut += count - k + 1;
                 whole = false;
@@ -123,6 +130,12 @@ public:
     }
 
 private:
+    // A key field alone, with no bar line, sign or text on it.
+    static bool OpensTheStaveKey(const AbcNoteEvent& e)
+    {
+        return e.keyChange && e.barType == abNone && e.decoration == AbcNoSymbol && e.annotations.empty();
+    }
+
     // A blank object in the next slot; null when the stave is full. Room()
     // keeps room for each event's objects, so only the texts of the stave
     // start can find it full.

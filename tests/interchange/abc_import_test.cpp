@@ -898,7 +898,8 @@ TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
 // A key change, inline or in a K: field between the lines, holds from the
 // note that follows it: the key signature stands left of that note, naturals
 // and all, so that it stays before it once the staves are packed (as any
-// edit packs them, objects in the order of their places) or neatened.
+// edit packs them, objects in the order of their places) or neatened. An
+// inline change opening a line is the key its stave opens in.
 TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
 {
     struct Case {
@@ -915,6 +916,8 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         {"a field between continued lines", {"CEGc|\\", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"inline, to no key at all", {"CEGc|[K:none]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"a field of no key between lines", {"CEGc|", "K:none", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, opening the next line", {"[K:G]CEGc|", "[K:F]cEGc|"}, {1, 1, 1, 1, -1, -1, -1, -1}},
+        {"inline, opening the next line with a chord", {"[K:G]CEGc|", "[K:F][ce]EGc|"}, {1, 1, 1, 1, -1, -1, -1, -1, -1}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Keys", "L:1/16", "K:C#"};
@@ -925,10 +928,15 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         std::vector<int> keys;
         for (int s = 1; s <= score.NStaves; ++s) {
             int changeRight = 0;
+            bool noteSeen = false;
             for (int i = 1; i <= score.Stave(s).nobj; ++i) {
                 const TScoreObject& o = score.Stave(s).objects[i];
                 if (o.typ == otKeysig && i > 2)
                     changeRight = ObjectRightEdge(score, s, i, true);
+                // Neatening places a stave's first note after its opening
+                // signatures: a change before that note would end up under it.
+                EXPECT_FALSE(o.typ == otKeysig && i > 2 && !noteSeen) << c.name << ": a key change opens stave " << s;
+                noteSeen = noteSeen || o.typ == otNote;
                 if (o.typ != otNote && o.typ != otAccidental)
                     continue;
                 EXPECT_GT(ObjectLeftEdge(score, s, i, true), changeRight) << c.name << ": the key change overlaps it";

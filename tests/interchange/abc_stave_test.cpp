@@ -196,7 +196,7 @@ TEST(AbcStave, EachConstructGivesItsObjects)
         {"C | D || E |] F |: G :| A ::", {"N-6/4", "B0", "N-5/4", "B1", "N-4/4", "B5", "N-3/4", "B2", "N-2/4", "B3", "N-1/4", "B4"}},
         {"!trill!C TD", {"N-6/4", "S166", "N-5/4", "S166"}},
         {"\"Am\"C", {"N-6/4", "T"}},
-        {"[K:G]C", {"K1", "N-6/4"}},
+        {"C[K:G]D", {"N-6/4", "K1", "N-5/4"}},
         {"C[M:3/4]D", {"N-6/4", "M3/4", "N-5/4"}},
         // A semibreve rest stands for a whole bar in the score: where a bar
         // is not a semibreve long, a rest of that length is two minims, and
@@ -262,6 +262,11 @@ TEST(AbcStave, SpacingDotsAndInlineKey)
     // The key holds for the staves that follow.
     Built two({"C [K:D] D", "E"});
     EXPECT_EQ(two[2].objects[2].keysig.ks, 2);
+    // Before a line's first note it is the key its stave opens in: no
+    // change stands where the stave's first note goes.
+    Built opening({"C [K:D] D", "[K:F] E"});
+    EXPECT_EQ(opening[2].objects[2].keysig.ks, -1);
+    EXPECT_EQ(Find(opening[2], otKeysig, 3), 0);
 }
 
 // A grace group opened "{/" is of acciaccaturas, with their slash: one
