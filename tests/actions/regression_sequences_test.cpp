@@ -547,6 +547,21 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "key F11\n"
      "key F7\n"},
+    // Own seed 5182931, sequence 457, after 150 actions, shrunk.
+    {"tests/data/abc_export/anthem.scv",
+     "agreement: a key change to G at the end of a system, the next system back in F: the export opened each "
+     "voice's next line with [K:F], which the import set after the stave's opening signature in G; neatened, the "
+     "bass chord under it took its x, sorted before it and sounded F sharp",
+     "key A\n"
+     "key / [answer Cancel]\n"
+     "key Shift+E [answer OK]\n"
+     "key Ctrl+Q\n"
+     "key D\n"
+     "key 5\n"
+     "key Ctrl+Z\n"
+     "key Shift+K\n"
+     "key G\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
