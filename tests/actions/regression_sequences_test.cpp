@@ -562,6 +562,19 @@ const FoundSequence Found[] = {
      "key Shift+K\n"
      "key G\n"
      "key Space\n"},
+    // Own seed 5182931, sequence 797, after 150 actions, shrunk.
+    {"tests/data/regression/chord_seconds.scv",
+     "agreement: a stem-down chord put in under a stem-up breve made the lone stave hold two voices; the export "
+     "wrote the lower as a voice of its own, which the import plays after the upper, and the check held it against "
+     "the score played as one voice",
+     "move 656,115\n"
+     "key 1 [answer Cancel]\n"
+     "click 177,126 [answer No]\n"
+     "key Ctrl+Right\n"
+     "click 698,302\n"
+     "key C [answer Yes]\n"
+     "key Z\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
