@@ -63,8 +63,13 @@ int AccidentalWidth(int accidental)
     }
 }
 
-// The ticks of a duration code: a hemidemisemiquaver is 1, a breve 128.
-int Ticks(int code) { return 128 >> code; }
+// The ticks of a duration code: a breve is 1024, a hemidemisemiquaver 8,
+// so that the dots of the shortest note count too.
+int Ticks(int code) { return 1024 >> code; }
+
+// The finest code a length is counted in: the third dot of a
+// hemidemisemiquaver.
+constexpr int FinestCode = durHemidemisemiquaver + 3;
 
 // The tie partner of a note in the column before it: the member of that
 // chord (or the single note) of the same letter and octave.
@@ -1184,17 +1189,18 @@ std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d)
         ++code;
         d /= 2;
     }
+    code = std::max<int>(code, durBreve);
+    long long left = code <= FinestCode ? (long long)n * Ticks(code) : (long long)n >> (code - FinestCode);
     // Shorter than the shortest note: the shortest.
-    code = std::clamp<int>(code, durBreve, durHemidemisemiquaver);
-    long long left = (long long)n * Ticks(code);
+    left = std::max<long long>(left, Ticks(durHemidemisemiquaver));
     std::vector<AbcNotePiece> pieces;
-    while (left > 0) {
+    while (left >= Ticks(durHemidemisemiquaver)) {
         // The longest value, with up to three dots, that fits.
         AbcNotePiece best{durHemidemisemiquaver, 0};
         long long bestTicks = 0;
         for (int c = durBreve; c <= durHemidemisemiquaver; ++c) {
             long long ticks = Ticks(c);
-            for (int dots = 0; dots <= 3 && c + dots <= durHemidemisemiquaver; ++dots) {
+            for (int dots = 0; dots <= 3 && c + dots <= FinestCode; ++dots) {
                 if (dots > 0)
                     ticks += Ticks(c + dots);
                 if (ticks <= left && ticks > bestTicks) {

@@ -128,6 +128,12 @@ TEST(AbcStave, NoteLengthsAreOneValueOrTiedPieces)
         {4, 40, 1, {{0, 3}, {1, 0}, {3, 0}}},
         {3, 5, 1, {{1, 0}, {3, 0}}},
         {7, 1, 4, {{7, 0}}},          // shorter than the shortest: the shortest
+        // The shortest note takes its dots.
+        {4, 3, 16, {{7, 1}}},
+        {7, 3, 2, {{7, 1}}},
+        {4, 7, 32, {{7, 2}}},
+        {4, 15, 64, {{7, 3}}},
+        {4, 19, 16, {{4, 0}, {7, 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AbcNotePieces(c.unit, c.n, c.d), c.pieces) << c.unit << " " << c.n << "/" << c.d;
