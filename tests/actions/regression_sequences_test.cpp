@@ -575,6 +575,17 @@ const FoundSequence Found[] = {
      "key C [answer Yes]\n"
      "key Z\n"
      "key Esc\n"},
+    // Own seed 5182931, sequence 480, after 150 actions, shrunk.
+    {"tests/data/regression/beams.scv",
+     "agreement: a dotted hemidemisemiquaver, written A3/16, was read back as a dotted demisemiquaver, and the "
+     "notes after it came in late",
+     "key Shift+C [answer OK]\n"
+     "key Z [answer Yes]\n"
+     "drag 581,689 549,666\n"
+     "menu View > With Rulers\n"
+     "menu Tools > Strong Repaginate\n"
+     "move 398,61\n"
+     "key 8\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
