@@ -63,8 +63,13 @@ int AccidentalWidth(int accidental)
     }
 }
 
-// The ticks of a duration code: a hemidemisemiquaver is 1, a breve 128.
-int Ticks(int code) { return 128 >> code; }
+// The ticks of a duration code: a breve is 1024, a hemidemisemiquaver 8,
+// so that the dots of the shortest note count too.
+int Ticks(int code) { return 1024 >> code; }
+
+// The finest code a length is counted in: the third dot of a
+// hemidemisemiquaver.
+constexpr int FinestCode = durHemidemisemiquaver + 3;
 
 // The tie partner of a note in the column before it: the member of that
 // chord (or the single note) of the same letter and octave.
@@ -90,6 +95,13 @@ public:
         if (firstLine)
             b_.runningY = FirstRunningY + (index_ == 1 ? HeadingRoom() : 0);
         b_.spacingUnit = line_.spacingUnit;
+        // Key fields before the stave's first note give the key it opens
+        // in, shown by its opening key signature: a change there would stand
+        // where the stave places its first notes, and those could sound in
+        // the old key.
+        int first = 1;
+        for (; first <= line_.Count() && OpensTheStaveKey(line_.events[std::size_t(first)]); ++first)
+            b_.key = line_.events[std::size_t(first)].keyValue;
         const AbcMeter meter = b_.inlineMeter.value_or(header_.meter);
         const bool showMeter = firstLine || !b_.shownMeter || b_.shownMeter->numerator != meter.numerator
                                || b_.shownMeter->denominator != meter.denominator;
@@ -103,7 +115,7 @@ public:
         HoldAccidentalsIn(goesOnFrom_ ? b_.heldAccidentals : std::vector<AbcStaveBuilder::HeldAccidental>{});
         const int count = line_.Count();
         bool whole = true;
-        for (int k = 1; k <= count; ++k) {
+        for (int k = first; k <= count; ++k) {
             if (!Room(k)) {
                 b_.eventsLeftOut += count - k + 1;
                 whole = false;
@@ -123,6 +135,12 @@ public:
     }
 
 private:
+    // A key field alone, with no bar line, sign or text on it.
+    static bool OpensTheStaveKey(const AbcNoteEvent& e)
+    {
+        return e.keyChange && e.barType == abNone && e.decoration == AbcNoSymbol && e.annotations.empty();
+    }
+
     // A blank object in the next slot; null when the stave is full. Room()
     // keeps room for each event's objects, so only the texts of the stave
     // start can find it full.
@@ -586,29 +604,50 @@ private:
         return 0;
     }
 
-    // The notes of the line's last column that its tie leaves open.
+    // Whether the column ending at event last is one of grace notes.
+    bool GraceColumn(int last) const { return line_.events[std::size_t(last)].grace; }
+
+    // The notes that the ties of the line's last columns leave open: those
+    // of its last column of notes of normal size and of the grace notes
+    // after it. A tie over the system's end reaches on to its pitch in the
+    // next system's first notes whatever stands between, as playback holds
+    // it.
     void KeepOpenTies()
     {
-        const int last = ColumnBefore(line_.Count() + 1);
-        if (last < 1)
-            return;
-        const int start = ColumnStart(last);
-        if (!ColumnTied(start, last))
-            return;
-        for (int j = start; j <= last; ++j) {
-            const AbcNoteEvent& e = line_.events[std::size_t(j)];
-            const int object = TieEndOf(j);
-            if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
-                b_.openTies.push_back({e.letter, e.octave, object});
+        for (int last = ColumnBefore(line_.Count() + 1); last >= 1;) {
+            const int start = ColumnStart(last);
+            if (ColumnTied(start, last))
+                for (int j = start; j <= last; ++j) {
+                    const AbcNoteEvent& e = line_.events[std::size_t(j)];
+                    const int object = TieEndOf(j);
+                    if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
+                        b_.openTies.push_back({e.letter, e.octave, object});
+                }
+            if (!GraceColumn(last))
+                break;
+            last = ColumnBefore(start);
         }
     }
 
+    // Whether only grace notes (or nothing) come before event k's column
+    // on the line.
+    bool OnlyGraceNotesBefore(int k) const
+    {
+        for (int last = ColumnBefore(ColumnStart(k)); last >= 1; last = ColumnBefore(ColumnStart(last)))
+            if (!GraceColumn(last))
+                return false;
+        return true;
+    }
+
     // A note of the stave's first column takes up the tie that the stave
-    // before left open on its pitch: a tie across the systems.
+    // before left open on its pitch: a tie across the systems. Grace notes
+    // before a note of normal size leave it the first.
     void TieFromStaveBefore(int k, int index)
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        if (!goesOnFrom_ || index == 0 || ColumnBefore(ColumnStart(k)) != 0 || e.letter == 'Z')
+        if (!goesOnFrom_ || index == 0 || e.letter == 'Z')
+            return;
+        if (e.grace ? ColumnBefore(ColumnStart(k)) != 0 : !OnlyGraceNotesBefore(k))
             return;
         for (const AbcStaveBuilder::OpenTie& tie : tiesIn_) {
             if (tie.letter != e.letter || tie.octave != e.octave)
@@ -1150,17 +1189,18 @@ std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d)
         ++code;
         d /= 2;
     }
+    code = std::max<int>(code, durBreve);
+    long long left = code <= FinestCode ? (long long)n * Ticks(code) : (long long)n >> (code - FinestCode);
     // Shorter than the shortest note: the shortest.
-    code = std::clamp<int>(code, durBreve, durHemidemisemiquaver);
-    long long left = (long long)n * Ticks(code);
+    left = std::max<long long>(left, Ticks(durHemidemisemiquaver));
     std::vector<AbcNotePiece> pieces;
-    while (left > 0) {
+    while (left >= Ticks(durHemidemisemiquaver)) {
         // The longest value, with up to three dots, that fits.
         AbcNotePiece best{durHemidemisemiquaver, 0};
         long long bestTicks = 0;
         for (int c = durBreve; c <= durHemidemisemiquaver; ++c) {
             long long ticks = Ticks(c);
-            for (int dots = 0; dots <= 3 && c + dots <= durHemidemisemiquaver; ++dots) {
+            for (int dots = 0; dots <= 3 && c + dots <= FinestCode; ++dots) {
                 if (dots > 0)
                     ticks += Ticks(c + dots);
                 if (ticks <= left && ticks > bestTicks) {

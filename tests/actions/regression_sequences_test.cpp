@@ -547,6 +547,45 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "key F11\n"
      "key F7\n"},
+    // Own seed 5182931, sequence 457, after 150 actions, shrunk.
+    {"tests/data/abc_export/anthem.scv",
+     "agreement: a key change to G at the end of a system, the next system back in F: the export opened each "
+     "voice's next line with [K:F], which the import set after the stave's opening signature in G; neatened, the "
+     "bass chord under it took its x, sorted before it and sounded F sharp",
+     "key A\n"
+     "key / [answer Cancel]\n"
+     "key Shift+E [answer OK]\n"
+     "key Ctrl+Q\n"
+     "key D\n"
+     "key 5\n"
+     "key Ctrl+Z\n"
+     "key Shift+K\n"
+     "key G\n"
+     "key Space\n"},
+    // Own seed 5182931, sequence 797, after 150 actions, shrunk.
+    {"tests/data/regression/chord_seconds.scv",
+     "agreement: a stem-down chord put in under a stem-up breve made the lone stave hold two voices; the export "
+     "wrote the lower as a voice of its own, which the import plays after the upper, and the check held it against "
+     "the score played as one voice",
+     "move 656,115\n"
+     "key 1 [answer Cancel]\n"
+     "click 177,126 [answer No]\n"
+     "key Ctrl+Right\n"
+     "click 698,302\n"
+     "key C [answer Yes]\n"
+     "key Z\n"
+     "key Esc\n"},
+    // Own seed 5182931, sequence 480, after 150 actions, shrunk.
+    {"tests/data/regression/beams.scv",
+     "agreement: a dotted hemidemisemiquaver, written A3/16, was read back as a dotted demisemiquaver, and the "
+     "notes after it came in late",
+     "key Shift+C [answer OK]\n"
+     "key Z [answer Yes]\n"
+     "drag 581,689 549,666\n"
+     "menu View > With Rulers\n"
+     "menu Tools > Strong Repaginate\n"
+     "move 398,61\n"
+     "key 8\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -380,7 +380,8 @@ const std::vector<NamedDifference> kNamedDifferences = {
          for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
              if (GetStaveGroup(score, top).last > top)
                  return true;
-         return false;
+         // A system of one stave that holds two voices is written as two.
+         return !PositionsWithLowerVoice(score).empty();
      },
      [](Score& score, EditSession& session) { VoicesOneAfterAnother(score, session); }},
     {"a wedge or a tenuto read back leaves the note's sound alone",

@@ -898,7 +898,8 @@ TEST_F(AbcImport, EachVoiceIsReadInItsOwnClef)
 // A key change, inline or in a K: field between the lines, holds from the
 // note that follows it: the key signature stands left of that note, naturals
 // and all, so that it stays before it once the staves are packed (as any
-// edit packs them, objects in the order of their places) or neatened.
+// edit packs them, objects in the order of their places) or neatened. An
+// inline change opening a line is the key its stave opens in.
 TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
 {
     struct Case {
@@ -915,6 +916,8 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         {"a field between continued lines", {"CEGc|\\", "K:C", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"inline, to no key at all", {"CEGc|[K:none]CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
         {"a field of no key between lines", {"CEGc|", "K:none", "CEGc|"}, {7, 7, 7, 7, 0, 0, 0, 0}},
+        {"inline, opening the next line", {"[K:G]CEGc|", "[K:F]cEGc|"}, {1, 1, 1, 1, -1, -1, -1, -1}},
+        {"inline, opening the next line with a chord", {"[K:G]CEGc|", "[K:F][ce]EGc|"}, {1, 1, 1, 1, -1, -1, -1, -1, -1}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {"X:1", "T:Keys", "L:1/16", "K:C#"};
@@ -925,10 +928,15 @@ TEST_F(AbcImport, AKeyChangeHoldsFromTheNextNote)
         std::vector<int> keys;
         for (int s = 1; s <= score.NStaves; ++s) {
             int changeRight = 0;
+            bool noteSeen = false;
             for (int i = 1; i <= score.Stave(s).nobj; ++i) {
                 const TScoreObject& o = score.Stave(s).objects[i];
                 if (o.typ == otKeysig && i > 2)
                     changeRight = ObjectRightEdge(score, s, i, true);
+                // Neatening places a stave's first note after its opening
+                // signatures: a change before that note would end up under it.
+                EXPECT_FALSE(o.typ == otKeysig && i > 2 && !noteSeen) << c.name << ": a key change opens stave " << s;
+                noteSeen = noteSeen || o.typ == otNote;
                 if (o.typ != otNote && o.typ != otAccidental)
                     continue;
                 EXPECT_GT(ObjectLeftEdge(score, s, i, true), changeRight) << c.name << ": the key change overlaps it";
@@ -1181,7 +1189,7 @@ TEST_F(AbcImport, ALineWiderThanTheStaveGoesOnInFurtherStaves)
 // the line is wider than a stave, or at a lone "!") ties the last note of
 // the one stave to the first of the next as the score ties notes across
 // systems: one note, struck once. So does a tie at the end of a line of the
-// tune.
+// tune, grace notes after the tied note or before its partner or not.
 TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
 {
     struct Case {
@@ -1203,6 +1211,8 @@ TEST_F(AbcImport, ATieOverAStaveBreakTheImportMakesStaysOneNote)
         {"the end of a line, the next opening with inline fields", {"GABc dedB-|", "[K:D] [M:3/4] | B6|]"}, 8, 1},
         {"an inline key field between the notes", {"GABc dedB- [K:D] | B8|]"}, 8, 0},
         {"a tie to no note of its pitch", {"GABc dedB-|! c8|]"}, 9, 0},
+        {"the end of a line, tied grace notes after the tied note", {"GABc dedB- {/G-}|", "[GB]8|]"}, 9, 2},
+        {"the end of a line, the next opening with grace notes", {"GABc dedB-|", "{/A}B8|]"}, 9, 1},
     };
     options.staveSize = 0.3;
     for (const Case& c : cases) {

@@ -128,6 +128,12 @@ TEST(AbcStave, NoteLengthsAreOneValueOrTiedPieces)
         {4, 40, 1, {{0, 3}, {1, 0}, {3, 0}}},
         {3, 5, 1, {{1, 0}, {3, 0}}},
         {7, 1, 4, {{7, 0}}},          // shorter than the shortest: the shortest
+        // The shortest note takes its dots.
+        {4, 3, 16, {{7, 1}}},
+        {7, 3, 2, {{7, 1}}},
+        {4, 7, 32, {{7, 2}}},
+        {4, 15, 64, {{7, 3}}},
+        {4, 19, 16, {{4, 0}, {7, 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AbcNotePieces(c.unit, c.n, c.d), c.pieces) << c.unit << " " << c.n << "/" << c.d;
@@ -196,7 +202,7 @@ TEST(AbcStave, EachConstructGivesItsObjects)
         {"C | D || E |] F |: G :| A ::", {"N-6/4", "B0", "N-5/4", "B1", "N-4/4", "B5", "N-3/4", "B2", "N-2/4", "B3", "N-1/4", "B4"}},
         {"!trill!C TD", {"N-6/4", "S166", "N-5/4", "S166"}},
         {"\"Am\"C", {"N-6/4", "T"}},
-        {"[K:G]C", {"K1", "N-6/4"}},
+        {"C[K:G]D", {"N-6/4", "K1", "N-5/4"}},
         {"C[M:3/4]D", {"N-6/4", "M3/4", "N-5/4"}},
         // A semibreve rest stands for a whole bar in the score: where a bar
         // is not a semibreve long, a rest of that length is two minims, and
@@ -262,6 +268,11 @@ TEST(AbcStave, SpacingDotsAndInlineKey)
     // The key holds for the staves that follow.
     Built two({"C [K:D] D", "E"});
     EXPECT_EQ(two[2].objects[2].keysig.ks, 2);
+    // Before a line's first note it is the key its stave opens in: no
+    // change stands where the stave's first note goes.
+    Built opening({"C [K:D] D", "[K:F] E"});
+    EXPECT_EQ(opening[2].objects[2].keysig.ks, -1);
+    EXPECT_EQ(Find(opening[2], otKeysig, 3), 0);
 }
 
 // A grace group opened "{/" is of acciaccaturas, with their slash: one
