@@ -31,6 +31,7 @@
 #include "playback/octave_lines.h"
 #include "playback/performance_timing.h"
 #include "playback/stem_timing.h"
+#include "playback/timed_events.h"
 
 #include <algorithm>
 #include <climits>
@@ -469,8 +470,8 @@ public:
                 hairpinsGoingOnFrom_ = score.hairpinsGoingOnFrom[k];
             if (k < score.hairpinsGoingOnInto.size())
                 hairpinsGoingOnInto_ = score.hairpinsGoingOnInto[k];
-            if (k < score.tiesReachingNothing.size())
-                tiesReachingNothing_ = score.tiesReachingNothing[k];
+            if (k < score.tiesHoldingNothing.size())
+                tiesHoldingNothing_ = score.tiesHoldingNothing[k];
         }
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
@@ -1037,8 +1038,8 @@ private:
     }
 
     // The tie or slur a note starts: a tie link to a note of the same
-    // position ties them (as playback holds them as one note); to another
-    // position later on the stave it is a slur, written "(" here and ")"
+    // position ties them where playback holds them as one note; to another
+    // position, or over notes of the voice, later on the stave it is a slur, written "(" here and ")"
     // after the note it ends on. "-" for a tie, "(" for a slur, else "".
     std::string TieOrSlurStart(int k)
     {
@@ -1047,12 +1048,12 @@ private:
         if (partner == 0)
             return {};
         if (partner == CrossSystemTie)
-            return tiesReachingNothing_.test(std::size_t(k)) ? "" : "-";
+            return tiesHoldingNothing_.test(std::size_t(k)) ? "" : "-";
         if (partner > ObjectCount(*stave_) || stave_->objects[partner].typ != otNote
             || stave_->objects[partner].note.rest)
             return {};
         const TScoreObject& end = stave_->objects[partner];
-        if (end.note.p == o.note.p)
+        if (end.note.p == o.note.p && !tiesHoldingNothing_.test(std::size_t(k)))
             return "-";
         if (partner <= k || end.x <= o.x || !Ours(partner))
             return {};
@@ -1247,15 +1248,16 @@ private:
     // The accidental written before the note at object k (position p): the
     // one standing before it in the score, else the one that makes the
     // reader play what playback plays there: the last accidental of the
-    // bar at its position (a note tied on from one of its position sounds
-    // as that one), else the key's. The reader keeps an accidental to the
+    // bar at its position (a note held on by a tie from one of its position
+    // sounds as that one), else the key's. The reader keeps an accidental to the
     // bar line in this line only; the score keeps it for the stave
     // position, over every voice of the stave.
     std::string AccidentalFor(int k, int p)
     {
         int want = inForce_[std::size_t(p + 128)];
         const TNoteData& n = stave_->objects[k].note;
-        if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p)
+        if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p
+            && !tiesHoldingNothing_.test(std::size_t(n.t_lf)))
             want = playedAccidental_[n.t_lf];
         playedAccidental_[std::size_t(k)] = want;
         const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
@@ -1484,7 +1486,7 @@ private:
     // The stave's hairpins that go on from the system before, and into the
     // next (AbcScoreSource).
     ByteSet hairpinsGoingOnFrom_;
-    ByteSet tiesReachingNothing_;   // ties over the system's end that playback finds no note for
+    ByteSet tiesHoldingNothing_;   // tie links that playback holds no note on for
     ByteSet hairpinsGoingOnInto_;
     ByteSet cueNotes_;
     int cueX_ = INT_MIN;   // where the last cue's time was written
@@ -2096,14 +2098,14 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
             if (HairpinGoesOnIn(score, n, i).stave != 0)
                 source.hairpinsGoingOnInto[k].set(std::size_t(i));
         }
-    // The ties over a system's end that reach no note of the next system.
-    source.tiesReachingNothing.assign(source.staves.size(), {});
+    // The tie links that hold no note on, as playback finds them: over a
+    // system's end to no note of the next system, or over notes between.
+    source.tiesHoldingNothing.assign(source.staves.size(), {});
     for (const auto& [n, k] : indexOf)
         for (int i = 1; i <= ObjectCount(score.Stave(n)); ++i)
             if (const TScoreObject& o = score.Stave(n).objects[i];
-                o.typ == otNote && !o.note.rest && o.note.t_rt == CrossSystemTie
-                && FindTiePartnerNextSystem(score, n, i).index == 0)
-                source.tiesReachingNothing[k].set(std::size_t(i));
+                o.typ == otNote && !o.note.rest && o.note.t_rt != 0 && !NextTiedNote(score, n, i))
+                source.tiesHoldingNothing[k].set(std::size_t(i));
     source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.proximity = score.ScoreSettings.proximity;
     source.headerTexts = score.ScoreSettings.ABCHeaderTextFields;

@@ -123,10 +123,11 @@ struct AbcScoreSource {
     // of the tune (model/hairpins.h).
     std::vector<ByteSet> hairpinsGoingOnFrom;
     std::vector<ByteSet> hairpinsGoingOnInto;
-    // For each stave (as `staves`; none: every tie over a system's end
-    // reaches its note), its notes tied over the end of their system to no
-    // note of the next system, which playback plays untied: written so.
-    std::vector<ByteSet> tiesReachingNothing;
+    // For each stave (as `staves`; none: every tie holds its note on), its
+    // notes whose tie link playback holds no note on: tied over the end of
+    // their system to no note of the next system, or over notes of their
+    // voice to a note of the same position. Written so: untied, or slurred.
+    std::vector<ByteSet> tiesHoldingNothing;
 };
 
 // The score: its staves, where their notes start as the score plays each

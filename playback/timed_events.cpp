@@ -116,6 +116,58 @@ int ResolvedVoice(const TNoteData& n)
     return VoiceOf(n.s, copy.s);
 }
 
+// The note's column holds a stem-up and a stem-down note of normal size, as
+// the voices resolve.
+bool BothStemsAt(const TStave& st, int i)
+{
+    const int x = st.objects[i].x;
+    bool up = false, down = false;
+    const playback::IndexRun run = playback::SameXRun(st, i);
+    for (int j = run.first; j <= run.last; ++j) {
+        const TScoreObject& o = st.objects[j];
+        if (o.typ != otNote || o.note.rest || o.x != x || o.note.nsize != 0)
+            continue;
+        (ResolvedVoice(o.note) == stemDown ? down : up) = true;
+    }
+    return up && down;
+}
+
+// The stave holds two voices somewhere from the bar of object a through
+// object b: a column where both stems meet. Two voices are timed apart only
+// from such a column to the end of its bar; elsewhere the stave is one
+// voice, whichever way its stems point.
+bool TwoVoicesAround(const TStave& st, int a, int b)
+{
+    int first = std::min(a, b);
+    while (first > 1 && st.objects[first - 1].typ != otBarline)
+        --first;
+    const int last = std::max(a, b);
+    for (int j = first; j <= last; ++j)
+        if (st.objects[j].typ == otNote && !st.objects[j].note.rest && BothStemsAt(st, j))
+            return true;
+    return false;
+}
+
+// A note of note a's voice stands strictly between the x of left and right
+// on the stave. Where the stave holds one voice (over the objects a through
+// `to`) every note and rest between counts; where it holds two, a note of
+// the same stem. A grace note sounds in the time of the note it leads to
+// and stands in no tie's way.
+bool VoiceNoteWithin(const TStave& st, int a, int to, int left, int right)
+{
+    const int count = ObjectCount(st);
+    const bool twoVoices = TwoVoicesAround(st, a, to);
+    const int voice = ResolvedVoice(st.objects[a].note);
+    for (int j = 1; j <= count; ++j) {
+        const TScoreObject& o = st.objects[j];
+        if (o.typ != otNote || o.x <= left || o.x >= right || (twoVoices && (o.note.rest || ResolvedVoice(o.note) != voice)))
+            continue;
+        if (o.note.rest || o.note.nsize == 0 || IsCueNote(st, j))
+            return true;
+    }
+    return false;
+}
+
 // A slur and a tie are one link; a link to the same pitch is a tie only
 // when it reaches the next note of its voice. Slurred from C over D back
 // to C, the second C is played again and the first is not held on.
@@ -127,33 +179,44 @@ bool VoiceNoteBetween(const TStave& st, int a, int b)
     // The records are packed: their fields are read as values.
     const int ax = st.objects[a].x;
     const int bx = st.objects[b].x;
-    const int left = std::min(ax, bx);
-    const int right = std::max(ax, bx);
-    const int voice = ResolvedVoice(st.objects[a].note);
-    for (int j = 1; j <= count; ++j) {
-        const TScoreObject& o = st.objects[j];
-        if (o.typ == otNote && !o.note.rest && o.x > left && o.x < right && ResolvedVoice(o.note) == voice)
-            return true;
-    }
-    return false;
+    return VoiceNoteWithin(st, a, b, std::min(ax, bx), std::max(ax, bx));
 }
 
-// The note that note i's tie goes on to, where it holds the note on: a
-// partner across the break sounds the pitch already (it was found so); on
-// the same stave it stands at the same position and is the next note of
-// the voice.
+} // namespace
+
+// The note that note i's tie goes on to, where it holds the note on: on the
+// same stave it stands at the same position and is the next note of the
+// voice; across the break the tie leaves the last note of its voice on its
+// stave for the first of its voice on the next system's.
 std::optional<TiePartner> NextTiedNote(const Score& score, int stave, int i)
 {
     const TiePartner partner = FindTiePartnerNextSystem(score, stave, i);
     if (partner.index < 1 || partner.index > AddLimit)
         return std::nullopt;
-    if (partner.stave != stave)
-        return partner;
     const TStave& st = score.Stave(stave);
+    if (partner.stave != stave) {
+        const TStave& next = score.Stave(partner.stave);
+        if (VoiceNoteWithin(st, i, ObjectCount(st), st.objects[i].x, std::numeric_limits<int>::max())
+            || VoiceNoteWithin(next, partner.index, partner.index, std::numeric_limits<int>::min(),
+                               next.objects[partner.index].x))
+            return std::nullopt;
+        return partner;
+    }
     if (partner.data.p == st.objects[i].note.p && !VoiceNoteBetween(st, i, partner.index))
         return partner;
     return std::nullopt;
 }
+
+bool TiedFromPrevSystem(const Score& score, int stave, int i)
+{
+    const TiePartner from = FindTiePartnerPrevSystem(score, stave, i);
+    if (from.index == 0)
+        return false;
+    const std::optional<TiePartner> on = NextTiedNote(score, from.stave, from.index);
+    return on && on->stave == stave && on->index == i;
+}
+
+namespace {
 
 std::uint32_t NoteKey(int stave, int i)
 {
@@ -308,7 +371,7 @@ private:
         e.midiKey = KeyWithinMidi(int(whole));
         e.quarterTone = pitch != whole;
         e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
-        e.continuation = silent || FindTiePartnerPrevSystem(score_, s_, i).index != 0 || TiedFromSamePitch(i);
+        e.continuation = silent || TiedFromPrevSystem(score_, s_, i) || TiedFromSamePitch(i);
         if (n.nsize != 0 && !copy.rest && !cue)
             e.ornaments = OrnamentedNote(i);
 

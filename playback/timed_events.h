@@ -22,6 +22,7 @@
 // The lists are 1-based (slot 0 is never used) and keep their contents
 // until the next build starts them again.
 
+#include "model/beam_links.h"
 #include "model/records.h"
 #include "model/score.h"
 #include "playback/stave_voices.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -168,6 +170,16 @@ bool PrepareBarsForPlayback(Score& score, const EditSession& session, int first,
 
 // The staccato of each sounding note goes to the other notes of its chord.
 void ShareStaccatoInChords(Score& score, int stave);
+
+// The note that note i's tie holds on into: the next note of its voice at
+// the same pitch, on its stave or, over a system's end, the note the tie
+// reaches on the next system when no note of the voice stands after i or
+// before that note; nothing when the tie holds no note on (a link to
+// another pitch, or over notes between, is played as a slur).
+std::optional<TiePartner> NextTiedNote(const Score& score, int stave, int i);
+// Note i is held on from the system before: the tie over the break that
+// reaches it holds on into it.
+bool TiedFromPrevSystem(const Score& score, int stave, int i);
 
 // How long a tied note holds: its own value and those of the notes its tie
 // goes on through, across system breaks too. Each chain is followed once,

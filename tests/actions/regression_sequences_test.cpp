@@ -586,6 +586,35 @@ const FoundSequence Found[] = {
      "menu Tools > Strong Repaginate\n"
      "move 398,61\n"
      "key 8\n"},
+    // Seed 5182931, sequence 39, shrunk.
+    {"tests/data/regression/ties.scv",
+     "agreement: a note dragged off its chord to after the other, at a system's end: playback held the note tied "
+     "over the break on through the dragged note, the export tied it to the dragged one and struck it again",
+     "drag 806,129 866,105\n"},
+    // Seed 5182931, sequence 417, shrunk.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: a tie over a bar of notes whose stems point down, on a stave of one voice: playback took them for "
+     "another voice and held the tied note on under them, the export tied it to the next note",
+     "move 474,489\n"
+     "key T [answer Cancel]\n"
+     "move 622,72 [answer Yes]\n"
+     "key . [answer OK]\n"},
+    // Seed 5182931, sequence 57, shrunk.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: the same, a note put in between a tied pair",
+     "click 680,50\n"
+     "key G [answer Yes]\n"
+     "key Shift+K\n"
+     "menu Bar > Neaten Bars\n"},
+    // Seed 5182931, sequence 669, shrunk.
+    {"tests/data/regression/ties.scv",
+     "agreement: a chord tied over the system's end with a rest after it in its bar: playback held it on over the rest "
+     "into the next system, the readers struck it again there",
+     "key ~\n"
+     "click 812,125\n"
+     "key Shift+Z\n"
+     "key H\n"
+     "menu Tools > Format for bagpipe music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

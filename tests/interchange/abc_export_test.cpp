@@ -530,7 +530,8 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
 
 // A tie over the end of a system holds its note on into the next system
 // only where playback finds the note it is tied to there (the same pitch,
-// tied from the left, on the stave of the next system): elsewhere the tune
+// tied from the left, on the stave of the next system, with no note of its
+// voice after the tied one or before its partner): elsewhere the tune
 // writes the note untied, and the next note is struck again, as the score
 // plays them.
 TEST_F(ExportedSystem, ATieOverASystemsEndIsWrittenWhereItReachesItsNote)
@@ -540,16 +541,20 @@ TEST_F(ExportedSystem, ATieOverASystemsEndIsWrittenWhereItReachesItsNote)
         int systems;
         int tiedTo;   // the stave of the note tied from the left
         bool tiedFromLeft;
+        bool noteAfter;   // a note after the tied one on its system
         const char* first;   // the first system's line
     } cases[] = {
-        {"the next system's first note, tied from the left", 2, 2, true, "G2- |"},
-        {"the next system's first note, not tied from the left", 2, 2, false, "G2 |"},
-        {"an empty system between: the note after it is struck again", 3, 3, true, "G2 |"},
+        {"the next system's first note, tied from the left", 2, 2, true, false, "G2- |"},
+        {"the next system's first note, not tied from the left", 2, 2, false, false, "G2 |"},
+        {"an empty system between: the note after it is struck again", 3, 3, true, false, "G2 |"},
+        {"a note after it on its own system: both are struck", 2, 2, true, true, "G2 d2 |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeSystems(std::vector<int>(std::size_t(c.systems), 1));
         N(1, Add(1, {.x = 200})).t_rt = CrossSystemTie;
+        if (c.noteAfter)
+            Add(1, {.x = 250, .p = 2});
         AddBar(1, 300);
         const int to = Add(c.tiedTo, {.x = 200});
         if (c.tiedFromLeft)

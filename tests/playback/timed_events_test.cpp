@@ -120,26 +120,36 @@ TEST_F(TimedEventsTest, ATieAcrossTheBreakMeetsThePartnerThatSoundsItsPitch)
 
 // A slur and a tie are the same link between two notes; only a link to the
 // same pitch with no note of the same voice between them holds the note on.
-// A phrase slurred from C over D back to C plays all three notes.
+// A phrase slurred from C over D back to C plays all three notes. The stems
+// part two voices only where the stave holds two, from a column where both
+// stems meet: elsewhere a note or rest between, whichever way its stem
+// points, is of the tied note's voice.
 TEST_F(TimedEventsTest, OnlyALinkToTheNextNoteOfTheVoiceHoldsTheNoteOn)
 {
     struct Case {
         const char* name;
         int middleP;   // the note at x 200; none when 0
         int middleStem;
+        bool middleRest;
+        bool twoVoices;   // a note of the middle's stem stands at the first C's x
         bool tied;
     };
     const Case cases[] = {
-        {"C tied straight to C", 0, stemDown, true},
-        {"C slurred over D to C", 2, stemDown, false},
-        {"C tied over the lower voice's D", 2, stemUp, true},
+        {"C tied straight to C", 0, stemDown, false, false, true},
+        {"C slurred over D to C", 2, stemDown, false, false, false},
+        {"C tied over the upper voice's D", 2, stemUp, false, true, true},
+        {"C tied over the upper voice's rest", 2, stemUp, true, true, true},
+        {"C linked over a D with its stem up, the stave one voice", 2, stemUp, false, false, false},
+        {"C linked over a rest, the stave one voice", 2, stemDown, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshScore();
         MakeSystems({1});
         const int from = Add(1, {.x = 100, .p = 1, .s = stemDown});
-        const int middle = c.middleP ? Add(1, {.x = 200, .p = c.middleP, .s = c.middleStem}) : 0;
+        if (c.twoVoices)
+            Add(1, {.x = 100, .p = 4, .s = c.middleStem});
+        const int middle = c.middleP ? Add(1, {.x = 200, .p = c.middleP, .s = c.middleStem, .rest = c.middleRest}) : 0;
         const int to = Add(1, {.x = 300, .p = 1, .s = stemDown});
         N(1, from).t_rt = std::uint8_t(to);
         N(1, to).t_lf = std::uint8_t(from);
@@ -151,6 +161,48 @@ TEST_F(TimedEventsTest, OnlyALinkToTheNextNoteOfTheVoiceHoldsTheNoteOn)
         if (middle) {
             EXPECT_EQ(EventOf(1, middle).continuation, 0);
         }
+    }
+}
+
+// Over a system's end a tie holds its note on only from the last note of
+// its voice on the stave to the first of the voice on the next system's: a
+// note after the tied one, or before its partner, is struck between them,
+// and both tied notes are struck too.
+TEST_F(TimedEventsTest, ATieOverTheBreakHoldsOnlyFromTheLastNoteToTheFirst)
+{
+    struct Case {
+        const char* name;
+        bool noteAfter;    // a note after the tied one on the first system
+        bool noteBefore;   // a note before its partner on the next system
+        bool tied;
+    };
+    const Case cases[] = {
+        {"last note to first note", false, false, true},
+        {"a note after the tied one", true, false, false},
+        {"a note before its partner", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({1, 1});
+        Name(1, "Oboe");
+        Name(2, "Oboe");
+        AddKey(1, 30, 0);
+        AddKey(2, 30, 0);
+        const int from = Add(1, {.x = 100, .d = durMinim});
+        N(1, from).t_rt = CrossSystemTie;
+        if (c.noteAfter)
+            Add(1, {.x = 200, .d = durMinim, .p = 3});
+        if (c.noteBefore)
+            Add(2, {.x = 100, .p = 3});
+        const int to = Add(2, {.x = 200});
+        N(2, to).t_lf = CrossSystemTie;
+
+        ASSERT_TRUE(Timing(1, 1));
+        EXPECT_EQ(EventOf(1, from).tiedOn, c.tied ? 1 : 0);
+        EXPECT_DOUBLE_EQ(EventOf(1, from).noteLength, c.tied ? 3.0 : 2.0);
+        ASSERT_TRUE(Timing(2, 2));
+        EXPECT_EQ(EventOf(2, to).continuation, c.tied ? 1 : 0);
     }
 }
 
