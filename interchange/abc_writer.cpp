@@ -1325,6 +1325,32 @@ private:
             line_ += tieOf[p];
             if (!second)
                 line_ += BrokenMarkText(mark);
+        } else if (const std::vector<double> ends = MixedChordEnds(); !ends.empty()) {
+            // Chords of one length each, from one end of a note to the next,
+            // the notes that sound on tied into the next.
+            std::map<int, std::string> names;
+            for (const auto& [p, k] : chord_)
+                names[p] = AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
+            double from = 0;
+            for (const double end : ends) {
+                const auto values = PlainLengths(end - from, tune_.unitCode);
+                for (std::size_t v = 0; v < values.size(); ++v) {
+                    std::string chord;
+                    int count = 0;
+                    for (const auto& [p, k] : chord_) {
+                        const double length = NoteLength(stave_->objects[k].note);
+                        if (length < end - 1e-6)
+                            continue;
+                        const bool endsHere = length < end + 1e-6 && v + 1 == values.size();
+                        chord += (from == 0 && v == 0 ? names[p] : NoteName(p, staveClef_, OctavesUnderSign(k)))
+                                 + FractionText(values[v].first, values[v].second) + (endsHere ? tieOf[p] : "-");
+                        ++count;
+                    }
+                    line_ += (from == 0 && v == 0 ? "" : " ") + (count > 1 ? "[" + chord + "]" : chord);
+                }
+                from = end;
+            }
+            barLength_ += ends.back() - NoteLength(stave_->objects[chord_.begin()->second].note);
         } else {
             line_ += "[";
             for (const auto& [p, k] : chord_) {
@@ -1370,6 +1396,58 @@ private:
             || PlainLengths(length - inBar, tune_.unitCode).empty())
             return std::nullopt;
         return std::make_pair(inBar, length - inBar);
+    }
+
+    // Readers differ over a chord whose notes have lengths of their own:
+    // abc2midi plays each note for the first one's length, others each for
+    // its own; all go on after the first. Where every note of the chord
+    // collected ends before the music after it starts (the first note's
+    // length, or where the system's columns place the part's next note or
+    // bar line), the times from its start at which its notes end, in order,
+    // each step a length readers can set: the chord is written as a chord of
+    // one length to each, the notes that sound on tied into the next. None
+    // for a chord of one length, a grace chord, a tuplet's and broken
+    // rhythm's.
+    std::vector<double> MixedChordEnds() const
+    {
+        const TScoreObject& n = stave_->objects[last_];
+        if (chord_.size() < 2 || n.note.nsize != 0 || tupletCountdown_ != 0 || marks_[std::size_t(last_)] != 0
+            || brokenSecond_[std::size_t(last_)])
+            return {};
+        std::vector<double> ends;
+        for (const auto& entry : chord_) {
+            const double length = NoteLength(stave_->objects[entry.second].note);
+            if (std::none_of(ends.begin(), ends.end(), [length](double e) { return std::abs(e - length) < 1e-6; }))
+                ends.push_back(length);
+        }
+        if (ends.size() < 2)
+            return {};
+        std::sort(ends.begin(), ends.end());
+        double room = NoteLength(stave_->objects[chord_.begin()->second].note);
+        const auto start = timing_ ? timing_->notes.find(chordX_) : std::map<int, double>::const_iterator{};
+        if (timing_ && start != timing_->notes.end()) {
+            std::optional<double> next;
+            for (int j = 1; j <= ObjectCount(*stave_); ++j) {
+                const TScoreObject& o = stave_->objects[j];
+                if (o.typ == otNote && o.note.nsize == 0 && o.x > chordX_ && Ours(j))
+                    if (const auto at = timing_->notes.find(o.x); at != timing_->notes.end())
+                        next = std::min(next.value_or(at->second), at->second);
+            }
+            if (const auto bar = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_); bar != barXs_.end())
+                if (const auto at = timing_->bars.find(*bar); at != timing_->bars.end())
+                    next = std::min(next.value_or(at->second), at->second);
+            if (next)
+                room = std::max(room, *next - start->second);
+        }
+        if (ends.back() > room + 1e-6)
+            return {};
+        double from = 0;
+        for (const double end : ends) {
+            if (PlainLengths(end - from, tune_.unitCode).empty())
+                return {};
+            from = end;
+        }
+        return ends;
     }
 
     // After a bar line, the rest of the notes tied over it, their

@@ -547,6 +547,17 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "key F11\n"
      "key F7\n"},
+    // Seed 5182931, sequence 259, by the agreement check, shrunk.
+    {"tests/data/regression/ledger_lines.scv",
+     "agreement: an arpeggio put before a single note was exported as !arpeggio!, which abc2midi carries on to the "
+     "next chord and strikes note after note, where the score strikes it at once",
+     "key ~\n"
+     "key Ctrl+Return\n"},
+    // Seed 5182931, sequence 643, by the agreement check, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: formatted for bagpipe music, the waltz's dotted minim and crotchet in one column were exported as "
+     "the chord [A6c2], whose crotchet abc2midi plays for the minim's length",
+     "menu Tools > Format for bagpipe music [answer OK]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -489,8 +489,7 @@ const std::vector<Listed> kTheirWay = {
     {"data/regression/barline_styles.scv", Output::Abc2midi, kRepeatAfterRepeatEnd},
     {"data/engraving.scv", Output::Abc2midi, kRepeatAfterRepeatEnd},
     {"data/notation.scv", Output::Abc2midi,
-     "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value and strikes the notes of an "
-     "!arpeggio! chord one after another"},
+     "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)
