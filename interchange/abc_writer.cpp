@@ -1248,18 +1248,18 @@ private:
     // one standing before it in the score, else the one that makes the
     // reader play what playback plays there: the last accidental of the
     // bar at its position (a note tied on from one of its position sounds
-    // as that one), else the key's. The reader keeps an accidental to the
-    // bar line in this line only; the score keeps it for the stave
-    // position, over every voice of the stave.
+    // as that one, under the key that was in force there), else the key's.
+    // The reader keeps an accidental to the bar line in this line only; the
+    // score keeps it for the stave position, over every voice of the stave.
     std::string AccidentalFor(int k, int p)
     {
         int want = inForce_[std::size_t(p + 128)];
         const TNoteData& n = stave_->objects[k].note;
         if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p)
             want = playedAccidental_[n.t_lf];
-        playedAccidental_[std::size_t(k)] = want;
         const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
         const int plays = want == NoAccidental ? keys : want;
+        playedAccidental_[std::size_t(k)] = plays;
         // abc2midi carries an accidental to the letter in every octave: the
         // reader is told again wherever the letter's last accidental is not
         // the note's.

@@ -558,6 +558,17 @@ const FoundSequence Found[] = {
      "agreement: formatted for bagpipe music, the waltz's dotted minim and crotchet in one column were exported as "
      "the chord [A6c2], whose crotchet abc2midi plays for the minim's length",
      "menu Tools > Format for bagpipe music [answer OK]\n"},
+    // Seed 5182931, sequence 219, by the agreement check, shrunk.
+    {"tests/data/regression/ties.scv",
+     "agreement: a key of one flat put in between a B and the B tied on from it: the export spelt the second B "
+     "under the new key, and abc2midi played it B flat where the score holds the B natural",
+     "drag 387,27 421,44\n"
+     "key F9\n"
+     "key 7 [answer OK]\n"
+     "key Return\n"
+     "key K\n"
+     "key Shift+G\n"
+     "key Esc\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

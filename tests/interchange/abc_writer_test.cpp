@@ -218,6 +218,8 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
                 continue;
             if ((mark == '-' && o.note.p == n.p) || mark == 'S' || (mark == 's' && n.t_rt == 0)) {
                 n.t_rt = std::uint8_t(j);
+                if (mark == '-')
+                    stave->objects[j].note.t_lf = std::uint8_t(i);
                 if (mark != 'S')
                     break;
             }
@@ -440,6 +442,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"acc:1@-2 -2/4", "^G"},
         {"acc:-2@-1 -1/4 acc:0@-1 -1/4", "__A =A"},
         {"acc:1@-4 -6/3 &-4/3", "[C2^E2]"},
+        // A note tied on sounds as the note it is tied from, under the key
+        // in force there: a new key between them is told off.
+        {"key:0 0/3- key:-1 0/3", "B2- [K:F] =B2"},
+        {"key:-1 0/3- key:0 0/3", "B2- [K:C] _B2"},
         {"sym:Am -1/3", "\"Am\"A2"},
     };
     for (const Case& c : cases)
