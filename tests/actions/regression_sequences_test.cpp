@@ -569,6 +569,12 @@ const FoundSequence Found[] = {
      "key K\n"
      "key Shift+G\n"
      "key Esc\n"},
+    // Seed 5182931, sequence 328, by the agreement check, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: the waltz's staves separated, its tune of several voices holds a repeat end after a repeat end; "
+     "abc2midi passes over it there, where with one voice it repeats from the repeat end before, as the check "
+     "heard it",
+     "menu Stave > Separate from stave below\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
