@@ -384,6 +384,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"-6/2 &-2/3 -4/3", "[C2-G2] C2 E2"},
         {"-6/2 &-4/3 &-2/4 -4/3", "[C-E-G] [C-E] C2 E2"},
         {"acc:1@-4 -6/2 &-4/3 -4/3", "[C2-^E2] C2 E2"},
+        // A longer note that sounds on under the next notes goes into their
+        // chords, tied on, over a bar line too (its accidental told again).
+        {"-6/3 &-2/2 -4/3 |", "[C2G2-] [E2G2] |"},
+        {"time:2/4 -4/3 acc:1@-2 -6/3 &-2/2 | -4/4 -3/4 |", "E2 [C2^G2-] | [E^G-] [FG] |"},
         // Beamed notes are written together; a dotted eighth and a
         // sixteenth as broken rhythm, either way round.
         {"-1/4 0/4b", "AB"},
