@@ -1530,10 +1530,10 @@ private:
             std::string tie;
         };
         std::vector<Member> members;
-        for (const auto& [p, k] : chord_)
-            members.push_back(
-                {p, k, NoteLength(stave_->objects[k].note), AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k)),
-                 tieOf[p]});
+        for (const auto& [p, k] : chord_) {
+            std::string name = AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
+            members.push_back({p, k, NoteLength(stave_->objects[k].note), std::move(name), tieOf[p]});
+        }
         for (const auto& [p, h] : held_)
             members.push_back({p, h.k, h.remaining, HeldName(p, h.k), h.tie});
         std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.p < b.p; });
