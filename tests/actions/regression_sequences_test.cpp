@@ -575,6 +575,16 @@ const FoundSequence Found[] = {
      "abc2midi passes over it there, where with one voice it repeats from the repeat end before, as the check "
      "heard it",
      "menu Stave > Separate from stave below\n"},
+    // Seed 5182931, sequence 938, by the agreement check, shrunk.
+    {"tests/data/regression/slurs.scv",
+     "agreement: a hemidemisemiquaver and a crotchet left in one column were exported as the chord [f/8g2], whose "
+     "crotchet sounds on under the next bar's notes; abc2midi played it for the short note's length",
+     "key D\n"
+     "key ~\n"
+     "menu Bar > Neaten whole score\n"
+     "move 330,101\n"
+     "key 8\n"
+     "key Shift+Backtab\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
