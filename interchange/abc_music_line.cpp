@@ -177,7 +177,7 @@ private:
         case DoubleShorter: Current().shorter = 2; break;
         case TripleLonger: Current().longer = 3; break;
         case TripleShorter: Current().shorter = 3; break;
-        case '-': Current().tie = true; break;
+        case '-': Tie(); break;
         case '.': staccato_ = true; break;
         case '~':
             if (options_.tildeIsRoll)
@@ -250,6 +250,21 @@ private:
                 state_.pendingDecoration = state_.symbolLetters[std::size_t(c)];
             break;
         }
+    }
+
+    // A "-" ties the note it follows; after a chord's closing bracket (and
+    // its length), every note of the chord.
+    void Tie()
+    {
+        int k = out_.Count();
+        if (k < 1)
+            return;
+        if (chordState_ == 0 && out_.events[std::size_t(k)].chordState != 0)
+            while (k > 1 && out_.events[std::size_t(k)].chordState == 2) {
+                out_.events[std::size_t(k)].tie = true;
+                --k;
+            }
+        out_.events[std::size_t(k)].tie = true;
     }
 
     void StartEvent(char c)

@@ -567,16 +567,6 @@ private:
         return last;
     }
 
-    // Whether a "-" follows a note of the column from..to: then each of its
-    // notes is tied to the note of the same letter and octave after it.
-    bool ColumnTied(int from, int to) const
-    {
-        bool tied = false;
-        for (int j = from; j <= to; ++j)
-            tied = tied || line_.events[std::size_t(j)].tie;
-        return tied;
-    }
-
     // The object of event j's note that a tie leaves from: its last piece.
     int TieEndOf(int j) const
     {
@@ -593,12 +583,13 @@ private:
         const int last = ColumnBefore(ColumnStart(k));
         if (last < 1)
             return 0;
+        // A note of a chord that a "-" follows is tied (a "-" after the
+        // chord ties each of its notes) to the note of the same letter and
+        // octave after it.
         const int start = ColumnStart(last);
-        if (!ColumnTied(start, last))
-            return 0;
         for (int j = start; j <= last; ++j) {
             const AbcNoteEvent& from = line_.events[std::size_t(j)];
-            if (from.letter == e.letter && from.octave == e.octave && objectOf_[std::size_t(j)] != 0)
+            if (from.tie && from.letter == e.letter && from.octave == e.octave && objectOf_[std::size_t(j)] != 0)
                 return TieEndOf(j);
         }
         return 0;
@@ -616,13 +607,14 @@ private:
     {
         for (int last = ColumnBefore(line_.Count() + 1); last >= 1;) {
             const int start = ColumnStart(last);
-            if (ColumnTied(start, last))
-                for (int j = start; j <= last; ++j) {
-                    const AbcNoteEvent& e = line_.events[std::size_t(j)];
-                    const int object = TieEndOf(j);
-                    if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
-                        b_.openTies.push_back({e.letter, e.octave, object});
-                }
+            for (int j = start; j <= last; ++j) {
+                const AbcNoteEvent& e = line_.events[std::size_t(j)];
+                if (!e.tie)
+                    continue;
+                const int object = TieEndOf(j);
+                if (object != 0 && st_.objects[object].typ == otNote && !st_.objects[object].note.rest)
+                    b_.openTies.push_back({e.letter, e.octave, object});
+            }
             if (!GraceColumn(last))
                 break;
             last = ColumnBefore(start);

@@ -501,6 +501,7 @@ public:
     std::vector<std::string> Write()
     {
         for (const StreamItem& item : stream_) {
+            streamAt_ = std::size_t(&item - stream_.data());
             const TScoreObject& o = *item.object;
             const int i = item.index;
             // First-time and second-time brackets and octave signs are
@@ -617,6 +618,7 @@ public:
                 break;
             }
         }
+        streamAt_ = stream_.size();
         Flush();
         CloseGrace();
         EndBar();
@@ -1228,6 +1230,7 @@ private:
         int notes = 0;
         int rest = 0;
         for (const StreamItem& item : stream_) {
+            streamAt_ = std::size_t(&item - stream_.data());
             const TScoreObject& o = *item.object;
             const int i = item.index;
             if (o.typ == otNote) {
@@ -1249,9 +1252,10 @@ private:
     // one standing before it in the score, else the one that makes the
     // reader play what playback plays there: the last accidental of the
     // bar at its position (a note held on by a tie from one of its position
-    // sounds as that one), else the key's. The reader keeps an accidental to the
-    // bar line in this line only; the score keeps it for the stave
-    // position, over every voice of the stave.
+    // sounds as that one, under the key that was in force there), else the
+    // key's. The reader keeps an accidental to the bar line in this line
+    // only; the score keeps it for the stave position, over every voice of
+    // the stave.
     std::string AccidentalFor(int k, int p)
     {
         int want = inForce_[std::size_t(p + 128)];
@@ -1259,9 +1263,9 @@ private:
         if (n.t_lf >= 1 && n.t_lf < k && stave_->objects[n.t_lf].typ == otNote && stave_->objects[n.t_lf].note.p == p
             && !tiesHoldingNothing_.test(std::size_t(n.t_lf)))
             want = playedAccidental_[n.t_lf];
-        playedAccidental_[std::size_t(k)] = want;
         const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
         const int plays = want == NoAccidental ? keys : want;
+        playedAccidental_[std::size_t(k)] = plays;
         // abc2midi carries an accidental to the letter in every octave: the
         // reader is told again wherever the letter's last accidental is not
         // the note's.
@@ -1303,7 +1307,10 @@ private:
             else
                 tieOf[p] = start;
         }
-        if (const std::optional<std::pair<double, double>> parts = OverTheBarLine(); parts) {
+        std::optional<std::pair<double, double>> parts;
+        if (held_.empty())
+            parts = OverTheBarLine();
+        if (parts) {
             // Its time in this bar, tied over to the rest after the bar line.
             const auto inBar = PlainLengths(parts->first, tune_.unitCode);
             carried_ = CarriedOver{chord_, PlainLengths(parts->second, tune_.unitCode), tieOf, parts->second};
@@ -1318,7 +1325,7 @@ private:
                 line_ += chord_.size() > 1 ? "]" : "";
             }
             barLength_ -= parts->second;
-        } else if (chord_.size() == 1) {
+        } else if (chord_.size() == 1 && held_.empty()) {
             const auto [p, k] = *chord_.begin();
             const int mark = marks_[std::size_t(last_)];
             line_ += AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
@@ -1327,6 +1334,8 @@ private:
             line_ += tieOf[p];
             if (!second)
                 line_ += BrokenMarkText(mark);
+        } else if (const double span = PiecesSpan(); span > 0) {
+            WritePieces(span, tieOf);
         } else {
             line_ += "[";
             for (const auto& [p, k] : chord_) {
@@ -1372,6 +1381,213 @@ private:
             || PlainLengths(length - inBar, tune_.unitCode).empty())
             return std::nullopt;
         return std::make_pair(inBar, length - inBar);
+    }
+
+    // Readers differ over a chord whose notes have lengths of their own:
+    // abc2midi plays each note for the first one's length, others each for
+    // its own; all go on after the first. Such a chord is written as chords
+    // of one length each, from one end of a note to the next, the notes that
+    // sound on tied into the next: up to where the music after it starts
+    // (the first note's length, or where the system's columns place the
+    // part's next note or bar line: its span), and the notes that sound on
+    // past that held on (CanHoldOn) into the part's next chords, tied. The
+    // span of the notes collected with the notes held on into them; 0 for a
+    // chord of one length with none held, a grace chord, a tuplet's and
+    // broken rhythm's, and where a step is no length readers can set.
+    double PiecesSpan() const
+    {
+        const TScoreObject& n = stave_->objects[last_];
+        if (n.note.nsize != 0 || tupletCountdown_ != 0 || marks_[std::size_t(last_)] != 0
+            || brokenSecond_[std::size_t(last_)])
+            return 0;
+        std::vector<double> lengths;
+        for (const auto& entry : chord_)
+            lengths.push_back(NoteLength(stave_->objects[entry.second].note));
+        for (const auto& entry : held_)
+            lengths.push_back(entry.second.remaining);
+        const double first = NoteLength(stave_->objects[chord_.begin()->second].note);
+        const double longest = *std::max_element(lengths.begin(), lengths.end());
+        if (held_.empty()
+            && std::all_of(lengths.begin(), lengths.end(), [first](double l) { return std::abs(l - first) < 1e-6; }))
+            return 0;
+        double room = first;
+        const auto start = timing_ ? timing_->notes.find(chordX_) : std::map<int, double>::const_iterator{};
+        if (timing_ && start != timing_->notes.end()) {
+            std::optional<double> next;
+            for (int j = 1; j <= ObjectCount(*stave_); ++j) {
+                const TScoreObject& o = stave_->objects[j];
+                if (o.typ == otNote && o.note.nsize == 0 && o.x > chordX_ && Ours(j))
+                    if (const auto at = timing_->notes.find(o.x); at != timing_->notes.end())
+                        next = std::min(next.value_or(at->second), at->second);
+            }
+            if (const auto bar = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_); bar != barXs_.end())
+                if (const auto at = timing_->bars.find(*bar); at != timing_->bars.end())
+                    next = std::min(next.value_or(at->second), at->second);
+            if (next)
+                room = std::max(room, *next - start->second);
+        }
+        const double span = std::min(longest, room);
+        if (longest > span + 1e-6) {
+            std::set<int> positions;
+            for (const auto& [p, k] : chord_)
+                if (NoteLength(stave_->objects[k].note) > span + 1e-6)
+                    positions.insert(p);
+            for (const auto& [p, h] : held_)
+                if (h.remaining > span + 1e-6)
+                    positions.insert(p);
+            if (!CanHoldOn(span, longest, positions))
+                return 0;
+        }
+        std::vector<double> ends;
+        for (const double l : lengths)
+            ends.push_back(std::min(l, span));
+        std::sort(ends.begin(), ends.end());
+        double from = 0;
+        for (const double end : ends) {
+            if (end > from + 1e-6 && PlainLengths(end - from, tune_.unitCode).empty())
+                return 0;
+            from = std::max(from, end);
+        }
+        return span;
+    }
+
+    // The notes at the positions given, of the chord collected, sound on
+    // until `until` from its start, past its span: the part's columns after
+    // it, until then, are chords of notes of one length each, none at those
+    // positions, each straight after the one before (bar lines between them
+    // where they end), with nothing else that writes between them; the held
+    // notes then go into those chords, tied on, in lengths readers can set.
+    bool CanHoldOn(double span, double until, const std::set<int>& positions) const
+    {
+        if (part_ != VoicePart::Upper)
+            return false;
+        double t0 = 0;
+        if (timing_) {
+            const auto at = timing_->notes.find(chordX_);
+            if (at == timing_->notes.end())
+                return false;
+            t0 = at->second;
+        }
+        const double until0 = t0 + until;
+        double t = t0 + span;
+        int x = INT_MIN;
+        double length = 0;
+        for (std::size_t i = streamAt_; i < stream_.size(); ++i) {
+            const TScoreObject& o = *stream_[i].object;
+            const int j = stream_[i].index;
+            if (o.typ == otNote) {
+                if (j == 0 || !Ours(j))
+                    continue;
+                const bool tuplet = RatioFirst(o.note.dm) != 0 && RatioSecond(o.note.dm) != 0
+                                    && RatioFirst(o.note.dm) != RatioSecond(o.note.dm);
+                if (o.x == x) {
+                    if (o.note.rest || o.note.nsize != 0 || tuplet || std::abs(NoteLength(o.note) - length) > 1e-6
+                        || positions.count(o.note.p))
+                        return false;
+                    continue;
+                }
+                if (t >= until0 - 1e-6)
+                    return true;
+                if (o.note.rest || o.note.nsize != 0 || tuplet || cueNotes_.test(std::size_t(j))
+                    || marks_[std::size_t(j)] != 0 || brokenSecond_[std::size_t(j)] || positions.count(o.note.p))
+                    return false;
+                if (timing_) {
+                    const auto at = timing_->notes.find(o.x);
+                    if (at == timing_->notes.end() || std::abs(at->second - t) > 1e-6)
+                        return false;
+                }
+                x = o.x;
+                length = NoteLength(o.note);
+                const double held = std::min(length, until0 - t);
+                if (PlainLengths(held, tune_.unitCode).empty()
+                    || (held < length - 1e-6 && PlainLengths(length - held, tune_.unitCode).empty()))
+                    return false;
+                t += length;
+            } else if (o.typ == otBarline) {
+                if (t >= until0 - 1e-6)
+                    return true;
+                if (timing_) {
+                    const auto at = timing_->bars.find(o.x);
+                    if (at == timing_->bars.end() || std::abs(at->second - t) > 1e-6)
+                        return false;
+                }
+            } else if (o.typ == otClef || o.typ == otKeysig || o.typ == otTimesig || o.typ == otAccidental
+                       || o.typ == otTempo || (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
+                       || VoltaBracketX(o) >= 0) {
+                return t >= until0 - 1e-6;
+            }
+        }
+        return t >= until0 - 1e-6;
+    }
+
+    // The notes collected and those held on into them, as chords of one
+    // length each up to the span (PiecesSpan), from one end of a note to
+    // the next; the notes that sound on past it tied and held on.
+    void WritePieces(double span, std::map<int, std::string>& tieOf)
+    {
+        struct Member {
+            int p;
+            int k;
+            double length;
+            std::string name;
+            std::string tie;
+        };
+        std::vector<Member> members;
+        for (const auto& [p, k] : chord_) {
+            std::string name = AccidentalFor(k, p) + NoteName(p, staveClef_, OctavesUnderSign(k));
+            members.push_back({p, k, NoteLength(stave_->objects[k].note), std::move(name), tieOf[p]});
+        }
+        for (const auto& [p, h] : held_)
+            members.push_back({p, h.k, h.remaining, HeldName(p, h.k), h.tie});
+        std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.p < b.p; });
+        std::vector<double> ends;
+        for (const Member& m : members)
+            ends.push_back(std::min(m.length, span));
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end(), [](double a, double b) { return std::abs(a - b) < 1e-6; }),
+                   ends.end());
+        double from = 0;
+        bool opening = true;
+        for (const double end : ends) {
+            const auto values = PlainLengths(end - from, tune_.unitCode);
+            for (std::size_t v = 0; v < values.size(); ++v) {
+                std::string chord;
+                int count = 0;
+                for (const Member& m : members) {
+                    if (m.length < end - 1e-6)
+                        continue;
+                    const bool endsHere = m.length < end + 1e-6 && v + 1 == values.size();
+                    chord += (opening ? m.name : NoteName(m.p, staveClef_, OctavesUnderSign(m.k)))
+                             + FractionText(values[v].first, values[v].second) + (endsHere ? m.tie : "-");
+                    ++count;
+                }
+                line_ += (opening ? "" : " ") + (count > 1 ? "[" + chord + "]" : chord);
+                opening = false;
+            }
+            from = end;
+        }
+        held_.clear();
+        for (const Member& m : members)
+            if (m.length > span + 1e-6)
+                held_[m.p] = Held{m.k, m.length - span, m.tie};
+        barLength_ += span - NoteLength(stave_->objects[chord_.begin()->second].note);
+    }
+
+    // A held note's name where it goes on in a later chord: its accidental
+    // told again where the reader would hear another for its letter.
+    std::string HeldName(int p, int k)
+    {
+        const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
+        const int plays = playedAccidental_[std::size_t(k)] == NoAccidental ? keys : playedAccidental_[std::size_t(k)];
+        const int letter = ((p % 7) + 7) % 7;
+        const auto told = told_.find(letter);
+        const int hears = told != told_.end() ? told->second : keys;
+        std::string text;
+        if (plays != hears) {
+            text = AccidentalText(plays);
+            told_[letter] = plays;
+        }
+        return text + NoteName(p, staveClef_, OctavesUnderSign(k));
     }
 
     // After a bar line, the rest of the notes tied over it, their
@@ -1522,6 +1738,16 @@ private:
         double crotchets = 0;
     };
     std::optional<CarriedOver> carried_;
+    // The notes of a chord before that sound on into the notes collected
+    // (PiecesSpan), by position: the note, its time still to sound and the
+    // tie or slur after its last piece.
+    struct Held {
+        int k = 0;
+        double remaining = 0;
+        std::string tie;
+    };
+    std::map<int, Held> held_;
+    std::size_t streamAt_ = 0;   // the item of the stream being written
     std::vector<int> barXs_;   // the x of the bar lines of the stream, in order
     int chordX_ = 0;
     int last_ = 0;

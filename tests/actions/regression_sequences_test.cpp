@@ -615,6 +615,44 @@ const FoundSequence Found[] = {
      "key Shift+Z\n"
      "key H\n"
      "menu Tools > Format for bagpipe music\n"},
+    // Seed 5182931, sequence 259, by the agreement check, shrunk.
+    {"tests/data/regression/ledger_lines.scv",
+     "agreement: an arpeggio put before a single note was exported as !arpeggio!, which abc2midi carries on to the "
+     "next chord and strikes note after note, where the score strikes it at once",
+     "key ~\n"
+     "key Ctrl+Return\n"},
+    // Seed 5182931, sequence 643, by the agreement check, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: formatted for bagpipe music, the waltz's dotted minim and crotchet in one column were exported as "
+     "the chord [A6c2], whose crotchet abc2midi plays for the minim's length",
+     "menu Tools > Format for bagpipe music [answer OK]\n"},
+    // Seed 5182931, sequence 219, by the agreement check, shrunk.
+    {"tests/data/regression/ties.scv",
+     "agreement: a key of one flat put in between a B and the B tied on from it: the export spelt the second B "
+     "under the new key, and abc2midi played it B flat where the score holds the B natural",
+     "drag 387,27 421,44\n"
+     "key F9\n"
+     "key 7 [answer OK]\n"
+     "key Return\n"
+     "key K\n"
+     "key Shift+G\n"
+     "key Esc\n"},
+    // Seed 5182931, sequence 328, by the agreement check, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: the waltz's staves separated, its tune of several voices holds a repeat end after a repeat end; "
+     "abc2midi passes over it there, where with one voice it repeats from the repeat end before, as the check "
+     "heard it",
+     "menu Stave > Separate from stave below\n"},
+    // Seed 5182931, sequence 938, by the agreement check, shrunk.
+    {"tests/data/regression/slurs.scv",
+     "agreement: a hemidemisemiquaver and a crotchet left in one column were exported as the chord [f/8g2], whose "
+     "crotchet sounds on under the next bar's notes; abc2midi played it for the short note's length",
+     "key D\n"
+     "key ~\n"
+     "menu Bar > Neaten whole score\n"
+     "move 330,101\n"
+     "key 8\n"
+     "key Shift+Backtab\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -112,7 +112,11 @@ struct BarlineType {
 // repeats from the repeat end before it, and of two repeat starts in a row
 // the second holds. The bar lines that playback would have to read
 // otherwise, each with the type that makes it read them so.
-std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score)
+//
+// abc2midi reads them so in a tune of one voice; in a tune of several
+// voices (`inVoices`) it takes such a repeat end for a plain bar line, and a
+// repeat end and start there for a repeat start alone.
+std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score, bool inVoices = false)
 {
     std::vector<BarlineType> changes;
     bool atBeginning = true;
@@ -131,8 +135,16 @@ std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score)
             if (type == blRepeatStart && openStart.stave != 0)
                 changes.push_back({openStart.stave, openStart.index,
                                    std::uint8_t(openStart.type == blRepeatBoth ? blRepeatEnd : blNormal)});
-            if (end && !atBeginning && openStart.stave == 0 && lastEnd.stave != 0)
+            if (end && !atBeginning && openStart.stave == 0 && lastEnd.stave != 0) {
+                if (inVoices) {
+                    const std::uint8_t alone = type == blRepeatBoth ? blRepeatStart : blNormal;
+                    changes.push_back({top, i, alone});
+                    atBeginning = false;
+                    openStart = alone == blRepeatStart ? BarlineType{top, i, alone} : BarlineType{};
+                    continue;
+                }
                 changes.push_back({lastEnd.stave, lastEnd.index, blRepeatBoth});
+            }
             atBeginning = false;
             openStart = start ? BarlineType{top, i, type} : BarlineType{};
             if (end)
@@ -326,6 +338,15 @@ bool ReadBackWithoutItsSound(const TNoteData& n)
     return n.stac == 2 || n.stac == 4 || n.emp == 1 || n.emp == 4;
 }
 
+// The tune the export writes holds several voices (V: fields).
+bool ExportedInVoices(const Score& score)
+{
+    for (const std::string& line : ExportedTune(const_cast<Score&>(score)))
+        if (line.rfind("V:", 0) == 0)
+            return true;
+    return false;
+}
+
 // The temperament of the score's tune read back: the pipes' where the
 // tune the export writes opens in their key (its header's K:HP), as the
 // import makes a tune bagpipe music by its opening key field alone; else
@@ -427,9 +448,28 @@ const std::vector<NamedDifference> kNamedDifferences = {
      "playback refuses a repeat end without a repeat start of its own after the first repeat, and two repeat starts "
      "in a row, telling the user why, and the score is played as written; the tune keeps the score's repeat signs, "
      "and ABC readers, the import and abc2midi among them, repeat from the repeat end before such a repeat end",
-     [](const Score& score) { return !RepeatsAsAbcReadsThem(score).empty(); },
+     [](const Score& score) { return !RepeatsAsAbcReadsThem(score).empty() && !ExportedInVoices(score); },
      [](Score& score, EditSession&) {
          for (const BarlineType& change : RepeatsAsAbcReadsThem(score))
+             score.Stave(change.stave).objects[change.index].barline.btyp = change.type;
+     }},
+    {"repeat signs that playback refuses are read back as ABC reads them",
+     {Output::Export},
+     "the same, where the tune holds several voices: the import reads each voice's line as ABC readers do",
+     [](const Score& score) { return !RepeatsAsAbcReadsThem(score).empty() && ExportedInVoices(score); },
+     [](Score& score, EditSession&) {
+         for (const BarlineType& change : RepeatsAsAbcReadsThem(score))
+             score.Stave(change.stave).objects[change.index].barline.btyp = change.type;
+     }},
+    {"abc2midi passes over a repeat end after a repeat end in a tune of several voices",
+     {Output::Abc2midi},
+     "where playback refuses a repeat end without a repeat start of its own after the first repeat, abc2midi "
+     "repeats from the repeat end before it in a tune of one voice, as ABC readers do, but in a tune of several "
+     "voices takes it for a plain bar line (a repeat end and start for a repeat start alone): its own way, against "
+     "its reading of the same bar lines in one voice",
+     [](const Score& score) { return !RepeatsAsAbcReadsThem(score, true).empty() && ExportedInVoices(score); },
+     [](Score& score, EditSession&) {
+         for (const BarlineType& change : RepeatsAsAbcReadsThem(score, true))
              score.Stave(change.stave).objects[change.index].barline.btyp = change.type;
      }},
     {"a double flat flattened or a double sharp sharpened keeps its type",
@@ -490,8 +530,7 @@ const std::vector<Listed> kTheirWay = {
     {"data/regression/barline_styles.scv", Output::Abc2midi, kRepeatAfterRepeatEnd},
     {"data/engraving.scv", Output::Abc2midi, kRepeatAfterRepeatEnd},
     {"data/notation.scv", Output::Abc2midi,
-     "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value and strikes the notes of an "
-     "!arpeggio! chord one after another"},
+     "abc2midi plays a note marked !wedge! (staccatissimo) for its whole value"},
 };
 
 const Listed* FindListed(const std::vector<Listed>& list, const std::string& label, Output output)

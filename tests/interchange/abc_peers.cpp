@@ -279,7 +279,8 @@ std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune)
         const bool music = !(line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0])))
                            || line.rfind("[V:", 0) == 0;
         if (music && line.rfind("%", 0) != 0) {
-            for (const char* ornament : {"!trill!", "!roll!", "!turn!", "!uppermordent!", "!lowermordent!", "~"})
+            for (const char* ornament :
+                 {"!trill!", "!roll!", "!turn!", "!uppermordent!", "!lowermordent!", "!arpeggio!", "~"})
                 for (std::size_t at = line.find(ornament); at != std::string::npos; at = line.find(ornament))
                     line.erase(at, std::string(ornament).size());
         }

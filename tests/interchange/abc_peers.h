@@ -67,7 +67,9 @@ std::string WhyNotCompared(const std::filesystem::path& book, const AbcTune& tun
 
 // The tune's lines without the ornaments the writer writes (trills, rolls,
 // turns and mordents), which abc2midi plays as several notes and the
-// score's MIDI file as the note they stand over.
+// score's MIDI file as the note they stand over, and without its arpeggios,
+// whose chord abc2midi strikes note after note (and, set before a single
+// note, carries on to the next chord) where the score strikes it at once.
 std::vector<std::string> WithoutOrnaments(const std::vector<std::string>& tune);
 
 // The notes abc2midi plays of the tune, written alone into a book in the

@@ -320,6 +320,20 @@ TEST(AbcStave, BeamsTiesAndSlurs)
     const int c1 = Find(c, otNote, 4);
     EXPECT_EQ(c.objects[c1].note.t_rt, c1 + 2);
     EXPECT_EQ(c.objects[c1 + 1].note.t_rt, c1 + 3);
+    // A "-" after one note of a chord ties that note only (as abc2midi
+    // reads it), also with a length after the chord's bracket.
+    struct TiedNotes {
+        const char* line;
+        bool c;
+        bool e;
+    } tiedNotes[] = {{"[CE-][CE]", false, true}, {"[C-E][CE]", true, false}, {"[CE]2-[CE]", true, true}};
+    for (const TiedNotes& tied : tiedNotes) {
+        Built one({tied.line});
+        const TStave& o = one[1];
+        const int o1 = Find(o, otNote, 4);
+        EXPECT_EQ(Val(o.objects[o1].note.t_rt), tied.c ? o1 + 2 : 0) << tied.line;
+        EXPECT_EQ(Val(o.objects[o1 + 1].note.t_rt), tied.e ? o1 + 3 : 0) << tied.line;
+    }
 
     // A slur whose ends have one pitch would sound as one held note.
     Built same({"(CDC)"});

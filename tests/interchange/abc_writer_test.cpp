@@ -218,6 +218,8 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
                 continue;
             if ((mark == '-' && o.note.p == n.p) || mark == 'S' || (mark == 's' && n.t_rt == 0)) {
                 n.t_rt = std::uint8_t(j);
+                if (mark == '-')
+                    stave->objects[j].note.t_lf = std::uint8_t(i);
                 if (mark != 'S')
                     break;
             }
@@ -375,8 +377,17 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"-4/4s -3/4", "(E F)"},
         {"-4/4S -3/4 -2/4", "(E F G)"},
         {"-6/3- &-4/3s -6/3 &-3/3", "([C2-E2] [C2F2])"},
-        // The notes of a chord keep their own lengths.
-        {"-6/2 &-2/3 -4/3", "[C4G2] E2"},
+        // The notes of a chord keep their own lengths: a chord of one
+        // length to each end of a note, the longer notes tied on, as
+        // readers differ over a chord of mixed lengths (abc2midi plays all
+        // its notes for the first one's length).
+        {"-6/2 &-2/3 -4/3", "[C2-G2] C2 E2"},
+        {"-6/2 &-4/3 &-2/4 -4/3", "[C-E-G] [C-E] C2 E2"},
+        {"acc:1@-4 -6/2 &-4/3 -4/3", "[C2-^E2] C2 E2"},
+        // A longer note that sounds on under the next notes goes into their
+        // chords, tied on, over a bar line too (its accidental told again).
+        {"-6/3 &-2/2 -4/3 |", "[C2G2-] [E2G2] |"},
+        {"time:2/4 -4/3 acc:1@-2 -6/3 &-2/2 | -4/4 -3/4 |", "E2 [C2^G2-] | [E^G-] [FG] |"},
         // Beamed notes are written together; a dotted eighth and a
         // sixteenth as broken rhythm, either way round.
         {"-1/4 0/4b", "AB"},
@@ -435,6 +446,10 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"acc:1@-2 -2/4", "^G"},
         {"acc:-2@-1 -1/4 acc:0@-1 -1/4", "__A =A"},
         {"acc:1@-4 -6/3 &-4/3", "[C2^E2]"},
+        // A note tied on sounds as the note it is tied from, under the key
+        // in force there: a new key between them is told off.
+        {"key:0 0/3- key:-1 0/3", "B2- [K:F] =B2"},
+        {"key:-1 0/3- key:0 0/3", "B2- [K:C] _B2"},
         {"sym:Am -1/3", "\"Am\"A2"},
     };
     for (const Case& c : cases)
@@ -715,6 +730,36 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
         EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
                   (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |", c.music}))
             << c.lower;
+    }
+}
+
+// A chord whose first note is its shortest lasts, as the system's columns
+// place the stave's next note or bar line, as long as its longest: its notes
+// are written as chords of one length each, the longer tied on, so that
+// every reader plays each note for its own length.
+TEST(AbcWriter, AChordOfMixedLengthsIsWrittenAsChordsOfOneLengthTiedOn)
+{
+    struct Case {
+        const char* top;
+        const char* music;
+    } cases[] = {
+        {"time:2/4 -6/5 &-4/3 _ -1/3 |", "[V:1] [C/E/-] E3/2 A2 |"},
+        {"time:2/4 -6/5 &-4/3 &-2/3- _ -2/3 |", "[V:1] [C/E/-G/-] [E3/2G3/2-] G2 |"},
+        {"time:2/4 -6/5 &-4/3 _ _ |", "[V:1] [C/E/-] E3/2 x2 |"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.top, "time:2/4 -1/3 -1/3 |"});
+        score.source.systemTops = {0, 0};
+        AbcStaveTiming top;
+        top.bars = {{160, 2}};
+        top.notes = {{100, 0}, {120, 0.5}, {140, 1}};
+        AbcStaveTiming lower;
+        lower.bars = top.bars;
+        lower.notes = {{100, 0}, {120, 1}};
+        score.source.timing = {top, lower};
+        const std::vector<std::string> lines = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+        ASSERT_EQ(lines.size(), 4u) << c.top;
+        EXPECT_EQ(lines[2], c.music) << c.top;
     }
 }
 
