@@ -588,8 +588,6 @@ void EndPartSystem(const Score& score, const PartSystem& system, TStave& stave)
     stave.pagebreak = score.Stave(system.last).pagebreak;
 }
 
-} // namespace
-
 // A tempo mark of a system's top stave sounds with the column of the score
 // it stands over, which the part's staves first..last of the system may
 // not share: the mark then stands inside a note of the part. Each mark is
@@ -644,6 +642,8 @@ void CarryTempoMarkTimes(Score& score, const EditSession& session, const PartSys
                 SetTempoMarkDelay(o.tempo, mark.startTime - column);
     }
 }
+
+} // namespace
 
 PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job)
 {
