@@ -18,11 +18,14 @@
 #include "model/stem_directions.h"
 #include "model/symbols.h"
 #include "model/systems.h"
+#include "model/tempo.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 #include "platform/files.h"
 #include "playback/bar_timing.h"
+#include "playback/performance.h"
+#include "playback/timed_events.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -585,6 +588,61 @@ void EndPartSystem(const Score& score, const PartSystem& system, TStave& stave)
     stave.pagebreak = score.Stave(system.last).pagebreak;
 }
 
+// A tempo mark of a system's top stave sounds with the column of the score
+// it stands over, which the part's staves first..last of the system may
+// not share: the mark then stands inside a note of the part. Each mark is
+// timed as the score plays, and the copies the part takes carry how long
+// after the part's last column before the mark it sounds.
+void CarryTempoMarkTimes(Score& score, const EditSession& session, const PartSystem& p, int first, int last)
+{
+    TStave& top = score.Stave(p.first);
+    bool marked = false;
+    for (int i = 1; i <= Count(top); ++i)
+        if (top.objects[i].typ == otTempo) {
+            top.objects[i].tempo.tafter = 0;
+            marked = true;
+        }
+    if (!marked || first < p.first || last < first)
+        return;
+    PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
+    o.firstStave = std::uint16_t(p.first);
+    o.lastStave = std::uint16_t(p.last);
+    o.extent = 2;
+    o.continueToEnd = false;
+    o.timingOnly = true;
+    o.graceNotes = score.ScoreSettings.playgracenotes;
+    o.proximity = score.ScoreSettings.proximity;
+    if (!BuildPerformance(score, session, o))
+        return;
+    for (int k = 1; k <= PlayEventCount(); ++k) {
+        const TPlayEvent& mark = PlayEvents[std::size_t(k)];
+        if (mark.kind != pkTempo || mark.stave != p.first)
+            continue;
+        // The part's last column at or before the mark.
+        bool found = false;
+        double column = 0;
+        std::int32_t columnKey = 0;
+        for (int n = 1; n <= PlayEventCount(); ++n) {
+            const TPlayEvent& e = PlayEvents[std::size_t(n)];
+            if (e.kind != pkNote || e.repeatMarker || e.stave < first || e.stave > last
+                || e.positionKey > mark.positionKey)
+                continue;
+            if (!found || e.positionKey > columnKey) {
+                found = true;
+                columnKey = e.positionKey;
+                column = e.startTime;
+            }
+        }
+        if (!found || mark.startTime <= column)
+            continue;
+        // The build read working copies of the staves, whose objects may
+        // stand in another order: the mark is known by where it stands.
+        for (int i = 1; i <= Count(top); ++i)
+            if (TScoreObject& o = top.objects[i]; o.typ == otTempo && o.x == mark.positionKey % SystemKeyStep)
+                SetTempoMarkDelay(o.tempo, mark.startTime - column);
+    }
+}
+
 } // namespace
 
 PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job)
@@ -610,6 +668,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
         std::unique_ptr<TStave> head;
         std::int32_t above = 0;
         if (p.stave) {
+            CarryTempoMarkTimes(score, session, p, p.stave, std::min(p.stave + count - 1, p.last));
             head = std::make_unique<TStave>(score.Stave(p.stave));
             job.dropped += CopyBarlines(score.Stave(p.first), *head);
             job.dropped += CopyGlobalObjects(score.Stave(p.first), *head);
@@ -678,6 +737,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettin
         for (const PartSystem& p : FindPartSystems(score, name)) {
             std::unique_ptr<TStave> stave;
             if (p.stave) {
+                CarryTempoMarkTimes(score, session, p, p.stave, p.stave);
                 stave = ExtractVoiceStave(score, session, p.stave, voice);
                 job.dropped += CopyBarlines(score.Stave(p.first), *stave);
                 job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);

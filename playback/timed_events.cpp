@@ -437,6 +437,7 @@ private:
         previousTempo_ = tempo;
         TPlayEvent e = Event(i, pkTempo);
         e.tempo = tempo;
+        e.delay = TempoMarkDelay(mark);
         e.letter = ' ';
         Append(e);
     }

@@ -70,6 +70,7 @@ struct TPlayEvent {
     std::uint8_t continuation = 0;   // 1: the event never sounds
     std::uint8_t kind = pkNote;      // TPlayEventKind
     std::uint8_t value1 = 0;   // key: sharps (+) or flats (-) as a byte; time: numerator
+    double delay = 0;          // tempo: sounds this long after the last column before it (0: at its own column)
     std::uint8_t value2 = 0;   // time: denominator
     double soundingLength = 0; // time signatures: the bar length
     std::int32_t tempo = 0;    // tempo marks only

@@ -7,6 +7,7 @@
 #include "model/blocks.h"
 #include "model/measures.h"
 #include "model/frame.h"
+#include "model/groups.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_kinds.h"
@@ -14,6 +15,8 @@
 #include "model/strings.h"
 #include "model/systems.h"
 #include "model/text_objects.h"
+#include "playback/performance.h"
+#include "playback/timed_events.h"
 #include "support/field_value.h"
 
 #include <gmock/gmock.h>
@@ -439,6 +442,29 @@ TEST_F(PartScoreTest, WhatTheTopStaveCarriesHighStaysOverItsOwnSystemInEveryPart
             EXPECT_GT(Val(o.y), Val(score.Stave(c.stave - 1).maxy)) << "among the notes of the system before";
         }
         EXPECT_EQ(found, 1);
+    }
+}
+
+// A tempo mark over the flute's second crotchet changes the tempo there in
+// every part: in the violins' part too, whose minim is still sounding at
+// that column (the part's next note comes a crotchet later).
+TEST_F(PartScoreTest, ATempoMarkInsideAPartsNoteSoundsWhereTheScoreHasIt)
+{
+    TScoreObject& mark = Append(1, otTempo, 140);
+    mark.tempo.tdur = durCrotchet;
+    mark.tempo.tbpm = 50;
+    ASSERT_NO_FATAL_FAILURE(ExtractEveryPart(false));
+    for (const char* file : {"Score (Vln 1-2).SCV", "Score (Piano).SCV", "Score (Flute).SCV"}) {
+        SCOPED_TRACE(file);
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(file)));
+        const int top = score.Stave(1).nobj > 0 && SystemHoldsMusic(score, 1) ? 1 : 2;
+        const StaveRange opening = GetStaveGroup(score, top);
+        ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::Neatening(opening.first, opening.last, 0)));
+        std::vector<double> times;
+        for (int i = 1; i <= PlayEventCount(); ++i)
+            if (PlayEvents[std::size_t(i)].kind == pkTempo)
+                times.push_back(PlayEvents[std::size_t(i)].startTime);
+        EXPECT_EQ(times, std::vector<double>{1.0});
     }
 }
 
