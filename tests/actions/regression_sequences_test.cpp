@@ -547,6 +547,17 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "key F11\n"
      "key F7\n"},
+    // Seed 5182931, sequence 825, after 150 actions.
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: Violin I's first note deleted, the score held Violin I back a crotchet while the others played; "
+     "its part began with its second note and played every note a crotchet early",
+     "right-click 134,84 item 19 [answer No]\n"},
+    // Seed 5182931, sequence 1002, after 150 actions.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: the same for the left hand and the pedal, after a note put in with C",
+     "key C\n"
+     "click 179,493\n"
+     "key PgUp [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

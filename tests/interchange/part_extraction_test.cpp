@@ -512,6 +512,44 @@ TEST_F(PartScoreTest, AFillerStavesRestsAreTheScoresWholeBarRests)
     EXPECT_EQ(rests, 3);
 }
 
+// A voice that comes in after the others in the score waits there without
+// a rest of its own; alone in its part it would play at once, early. The
+// part takes rests for the wait, at the score's column where it starts,
+// unless another stave of the part keeps the time.
+TEST_F(PartScoreTest, APartWaitsWithRestsWhereTheScoreHoldsItBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> emptied;   // staves of system 1 losing their first crotchet
+        const char* file;
+        std::vector<std::pair<int, int>> rests;   // (x, value) on the part's first stave
+    };
+    const Case cases[] = {
+        {"the flute comes in on the second beat", {1}, "Score (Flute).SCV", {{120, durCrotchet}}},
+        {"the right hand waits while the left hand plays", {3}, "Score (Piano).SCV", {}},
+        {"both hands wait", {3, 4}, "Score (Piano).SCV", {{120, durCrotchet}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore(score);
+        ResetSession(session);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        BuildScore();
+        for (int s : c.emptied)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.x == 120)
+                    o.typ = otNothing;
+        ASSERT_NO_FATAL_FAILURE(ExtractEveryPart(false));
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(c.file)));
+        std::vector<std::pair<int, int>> rests;   // before the second beat's column
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (const TScoreObject& o = score.Stave(1).objects[i]; o.typ == otNote && o.note.rest && o.x < 140)
+                rests.emplace_back(Val(o.x), int(o.note.d));
+        EXPECT_EQ(rests, c.rests);
+    }
+}
+
 // A bar where the part rests while the others play stands empty on its
 // stave in the score; in the part, alone on its system, an empty bar before
 // the first bar line would be no bar at all and the music after it would
@@ -530,9 +568,9 @@ TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
     LoadPart(score, session, PartPath("Score (Piano).SCV"));
     ASSERT_EQ(score.NStaves, 6);
     for (const int s : {1, 3}) {
-        std::vector<int> rests;
+        std::vector<int> rests;   // in the opening bar
         for (int i = 1; i <= score.Stave(s).nobj; ++i)
-            if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest) {
+            if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest && o.x < 200) {
                 EXPECT_TRUE(IsFullBarRest(score, o.note));
                 rests.push_back(Val(o.x));
             }
@@ -542,7 +580,9 @@ TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
             ASSERT_EQ(rests.size(), 1u);
             EXPECT_LT(rests[0], 200) << "system 2 rests in its first bar";
         }
-        EXPECT_EQ(NotesOf(score, s + 1).size(), 4u) << "the lower stave shares the bars and keeps its notes";
+        const std::vector<std::tuple<int, int, bool>> lower = NotesOf(score, s + 1);
+        EXPECT_EQ(std::count_if(lower.begin(), lower.end(), [](const auto& n) { return !std::get<2>(n); }), 4)
+            << "the lower stave shares the bars and keeps its notes";
     }
 }
 
