@@ -152,6 +152,9 @@ struct TEmissionSettings {
     // The time signature in force where a stave starts (the build's part
     // links); unset, it is worked out for the stave alone.
     std::function<std::uint32_t(int stave)> sigBefore;
+    // The stave is the first played of its system, whose top stave is not
+    // played: it sounds the tempo marks of the top stave (unset: none is).
+    std::function<bool(int stave)> leadsSystem;
 };
 
 // Empties the events and the system numbers of the last build.

@@ -362,6 +362,27 @@ TEST_F(TimedEventsTest, ATempoMarkSoundsWithTheColumnItStandsOver)
     }
 }
 
+// A lower stave played alone sounds the tempo changes of its system, whose
+// marks stand over the top stave.
+TEST_F(TimedEventsTest, ALowerStavePlayedAloneSoundsItsSystemsTempoMarks)
+{
+    MakeSystems({2});
+    Add(1, {.x = 100, .d = durMinim});
+    Add(1, {.x = 140, .d = durMinim});
+    TScoreObject& mark = Append(1, otTempo, 140);
+    mark.tempo.tdur = durCrotchet;
+    mark.tempo.tbpm = 50;
+    Run(2, {100, 120, 140, 160});
+    PerformanceOptions alone = PerformanceOptions::Neatening(2, 2, 0);
+    alone.extent = 0;
+    ASSERT_TRUE(BuildPerformance(score, session, alone));
+    std::vector<std::pair<int, double>> tempi;
+    for (int i = 1; i <= PlayEventCount(); ++i)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(i)]; e.kind == pkTempo)
+            tempi.emplace_back(e.tempo, e.startTime);
+    EXPECT_EQ(tempi, (std::vector<std::pair<int, double>>{{50, 2.0}}));
+}
+
 // A note that is not heard (a cross head, which the playback rules leave
 // silent) still takes its written time: the next system starts after it.
 // In a drum part whose hi-hat closes every system, the tambourine below
