@@ -28,6 +28,7 @@
 #include "playback/timed_events.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -717,6 +718,20 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
     const auto BarStartsAt = [&barColumns](std::int32_t key) {
         return std::find(barColumns.begin(), barColumns.end(), key) != barColumns.end();
     };
+    // The bar length the top stave's last time signature before key gives;
+    // 0 when it has none there.
+    std::vector<std::pair<std::int32_t, double>> barLengths;
+    for (int k = 1; k <= PlayEventCount(); ++k)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(k)]; e.kind == pkTimeSig && e.stave == p.first)
+            barLengths.emplace_back(e.positionKey, e.soundingLength);
+    std::sort(barLengths.begin(), barLengths.end());
+    const auto BarLengthAt = [&barLengths](std::int32_t key) {
+        double length = 0;
+        for (const auto& [at, bar] : barLengths)
+            if (at <= key)
+                length = bar;
+        return length;
+    };
     const auto rowTime = [](const TxtoTarray& map, std::int32_t key) {
         const auto at = std::lower_bound(map.begin() + 1, map.end(), key,
                                          [](const TPlayXtoTRow& row, std::int32_t k) { return row.key < k; });
@@ -773,11 +788,13 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
                         if (marks[m].second > x)
                             x = marks[m].second;
                         // A wait of a whole bar takes the score's whole-bar rest.
+                        const double length = marks[m + 1].first - marks[m].first;
                         const bool wholeBar = (m > 0 || BarStartsAt(marks[m].second))
-                                              && (m + 2 < marks.size() || BarStartsAt(e.positionKey));
+                                              && (m + 2 < marks.size() || BarStartsAt(e.positionKey))
+                                              && std::abs(length - BarLengthAt(x)) < Near;
                         const std::vector<std::uint8_t> values
                             = wholeBar ? std::vector<std::uint8_t>{score.ScoreSettings.fullbarrest}
-                                       : RestValuesFilling(score, marks[m + 1].first - marks[m].first);
+                                       : RestValuesFilling(score, length);
                         filled = !values.empty();
                         for (std::uint8_t d : values) {
                             if (x <= lastKey)
