@@ -7,6 +7,7 @@
 #include "model/curve_chains.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_kinds.h"
@@ -25,6 +26,7 @@
 #include "platform/files.h"
 #include "playback/bar_timing.h"
 #include "playback/performance.h"
+#include "playback/stave_voices.h"
 #include "playback/timed_events.h"
 
 #include <algorithm>
@@ -718,15 +720,15 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
     const auto BarStartsAt = [&barColumns](std::int32_t key) {
         return std::find(barColumns.begin(), barColumns.end(), key) != barColumns.end();
     };
-    // The bar length the top stave's last time signature before key gives;
-    // 0 when it has none there.
+    // The bar length of the top stave's time signature in force at key.
     std::vector<std::pair<std::int32_t, double>> barLengths;
     for (int k = 1; k <= PlayEventCount(); ++k)
         if (const TPlayEvent& e = PlayEvents[std::size_t(k)]; e.kind == pkTimeSig && e.stave == p.first)
             barLengths.emplace_back(e.positionKey, e.soundingLength);
     std::sort(barLengths.begin(), barLengths.end());
-    const auto BarLengthAt = [&barLengths](std::int32_t key) {
-        double length = 0;
+    const double opening = BarQuarters(playback::TimeSigBeforeStave(score, p.first));
+    const auto BarLengthAt = [&barLengths, opening](std::int32_t key) {
+        double length = opening;
         for (const auto& [at, bar] : barLengths)
             if (at <= key)
                 length = bar;
@@ -796,14 +798,17 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
                             = wholeBar ? std::vector<std::uint8_t>{score.ScoreSettings.fullbarrest}
                                        : RestValuesFilling(score, length);
                         filled = !values.empty();
-                        for (std::uint8_t d : values) {
-                            if (x <= lastKey)
-                                x = lastKey + 1;
-                            if (x >= e.positionKey || (m + 2 < marks.size() && x >= marks[m + 1].second)) {
-                                filled = false;
-                                break;
-                            }
-                            voiceRests.push_back({e.stave, x % SystemKeyStep, d, e.note.s});
+                        // The rests of a piece share out the room to the next.
+                        if (x <= lastKey)
+                            x = lastKey + 1;
+                        const std::int32_t end = m + 2 < marks.size() ? marks[m + 1].second : e.positionKey;
+                        const std::int32_t from = x;
+                        for (std::size_t k = 0; k < values.size() && filled; ++k) {
+                            x = std::max<std::int32_t>(x, from + std::int32_t((end - from) * std::int64_t(k)
+                                                                              / std::int64_t(values.size())));
+                            filled = x < end;
+                            if (filled)
+                                voiceRests.push_back({e.stave, x % SystemKeyStep, values[k], e.note.s});
                             ++x;
                         }
                     }

@@ -427,9 +427,9 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     conversion.flatAccents = o.flatAccents;
     conversion.tempoScale = tempoScale;
     conversion.temperament = temperament;
+    // Music none of whose notes is heard (cross heads; small notes while
+    // grace notes are not played) still makes its file, silent.
     pending.events = ConvertPlayEvents(score, conversion, tracks);
-    if (pending.events.empty())
-        return false;
 
     pending.tracks = tracks;
     MidiFileSettings& file = pending.settings;
