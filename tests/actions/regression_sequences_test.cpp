@@ -558,6 +558,20 @@ const FoundSequence Found[] = {
      "key C\n"
      "click 179,493\n"
      "key PgUp [answer Yes]\n"},
+    // Seed 5182931, sequence 92, after 150 actions.
+    {"template:Piano",
+     "agreement: the score's only note, a cross head, is silent: Save MIDI wrote no file and said nothing",
+     "key D\n"
+     "key Ctrl+X [answer Cancel]\n"
+     "key Space\n"},
+    // Seed 5182931, sequence 20, after 150 actions.
+    {"tests/data/newcomer/quartet_page_break.scv",
+     "agreement: the cello's only note, made small, is silent while grace notes are not played: its part's MIDI "
+     "file was not written",
+     "click 234,543 [answer OK]\n"
+     "key H\n"
+     "key % [answer Yes]\n"
+     "menu Page > Top [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
