@@ -7,6 +7,7 @@
 #include "model/curve_chains.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_kinds.h"
@@ -18,13 +19,18 @@
 #include "model/stem_directions.h"
 #include "model/symbols.h"
 #include "model/systems.h"
+#include "model/tempo.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 #include "platform/files.h"
 #include "playback/bar_timing.h"
+#include "playback/performance.h"
+#include "playback/stave_voices.h"
+#include "playback/timed_events.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -585,7 +591,263 @@ void EndPartSystem(const Score& score, const PartSystem& system, TStave& stave)
     stave.pagebreak = score.Stave(system.last).pagebreak;
 }
 
+// A tempo mark of a system's top stave sounds with the column of the score
+// it stands over, which the part's staves first..last of the system may
+// not share: the mark then stands inside a note of the part. Each mark is
+// timed as the score plays, and the copies the part takes carry how long
+// after the part's last column before the mark it sounds.
+void CarryTempoMarkTimes(Score& score, const EditSession& session, const PartSystem& p, int first, int last)
+{
+    TStave& top = score.Stave(p.first);
+    bool marked = false;
+    for (int i = 1; i <= Count(top); ++i)
+        if (top.objects[i].typ == otTempo) {
+            top.objects[i].tempo.tafter = 0;
+            marked = true;
+        }
+    if (!marked || first < p.first || last < first)
+        return;
+    PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
+    o.firstStave = std::uint16_t(p.first);
+    o.lastStave = std::uint16_t(p.last);
+    o.extent = 2;
+    o.continueToEnd = false;
+    o.timingOnly = true;
+    o.graceNotes = score.ScoreSettings.playgracenotes;
+    o.proximity = score.ScoreSettings.proximity;
+    if (!BuildPerformance(score, session, o))
+        return;
+    for (int k = 1; k <= PlayEventCount(); ++k) {
+        const TPlayEvent& mark = PlayEvents[std::size_t(k)];
+        if (mark.kind != pkTempo || mark.stave != p.first)
+            continue;
+        // The part's last column at or before the mark.
+        bool found = false;
+        double column = 0;
+        std::int32_t columnKey = 0;
+        for (int n = 1; n <= PlayEventCount(); ++n) {
+            const TPlayEvent& e = PlayEvents[std::size_t(n)];
+            if (e.kind != pkNote || e.repeatMarker || e.stave < first || e.stave > last
+                || e.positionKey > mark.positionKey)
+                continue;
+            if (!found || e.positionKey > columnKey) {
+                found = true;
+                columnKey = e.positionKey;
+                column = e.startTime;
+            }
+        }
+        if (!found || mark.startTime <= column)
+            continue;
+        // The build read working copies of the staves, whose objects may
+        // stand in another order: the mark is known by where it stands.
+        for (int i = 1; i <= Count(top); ++i)
+            if (TScoreObject& o = top.objects[i]; o.typ == otTempo && o.x == mark.positionKey % SystemKeyStep)
+                SetTempoMarkDelay(o.tempo, mark.startTime - column);
+    }
+}
+
 } // namespace
+
+// A rest a part's stave takes where its voice waits in the score.
+struct WaitingRest {
+    int stave = 0;
+    int x = 0;
+    std::uint8_t d = durCrotchet;
+    std::uint8_t s = 0;   // the voice of the note that ends the wait
+};
+
+// The rest values from the longest down that fill `length` crotchets, none
+// of them the score's whole-bar rest (which would last its bar); empty when
+// no such row of plain values fills it exactly.
+std::vector<std::uint8_t> RestValuesFilling(const Score& score, double length)
+{
+    constexpr double Near = 1e-6;
+    std::vector<std::uint8_t> values;
+    for (int d = durSemibreve; d < DurationCount && length > Near; ++d) {
+        if (d == score.ScoreSettings.fullbarrest)
+            continue;
+        TNoteData n{};
+        n.d = std::uint8_t(d);
+        const double value = NoteLength(n);
+        while (length > value - Near) {
+            values.push_back(std::uint8_t(d));
+            length -= value;
+        }
+    }
+    if (length > Near)
+        values.clear();
+    return values;
+}
+
+// In the score a voice of the part's staves first..last waits where a note
+// of another stave of the system (not of the part) outlasts its previous
+// note, or where it comes in after the system's first column: the part
+// alone would play its next note at once. The rests that keep the part's
+// notes where the score plays them, each standing at the score's column of
+// its time, or just after the rest before it where the score has none.
+std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, const PartSystem& p, int first,
+                                      int last)
+{
+    constexpr double Near = 1e-6;
+    std::vector<WaitingRest> rests;
+    if (first < p.first || last < first)
+        return rests;
+    PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
+    o.firstStave = std::uint16_t(p.first);
+    o.lastStave = std::uint16_t(p.last);
+    o.extent = 2;
+    o.continueToEnd = false;
+    o.timingOnly = true;
+    o.quiet = true;
+    o.graceNotes = score.ScoreSettings.playgracenotes;
+    o.proximity = score.ScoreSettings.proximity;
+    if (!BuildPerformance(score, session, o))
+        return rests;
+    const TxtoTarray columns = PlayXtoTMap;
+    // A bar starts at the system's first column and at the first column
+    // after each bar line of the system's top stave.
+    std::vector<std::int32_t> barColumns;
+    if (columns.size() > 1)
+        barColumns.push_back(columns[1].key);
+    const std::int32_t system = columns.size() > 1 ? columns[1].key / SystemKeyStep * SystemKeyStep : 0;
+    for (int i = 1; i <= Count(score.Stave(p.first)); ++i)
+        if (const TScoreObject& o = score.Stave(p.first).objects[i]; o.typ == otBarline) {
+            const auto after = std::upper_bound(columns.begin() + 1, columns.end(), system + o.x,
+                                                [](std::int32_t k, const TPlayXtoTRow& row) { return k < row.key; });
+            if (after != columns.end())
+                barColumns.push_back(after->key);
+        }
+    const auto BarStartsAt = [&barColumns](std::int32_t key) {
+        return std::find(barColumns.begin(), barColumns.end(), key) != barColumns.end();
+    };
+    // The bar length of the top stave's time signature in force at key.
+    std::vector<std::pair<std::int32_t, double>> barLengths;
+    for (int k = 1; k <= PlayEventCount(); ++k)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(k)]; e.kind == pkTimeSig && e.stave == p.first)
+            barLengths.emplace_back(e.positionKey, e.soundingLength);
+    std::sort(barLengths.begin(), barLengths.end());
+    const double opening = BarQuarters(playback::TimeSigBeforeStave(score, p.first));
+    const auto BarLengthAt = [&barLengths, opening](std::int32_t key) {
+        double length = opening;
+        for (const auto& [at, bar] : barLengths)
+            if (at <= key)
+                length = bar;
+        return length;
+    };
+    const auto rowTime = [](const TxtoTarray& map, std::int32_t key) {
+        const auto at = std::lower_bound(map.begin() + 1, map.end(), key,
+                                         [](const TPlayXtoTRow& row, std::int32_t k) { return row.key < k; });
+        return at != map.end() && at->key == key ? at->time : -1.0;
+    };
+    // The part's notes, voice by voice, in the order the time map walks them.
+    std::vector<TPlayEvent> notes;
+    for (int k = 1; k <= PlayEventCount(); ++k) {
+        const TPlayEvent& e = PlayEvents[std::size_t(k)];
+        if (e.kind == pkNote && !e.repeatMarker && e.stave >= first && e.stave <= last)
+            notes.push_back(e);
+    }
+    // The columns as the part's staves alone would time them.
+    PlayEvents.assign(1, TPlayEvent{});
+    PlayEvents.insert(PlayEvents.end(), notes.begin(), notes.end());
+    BuildPlayTimeMap();
+    const TxtoTarray alone = PlayXtoTMap;
+    std::stable_sort(notes.begin(), notes.end(), [](const TPlayEvent& a, const TPlayEvent& b) {
+        return a.voiceSlot != b.voiceSlot ? a.voiceSlot < b.voiceSlot : a.positionKey < b.positionKey;
+    });
+    std::vector<WaitingRest> voiceRests;
+    for (std::size_t k = 0; k < notes.size();) {
+        const int slot = notes[k].voiceSlot;
+        double previousStart = 0;
+        double previousLength = 0;
+        std::int32_t lastKey = notes[k].positionKey / SystemKeyStep * SystemKeyStep;
+        bool noteAtKey = false;
+        bool filled = true;
+        voiceRests.clear();
+        for (; k < notes.size() && notes[k].voiceSlot == slot; ++k) {
+            const TPlayEvent& e = notes[k];
+            const double start = rowTime(columns, e.positionKey);
+            if (e.positionKey > lastKey) {
+                const double t = previousStart + previousLength;
+                // Only where the part alone would come in early: another
+                // voice of the part may keep the column's time.
+                if (start > t + Near && rowTime(alone, e.positionKey) < start - Near) {
+                    // The wait, cut where the bars it crosses start: each
+                    // piece stands at the score's column of its time.
+                    std::vector<std::pair<double, std::int32_t>> marks{{t, -1}};
+                    for (std::size_t r = 1; r < columns.size(); ++r) {
+                        const TPlayXtoTRow& row = columns[r];
+                        if (row.key <= lastKey || row.key >= e.positionKey || row.time < t - Near
+                            || row.time > start - Near)
+                            continue;
+                        if (row.time < t + Near)
+                            marks.front().second = row.key;
+                        else if (BarStartsAt(row.key))
+                            marks.emplace_back(row.time, row.key);
+                    }
+                    marks.emplace_back(start, e.positionKey);
+                    std::int32_t x = lastKey;
+                    for (std::size_t m = 0; m + 1 < marks.size() && filled; ++m) {
+                        if (marks[m].second > x)
+                            x = marks[m].second;
+                        // A wait of a whole bar takes the score's whole-bar rest.
+                        const double length = marks[m + 1].first - marks[m].first;
+                        const bool wholeBar = (m > 0 || BarStartsAt(marks[m].second))
+                                              && (m + 2 < marks.size() || BarStartsAt(e.positionKey))
+                                              && std::abs(length - BarLengthAt(x)) < Near;
+                        const std::vector<std::uint8_t> values
+                            = wholeBar ? std::vector<std::uint8_t>{score.ScoreSettings.fullbarrest}
+                                       : RestValuesFilling(score, length);
+                        filled = !values.empty();
+                        // The rests of a piece share out the room to the next.
+                        if (x <= lastKey)
+                            x = lastKey + 1;
+                        const std::int32_t end = m + 2 < marks.size() ? marks[m + 1].second : e.positionKey;
+                        const std::int32_t from = x;
+                        for (std::size_t k = 0; k < values.size() && filled; ++k) {
+                            x = std::max<std::int32_t>(x, from + std::int32_t((end - from) * std::int64_t(k)
+                                                                              / std::int64_t(values.size())));
+                            filled = x < end;
+                            if (filled)
+                                voiceRests.push_back({e.stave, x % SystemKeyStep, values[k], e.note.s});
+                            ++x;
+                        }
+                    }
+                }
+                noteAtKey = false;
+                previousStart = start;
+            }
+            lastKey = e.positionKey;
+            if (!e.note.rest || !noteAtKey)
+                previousLength = e.ornaments ? 0.0 : e.writtenLength;
+            noteAtKey = noteAtKey || !e.note.rest;
+        }
+        if (filled)
+            rests.insert(rests.end(), voiceRests.begin(), voiceRests.end());
+    }
+    return rests;
+}
+
+// Adds the rests of stave s to its copy; the number that did not fit.
+int AddWaitingRests(const std::vector<WaitingRest>& rests, int s, TStave& stave)
+{
+    int dropped = 0;
+    for (const WaitingRest& w : rests) {
+        if (w.stave != s)
+            continue;
+        TScoreObject* rest = AppendObject(stave, AddLimit);
+        if (!rest) {
+            ++dropped;
+            continue;
+        }
+        rest->typ = otNote;
+        rest->note.d = w.d;
+        rest->note.rest = 1;
+        rest->note.s = w.s;
+        rest->x = std::int16_t(w.x);
+        rest->y = stave.sy;
+    }
+    return dropped;
+}
 
 PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& settings, int i, PartJob& job)
 {
@@ -608,8 +870,11 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
         // carries before it is placed, so that the system goes low enough
         // for it.
         std::unique_ptr<TStave> head;
+        std::vector<WaitingRest> waiting;
         std::int32_t above = 0;
         if (p.stave) {
+            CarryTempoMarkTimes(score, session, p, p.stave, std::min(p.stave + count - 1, p.last));
+            waiting = WaitingRests(score, session, p, p.stave, std::min(p.stave + count - 1, p.last));
             head = std::make_unique<TStave>(score.Stave(p.stave));
             job.dropped += CopyBarlines(score.Stave(p.first), *head);
             job.dropped += CopyGlobalObjects(score.Stave(p.first), *head);
@@ -628,6 +893,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
                 SetStaveRecordY(*stave, y);
                 stave->pagen = 1;
                 stave->showbn = m == 1;
+                job.dropped += AddWaitingRests(waiting, s, *stave);
                 job.dropped += FillEmptyOpeningBar(score, p.first, p.last, *stave);
                 built.push_back(std::move(stave));
             } else {
@@ -678,6 +944,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettin
         for (const PartSystem& p : FindPartSystems(score, name)) {
             std::unique_ptr<TStave> stave;
             if (p.stave) {
+                CarryTempoMarkTimes(score, session, p, p.stave, p.stave);
                 stave = ExtractVoiceStave(score, session, p.stave, voice);
                 job.dropped += CopyBarlines(score.Stave(p.first), *stave);
                 job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);

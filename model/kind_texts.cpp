@@ -430,6 +430,8 @@ const RecordPair TempoPairs[] = {
     If(Word("tdur2", PairForm::Duration, OBJECT_FIELD(tempo.tdur2)), RelativeTempo),
     If(Num("tdots2", K::U8, OBJECT_FIELD(tempo.tdots2)), RelativeTempo),
     If(Num("tbpm", K::S32, OBJECT_FIELD(tempo.tbpm)), AbsoluteTempo),
+    // Only a part's copy of a mark standing inside one of its notes holds it.
+    Num("tafter", K::U8, OBJECT_FIELD(tempo.tafter)),
 };
 
 } // namespace

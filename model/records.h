@@ -325,7 +325,10 @@ struct [[gnu::packed]] TTempoData {
     Bool8 trel;           // relative tempo instead of beats per minute
     std::uint8_t tdur;
     std::uint8_t tdots;
-    std::uint8_t pad;
+    // A part's copy of a mark that stands between the part's notes: when
+    // it sounds, in 24ths of a crotchet after the part's last column before
+    // it; 0 at the column it stands over (model/tempo.h).
+    std::uint8_t tafter;
     std::int32_t tbpm;    // at data +4, where the files keep it
     std::uint8_t tdur2;
     std::uint8_t tdots2;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <vector>
@@ -70,6 +71,22 @@ double TempoRatio(const TTempoData& tempo)
     if (base == 0)
         return 1.0;
     return NoteLength(tempo.tdur2, tempo.tdots2) / base;
+}
+
+double TempoMarkDelay(const TTempoData& tempo)
+{
+    return tempo.tafter / 24.0;
+}
+
+bool SetTempoMarkDelay(TTempoData& tempo, double crotchets)
+{
+    const long steps = std::lround(crotchets * 24);
+    if (steps < 0 || steps > 255) {
+        tempo.tafter = 0;
+        return false;
+    }
+    tempo.tafter = std::uint8_t(steps);
+    return true;
 }
 
 int TempoAt(const Score& score, int stave, int x)

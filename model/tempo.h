@@ -19,6 +19,14 @@
 int TempoValue(const TTempoData& tempo);
 // Length of the continuing note over the base note of a relative mark.
 double TempoRatio(const TTempoData& tempo);
+// A mark sounds with the column of the score it stands over. A part holds
+// only its own staves, where a mark may stand inside a note: its copy
+// carries how long after the part's last column before it the mark sounds,
+// in crotchets (to a 24th); 0 when it sounds at the column it stands over.
+double TempoMarkDelay(const TTempoData& tempo);
+// Sets that delay; false (and none set) when it is longer than a copy can
+// carry.
+bool SetTempoMarkDelay(TTempoData& tempo, double crotchets);
 
 // The tempo in force left of x, from the Tempo marks of the system's top
 // stave (relative marks scale the absolute one before them), then of the

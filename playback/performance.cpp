@@ -372,6 +372,12 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     settings.sizes = o.graceNotes ? PlaySetOf({0, 1, 5}) : PlaySetOf({0});
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
     settings.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    settings.leadsSystem = [&score, &range](int stave) {
+        for (int s = GetStaveGroup(score, stave).first; s < stave; ++s)
+            if (range.Played(s))
+                return false;
+        return true;
+    };
     settings.startingTempo = [&]() {
         if (!startingTempo)
             startingTempo = StartingTempo(score, o);
@@ -421,9 +427,9 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     conversion.flatAccents = o.flatAccents;
     conversion.tempoScale = tempoScale;
     conversion.temperament = temperament;
+    // Music none of whose notes is heard (cross heads; small notes while
+    // grace notes are not played) still makes its file, silent.
     pending.events = ConvertPlayEvents(score, conversion, tracks);
-    if (pending.events.empty())
-        return false;
 
     pending.tracks = tracks;
     MidiFileSettings& file = pending.settings;

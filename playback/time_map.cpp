@@ -13,6 +13,7 @@
 #include "playback/stave_voices.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 using namespace playback;
@@ -166,6 +167,33 @@ void PushRows(int row, double d)
             PlayXtoTMap[k].time += d;
 }
 
+// A tempo mark sounds with the column it stands over: the first column of
+// any stave played at or after it, whichever stave holds the mark. A part's
+// copy of a mark that stands inside a note of the part carries how long
+// after the part's last column before it the mark sounds. A mark after the
+// last column sounds where the music ends.
+double TempoMarkTime(const TPlayEvent& e)
+{
+    const auto begin = PlayXtoTMap.begin() + 1;
+    const auto end = PlayXtoTMap.end();
+    if (begin >= end)
+        return 0;
+    if (e.delay > 0) {
+        const auto after = std::upper_bound(begin, end, e.positionKey,
+                                            [](std::int32_t k, const TPlayXtoTRow& row) { return k < row.key; });
+        if (after != begin)
+            return std::prev(after)->time + e.delay;
+    }
+    const auto at = std::lower_bound(begin, end, e.positionKey,
+                                     [](const TPlayXtoTRow& row, std::int32_t k) { return row.key < k; });
+    if (at != end)
+        return at->time;
+    double last = 0;
+    for (auto row = begin; row != end; ++row)
+        last = std::max(last, row->time + row->longest);
+    return last;
+}
+
 } // namespace
 
 void SortPlayEventsByPosition()
@@ -265,14 +293,9 @@ void BuildPlayTimeMap()
         e.downbeat = row.downbeat;
     }
     PlaceGraceNotes();
-    double next = 0;
-    for (int i = count; i >= 1; --i) {
-        TPlayEvent& e = PlayEvents[std::size_t(i)];
-        if (e.kind == pkNote)
-            next = e.startTime;
-        else if (e.kind == pkTempo)
-            e.startTime = next;
-    }
+    for (int i = 1; i <= count; ++i)
+        if (TPlayEvent& e = PlayEvents[std::size_t(i)]; e.kind == pkTempo)
+            e.startTime = TempoMarkTime(e);
 }
 
 double UpbeatOffset(const Score& score, int firstStave)

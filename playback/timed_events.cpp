@@ -230,6 +230,14 @@ public:
         : barPositions_(barPositions), tiedNotes_(tiedNotes), score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(score, stave)),
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
+        // Played without its system's top stave, the stave sounds the
+        // tempo changes of the system all the same.
+        if (!top_ && settings.leadsSystem && settings.leadsSystem(stave)) {
+            const TStave& top = score_.Stave(system_.first);
+            for (int i = 1; i <= ObjectCount(top); ++i)
+                if (top.objects[i].typ == otTempo)
+                    Tempo(top, i);
+        }
         if (top_) {
             std::uint32_t timeSig = settings.sigBefore ? settings.sigBefore(stave) : TimeSigBeforeStave(score_, stave);
             if (TimeSigTop(timeSig) == 0 && (timeSig >> 24) == 0)
@@ -286,7 +294,7 @@ public:
                 break;
             case otTempo:
                 if (top_)
-                    Tempo(i);
+                    Tempo(st_, i);
                 break;
             default:
                 break;   // loudness comes from the note velocities alone
@@ -488,9 +496,10 @@ private:
         }
     }
 
-    void Tempo(int i)
+    // Tempo mark i of `from`, this stave or its system's top stave.
+    void Tempo(const TStave& from, int i)
     {
-        const TTempoData& mark = st_.objects[i].tempo;
+        const TTempoData& mark = from.objects[i].tempo;
         int tempo = TempoValue(mark);
         if (mark.trel) {
             if (!previousTempo_)
@@ -499,7 +508,9 @@ private:
         }
         previousTempo_ = tempo;
         TPlayEvent e = Event(i, pkTempo);
+        e.positionKey = Key(from.objects[i].x);
         e.tempo = tempo;
+        e.delay = TempoMarkDelay(mark);
         e.letter = ' ';
         Append(e);
     }

@@ -72,6 +72,7 @@ struct TPlayEvent {
     std::uint8_t continuation = 0;   // 1: the event never sounds
     std::uint8_t kind = pkNote;      // TPlayEventKind
     std::uint8_t value1 = 0;   // key: sharps (+) or flats (-) as a byte; time: numerator
+    double delay = 0;          // tempo: sounds this long after the last column before it (0: at its own column)
     std::uint8_t value2 = 0;   // time: denominator
     double soundingLength = 0; // time signatures: the bar length
     std::int32_t tempo = 0;    // tempo marks only
@@ -153,6 +154,9 @@ struct TEmissionSettings {
     // The time signature in force where a stave starts (the build's part
     // links); unset, it is worked out for the stave alone.
     std::function<std::uint32_t(int stave)> sigBefore;
+    // The stave is the first played of its system, whose top stave is not
+    // played: it sounds the tempo marks of the top stave (unset: none is).
+    std::function<bool(int stave)> leadsSystem;
 };
 
 // Empties the events and the system numbers of the last build.

@@ -653,6 +653,31 @@ const FoundSequence Found[] = {
      "move 330,101\n"
      "key 8\n"
      "key Shift+Backtab\n"},
+    // Seed 5182931, sequence 825, after 150 actions.
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: Violin I's first note deleted, the score held Violin I back a crotchet while the others played; "
+     "its part began with its second note and played every note a crotchet early",
+     "right-click 134,84 item 19 [answer No]\n"},
+    // Seed 5182931, sequence 1002, after 150 actions.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: the same for the left hand and the pedal, after a note put in with C",
+     "key C\n"
+     "click 179,493\n"
+     "key PgUp [answer Yes]\n"},
+    // Seed 5182931, sequence 92, after 150 actions.
+    {"template:Piano",
+     "agreement: the score's only note, a cross head, is silent: Save MIDI wrote no file and said nothing",
+     "key D\n"
+     "key Ctrl+X [answer Cancel]\n"
+     "key Space\n"},
+    // Seed 5182931, sequence 20, after 150 actions.
+    {"tests/data/newcomer/quartet_page_break.scv",
+     "agreement: the cello's only note, made small, is silent while grace notes are not played: its part's MIDI "
+     "file was not written",
+     "click 234,543 [answer OK]\n"
+     "key H\n"
+     "key % [answer Yes]\n"
+     "menu Page > Top [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -301,6 +301,22 @@ TEST(CompactRecordLayout, HeaderAndTypeDataBytes)
     EXPECT_EQ(RoundTrip(row).row.pad, 0);
 }
 
+// The binary format keeps no data for a tempo mark: whatever an older file
+// holds in those bytes, the byte a part's copy keeps its delay in among
+// them, the mark reads back with none.
+TEST(CompactRecordLayout, ATempoMarksDataBytesReadBackAsZero)
+{
+    CompactRecord r{};
+    r[5] = otTempo;
+    for (std::size_t i = 6; i < CompactRecordSize; ++i)
+        r[i] = std::uint8_t(0xA5 + i);
+    TScoreObject o;
+    ExpandObjectRecord(r, o);
+    EXPECT_EQ(o.typ, otTempo);
+    EXPECT_EQ(o.tempo.tafter, 0);
+    EXPECT_EQ(Val(o.tempo.tbpm), 0);
+}
+
 TEST(CompactRecordLayout, OverlongLengthsAreCut)
 {
     CompactRecord r{};

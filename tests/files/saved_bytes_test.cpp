@@ -332,7 +332,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         plain += line + "\n";
     if (Renewing())
         std::printf("random score: %016" PRIx64 "\n", Digest(plain));
-    EXPECT_EQ(Digest(plain), 0x53649dc9c03c1034ull);
+    EXPECT_EQ(Digest(plain), 0xd3548b85c08f1556ull);
 
     // Read back through the load (every pair of every type, in the coded
     // form a save writes) and saved again: what the reader stored, and the
@@ -352,7 +352,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
             reread += line + "\n";
         if (Renewing())
             std::printf("random score read back: %016" PRIx64 "\n", Digest(reread));
-        EXPECT_EQ(Digest(reread), 0x1b4bb5489fd1ba63ull);
+        EXPECT_EQ(Digest(reread), 0x979b3e91e3d770f2ull);
         BuildRandomScore(score, session, 120);
     }
 
@@ -394,7 +394,7 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
     verboseSettings.DebugOptions.set('2');
     for (const std::string& line : BuildScoreFileLines(score, verboseSettings, layout))
         verbose += line + "\n";
-    renewOrExpect("verbose lines", verbose, 0x880d054526f02f1aull);
+    renewOrExpect("verbose lines", verbose, 0xe0ca19ab11df4496ull);
 
     std::string listing;
     for (int s = 0; s <= score.NStaves; ++s) {
@@ -402,10 +402,10 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
         for (int i = 1; i <= score.Stave(s).nobj; ++i)
             listing += ObjectPairsText(score, s, i) + "\n";
     }
-    renewOrExpect("listing", listing, 0x07238797f2e32cf6ull);
+    renewOrExpect("listing", listing, 0x91e1d929738107a0ull);
 
-    renewOrExpect("coded, key k", BuildCodedScoreFile(score, settings, layout, 'k'), 0x4a494cf0eb2c0f85ull);
-    renewOrExpect("coded, key N", BuildCodedScoreFile(score, settings, layout, 'N'), 0x381e6785d6caa5fcull);
+    renewOrExpect("coded, key k", BuildCodedScoreFile(score, settings, layout, 'k'), 0xc25c4eb9250e147bull);
+    renewOrExpect("coded, key N", BuildCodedScoreFile(score, settings, layout, 'N'), 0xe143a75016f50848ull);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/blocks.h"
 #include "model/measures.h"
 #include "model/frame.h"
+#include "model/groups.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_kinds.h"
@@ -14,6 +15,8 @@
 #include "model/strings.h"
 #include "model/systems.h"
 #include "model/text_objects.h"
+#include "playback/performance.h"
+#include "playback/timed_events.h"
 #include "support/field_value.h"
 
 #include <gmock/gmock.h>
@@ -442,6 +445,29 @@ TEST_F(PartScoreTest, WhatTheTopStaveCarriesHighStaysOverItsOwnSystemInEveryPart
     }
 }
 
+// A tempo mark over the flute's second crotchet changes the tempo there in
+// every part: in the violins' part too, whose minim is still sounding at
+// that column (the part's next note comes a crotchet later).
+TEST_F(PartScoreTest, ATempoMarkInsideAPartsNoteSoundsWhereTheScoreHasIt)
+{
+    TScoreObject& mark = Append(1, otTempo, 140);
+    mark.tempo.tdur = durCrotchet;
+    mark.tempo.tbpm = 50;
+    ASSERT_NO_FATAL_FAILURE(ExtractEveryPart(false));
+    for (const char* file : {"Score (Vln 1-2).SCV", "Score (Piano).SCV", "Score (Flute).SCV"}) {
+        SCOPED_TRACE(file);
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(file)));
+        const int top = score.Stave(1).nobj > 0 && SystemHoldsMusic(score, 1) ? 1 : 2;
+        const StaveRange opening = GetStaveGroup(score, top);
+        ASSERT_TRUE(BuildPerformance(score, session, PerformanceOptions::Neatening(opening.first, opening.last, 0)));
+        std::vector<double> times;
+        for (int i = 1; i <= PlayEventCount(); ++i)
+            if (PlayEvents[std::size_t(i)].kind == pkTempo)
+                times.push_back(PlayEvents[std::size_t(i)].startTime);
+        EXPECT_EQ(times, std::vector<double>{1.0});
+    }
+}
+
 // The stave standing in for the flute in system 3 carries what system 3's
 // top stave holds for every part, though none of it is Global: its tempo
 // mark, its second-time bar and number and its rehearsal letter; the
@@ -486,6 +512,44 @@ TEST_F(PartScoreTest, AFillerStavesRestsAreTheScoresWholeBarRests)
     EXPECT_EQ(rests, 3);
 }
 
+// A voice that comes in after the others in the score waits there without
+// a rest of its own; alone in its part it would play at once, early. The
+// part takes rests for the wait, at the score's column where it starts,
+// unless another stave of the part keeps the time.
+TEST_F(PartScoreTest, APartWaitsWithRestsWhereTheScoreHoldsItBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> emptied;   // staves of system 1 losing their first crotchet
+        const char* file;
+        std::vector<std::pair<int, int>> rests;   // (x, value) on the part's first stave
+    };
+    const Case cases[] = {
+        {"the flute comes in on the second beat", {1}, "Score (Flute).SCV", {{120, durCrotchet}}},
+        {"the right hand waits while the left hand plays", {3}, "Score (Piano).SCV", {}},
+        {"both hands wait", {3, 4}, "Score (Piano).SCV", {{120, durCrotchet}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore(score);
+        ResetSession(session);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        BuildScore();
+        for (int s : c.emptied)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.x == 120)
+                    o.typ = otNothing;
+        ASSERT_NO_FATAL_FAILURE(ExtractEveryPart(false));
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(c.file)));
+        std::vector<std::pair<int, int>> rests;   // before the second beat's column
+        for (int i = 1; i <= score.Stave(1).nobj; ++i)
+            if (const TScoreObject& o = score.Stave(1).objects[i]; o.typ == otNote && o.note.rest && o.x < 140)
+                rests.emplace_back(Val(o.x), int(o.note.d));
+        EXPECT_EQ(rests, c.rests);
+    }
+}
+
 // A bar where the part rests while the others play stands empty on its
 // stave in the score; in the part, alone on its system, an empty bar before
 // the first bar line would be no bar at all and the music after it would
@@ -504,9 +568,9 @@ TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
     LoadPart(score, session, PartPath("Score (Piano).SCV"));
     ASSERT_EQ(score.NStaves, 6);
     for (const int s : {1, 3}) {
-        std::vector<int> rests;
+        std::vector<int> rests;   // in the opening bar
         for (int i = 1; i <= score.Stave(s).nobj; ++i)
-            if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest) {
+            if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest && o.x < 200) {
                 EXPECT_TRUE(IsFullBarRest(score, o.note));
                 rests.push_back(Val(o.x));
             }
@@ -516,7 +580,9 @@ TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
             ASSERT_EQ(rests.size(), 1u);
             EXPECT_LT(rests[0], 200) << "system 2 rests in its first bar";
         }
-        EXPECT_EQ(NotesOf(score, s + 1).size(), 4u) << "the lower stave shares the bars and keeps its notes";
+        const std::vector<std::tuple<int, int, bool>> lower = NotesOf(score, s + 1);
+        EXPECT_EQ(std::count_if(lower.begin(), lower.end(), [](const auto& n) { return !std::get<2>(n); }), 4)
+            << "the lower stave shares the bars and keeps its notes";
     }
 }
 

@@ -807,6 +807,25 @@ TEST_F(MidiFileTest, AProgramAbove128IsSilent)
     EXPECT_EQ(Notes(f).size(), 2u);
 }
 
+// Music whose notes are all silent still saves its file, with no note in
+// it: a cross head, or a small note while grace notes are not played.
+TEST_F(MidiFileTest, MusicWhoseNotesAreAllSilentSavesASilentFile)
+{
+    for (const bool crossHead : {true, false}) {
+        SCOPED_TRACE(crossHead ? "a cross head" : "a small note");
+        FreshScore();
+        MakeSystems({1});
+        const int i = Add(1, {.x = 100, .nsize = crossHead ? 0 : 1});
+        if (crossHead)
+            N(1, i).head = 1;
+        PerformanceOptions o = Whole();
+        o.graceNotes = false;
+        const MidiFile f = Save(o);
+        EXPECT_FALSE(f.tracks.empty());
+        EXPECT_TRUE(Notes(f).empty());
+    }
+}
+
 TEST_F(MidiFileTest, TheScoreAndTheUndoRingAreUntouched)
 {
     for (const int depth : {0, 50}) {

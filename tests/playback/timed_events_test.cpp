@@ -4,6 +4,7 @@
 #include "performance_fixture.h"
 
 #include "model/lookups.h"
+#include "model/tempo.h"
 #include "support/midi_notes.h"
 
 #include <algorithm>
@@ -368,6 +369,70 @@ TEST_F(TimedEventsTest, TempoMarksOfTheTopStave)
         if (PlayEvents[std::size_t(i)].kind == pkTempo)
             tempi.emplace_back(PlayEvents[std::size_t(i)].tempo, PlayEvents[std::size_t(i)].startTime);
     EXPECT_EQ(tempi, (std::vector<std::pair<int, double>>{{80, 0.0}, {120, 2.0}}));
+}
+
+// A tempo mark sounds with the column of the score it stands over, not at
+// the next note of its own stave: the top stave may hold a note there while
+// a stave below moves on. A part holds only its own staves, so its copy of
+// a mark standing inside one of its notes carries how long after the
+// part's last column before it the mark sounds.
+TEST_F(TimedEventsTest, ATempoMarkSoundsWithTheColumnItStandsOver)
+{
+    struct Case {
+        const char* name;
+        bool staveBelow;   // crotchets at 100, 120, 140 and 160 on stave 2
+        int markX;
+        double delay;      // carried by the mark, in crotchets
+        double time;
+    };
+    const Case cases[] = {
+        {"over a crotchet of the stave below while the top holds a minim", true, 120, 0, 1.0},
+        {"just left of that column", true, 117, 0, 1.0},
+        {"at the top stave's own next note", true, 140, 0, 2.0},
+        {"a part's copy inside its minim", false, 120, 1.0, 1.0},
+        {"a part's copy inside its minim, half a beat in", false, 110, 0.5, 0.5},
+        {"a mark with nothing carried at the part's next note", false, 120, 0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({c.staveBelow ? 2 : 1});
+        Add(1, {.x = 100, .d = durMinim});
+        Add(1, {.x = 140, .d = durMinim});
+        TScoreObject& mark = Append(1, otTempo, c.markX);
+        mark.tempo.tdur = durCrotchet;
+        mark.tempo.tbpm = 50;
+        ASSERT_TRUE(SetTempoMarkDelay(mark.tempo, c.delay));
+        if (c.staveBelow)
+            Run(2, {100, 120, 140, 160});
+        ASSERT_TRUE(Timing(1, c.staveBelow ? 2 : 1));
+        std::vector<double> times;
+        for (int i = 1; i <= PlayEventCount(); ++i)
+            if (PlayEvents[std::size_t(i)].kind == pkTempo)
+                times.push_back(PlayEvents[std::size_t(i)].startTime);
+        EXPECT_EQ(times, std::vector<double>{c.time});
+    }
+}
+
+// A lower stave played alone sounds the tempo changes of its system, whose
+// marks stand over the top stave.
+TEST_F(TimedEventsTest, ALowerStavePlayedAloneSoundsItsSystemsTempoMarks)
+{
+    MakeSystems({2});
+    Add(1, {.x = 100, .d = durMinim});
+    Add(1, {.x = 140, .d = durMinim});
+    TScoreObject& mark = Append(1, otTempo, 140);
+    mark.tempo.tdur = durCrotchet;
+    mark.tempo.tbpm = 50;
+    Run(2, {100, 120, 140, 160});
+    PerformanceOptions alone = PerformanceOptions::Neatening(2, 2, 0);
+    alone.extent = 0;
+    ASSERT_TRUE(BuildPerformance(score, session, alone));
+    std::vector<std::pair<int, double>> tempi;
+    for (int i = 1; i <= PlayEventCount(); ++i)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(i)]; e.kind == pkTempo)
+            tempi.emplace_back(e.tempo, e.startTime);
+    EXPECT_EQ(tempi, (std::vector<std::pair<int, double>>{{50, 2.0}}));
 }
 
 // A note that is not heard (a cross head, which the playback rules leave
