@@ -541,6 +541,7 @@ public:
                 EndBar();
                 inForce_.fill(NoAccidental);
                 told_.clear();
+                toldAt_.clear();
                 placed_.clear();
                 line_ += BarLineText(o.barline.btyp);
                 breaks_.push_back(line_.size());
@@ -1096,6 +1097,7 @@ private:
         line_ += " [K:" + AbcKeyName(staveKey_)
                  + (transposed ? " transpose=" + std::to_string(staveTranspose_) : std::string()) + "]";
         told_.clear();
+        toldAt_.clear();
         tune_.key = staveKey_;
         tune_.transpose = staveTranspose_;
     }
@@ -1260,16 +1262,19 @@ private:
         playedAccidental_[std::size_t(k)] = want;
         const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
         const int plays = want == NoAccidental ? keys : want;
-        // abc2midi carries an accidental to the letter in every octave: the
-        // reader is told again wherever the letter's last accidental is not
-        // the note's.
+        // abc2midi carries an accidental to the letter in every octave, the
+        // import (as ABC has it) to the note of that octave only: the reader
+        // is told again wherever either would play the note otherwise.
         const int letter = ((p % 7) + 7) % 7;
         const auto told = told_.find(letter);
-        const int hears = told != told_.end() ? told->second : keys;
+        const int hearsLetter = told != told_.end() ? told->second : keys;
+        const auto toldAt = toldAt_.find(p);
+        const int hearsPosition = toldAt != toldAt_.end() ? toldAt->second : keys;
         const bool standsBefore = want != NoAccidental && placed_.count(p) != 0;
-        if (plays == hears && !standsBefore)
+        if (plays == hearsLetter && plays == hearsPosition && !standsBefore)
             return {};
         told_[letter] = plays;
+        toldAt_[p] = plays;
         return AccidentalText(plays);
     }
 
@@ -1390,6 +1395,7 @@ private:
                     if (plays != keys) {
                         line_ += AccidentalText(plays);
                         told_[((p % 7) + 7) % 7] = plays;
+                        toldAt_[p] = plays;
                     }
                 }
                 line_ += NoteName(p, staveClef_, OctavesUnderSign(k))
@@ -1535,10 +1541,12 @@ private:
     // Accidentals (types, NoAccidental for none): what playback plays at
     // each stave position + 128 in the bar, the positions whose accidental
     // stands before the next note, what the reader was told for each letter
-    // in the bar, and what each note sounded with.
+    // and for each stave position in the bar, and what each note sounded
+    // with.
     std::array<int, 256> inForce_ = NoAccidentals();
     std::set<int> placed_;
     std::map<int, int> told_;
+    std::map<int, int> toldAt_;
     std::vector<int> playedAccidental_ = std::vector<int>(ObjectSlots, NoAccidental);
 };
 

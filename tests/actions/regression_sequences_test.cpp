@@ -547,6 +547,12 @@ const FoundSequence Found[] = {
      "key PgDown\n"
      "key F11\n"
      "key F7\n"},
+    // Seed 5182931, sequence 208, after 150 actions.
+    {"tests/data/regression/accidental_stacks.scv",
+     "agreement: a chord note dragged left of its chord kept the flat that stood before the note column "
+     "before it; the export left the flat off, as abc2midi had the letter flat from the E an octave up, and "
+     "the import, which holds an accidental for its octave only, played the note natural",
+     "drag 342,107 328,90 [answer No]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

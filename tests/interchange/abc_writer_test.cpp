@@ -435,6 +435,11 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"acc:1@-2 -2/4", "^G"},
         {"acc:-2@-1 -1/4 acc:0@-1 -1/4", "__A =A"},
         {"acc:1@-4 -6/3 &-4/3", "[C2^E2]"},
+        // An accidental holds for its stave position to the bar line: told
+        // again to the import, which holds it for that octave only, and to
+        // abc2midi, which holds it for the letter in every octave.
+        {"acc:-1@-4 acc:-1@3 3/4 -4/4", "_e _E"},
+        {"acc:-1@3 3/4 -4/4", "_e =E"},
         {"sym:Am -1/3", "\"Am\"A2"},
     };
     for (const Case& c : cases)
