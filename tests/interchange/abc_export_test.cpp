@@ -513,6 +513,10 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
          {{.x = 200}, {.x = 300}},
          {{.x = 203}, {.x = 297}},
          {"[V:1] G2 G2", "[V:2] G2 G2"}},
+        {"a cue note keeps its own time in the system's columns, not only after the note before it on its stave",
+         {{.x = 200}, {.x = 240}},
+         {{.x = 200, .d = durMinim}, {.x = 220, .d = durQuaver, .nsize = 1}, {.x = 260, .d = durQuaver, .nsize = 1}},
+         {"[V:1] G2 x3 G2 x2", "[V:2] G4 z x3 z"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
