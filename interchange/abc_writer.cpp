@@ -534,6 +534,7 @@ public:
             case otBarline:
                 Flush();
                 CloseGrace();
+                WaitForBarLine(o.x);
                 if (!barHeldMusic_ && barLineSeen_ && (o.barline.btyp == blNormal || o.barline.btyp == blDouble))
                     FillEmptyBar();
                 barHeldMusic_ = false;
@@ -809,6 +810,23 @@ private:
         columnKnown_ = true;
         columnStart_ = time;
         columnElapsed_ = Elapsed();
+    }
+
+    // A bar of music ends where the system's columns start the music after
+    // its bar line at x, when they start it later than the line has come:
+    // after invisible rests (a rest of another stave may hold the column
+    // after the last note of this one longer than that note lasts).
+    void WaitForBarLine(int x)
+    {
+        if (!timing_ || !barHeldMusic_ || !columnKnown_ || tupletCountdown_ != 0)
+            return;
+        const auto bar = timing_->bars.find(x);
+        if (bar == timing_->bars.end())
+            return;
+        const double wanted = columnElapsed_ + bar->second - columnStart_;
+        const double elapsed = Elapsed();
+        if (wanted > elapsed + 1e-6)
+            WriteWait(wanted - elapsed);
     }
 
     // A note or rest starts at x: in the lower voice, after invisible rests

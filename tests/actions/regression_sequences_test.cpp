@@ -553,6 +553,16 @@ const FoundSequence Found[] = {
      "before it; the export left the flat off, as abc2midi had the letter flat from the E an octave up, and "
      "the import, which holds an accidental for its octave only, played the note natural",
      "drag 342,107 328,90 [answer No]\n"},
+    // Seed 5182931, sequence 386, after 150 actions.
+    {"tests/data/newcomer/voice_and_b_flat_clarinet_song_two_verses_chords_dc_al_fine.scv",
+     "agreement: a minim rest put before the voice's opening bar of rest made the system's first bar six "
+     "crotchets after the clarinet's second note; the export ended the bar at the clarinet's last note, two "
+     "crotchets early, and the tune came in early from there on",
+     "key F11\n"
+     "key Ctrl+F6 [answer No]\n"
+     "right-click 523,31 item 51\n"
+     "key Shift+Z\n"
+     "key Space [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -532,6 +532,22 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
     }
 }
 
+// A bar ends where the system's columns start the music after its bar
+// line: here the upper stave's semibreve rest, in a column after the lower
+// stave's second crotchet, holds the bar two crotchets past the lower
+// stave's last note, and both voices wait for it before the bar line.
+TEST_F(ExportedSystem, ABarLastsUntilTheSystemsColumnsStartTheNextBar)
+{
+    MakeSystems({2});
+    Add(1, {.x = 100, .d = durMinim, .rest = true});
+    Add(1, {.x = 150, .d = durSemibreve, .rest = true});
+    AddBar(1, 200);
+    Add(1, {.x = 230, .d = durSemibreve});
+    Run(2, {110, 140, 160, 180});
+    Add(2, {.x = 230, .d = durSemibreve});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] z4 x4 z8 x8 | G8", "[V:2] x4 G2 G2 x8 G2 G2 x4 | G8"}));
+}
+
 // A tie over the end of a system holds its note on into the next system
 // only where playback finds the note it is tied to there (the same pitch,
 // tied from the left, on the stave of the next system): elsewhere the tune
