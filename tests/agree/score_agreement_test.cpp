@@ -215,8 +215,9 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
 // of a stave share sound with the upper. A voice's line lasts until the
 // longest of its system's bars ends, where the system's last column lasts
 // only until its shortest note ends: each copy ends in a column, after all
-// its music, of silent notes without a value (both stems on every stave).
-// Each copy repeats as the import reads a voice's line.
+// its music, of rests without a value (both stems on every stave), which
+// leave a cue note before them a cue (a note there would make it a grace
+// note, which takes no time). Each copy repeats as the import reads a voice's line.
 void VoicesOneAfterAnother(Score& score, EditSession& session)
 {
     const std::set<int> lowerAt = PositionsWithLowerVoice(score);
@@ -302,7 +303,7 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                     silent.note.d = DurationCount;   // no value: no time
                     silent.note.dm = kDefaultRatio;
                     silent.note.s = stem;
-                    silent.note.head = nhCross;
+                    silent.note.rest = 1;
                     AppendObject(*staves[n], silent);
                 }
             }
