@@ -460,7 +460,7 @@ public:
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
         // The voices as the tune's voices are told apart (TuneVoices), on
         // the stave as it stands.
-        lowerNotes_ = playback::LowerVoiceNotes(*stave_);
+        lowerNotes_ = playback::LowerVoiceNotes(*stave_, barsFrom);
         LineUpColumns(score.proximity);
         barsFrom_ = barsFrom;
         if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
@@ -1945,7 +1945,9 @@ std::vector<TuneVoice> TuneVoices(const AbcScoreSource& score, const std::vector
     for (std::size_t k = 0; k < positions; ++k) {
         voices.push_back({k, VoicePart::Upper});
         for (const std::vector<std::size_t>& system : systems)
-            if (k < system.size() && !playback::LowerVoiceNotes(*score.staves[system[k]]).empty()) {
+            if (k < system.size()
+                && !playback::LowerVoiceNotes(*score.staves[system[k]], k > 0 ? score.staves[system[0]] : nullptr)
+                        .empty()) {
                 voices.push_back({k, VoicePart::Lower});
                 break;
             }

@@ -148,7 +148,7 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
     std::set<int> positions;
     for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
         for (int s = top; s <= GetStaveGroup(score, top).last; ++s)
-            if (!playback::LowerVoiceNotes(score.Stave(s)).empty())
+            if (!playback::LowerVoiceNotes(score.Stave(s), s > top ? &score.Stave(top) : nullptr).empty())
                 positions.insert(s - top);
     return positions;
 }
@@ -239,7 +239,8 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
     for (const StaveRange& system : systems) {
         std::vector<ByteSet> lower;
         for (int s = system.first; s <= system.last; ++s)
-            lower.push_back(playback::LowerVoiceNotes(score.Stave(s)));
+            lower.push_back(
+                playback::LowerVoiceNotes(score.Stave(s), s > system.first ? &score.Stave(system.first) : nullptr));
         for (const auto& [position, lowerVoice] : voices) {
             const std::size_t copyStart = staves.size();
             if (copyStart < std::size_t(MaxStaves))
