@@ -536,7 +536,8 @@ public:
                 CloseGrace();
                 WaitForBarLine(o.x);
                 if (!barHeldMusic_ && barLineSeen_ && (o.barline.btyp == blNormal || o.barline.btyp == blDouble))
-                    FillEmptyBar();
+                    FillEmptyBar(o.x);
+                lastBarX_ = o.x;
                 barHeldMusic_ = false;
                 barLineSeen_ = true;
                 EndBar();
@@ -995,18 +996,28 @@ private:
     }
 
     // A bar with no note or rest of any stave of its system, after a bar
-    // line and closed by a plain or double one, lasts a bar of its time
+    // line and closed by a plain or double one at x, lasts a bar of its time
     // signature, as playback plays it: an invisible rest that long. In a
     // system of several staves, where no voice wrote anything in the bar
-    // (its target is none).
-    void FillEmptyBar()
+    // (its target is none), as long as the system's columns play it: none
+    // where a note stands at the x of a bar line of the bar (written before
+    // that bar line, it still keeps playback from filling the bar).
+    void FillEmptyBar(int x)
     {
         const bool empty = barTargets_ ? barLengths_.size() < barTargets_->size()
                                              && (*barTargets_)[barLengths_.size()] < 1e-6
                                        : alone_;
         if (!empty)
             return;
-        const double length = BarCrotchets(tune_.meter);
+        double length = BarCrotchets(tune_.meter);
+        if (timing_) {
+            const auto from = timing_->bars.find(lastBarX_);
+            const auto to = timing_->bars.find(x);
+            if (from != timing_->bars.end() && to != timing_->bars.end())
+                length = to->second - from->second;
+            if (length < 1e-6)
+                return;
+        }
         line_ += RestsText(length, tune_.unitCode);
         barLength_ += length;
     }
@@ -1494,6 +1505,7 @@ private:
     const AbcStaveTiming* timing_;
     // The start of the line's last bar or note that timing_ holds, as the
     // system plays it and as the line has come to it.
+    int lastBarX_ = INT_MIN;   // the last bar line's x
     bool columnKnown_ = false;
     double columnStart_ = 0;
     double columnElapsed_ = 0;

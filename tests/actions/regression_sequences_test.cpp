@@ -596,6 +596,19 @@ const FoundSequence Found[] = {
      "minim, and the export wrote the bass's next stem-down note in the upper voice, a crotchet late",
      "move 246,245 [answer Yes]\n"
      "key Shift+Backtab [answer Cancel]\n"},
+    // Seed 5182931, sequence 44, after 150 actions.
+    {"tests/data/two_pages.scv",
+     "agreement: a note left at the x of the bar line after it kept playback from filling the next bar, which "
+     "holds nothing; the export wrote the note before the bar line and filled the bar with a bar of invisible "
+     "rest, and the tune read back a bar late",
+     "click 343,20\n"
+     "key Backspace [answer OK]\n"
+     "key /\n"
+     "key Z\n"
+     "key E [answer Yes]\n"
+     "key K\n"
+     "key Ctrl+Z\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -548,6 +548,33 @@ TEST_F(ExportedSystem, ABarLastsUntilTheSystemsColumnsStartTheNextBar)
     EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] z4 x4 z8 x8 | G8", "[V:2] x4 G2 G2 x8 G2 G2 x4 | G8"}));
 }
 
+// A bar that holds nothing lasts a bar of its meter as playback plays it,
+// but a note at the x of its opening bar line (written before that bar
+// line) keeps playback from filling it: then it takes no time.
+TEST_F(ExportedSystem, AnEmptyBarLastsABarUnlessANoteStandsAtItsBarLine)
+{
+    struct Case {
+        const char* name;
+        int secondX;   // the upper stave's second crotchet
+        std::vector<std::string> music;
+    } cases[] = {
+        {"an empty bar", 120, {"[V:1] G2 G2 | x8 | G2", "[V:2] G4 | x8 | G2"}},
+        {"a note at its opening bar line", 200, {"[V:1] G2 G2 | | G2", "[V:2] G4 | | G2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSystems({2});
+        Add(1, {.x = 100});
+        Add(1, {.x = c.secondX});
+        AddBar(1, 200);
+        AddBar(1, 300);
+        Add(1, {.x = 400});
+        Add(2, {.x = 100, .d = durMinim});
+        Add(2, {.x = 400});
+        EXPECT_EQ(MusicLines(), c.music);
+    }
+}
+
 // A tie over the end of a system holds its note on into the next system
 // only where playback finds the note it is tied to there (the same pitch,
 // tied from the left, on the stave of the next system): elsewhere the tune
