@@ -265,19 +265,22 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                             o.note.t_lf = 0;
                     }
             }
-            // In the last bar, after its last note (music after the last bar
-            // line is not timed); none on a stave whose last bar holds a
-            // whole-bar rest alone, which lasts the bar only so.
+            // In the last bar that holds music, after its last note (music
+            // after the last bar line is not timed; a column in an empty bar
+            // after it would keep playback from filling that bar); none on
+            // a stave whose last bar holds a whole-bar rest alone, which
+            // lasts the bar only so.
             int lastNote = 0;
+            for (std::size_t n = copyStart; n < staves.size(); ++n)
+                for (int i = 1; i <= staves[n]->nobj; ++i)
+                    if (const TScoreObject& o = staves[n]->objects[i]; o.typ == otNote)
+                        lastNote = std::max(lastNote, int(o.x));
             int lastBar = 0;
             for (std::size_t n = copyStart; n < staves.size(); ++n)
-                for (int i = 1; i <= staves[n]->nobj; ++i) {
-                    const TScoreObject& o = staves[n]->objects[i];
-                    if (o.typ == otNote)
-                        lastNote = std::max(lastNote, int(o.x));
-                    else if (o.typ == otBarline)
-                        lastBar = std::max(lastBar, int(o.x));
-                }
+                for (int i = 1; i <= staves[n]->nobj; ++i)
+                    if (const TScoreObject& o = staves[n]->objects[i];
+                        o.typ == otBarline && o.x > lastNote && (lastBar == 0 || o.x < lastBar))
+                        lastBar = o.x;
             if (lastNote == 0 || !sounding)
                 continue;
             const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
