@@ -461,7 +461,7 @@ public:
         octaveShifts_ = OctaveShifts(*stave_, &octaveSigns_);
         // The voices as the tune's voices are told apart (TuneVoices), on
         // the stave as it stands.
-        lowerNotes_ = playback::LowerVoiceNotes(*stave_);
+        lowerNotes_ = playback::LowerVoiceNotes(*stave_, barsFrom);
         LineUpColumns(score.proximity);
         barsFrom_ = barsFrom;
         if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
@@ -536,13 +536,16 @@ public:
             case otBarline:
                 Flush();
                 CloseGrace();
+                WaitForBarLine(o.x);
                 if (!barHeldMusic_ && barLineSeen_ && (o.barline.btyp == blNormal || o.barline.btyp == blDouble))
-                    FillEmptyBar();
+                    FillEmptyBar(o.x);
+                lastBarX_ = o.x;
                 barHeldMusic_ = false;
                 barLineSeen_ = true;
                 EndBar();
                 inForce_.fill(NoAccidental);
                 told_.clear();
+                toldAt_.clear();
                 placed_.clear();
                 line_ += BarLineText(o.barline.btyp);
                 breaks_.push_back(line_.size());
@@ -813,6 +816,23 @@ private:
         columnElapsed_ = Elapsed();
     }
 
+    // A bar of music ends where the system's columns start the music after
+    // its bar line at x, when they start it later than the line has come:
+    // after invisible rests (a rest of another stave may hold the column
+    // after the last note of this one longer than that note lasts).
+    void WaitForBarLine(int x)
+    {
+        if (!timing_ || !barHeldMusic_ || !columnKnown_ || tupletCountdown_ != 0)
+            return;
+        const auto bar = timing_->bars.find(x);
+        if (bar == timing_->bars.end())
+            return;
+        const double wanted = columnElapsed_ + bar->second - columnStart_;
+        const double elapsed = Elapsed();
+        if (wanted > elapsed + 1e-6)
+            WriteWait(wanted - elapsed);
+    }
+
     // A note or rest starts at x: in the lower voice, after invisible rests
     // up to where the upper voice's note at that x starts in this bar; and
     // after invisible rests up to where the system's columns place it, when
@@ -979,18 +999,28 @@ private:
     }
 
     // A bar with no note or rest of any stave of its system, after a bar
-    // line and closed by a plain or double one, lasts a bar of its time
+    // line and closed by a plain or double one at x, lasts a bar of its time
     // signature, as playback plays it: an invisible rest that long. In a
     // system of several staves, where no voice wrote anything in the bar
-    // (its target is none).
-    void FillEmptyBar()
+    // (its target is none), as long as the system's columns play it: none
+    // where a note stands at the x of a bar line of the bar (written before
+    // that bar line, it still keeps playback from filling the bar).
+    void FillEmptyBar(int x)
     {
         const bool empty = barTargets_ ? barLengths_.size() < barTargets_->size()
                                              && (*barTargets_)[barLengths_.size()] < 1e-6
                                        : alone_;
         if (!empty)
             return;
-        const double length = BarCrotchets(tune_.meter);
+        double length = BarCrotchets(tune_.meter);
+        if (timing_) {
+            const auto from = timing_->bars.find(lastBarX_);
+            const auto to = timing_->bars.find(x);
+            if (from != timing_->bars.end() && to != timing_->bars.end())
+                length = to->second - from->second;
+            if (length < 1e-6)
+                return;
+        }
         line_ += RestsText(length, tune_.unitCode);
         barLength_ += length;
     }
@@ -1099,6 +1129,7 @@ private:
         line_ += " [K:" + AbcKeyName(staveKey_)
                  + (transposed ? " transpose=" + std::to_string(staveTranspose_) : std::string()) + "]";
         told_.clear();
+        toldAt_.clear();
         tune_.key = staveKey_;
         tune_.transpose = staveTranspose_;
     }
@@ -1266,16 +1297,19 @@ private:
         const int keys = KeyAlteration(tune_.key, NoteLetter(PitchClef(staveClef_), p));
         const int plays = want == NoAccidental ? keys : want;
         playedAccidental_[std::size_t(k)] = plays;
-        // abc2midi carries an accidental to the letter in every octave: the
-        // reader is told again wherever the letter's last accidental is not
-        // the note's.
+        // abc2midi carries an accidental to the letter in every octave, the
+        // import (as ABC has it) to the note of that octave only: the reader
+        // is told again wherever either would play the note otherwise.
         const int letter = ((p % 7) + 7) % 7;
         const auto told = told_.find(letter);
-        const int hears = told != told_.end() ? told->second : keys;
+        const int hearsLetter = told != told_.end() ? told->second : keys;
+        const auto toldAt = toldAt_.find(p);
+        const int hearsPosition = toldAt != toldAt_.end() ? toldAt->second : keys;
         const bool standsBefore = want != NoAccidental && placed_.count(p) != 0;
-        if (plays == hears && !standsBefore)
+        if (plays == hearsLetter && plays == hearsPosition && !standsBefore)
             return {};
         told_[letter] = plays;
+        toldAt_[p] = plays;
         return AccidentalText(plays);
     }
 
@@ -1608,6 +1642,7 @@ private:
                     if (plays != keys) {
                         line_ += AccidentalText(plays);
                         told_[((p % 7) + 7) % 7] = plays;
+                        toldAt_[p] = plays;
                     }
                 }
                 line_ += NoteName(p, staveClef_, OctavesUnderSign(k))
@@ -1688,6 +1723,7 @@ private:
     const AbcStaveTiming* timing_;
     // The start of the line's last bar or note that timing_ holds, as the
     // system plays it and as the line has come to it.
+    int lastBarX_ = INT_MIN;   // the last bar line's x
     bool columnKnown_ = false;
     double columnStart_ = 0;
     double columnElapsed_ = 0;
@@ -1763,10 +1799,12 @@ private:
     // Accidentals (types, NoAccidental for none): what playback plays at
     // each stave position + 128 in the bar, the positions whose accidental
     // stands before the next note, what the reader was told for each letter
-    // in the bar, and what each note sounded with.
+    // and for each stave position in the bar, and what each note sounded
+    // with.
     std::array<int, 256> inForce_ = NoAccidentals();
     std::set<int> placed_;
     std::map<int, int> told_;
+    std::map<int, int> toldAt_;
     std::vector<int> playedAccidental_ = std::vector<int>(ObjectSlots, NoAccidental);
 };
 
@@ -2147,7 +2185,9 @@ std::vector<TuneVoice> TuneVoices(const AbcScoreSource& score, const std::vector
     for (std::size_t k = 0; k < positions; ++k) {
         voices.push_back({k, VoicePart::Upper});
         for (const std::vector<std::size_t>& system : systems)
-            if (k < system.size() && !playback::LowerVoiceNotes(*score.staves[system[k]]).empty()) {
+            if (k < system.size()
+                && !playback::LowerVoiceNotes(*score.staves[system[k]], k > 0 ? score.staves[system[0]] : nullptr)
+                        .empty()) {
                 voices.push_back({k, VoicePart::Lower});
                 break;
             }

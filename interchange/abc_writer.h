@@ -66,7 +66,7 @@ struct AbcTuneFields {
 // crotchets from any one point of the system.
 struct AbcStaveTiming {
     double opening = 0;              // the system's first column
-    std::map<int, double> notes;     // each note and rest of normal size, by its x
+    std::map<int, double> notes;     // each note and rest of normal size and each cue note, by its x
     std::map<int, double> bars;      // the music after each bar line, by the bar line's x
 };
 

@@ -1,5 +1,6 @@
 #include "playback/performance_timing.h"
 
+#include "model/object_queries.h"
 #include "model/score.h"
 #include "playback/performance.h"
 #include "playback/timed_events.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 double PerformanceTiming::UpbeatTimeAfter(Score& score, const EditSession& session, int first, int last, int x, bool graceNotes) const
 {
@@ -63,26 +65,48 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
         timing.end = row.time + row.shortest;
     }
     // The build lines each note up with its column, so a note is found at
-    // the column its stave has nearest to where the build stood it.
+    // the column its stave has nearest to where the build stood it. A cue
+    // note (the only small note this build plays) keeps its own time in the
+    // bar, and is found among the cues of its stave.
     std::vector<std::map<int, double>> columns(starts.size());
+    std::vector<std::map<int, double>> cueColumns(starts.size());
     for (int e = 1; e <= PlayEventCount(); ++e) {
         const TPlayEvent& event = PlayEvents[std::size_t(e)];
-        if (event.kind == pkNote && event.stave >= first && event.stave <= last && event.note.nsize == 0)
-            columns[std::size_t(event.stave - first)].emplace(event.positionKey % SystemKeyStep, event.startTime);
+        if (event.kind == pkNote && event.stave >= first && event.stave <= last)
+            (event.note.nsize == 0 ? columns : cueColumns)[std::size_t(event.stave - first)].emplace(
+                event.positionKey % SystemKeyStep, event.startTime);
     }
+    // A lower stave's bars end at the bar lines of the system's top stave.
+    std::vector<int> topBars;
+    for (int i = 1; score.Staves[first] && i <= score.Stave(first).nobj; ++i)
+        if (score.Stave(first).objects[i].typ == otBarline)
+            topBars.push_back(score.Stave(first).objects[i].x);
+    std::sort(topBars.begin(), topBars.end());
+    const auto nearest = [](const std::map<int, double>& stave, int x) {
+        auto at = stave.lower_bound(x);
+        if (at == stave.end() || (at != stave.begin() && x - std::prev(at)->first <= at->first - x))
+            at = std::prev(at);
+        return at->second;
+    };
     for (int s = first; s <= last; ++s) {
         const std::map<int, double>& stave = columns[std::size_t(s - first)];
-        if (stave.empty() || !score.Staves[s])
+        const std::map<int, double>& cues = cueColumns[std::size_t(s - first)];
+        if ((stave.empty() && cues.empty()) || !score.Staves[s])
             continue;
-        for (int i = 1; i <= score.Stave(s).nobj; ++i) {
-            const TScoreObject& o = score.Stave(s).objects[i];
-            if (o.typ != otNote || o.note.nsize != 0)
+        const TStave& st = score.Stave(s);
+        for (int i = 1; i <= st.nobj; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ != otNote)
                 continue;
-            const int x = lineUp.Map(s, o.x);
-            auto at = stave.lower_bound(x);
-            if (at == stave.end() || (at != stave.begin() && x - std::prev(at)->first <= at->first - x))
-                at = std::prev(at);
-            starts[std::size_t(s - first)].emplace(int(o.x), at->second);
+            if (o.note.nsize == 0) {
+                if (!stave.empty())
+                    starts[std::size_t(s - first)].emplace(int(o.x), nearest(stave, lineUp.Map(s, o.x)));
+                continue;
+            }
+            const auto barEnd = std::upper_bound(topBars.begin(), topBars.end(), int(o.x));
+            const int end = s == first || barEnd == topBars.end() ? std::numeric_limits<int>::max() : *barEnd;
+            if (!cues.empty() && IsCueNote(st, i, end))
+                starts[std::size_t(s - first)].emplace(int(o.x), nearest(cues, lineUp.Map(s, o.x)));
         }
     }
     return timing;

@@ -22,8 +22,9 @@ public:
     int LineUpByValues(Score& score, const EditSession& session, int first, int last, int proximity) const override;
 };
 
-// Where the notes and rests of normal size of the system of staves
-// first..last start, as the score plays them: the system's note columns
+// Where the notes and rests of normal size and the cue notes (which keep
+// their own time in the bar) of the system of staves first..last start, as
+// the score plays them: the system's note columns
 // lined up within the score's proximity setting and each timed after the
 // one before it, across all the staves, the notes of a bar timed by values
 // in the columns of their times. Times are in crotchets from where

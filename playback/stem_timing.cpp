@@ -55,12 +55,21 @@ std::vector<Column> ColumnsOf(const TStave& stave)
 // The passages of two voices: each the run of columns from one where a
 // stem-up and a stem-down note (or rest) start together to the one where
 // both voices have used up the same time (or the stave's end).
-std::vector<std::vector<Column>> TwoVoicePassages(const TStave& stave)
+// With bar lines (their x, in order), a voice that falls short of its bar
+// waits for the other at the bar line, as playback lines the bar up: a
+// passage ends at a bar line (notes at its x come before it).
+std::vector<std::vector<Column>> TwoVoicePassages(const TStave& stave, const std::vector<int>* bars = nullptr)
 {
     std::vector<std::vector<Column>> passages;
     bool twoVoices = false;
     std::array<double, 2> clock{0, 0};
+    std::size_t nextBar = 0;
     for (const Column& c : ColumnsOf(stave)) {
+        bool crossed = false;
+        for (; bars && nextBar < bars->size() && (*bars)[nextBar] < c.x; ++nextBar)
+            crossed = true;
+        if (crossed)
+            twoVoices = false;
         if (!twoVoices && c.present[0] && c.present[1]) {
             twoVoices = true;
             clock = {0, 0};
@@ -90,11 +99,19 @@ ByteSet TwoVoiceNotes(const TStave& stave)
     return marked;
 }
 
-ByteSet LowerVoiceNotes(const TStave& stave)
+ByteSet LowerVoiceNotes(const TStave& stave, const TStave* barsFrom)
 {
+    std::vector<int> bars;
+    const TStave& barred = barsFrom ? *barsFrom : stave;
+    for (int i = 1; i <= ObjectCount(barred); ++i)
+        if (barred.objects[i].typ == otBarline)
+            bars.push_back(barred.objects[i].x);
+    std::sort(bars.begin(), bars.end());
     ByteSet passages;
-    for (const std::vector<Column>& passage : TwoVoicePassages(stave))
-        if (passage.size() >= 2)
+    // One x whose voices' notes are not as long ends at a bar line, not as
+    // a chord of both.
+    for (const std::vector<Column>& passage : TwoVoicePassages(stave, &bars))
+        if (passage.size() >= 2 || std::abs(passage.front().length[0] - passage.front().length[1]) > 1e-9)
             for (const Column& c : passage)
                 passages |= c.members;
     ByteSet lower;

@@ -18,8 +18,13 @@ ByteSet TwoVoiceNotes(const TStave& stave);
 // The notes and rests of the lower voice (stems down) of the passages of
 // two voices that run over more than one x: where each voice moves in a
 // rhythm of its own. A passage of one x (both voices' notes as long) is a
-// chord of both, and keeps its notes out of this set.
-ByteSet LowerVoiceNotes(const TStave& stave);
+// chord of both, and keeps its notes out of this set. Here a passage ends
+// at a bar line too, where a voice that falls short of its bar waits for
+// the other as playback lines the bar up (a passage of one x whose voices'
+// notes differ in length is then two voices still): the stave's bar lines,
+// or those of barsFrom (the system's top stave, whose bar lines a lower
+// stave takes).
+ByteSet LowerVoiceNotes(const TStave& stave, const TStave* barsFrom = nullptr);
 
 // Times the stave (rests inside chords that mix voices are turned away from
 // the notes first), then sets the stems of the set's notes automatically,

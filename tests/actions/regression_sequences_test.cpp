@@ -678,6 +678,68 @@ const FoundSequence Found[] = {
      "key H\n"
      "key % [answer Yes]\n"
      "menu Page > Top [answer No]\n"},
+    // Seed 5182931, sequence 208, after 150 actions.
+    {"tests/data/regression/accidental_stacks.scv",
+     "agreement: a chord note dragged left of its chord kept the flat that stood before the note column "
+     "before it; the export left the flat off, as abc2midi had the letter flat from the E an octave up, and "
+     "the import, which holds an accidental for its octave only, played the note natural",
+     "drag 342,107 328,90 [answer No]\n"},
+    // Seed 5182931, sequence 386, after 150 actions.
+    {"tests/data/newcomer/voice_and_b_flat_clarinet_song_two_verses_chords_dc_al_fine.scv",
+     "agreement: a minim rest put before the voice's opening bar of rest made the system's first bar six "
+     "crotchets after the clarinet's second note; the export ended the bar at the clarinet's last note, two "
+     "crotchets early, and the tune came in early from there on",
+     "key F11\n"
+     "key Ctrl+F6 [answer No]\n"
+     "right-click 523,31 item 51\n"
+     "key Shift+Z\n"
+     "key Space [answer Cancel]\n"},
+    // Seed 5182931, sequence 281, after 150 actions.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "agreement: a cue note was written straight after the note before it on its stave, where the system's "
+     "columns start it after another stave's note; the bar read back short",
+     "key Ctrl+F12\n"
+     "shift-click 243,282\n"
+     "menu Tools > Format for bagpipe music [answer OK]\n"
+     "menu Add > Time signature\n"
+     "key B\n"
+     "key J [answer Cancel]\n"
+     "key Z [answer No]\n"
+     "key E\n"
+     "key Space\n"},
+    // Seed 5182931, sequence 54, after 150 actions.
+    {"tests/data/abc_export/orchestra.scv",
+     "agreement: a cue semibreve after the clarinet's last note keeps its own time, but the check's copy of the "
+     "system for each voice ended in notes of normal size after it, which made the cue a grace note: the "
+     "copy's line came out a bar short",
+     "click 455,626\n"
+     "key 0\n"
+     "key E\n"
+     "key Shift+K [answer No]\n"
+     "key F\n"
+     "key Ctrl+Z [answer Cancel]\n"
+     "drag 268,375 261,410\n"
+     "menu System > Delete System\n"},
+    // Seed 5182931, sequence 232, after 150 actions.
+    {"tests/data/abc_export/anthem.scv",
+     "agreement: the tenor's second crotchet moved onto the first beat left the stave's upper voice a crotchet "
+     "short of its bar; the voice passages, summing lengths only, let the voices meet after the next bar's "
+     "minim, and the export wrote the bass's next stem-down note in the upper voice, a crotchet late",
+     "move 246,245 [answer Yes]\n"
+     "key Shift+Backtab [answer Cancel]\n"},
+    // Seed 5182931, sequence 44, after 150 actions.
+    {"tests/data/two_pages.scv",
+     "agreement: a note left at the x of the bar line after it kept playback from filling the next bar, which "
+     "holds nothing; the export wrote the note before the bar line and filled the bar with a bar of invisible "
+     "rest, and the tune read back a bar late",
+     "click 343,20\n"
+     "key Backspace [answer OK]\n"
+     "key /\n"
+     "key Z\n"
+     "key E [answer Yes]\n"
+     "key K\n"
+     "key Ctrl+Z\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

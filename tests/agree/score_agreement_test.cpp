@@ -160,7 +160,7 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
     std::set<int> positions;
     for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
         for (int s = top; s <= GetStaveGroup(score, top).last; ++s)
-            if (!playback::LowerVoiceNotes(score.Stave(s)).empty())
+            if (!playback::LowerVoiceNotes(score.Stave(s), s > top ? &score.Stave(top) : nullptr).empty())
                 positions.insert(s - top);
     return positions;
 }
@@ -227,8 +227,9 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
 // of a stave share sound with the upper. A voice's line lasts until the
 // longest of its system's bars ends, where the system's last column lasts
 // only until its shortest note ends: each copy ends in a column, after all
-// its music, of silent notes without a value (both stems on every stave).
-// Each copy repeats as the import reads a voice's line.
+// its music, of rests without a value (both stems on every stave), which
+// leave a cue note before them a cue (a note there would make it a grace
+// note, which takes no time). Each copy repeats as the import reads a voice's line.
 void VoicesOneAfterAnother(Score& score, EditSession& session)
 {
     const std::set<int> lowerAt = PositionsWithLowerVoice(score);
@@ -250,7 +251,8 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
     for (const StaveRange& system : systems) {
         std::vector<ByteSet> lower;
         for (int s = system.first; s <= system.last; ++s)
-            lower.push_back(playback::LowerVoiceNotes(score.Stave(s)));
+            lower.push_back(
+                playback::LowerVoiceNotes(score.Stave(s), s > system.first ? &score.Stave(system.first) : nullptr));
         for (const auto& [position, lowerVoice] : voices) {
             const std::size_t copyStart = staves.size();
             if (copyStart < std::size_t(MaxStaves))
@@ -275,19 +277,22 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                             o.note.t_lf = 0;
                     }
             }
-            // In the last bar, after its last note (music after the last bar
-            // line is not timed); none on a stave whose last bar holds a
-            // whole-bar rest alone, which lasts the bar only so.
+            // In the last bar that holds music, after its last note (music
+            // after the last bar line is not timed; a column in an empty bar
+            // after it would keep playback from filling that bar); none on
+            // a stave whose last bar holds a whole-bar rest alone, which
+            // lasts the bar only so.
             int lastNote = 0;
+            for (std::size_t n = copyStart; n < staves.size(); ++n)
+                for (int i = 1; i <= staves[n]->nobj; ++i)
+                    if (const TScoreObject& o = staves[n]->objects[i]; o.typ == otNote)
+                        lastNote = std::max(lastNote, int(o.x));
             int lastBar = 0;
             for (std::size_t n = copyStart; n < staves.size(); ++n)
-                for (int i = 1; i <= staves[n]->nobj; ++i) {
-                    const TScoreObject& o = staves[n]->objects[i];
-                    if (o.typ == otNote)
-                        lastNote = std::max(lastNote, int(o.x));
-                    else if (o.typ == otBarline)
-                        lastBar = std::max(lastBar, int(o.x));
-                }
+                for (int i = 1; i <= staves[n]->nobj; ++i)
+                    if (const TScoreObject& o = staves[n]->objects[i];
+                        o.typ == otBarline && o.x > lastNote && (lastBar == 0 || o.x < lastBar))
+                        lastBar = o.x;
             if (lastNote == 0 || !sounding)
                 continue;
             const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
@@ -314,7 +319,7 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                     silent.note.d = DurationCount;   // no value: no time
                     silent.note.dm = kDefaultRatio;
                     silent.note.s = stem;
-                    silent.note.head = nhCross;
+                    silent.note.rest = 1;
                     AppendObject(*staves[n], silent);
                 }
             }

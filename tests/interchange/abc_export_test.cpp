@@ -513,6 +513,10 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
          {{.x = 200}, {.x = 300}},
          {{.x = 203}, {.x = 297}},
          {"[V:1] G2 G2", "[V:2] G2 G2"}},
+        {"a cue note keeps its own time in the system's columns, not only after the note before it on its stave",
+         {{.x = 200}, {.x = 240}},
+         {{.x = 200, .d = durMinim}, {.x = 220, .d = durQuaver, .nsize = 1}, {.x = 260, .d = durQuaver, .nsize = 1}},
+         {"[V:1] G2 x3 G2 x2", "[V:2] G4 z x3 z"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,6 +529,49 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
         const auto before = ScoreBytes();
         EXPECT_EQ(MusicLines(), c.music);
         EXPECT_TRUE(ScoreBytes() == before) << "the score changed";
+    }
+}
+
+// A bar ends where the system's columns start the music after its bar
+// line: here the upper stave's semibreve rest, in a column after the lower
+// stave's second crotchet, holds the bar two crotchets past the lower
+// stave's last note, and both voices wait for it before the bar line.
+TEST_F(ExportedSystem, ABarLastsUntilTheSystemsColumnsStartTheNextBar)
+{
+    MakeSystems({2});
+    Add(1, {.x = 100, .d = durMinim, .rest = true});
+    Add(1, {.x = 150, .d = durSemibreve, .rest = true});
+    AddBar(1, 200);
+    Add(1, {.x = 230, .d = durSemibreve});
+    Run(2, {110, 140, 160, 180});
+    Add(2, {.x = 230, .d = durSemibreve});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] z4 x4 z8 x8 | G8", "[V:2] x4 G2 G2 x8 G2 G2 x4 | G8"}));
+}
+
+// A bar that holds nothing lasts a bar of its meter as playback plays it,
+// but a note at the x of its opening bar line (written before that bar
+// line) keeps playback from filling it: then it takes no time.
+TEST_F(ExportedSystem, AnEmptyBarLastsABarUnlessANoteStandsAtItsBarLine)
+{
+    struct Case {
+        const char* name;
+        int secondX;   // the upper stave's second crotchet
+        std::vector<std::string> music;
+    } cases[] = {
+        {"an empty bar", 120, {"[V:1] G2 G2 | x8 | G2", "[V:2] G4 | x8 | G2"}},
+        {"a note at its opening bar line", 200, {"[V:1] G2 G2 | | G2", "[V:2] G4 | | G2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSystems({2});
+        Add(1, {.x = 100});
+        Add(1, {.x = c.secondX});
+        AddBar(1, 200);
+        AddBar(1, 300);
+        Add(1, {.x = 400});
+        Add(2, {.x = 100, .d = durMinim});
+        Add(2, {.x = 400});
+        EXPECT_EQ(MusicLines(), c.music);
     }
 }
 

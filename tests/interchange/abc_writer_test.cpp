@@ -450,6 +450,11 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         // in force there: a new key between them is told off.
         {"key:0 0/3- key:-1 0/3", "B2- [K:F] =B2"},
         {"key:-1 0/3- key:0 0/3", "B2- [K:C] _B2"},
+        // An accidental holds for its stave position to the bar line: told
+        // again to the import, which holds it for that octave only, and to
+        // abc2midi, which holds it for the letter in every octave.
+        {"acc:-1@-4 acc:-1@3 3/4 -4/4", "_e _E"},
+        {"acc:-1@3 3/4 -4/4", "_e =E"},
         {"sym:Am -1/3", "\"Am\"A2"},
     };
     for (const Case& c : cases)

@@ -2,13 +2,14 @@
 
 #include "model/notes_fixture.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
 
 class StemTiming : public NotesTest {
 protected:
-    std::vector<int> Marked(ByteSet (*notes)(const TStave&) = playback::TwoVoiceNotes)
+    std::vector<int> Marked(const std::function<ByteSet(const TStave&)>& notes = playback::TwoVoiceNotes)
     {
         const ByteSet set = notes(score.Stave(1));
         std::vector<int> out;
@@ -34,7 +35,36 @@ TEST_F(StemTiming, TwoVoicesRunFromWhereTheyMeetUntilTheyMeetAgain)
     EXPECT_EQ(Marked(), (std::vector<int>{2, 3, 4, 5, 6}));
     // The lower voice moves in a rhythm of its own over the first passage
     // only: the second, of one x, is a chord of both voices.
-    EXPECT_EQ(Marked(playback::LowerVoiceNotes), (std::vector<int>{3}));
+    EXPECT_EQ(Marked([](const TStave& stave) { return playback::LowerVoiceNotes(stave); }), (std::vector<int>{3}));
+}
+
+// The upper voice falls a crotchet short of its bar: it waits for the
+// lower at the bar line, and the next bar's voices start afresh there, so
+// the lower voice's second crotchet there is its own, not the upper's.
+TEST_F(StemTiming, AVoiceShortOfItsBarWaitsForTheOtherAtTheBarLine)
+{
+    MakeStaves(2);
+    // Stave 1 with its bar line, stave 2 (a lower stave of the system) the
+    // same notes without one.
+    for (int s : {1, 2}) {
+        AddNote(s, 10, 4, durCrotchet, stemUp);        // 1
+        AddNote(s, 10, -4, durMinim, stemDown);        // 2
+        N(s, 2).dots = 1;
+        AddNote(s, 20, 4, durCrotchet, stemUp);        // 3: the bar's last note above
+        AddNote(s, 40, 4, durMinim, stemUp);           // 4
+        AddNote(s, 40, -4, durCrotchet, stemDown);     // 5
+        AddNote(s, 50, -4, durCrotchet, stemDown);     // 6
+        AddNote(s, 60, 4, durCrotchet, stemUp);        // 7: a chord of both
+        AddNote(s, 60, -4, durCrotchet, stemDown);     // 8
+    }
+    AddBar(1, 35);
+    EXPECT_EQ(Marked([](const TStave& stave) { return playback::LowerVoiceNotes(stave); }),
+              (std::vector<int>{2, 5, 6}));
+    // A lower stave takes the bar lines of its system's top stave; without
+    // them the voices seem to meet after the minim at 40.
+    const ByteSet lower = playback::LowerVoiceNotes(score.Stave(2), &score.Stave(1));
+    EXPECT_TRUE(lower.test(6));
+    EXPECT_FALSE(playback::LowerVoiceNotes(score.Stave(2)).test(6));
 }
 
 TEST_F(StemTiming, NotesOfTwoVoicesKeepTheirStems)
