@@ -739,11 +739,19 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
                                          [](const TPlayXtoTRow& row, std::int32_t k) { return row.key < k; });
         return at != map.end() && at->key == key ? at->time : -1.0;
     };
-    // The part's notes, voice by voice, in the order the time map walks them.
+    // The part's notes, voice by voice, in the order the time map walks them;
+    // and when the system's first note sounds: a bar before it, empty on
+    // every stave, is no wait.
     std::vector<TPlayEvent> notes;
+    double musicStarts = -1;
     for (int k = 1; k <= PlayEventCount(); ++k) {
         const TPlayEvent& e = PlayEvents[std::size_t(k)];
-        if (e.kind == pkNote && !e.repeatMarker && e.stave >= first && e.stave <= last)
+        if (e.kind != pkNote || e.repeatMarker)
+            continue;
+        if (const double start = rowTime(columns, e.positionKey);
+            e.letter >= 'A' && e.letter <= 'G' && start >= 0 && (musicStarts < 0 || start < musicStarts))
+            musicStarts = start;
+        if (e.stave >= first && e.stave <= last)
             notes.push_back(e);
     }
     // The columns as the part's staves alone would time them.
@@ -757,7 +765,7 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
     std::vector<WaitingRest> voiceRests;
     for (std::size_t k = 0; k < notes.size();) {
         const int slot = notes[k].voiceSlot;
-        double previousStart = 0;
+        double previousStart = std::max(musicStarts, 0.0);
         double previousLength = 0;
         std::int32_t lastKey = notes[k].positionKey / SystemKeyStep * SystemKeyStep;
         bool noteAtKey = false;

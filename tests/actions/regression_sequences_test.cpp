@@ -740,6 +740,12 @@ const FoundSequence Found[] = {
      "key K\n"
      "key Ctrl+Z\n"
      "key Ctrl+Z\n"},
+    // Seed 5182931, sequence 719, on the merged code, shrunk.
+    {"tests/data/two_pages.scv",
+     "agreement: a bar line put in before the system's first notes: the lower stave's part took the empty bar the "
+     "timing gives there for a wait and came in two crotchets late",
+     "key /\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

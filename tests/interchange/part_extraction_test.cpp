@@ -521,13 +521,15 @@ TEST_F(PartScoreTest, APartWaitsWithRestsWhereTheScoreHoldsItBack)
     struct Case {
         const char* name;
         std::vector<int> emptied;   // staves of system 1 losing their first crotchet
+        bool barlineFirst;   // a bar line before the system's first notes
         const char* file;
         std::vector<std::pair<int, int>> rests;   // (x, value) on the part's first stave
     };
     const Case cases[] = {
-        {"the flute comes in on the second beat", {1}, "Score (Flute).SCV", {{120, durCrotchet}}},
-        {"the right hand waits while the left hand plays", {3}, "Score (Piano).SCV", {}},
-        {"both hands wait", {3, 4}, "Score (Piano).SCV", {{120, durCrotchet}}},
+        {"the flute comes in on the second beat", {1}, false, "Score (Flute).SCV", {{120, durCrotchet}}},
+        {"the right hand waits while the left hand plays", {3}, false, "Score (Piano).SCV", {}},
+        {"both hands wait", {3, 4}, false, "Score (Piano).SCV", {{120, durCrotchet}}},
+        {"an empty bar before every stave's first notes", {}, true, "Score (Piano).SCV", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,6 +542,20 @@ TEST_F(PartScoreTest, APartWaitsWithRestsWhereTheScoreHoldsItBack)
             for (int i = 1; i <= score.Stave(s).nobj; ++i)
                 if (TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.x == 120)
                     o.typ = otNothing;
+        if (c.barlineFirst) {
+            // In x order: after the time signature, before the first notes.
+            TStave& top = score.Stave(1);
+            int at = 1;
+            while (at <= top.nobj && top.objects[at].x < 100)
+                ++at;
+            for (int i = top.nobj; i >= at; --i)
+                top.objects[i + 1] = top.objects[i];
+            top.nobj = std::uint8_t(top.nobj + 1);
+            top.objects[at] = TScoreObject{};
+            top.objects[at].typ = otBarline;
+            top.objects[at].x = 100;
+            top.objects[at].y = top.sy;
+        }
         ASSERT_NO_FATAL_FAILURE(ExtractEveryPart(false));
         ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath(c.file)));
         std::vector<std::pair<int, int>> rests;   // before the second beat's column
