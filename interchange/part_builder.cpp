@@ -740,8 +740,9 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
         return at != map.end() && at->key == key ? at->time : -1.0;
     };
     // The part's notes, voice by voice, in the order the time map walks them;
-    // and when the system's first note sounds: a bar before it, empty on
-    // every stave, is no wait.
+    // and when the system's first note or rest begins: the bar the timing
+    // fills before it (an event lettered as a rest, without the rest flag),
+    // empty on every stave, is no wait.
     std::vector<TPlayEvent> notes;
     double musicStarts = -1;
     for (int k = 1; k <= PlayEventCount(); ++k) {
@@ -749,7 +750,7 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
         if (e.kind != pkNote || e.repeatMarker)
             continue;
         if (const double start = rowTime(columns, e.positionKey);
-            e.letter >= 'A' && e.letter <= 'G' && start >= 0 && (musicStarts < 0 || start < musicStarts))
+            !(e.letter == 'Z' && !e.note.rest) && start >= 0 && (musicStarts < 0 || start < musicStarts))
             musicStarts = start;
         if (e.stave >= first && e.stave <= last)
             notes.push_back(e);

@@ -746,6 +746,12 @@ const FoundSequence Found[] = {
      "timing gives there for a wait and came in two crotchets late",
      "key /\n"
      "key Space\n"},
+    // Seed 5182931, sequence 1013, on the merged code, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: a rest put in before the Alto's first note: the Alto's part, told to wait only from the system's "
+     "first note, played its notes a quaver early",
+     "key Z [answer OK]\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
