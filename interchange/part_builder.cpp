@@ -591,6 +591,21 @@ void EndPartSystem(const Score& score, const PartSystem& system, TStave& stave)
     stave.pagebreak = score.Stave(system.last).pagebreak;
 }
 
+// The options that time the score's system p as the score plays it, with
+// no performance to keep.
+PerformanceOptions SystemTimingOptions(const Score& score, const PartSystem& p)
+{
+    PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
+    o.firstStave = std::uint16_t(p.first);
+    o.lastStave = std::uint16_t(p.last);
+    o.extent = 2;
+    o.continueToEnd = false;
+    o.timingOnly = true;
+    o.graceNotes = score.ScoreSettings.playgracenotes;
+    o.proximity = score.ScoreSettings.proximity;
+    return o;
+}
+
 // A tempo mark of a system's top stave sounds with the column of the score
 // it stands over, which the part's staves first..last of the system may
 // not share: the mark then stands inside a note of the part. Each mark is
@@ -607,15 +622,7 @@ void CarryTempoMarkTimes(Score& score, const EditSession& session, const PartSys
         }
     if (!marked || first < p.first || last < first)
         return;
-    PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
-    o.firstStave = std::uint16_t(p.first);
-    o.lastStave = std::uint16_t(p.last);
-    o.extent = 2;
-    o.continueToEnd = false;
-    o.timingOnly = true;
-    o.graceNotes = score.ScoreSettings.playgracenotes;
-    o.proximity = score.ScoreSettings.proximity;
-    if (!BuildPerformance(score, session, o))
+    if (!BuildPerformance(score, session, SystemTimingOptions(score, p)))
         return;
     for (int k = 1; k <= PlayEventCount(); ++k) {
         const TPlayEvent& mark = PlayEvents[std::size_t(k)];
@@ -692,15 +699,8 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
     std::vector<WaitingRest> rests;
     if (first < p.first || last < first)
         return rests;
-    PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
-    o.firstStave = std::uint16_t(p.first);
-    o.lastStave = std::uint16_t(p.last);
-    o.extent = 2;
-    o.continueToEnd = false;
-    o.timingOnly = true;
+    PerformanceOptions o = SystemTimingOptions(score, p);
     o.quiet = true;
-    o.graceNotes = score.ScoreSettings.playgracenotes;
-    o.proximity = score.ScoreSettings.proximity;
     if (!BuildPerformance(score, session, o))
         return rests;
     const TxtoTarray columns = PlayXtoTMap;
