@@ -84,19 +84,26 @@ TEST_F(TimedEventsTest, ATiedNoteSoundsOnceForTheWholeTieAcrossTheSystemBreak)
 // Across a system break a tie holds the note on when its partner sounds the
 // same pitch, whatever stave position the next system's key spells it at: a
 // tied E flat goes on as the D sharp of an F sharp major system, but a link
-// from E flat to the E natural of a system in C is played as two notes.
+// from E flat to the E natural of a system in C is played as two notes. It
+// holds only from the last note of its voice on the stave to the first of the
+// voice on the next system's: a note after the tied one, or before its
+// partner, is struck between them, and both tied notes are struck too.
 TEST_F(TimedEventsTest, ATieAcrossTheBreakMeetsThePartnerThatSoundsItsPitch)
 {
     struct Case {
         const char* name;
         int nextKey;
         int nextP;
+        bool noteAfter;    // a note after the tied one on the first system
+        bool noteBefore;   // a note before its partner on the next system
         bool tied;
     };
     const Case cases[] = {
-        {"E flat on as E flat", -6, 3, true},
-        {"E flat on as D sharp", 6, 2, true},
-        {"E flat on to E natural", 0, 3, false},
+        {"E flat on as E flat", -6, 3, false, false, true},
+        {"E flat on as D sharp", 6, 2, false, false, true},
+        {"E flat on to E natural", 0, 3, false, false, false},
+        {"a note after the tied one", -6, 3, true, false, false},
+        {"a note before its partner", -6, 3, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +115,11 @@ TEST_F(TimedEventsTest, ATieAcrossTheBreakMeetsThePartnerThatSoundsItsPitch)
         AddKey(2, 30, c.nextKey);
         const int from = Add(1, {.x = 100, .d = durMinim, .p = 3});
         N(1, from).t_rt = CrossSystemTie;
-        const int to = Add(2, {.x = 100, .p = c.nextP});
+        if (c.noteAfter)
+            Add(1, {.x = 200, .d = durMinim, .p = 5});
+        if (c.noteBefore)
+            Add(2, {.x = 100, .p = 5});
+        const int to = Add(2, {.x = 200, .p = c.nextP});
         N(2, to).t_lf = CrossSystemTie;
 
         ASSERT_TRUE(Timing(1, 1));
@@ -162,48 +173,6 @@ TEST_F(TimedEventsTest, OnlyALinkToTheNextNoteOfTheVoiceHoldsTheNoteOn)
         if (middle) {
             EXPECT_EQ(EventOf(1, middle).continuation, 0);
         }
-    }
-}
-
-// Over a system's end a tie holds its note on only from the last note of
-// its voice on the stave to the first of the voice on the next system's: a
-// note after the tied one, or before its partner, is struck between them,
-// and both tied notes are struck too.
-TEST_F(TimedEventsTest, ATieOverTheBreakHoldsOnlyFromTheLastNoteToTheFirst)
-{
-    struct Case {
-        const char* name;
-        bool noteAfter;    // a note after the tied one on the first system
-        bool noteBefore;   // a note before its partner on the next system
-        bool tied;
-    };
-    const Case cases[] = {
-        {"last note to first note", false, false, true},
-        {"a note after the tied one", true, false, false},
-        {"a note before its partner", false, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FreshScore();
-        MakeSystems({1, 1});
-        Name(1, "Oboe");
-        Name(2, "Oboe");
-        AddKey(1, 30, 0);
-        AddKey(2, 30, 0);
-        const int from = Add(1, {.x = 100, .d = durMinim});
-        N(1, from).t_rt = CrossSystemTie;
-        if (c.noteAfter)
-            Add(1, {.x = 200, .d = durMinim, .p = 3});
-        if (c.noteBefore)
-            Add(2, {.x = 100, .p = 3});
-        const int to = Add(2, {.x = 200});
-        N(2, to).t_lf = CrossSystemTie;
-
-        ASSERT_TRUE(Timing(1, 1));
-        EXPECT_EQ(EventOf(1, from).tiedOn, c.tied ? 1 : 0);
-        EXPECT_DOUBLE_EQ(EventOf(1, from).noteLength, c.tied ? 3.0 : 2.0);
-        ASSERT_TRUE(Timing(2, 2));
-        EXPECT_EQ(EventOf(2, to).continuation, c.tied ? 1 : 0);
     }
 }
 
