@@ -248,6 +248,8 @@ TPartExForm::TPartExForm(Score& score, EditSession& session, FrameSettings& sett
                                                           .explain = {"bbExplain", "Explain"}});
     bbbackwards_ = NamedButton("bbbackwards", "&Back", this);
     bbforwards_ = NamedButton("bbforwards", "&Next", this);
+    // Enter leads on through the pages.
+    bbforwards_->setDefault(true);
     buttons->addLayout(row.layout);
     buttons->addWidget(bbbackwards_);
     buttons->addWidget(bbforwards_);
@@ -279,6 +281,7 @@ TPartExForm::TPartExForm(Score& score, EditSession& session, FrameSettings& sett
 void TPartExForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    bbforwards_->setFocus();
     ShowFolder(Utf8(DefaultPartsFolder(settings_.FileDirectory)));
     model_.ForgetNameCheck();
 }

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <set>
 #include <string>
@@ -179,6 +181,30 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
     EXPECT_EQ(status.shown, StaveInfoText(score, window.Session().CurStave, emMusic));
     EXPECT_NE(status.shown.find(" of 4"), std::string::npos) << status.shown;
     SetFrame(nullptr);
+}
+
+// Enter, where a user first meets the wizard, leads on to its next page:
+// the way forward is the wizard's default, never Cancel.
+TEST_F(PartExtractionCommandTest, EnterLeadsOnThroughTheWizard)
+{
+    TMDIChild& window = Open(false);
+    std::vector<int> pages;
+    ExtractParts(window.Context(), [&](QDialog& dialog) {
+        auto& form = static_cast<TPartExForm&>(dialog);
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == &form, 60000);
+            for (int press = 0; press < 2 && form.isVisible(); ++press) {
+                // The widget of the wizard that holds the focus while it is the active window.
+                QWidget* focus = form.focusWidget();
+                QTest::keyClick(focus ? focus : &form, Qt::Key_Return);
+                pages.push_back(form.isVisible() ? form.PageIndex() : -1);
+            }
+            if (form.isVisible())
+                form.done(QDialog::Rejected);
+        });
+        return form.exec();
+    });
+    EXPECT_EQ(pages, (std::vector<int>{TPartExForm::ChecksPage, TPartExForm::PartsPage})) << "-1: Enter closed the wizard";
 }
 
 TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)
