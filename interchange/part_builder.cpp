@@ -35,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -591,19 +592,44 @@ void EndPartSystem(const Score& score, const PartSystem& system, TStave& stave)
     stave.pagebreak = score.Stave(system.last).pagebreak;
 }
 
-// The options that time the score's system p as the score plays it, with
-// no performance to keep.
-PerformanceOptions SystemTimingOptions(const Score& score, const PartSystem& p)
+// The score's system p as the score plays it: its events (from index 1, as
+// the performance numbers them) and its columns. Its top stave's tempo
+// marks are timed at their columns: the delay a part's copy of a mark
+// carries is worked out afresh for each part.
+struct SystemTiming {
+    std::vector<TPlayEvent> events;
+    TxtoTarray columns;
+
+    int Count() const { return int(events.size()) - 1; }
+    const TPlayEvent& Event(int k) const { return events[std::size_t(k)]; }
+};
+
+bool HoldsTempoMark(const TStave& stave)
 {
+    for (int i = 1; i <= Count(stave); ++i)
+        if (stave.objects[i].typ == otTempo)
+            return true;
+    return false;
+}
+
+std::optional<SystemTiming> TimeSystem(Score& score, const EditSession& session, const PartSystem& p)
+{
+    TStave& top = score.Stave(p.first);
+    for (int i = 1; i <= Count(top); ++i)
+        if (top.objects[i].typ == otTempo)
+            top.objects[i].tempo.tafter = 0;
     PerformanceOptions o = PerformanceOptions::WholeScore(score, {}, false);
     o.firstStave = std::uint16_t(p.first);
     o.lastStave = std::uint16_t(p.last);
     o.extent = 2;
     o.continueToEnd = false;
     o.timingOnly = true;
+    o.quiet = true;
     o.graceNotes = score.ScoreSettings.playgracenotes;
     o.proximity = score.ScoreSettings.proximity;
-    return o;
+    if (!BuildPerformance(score, session, o))
+        return std::nullopt;
+    return SystemTiming{PlayEvents, PlayXtoTMap};
 }
 
 // A tempo mark of a system's top stave sounds with the column of the score
@@ -611,29 +637,21 @@ PerformanceOptions SystemTimingOptions(const Score& score, const PartSystem& p)
 // not share: the mark then stands inside a note of the part. Each mark is
 // timed as the score plays, and the copies the part takes carry how long
 // after the part's last column before the mark it sounds.
-void CarryTempoMarkTimes(Score& score, const EditSession& session, const PartSystem& p, int first, int last)
+void CarryTempoMarkTimes(Score& score, const SystemTiming& timing, const PartSystem& p, int first, int last)
 {
     TStave& top = score.Stave(p.first);
-    bool marked = false;
-    for (int i = 1; i <= Count(top); ++i)
-        if (top.objects[i].typ == otTempo) {
-            top.objects[i].tempo.tafter = 0;
-            marked = true;
-        }
-    if (!marked || first < p.first || last < first)
+    if (first < p.first || last < first)
         return;
-    if (!BuildPerformance(score, session, SystemTimingOptions(score, p)))
-        return;
-    for (int k = 1; k <= PlayEventCount(); ++k) {
-        const TPlayEvent& mark = PlayEvents[std::size_t(k)];
+    for (int k = 1; k <= timing.Count(); ++k) {
+        const TPlayEvent& mark = timing.Event(k);
         if (mark.kind != pkTempo || mark.stave != p.first)
             continue;
         // The part's last column at or before the mark.
         bool found = false;
         double column = 0;
         std::int32_t columnKey = 0;
-        for (int n = 1; n <= PlayEventCount(); ++n) {
-            const TPlayEvent& e = PlayEvents[std::size_t(n)];
+        for (int n = 1; n <= timing.Count(); ++n) {
+            const TPlayEvent& e = timing.Event(n);
             if (e.kind != pkNote || e.repeatMarker || e.stave < first || e.stave > last
                 || e.positionKey > mark.positionKey)
                 continue;
@@ -692,18 +710,14 @@ std::vector<std::uint8_t> RestValuesFilling(const Score& score, double length)
 // alone would play its next note at once. The rests that keep the part's
 // notes where the score plays them, each standing at the score's column of
 // its time, or just after the rest before it where the score has none.
-std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, const PartSystem& p, int first,
+std::vector<WaitingRest> WaitingRests(const Score& score, const SystemTiming& timing, const PartSystem& p, int first,
                                       int last)
 {
     constexpr double Near = 1e-6;
     std::vector<WaitingRest> rests;
     if (first < p.first || last < first)
         return rests;
-    PerformanceOptions o = SystemTimingOptions(score, p);
-    o.quiet = true;
-    if (!BuildPerformance(score, session, o))
-        return rests;
-    const TxtoTarray columns = PlayXtoTMap;
+    const TxtoTarray& columns = timing.columns;
     // A bar starts at the system's first column and at the first column
     // after each bar line of the system's top stave.
     std::vector<std::int32_t> barColumns;
@@ -722,8 +736,8 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
     };
     // The bar length of the top stave's time signature in force at key.
     std::vector<std::pair<std::int32_t, double>> barLengths;
-    for (int k = 1; k <= PlayEventCount(); ++k)
-        if (const TPlayEvent& e = PlayEvents[std::size_t(k)]; e.kind == pkTimeSig && e.stave == p.first)
+    for (int k = 1; k <= timing.Count(); ++k)
+        if (const TPlayEvent& e = timing.Event(k); e.kind == pkTimeSig && e.stave == p.first)
             barLengths.emplace_back(e.positionKey, e.soundingLength);
     std::sort(barLengths.begin(), barLengths.end());
     const double opening = BarQuarters(playback::TimeSigBeforeStave(score, p.first));
@@ -745,8 +759,8 @@ std::vector<WaitingRest> WaitingRests(Score& score, const EditSession& session, 
     // empty on every stave, is no wait.
     std::vector<TPlayEvent> notes;
     double musicStarts = -1;
-    for (int k = 1; k <= PlayEventCount(); ++k) {
-        const TPlayEvent& e = PlayEvents[std::size_t(k)];
+    for (int k = 1; k <= timing.Count(); ++k) {
+        const TPlayEvent& e = timing.Event(k);
         if (e.kind != pkNote || e.repeatMarker)
             continue;
         if (const double start = rowTime(columns, e.positionKey);
@@ -882,8 +896,11 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
         std::vector<WaitingRest> waiting;
         std::int32_t above = 0;
         if (p.stave) {
-            CarryTempoMarkTimes(score, session, p, p.stave, std::min(p.stave + count - 1, p.last));
-            waiting = WaitingRests(score, session, p, p.stave, std::min(p.stave + count - 1, p.last));
+            if (const std::optional<SystemTiming> timing = TimeSystem(score, session, p)) {
+                const int last = std::min(p.stave + count - 1, p.last);
+                CarryTempoMarkTimes(score, *timing, p, p.stave, last);
+                waiting = WaitingRests(score, *timing, p, p.stave, last);
+            }
             head = std::make_unique<TStave>(score.Stave(p.stave));
             job.dropped += CopyBarlines(score.Stave(p.first), *head);
             job.dropped += CopyGlobalObjects(score.Stave(p.first), *head);
@@ -953,7 +970,9 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettin
         for (const PartSystem& p : FindPartSystems(score, name)) {
             std::unique_ptr<TStave> stave;
             if (p.stave) {
-                CarryTempoMarkTimes(score, session, p, p.stave, p.stave);
+                if (HoldsTempoMark(score.Stave(p.first)))
+                    if (const std::optional<SystemTiming> timing = TimeSystem(score, session, p))
+                        CarryTempoMarkTimes(score, *timing, p, p.stave, p.stave);
                 stave = ExtractVoiceStave(score, session, p.stave, voice);
                 job.dropped += CopyBarlines(score.Stave(p.first), *stave);
                 job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);
