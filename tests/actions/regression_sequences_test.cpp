@@ -752,6 +752,11 @@ const FoundSequence Found[] = {
      "first note, played its notes a quaver early",
      "key Z [answer OK]\n"
      "key Space\n"},
+    // Seed 7300001, sequence 413, by the agreement check, shrunk.
+    {"tests/data/two_pages.scv",
+     "agreement: an empty stave put into the opening system, with no time signature of its own, was timed in "
+     "bars of 4/4 under the system's 2/4 bars: the check took the system for eight crotchets where it plays six",
+     "menu Stave > Add new stave below\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -355,10 +355,21 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
             continue;   // a system without music
         // Each stave timed on its own, with its system's bar lines, as the
         // bar-length check times it: the system holds as much as its
-        // longest stave.
+        // longest stave. A stave below the top that holds no note or rest
+        // shows nothing, as the score plays it: the bars the timing gives
+        // it by its own time signature (4/4 when it has none) are not the
+        // system's.
         const StaveRange range = GetStaveGroup(score, top);
+        auto holdsMusic = [&score](int s) {
+            for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
+                if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote || playback::IsMultiRestObject(o))
+                    return true;
+            return false;
+        };
         double shown = 0;
         for (int stave = range.first; stave <= range.last; ++stave) {
+            if (stave != top && !holdsMusic(stave))
+                continue;
             WorkingStaves copies(score);
             copies.Cover(range.first, range.last);
             if (stave != top) {

@@ -1,10 +1,16 @@
 // How two soundings are compared system by system: the systems left out
 // (those whose bars the bar-length check lists) keep their notes and their
 // tempo changes out of the comparison, and every other system is held to
-// both.
+// both. How long a system shows its music to be, against how long it plays.
 #include "agree/score_outputs.h"
 
+#include "layout/stave_structure.h"
+#include "model/edit_transaction.h"
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -49,6 +55,40 @@ TEST(SoundDifferences, ATempoChangeCountsInTheSystemsCompared)
         how.leftOut = c.leftOut;
         const std::vector<std::string> lines = SoundDifferences(score, c.played, how);
         EXPECT_EQ(!lines.empty(), c.differs) << testing::PrintToString(lines);
+    }
+}
+
+// An empty stave put into a system holds no notes or rests: the system
+// shows what its other staves hold, whatever time signature (none, here)
+// the empty one would time its bars by.
+TEST(SystemTimes, AnEmptyStaveShowsNothing)
+{
+    struct Case {
+        const char* file;
+        int after;   // the empty stave goes in below this one
+    };
+    const Case cases[] = {
+        {"two_pages.scv", 1},
+        {"newcomer/school_song_endings_over_empty_bars.scv", 1},
+        {"newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv", 1},
+    };
+    const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        OpenScore open(data / c.file);
+        ASSERT_TRUE(open.ok());
+        {
+            EditTransaction edit(open.score(), open.session(), UndoScope::None());
+            ASSERT_TRUE(InsertStavesUnasked(open.score(), open.session(), edit, c.after, false, false));
+        }
+        const std::vector<SystemTime> systems =
+            SystemTimes(open.score(), open.session(), fs::path(testing::TempDir()) / "systems.mid");
+        ASSERT_FALSE(systems.empty());
+        for (const SystemTime& system : systems) {
+            if (system.reported)
+                continue;
+            EXPECT_NEAR(system.shown, system.played, 0.01) << "system " << system.system;
+        }
     }
 }
 
