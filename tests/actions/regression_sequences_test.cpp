@@ -757,6 +757,12 @@ const FoundSequence Found[] = {
      "agreement: an empty stave put into the opening system, with no time signature of its own, was timed in "
      "bars of 4/4 under the system's 2/4 bars: the check took the system for eight crotchets where it plays six",
      "menu Stave > Add new stave below\n"},
+    // Seed 7300001, sequence 31, by the agreement check, shrunk.
+    {"tests/data/regression/beams.scv",
+     "agreement: a two-note tremolo of minims, its stave a system of its own, plays a minim, but the bar timing "
+     "counted the closing note too: the system showed four and a half crotchets and played two and a half",
+     "menu Stave > Delete this stave\n"
+     "menu Stave > Separate from stave below\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
