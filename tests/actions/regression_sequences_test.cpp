@@ -763,6 +763,13 @@ const FoundSequence Found[] = {
      "counted the closing note too: the system showed four and a half crotchets and played two and a half",
      "menu Stave > Delete this stave\n"
      "menu Stave > Separate from stave below\n"},
+    // Seed 7300001, sequence 24, by the agreement check, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: the soprano's dotted minim in the second-time bar made a grace note left the bar empty on its "
+     "stave; the check took a whole bar of 4/4 for it where the other voices' dotted minims close the piece",
+     "move 444,461 [answer OK]\n"
+     "key Alt+Left\n"
+     "key %\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

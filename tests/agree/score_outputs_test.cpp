@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -58,29 +59,45 @@ TEST(SoundDifferences, ATempoChangeCountsInTheSystemsCompared)
     }
 }
 
-// An empty stave put into a system holds no notes or rests: the system
-// shows what its other staves hold, whatever time signature (none, here)
-// the empty one would time its bars by.
-TEST(SystemTimes, AnEmptyStaveShowsNothing)
+// A system shows as long as it plays where a stave holds nothing in some
+// or all of its bars: an empty stave put into a system holds no notes or
+// rests, whatever time signature (none, here) it would time its bars by;
+// a bar that holds only a grace note on one stave lasts as long as the
+// other staves' music there (the hymn's closing bar, which completes its
+// upbeat, three crotchets in 4/4).
+TEST(SystemTimes, AStaveThatHoldsNothingShowsWhatTheOthersHold)
 {
     struct Case {
+        const char* what;
         const char* file;
-        int after;   // the empty stave goes in below this one
+        std::function<bool(Score&, EditSession&)> edit;
+    };
+    auto emptyStaveBelow = [](int after) {
+        return [after](Score& score, EditSession& session) {
+            EditTransaction edit(score, session, UndoScope::None());
+            return InsertStavesUnasked(score, session, edit, after, false, false);
+        };
     };
     const Case cases[] = {
-        {"two_pages.scv", 1},
-        {"newcomer/school_song_endings_over_empty_bars.scv", 1},
-        {"newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv", 1},
+        {"an empty stave in 2/4", "two_pages.scv", emptyStaveBelow(1)},
+        {"an empty stave in 3/4", "newcomer/school_song_endings_over_empty_bars.scv", emptyStaveBelow(1)},
+        {"an empty stave in 6/8", "newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv", emptyStaveBelow(1)},
+        {"the soprano's last note made a grace note", "newcomer/satb_hymn_first_time_bar.scv",
+         [](Score& score, EditSession&) {
+             TStave& soprano = score.Stave(5);
+             TScoreObject& last = soprano.objects[soprano.nobj - 1];
+             if (last.typ != otNote || last.note.d != durMinim)
+                 return false;
+             last.note.nsize = 5;
+             return true;
+         }},
     };
     const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.what);
         OpenScore open(data / c.file);
         ASSERT_TRUE(open.ok());
-        {
-            EditTransaction edit(open.score(), open.session(), UndoScope::None());
-            ASSERT_TRUE(InsertStavesUnasked(open.score(), open.session(), edit, c.after, false, false));
-        }
+        ASSERT_TRUE(c.edit(open.score(), open.session()));
         const std::vector<SystemTime> systems =
             SystemTimes(open.score(), open.session(), fs::path(testing::TempDir()) / "systems.mid");
         ASSERT_FALSE(systems.empty());
