@@ -770,6 +770,13 @@ const FoundSequence Found[] = {
      "move 444,461 [answer OK]\n"
      "key Alt+Left\n"
      "key %\n"},
+    // Seed 7300001, sequence 254, by the agreement check, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: a note put in at the x of the opening system's last bar line starts where the bar line stands; "
+     "the check measured the bar before up to the next system and took it for five crotchets",
+     "key A\n"
+     "key End [answer OK]\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

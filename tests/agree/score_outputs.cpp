@@ -265,11 +265,12 @@ std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFi
     o.multiRestsAsOneBar = false;
     if (!BuildPerformance(score, session, o))
         return bars;
-    // The time at which the music after a position key goes on: the first
-    // timed position right of it.
+    // The time at which the music after a bar line at a position key goes
+    // on: the first timed position at it or right of it (a note at the bar
+    // line's x starts where the bar line stands).
     auto after = [](std::int32_t key) -> double {
         for (int r = 1; r <= PlayXtoTCount(); ++r)
-            if (PlayXtoTMap[std::size_t(r)].key > key)
+            if (PlayXtoTMap[std::size_t(r)].key >= key)
                 return PlayXtoTMap[std::size_t(r)].time;
         return -1;
     };

@@ -109,4 +109,32 @@ TEST(SystemTimes, AStaveThatHoldsNothingShowsWhatTheOthersHold)
     }
 }
 
+// A note at the x of a bar line starts where the bar line stands as the
+// score plays it: the bar before ends there. Here the note is written
+// after the system's last bar line, music the next system's first bar
+// takes on.
+TEST(Bars, ANoteAtItsClosingBarLineStartsTheNextBar)
+{
+    const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    OpenScore open(data / "newcomer/satb_hymn_first_time_bar.scv");
+    ASSERT_TRUE(open.ok());
+    TStave& soprano = open.score().Stave(1);
+    const TScoreObject closing = soprano.objects[soprano.nobj];
+    ASSERT_EQ(closing.typ, otBarline);
+    TScoreObject note = soprano.objects[soprano.nobj - 1];
+    ASSERT_EQ(note.typ, otNote);
+    note.x = closing.x;
+    soprano.objects[++soprano.nobj] = note;
+    const std::vector<Bar> bars = Bars(open.score(), open.session(), fs::path(testing::TempDir()) / "bars.mid");
+    ASSERT_FALSE(bars.empty());
+    bool closingMet = false;
+    for (const Bar& bar : bars) {
+        closingMet = closingMet || (bar.stave == 1 && bar.x == closing.x);
+        if (bar.reported)
+            continue;
+        EXPECT_NEAR(bar.shown, bar.played, 0.01) << "the bar closed at x " << bar.x << " of stave " << bar.stave;
+    }
+    EXPECT_TRUE(closingMet);
+}
+
 } // namespace
