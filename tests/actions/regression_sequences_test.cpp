@@ -777,6 +777,13 @@ const FoundSequence Found[] = {
      "key A\n"
      "key End [answer OK]\n"
      "key Space\n"},
+    // Seed 7300001, sequence 440, by the agreement check, shrunk.
+    {"tests/data/newcomer/silent_note_at_system_end.scv",
+     "agreement: a crotchet put in a unit right of another sounds with it, the two within the score's proximity; "
+     "the bar-length check timed them one after the other and the system showed five crotchets where it plays four",
+     "key Space [answer No]\n"
+     "key C [answer OK]\n"
+     "key PgUp [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
