@@ -784,6 +784,13 @@ const FoundSequence Found[] = {
      "key Space [answer No]\n"
      "key C [answer OK]\n"
      "key PgUp [answer Cancel]\n"},
+    // Seed 7300001, sequence 571, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: a small note put before the Violin I's first note made the viola's and the cello's whole-bar "
+     "rests start at it; the grace note takes no time, and the violins came in a bar late after the rests",
+     "key 0\n"
+     "key G\n"
+     "key Space [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
