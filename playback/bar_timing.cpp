@@ -342,8 +342,10 @@ void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimelin
     for (int s = first; s <= last; ++s) {
         if (!StaveOrNull(score, s))
             continue;
-        // A stemless note is timed in the voice a performance plays it in.
+        // A stemless note is timed in the voice a performance plays it in,
+        // and a two-note tremolo lasts its first note, as played.
         ResolveAutoVoices(score, s, s);
+        BuildStavePlayMarks(score, s);
         if (StaveChordsMixed(score, s, false) == 2)
             OrientRestsInChords(score, s);
         CollectStaveRecords(score, session, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,

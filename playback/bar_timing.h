@@ -101,7 +101,9 @@ void ClearTimedRecords(BarTimeline& timeline);
 // lasts from its bar's first onset on any of them, so staves joined only by
 // their bar lines are timed as rightly as braced ones. As a performance
 // does, it gives each stemless note its voice and each rest in a chord its
-// side on the staves themselves: time copies of the user's staves.
+// side, and marks the notes that close a two-note tremolo (the pair lasts
+// its first note), on the staves themselves: time copies of the user's
+// staves.
 void CollectStaveRangeTimes(Score& score, const EditSession& session, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
 // Collects every note of stave s (all sizes, plain heads, no bar lines),

@@ -752,6 +752,45 @@ const FoundSequence Found[] = {
      "first note, played its notes a quaver early",
      "key Z [answer OK]\n"
      "key Space\n"},
+    // Seed 7300001, sequence 413, by the agreement check, shrunk.
+    {"tests/data/two_pages.scv",
+     "agreement: an empty stave put into the opening system, with no time signature of its own, was timed in "
+     "bars of 4/4 under the system's 2/4 bars: the check took the system for eight crotchets where it plays six",
+     "menu Stave > Add new stave below\n"},
+    // Seed 7300001, sequence 31, by the agreement check, shrunk.
+    {"tests/data/regression/beams.scv",
+     "agreement: a two-note tremolo of minims, its stave a system of its own, plays a minim, but the bar timing "
+     "counted the closing note too: the system showed four and a half crotchets and played two and a half",
+     "menu Stave > Delete this stave\n"
+     "menu Stave > Separate from stave below\n"},
+    // Seed 7300001, sequence 24, by the agreement check, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: the soprano's dotted minim in the second-time bar made a grace note left the bar empty on its "
+     "stave; the check took a whole bar of 4/4 for it where the other voices' dotted minims close the piece",
+     "move 444,461 [answer OK]\n"
+     "key Alt+Left\n"
+     "key %\n"},
+    // Seed 7300001, sequence 254, by the agreement check, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: a note put in at the x of the opening system's last bar line starts where the bar line stands; "
+     "the check measured the bar before up to the next system and took it for five crotchets",
+     "key A\n"
+     "key End [answer OK]\n"
+     "key Space\n"},
+    // Seed 7300001, sequence 440, by the agreement check, shrunk.
+    {"tests/data/newcomer/silent_note_at_system_end.scv",
+     "agreement: a crotchet put in a unit right of another sounds with it, the two within the score's proximity; "
+     "the bar-length check timed them one after the other and the system showed five crotchets where it plays four",
+     "key Space [answer No]\n"
+     "key C [answer OK]\n"
+     "key PgUp [answer Cancel]\n"},
+    // Seed 7300001, sequence 571, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: a small note put before the Violin I's first note made the viola's and the cello's whole-bar "
+     "rests start at it; the grace note takes no time, and the violins came in a bar late after the rests",
+     "key 0\n"
+     "key G\n"
+     "key Space [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -265,11 +265,12 @@ std::vector<Bar> Bars(Score& score, EditSession& session, const fs::path& midiFi
     o.multiRestsAsOneBar = false;
     if (!BuildPerformance(score, session, o))
         return bars;
-    // The time at which the music after a position key goes on: the first
-    // timed position right of it.
+    // The time at which the music after a bar line at a position key goes
+    // on: the first timed position at it or right of it (a note at the bar
+    // line's x starts where the bar line stands).
     auto after = [](std::int32_t key) -> double {
         for (int r = 1; r <= PlayXtoTCount(); ++r)
-            if (PlayXtoTMap[std::size_t(r)].key > key)
+            if (PlayXtoTMap[std::size_t(r)].key >= key)
                 return PlayXtoTMap[std::size_t(r)].time;
         return -1;
     };
@@ -355,12 +356,28 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
             continue;   // a system without music
         // Each stave timed on its own, with its system's bar lines, as the
         // bar-length check times it: the system holds as much as its
-        // longest stave.
+        // longest stave. A stave below the top that holds no note or rest
+        // shows nothing, as the score plays it: the bars the timing gives
+        // it by its own time signature (4/4 when it has none) are not the
+        // system's. A bar that holds nothing on a stave, which the timing
+        // fills with a bar of its signature, lasts as long as the music the
+        // other staves hold there; only bars that hold nothing on every
+        // stave last their signature's bars, at the system's end too.
         const StaveRange range = GetStaveGroup(score, top);
-        double shown = 0;
+        auto holdsMusic = [&score](int s) {
+            for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
+                if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote || playback::IsMultiRestObject(o))
+                    return true;
+            return false;
+        };
+        double music = 0;          // the longest stave's notes and rests
+        double filled = -1;        // the shortest stave's, its empty bars filled
         for (int stave = range.first; stave <= range.last; ++stave) {
+            if (stave != top && !holdsMusic(stave))
+                continue;
             WorkingStaves copies(score);
             copies.Cover(range.first, range.last);
+            AlignPlayedColumns(score, session, range.first, range.last);
             if (stave != top) {
                 CopyBarlinesBetween(score, top, stave, false);
                 PackStave(score, session, stave, false);
@@ -369,16 +386,22 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
             CollectStaveRangeTimes(score, session, timeline, stave, stave, AllNoteHeads, false);
             BuildXToTimeMap(timeline, stave, stave);
             copies.Restore();
-            double first = -1, end = 0;
+            double first = -1, end = 0, endOfMusic = 0;
             for (int k = 1; k <= timeline.RecordCount(); ++k) {
                 const TTimedRecord& r = timeline.records[std::size_t(k)];
                 if (r.kind != tkNote)
                     continue;
                 first = first < 0 ? r.time : std::min(first, r.time);
                 end = std::max(end, r.time + r.length);
+                if (r.object != 0)   // not the filler of an empty bar
+                    endOfMusic = std::max(endOfMusic, r.time + r.length);
             }
-            shown = std::max(shown, first < 0 ? 0 : end - first);
+            if (first < 0)
+                continue;
+            music = std::max(music, endOfMusic - first);
+            filled = filled < 0 ? end - first : std::min(filled, end - first);
         }
+        const double shown = std::max(music, filled);
         SystemTime t;
         t.system = number;
         t.shown = shown;

@@ -1,10 +1,18 @@
 // How two soundings are compared system by system: the systems left out
 // (those whose bars the bar-length check lists) keep their notes and their
 // tempo changes out of the comparison, and every other system is held to
-// both.
+// both. How long a system shows its music to be, against how long it plays.
 #include "agree/score_outputs.h"
 
+#include "layout/stave_structure.h"
+#include "model/edit_transaction.h"
+#include "model/packing.h"
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -50,6 +58,99 @@ TEST(SoundDifferences, ATempoChangeCountsInTheSystemsCompared)
         const std::vector<std::string> lines = SoundDifferences(score, c.played, how);
         EXPECT_EQ(!lines.empty(), c.differs) << testing::PrintToString(lines);
     }
+}
+
+// A system shows as long as it plays where a stave holds nothing in some
+// or all of its bars: an empty stave put into a system holds no notes or
+// rests, whatever time signature (none, here) it would time its bars by;
+// a bar that holds only a grace note on one stave lasts as long as the
+// other staves' music there (the hymn's closing bar, which completes its
+// upbeat, three crotchets in 4/4). And notes that sound together show
+// so.
+TEST(SystemTimes, AStaveThatHoldsNothingShowsWhatTheOthersHold)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<bool(Score&, EditSession&)> edit;
+    };
+    auto emptyStaveBelow = [](int after) {
+        return [after](Score& score, EditSession& session) {
+            EditTransaction edit(score, session, UndoScope::None());
+            return InsertStavesUnasked(score, session, edit, after, false, false);
+        };
+    };
+    const Case cases[] = {
+        {"an empty stave in 2/4", "two_pages.scv", emptyStaveBelow(1)},
+        {"an empty stave in 3/4", "newcomer/school_song_endings_over_empty_bars.scv", emptyStaveBelow(1)},
+        {"an empty stave in 6/8", "newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv", emptyStaveBelow(1)},
+        {"the soprano's last note made a grace note", "newcomer/satb_hymn_first_time_bar.scv",
+         [](Score& score, EditSession&) {
+             TStave& soprano = score.Stave(5);
+             TScoreObject& last = soprano.objects[soprano.nobj - 1];
+             if (last.typ != otNote || last.note.d != durMinim)
+                 return false;
+             last.note.nsize = 5;
+             return true;
+         }},
+        // Within the score's proximity of the note before, a step below it,
+        // it sounds with it.
+        {"a crotchet a unit right of another", "newcomer/silent_note_at_system_end.scv",
+         [](Score& score, EditSession& session) {
+             TStave& stave = score.Stave(1);
+             TScoreObject note = stave.objects[2];
+             if (note.typ != otNote || score.ScoreSettings.proximity < 1)
+                 return false;
+             note.x = std::int16_t(note.x + 1);
+             note.note.p = std::int8_t(note.note.p - 1);
+             stave.objects[++stave.nobj] = note;
+             PackStave(score, session, 1, true);
+             return true;
+         }},
+    };
+    const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenScore open(data / c.file);
+        ASSERT_TRUE(open.ok());
+        ASSERT_TRUE(c.edit(open.score(), open.session()));
+        const std::vector<SystemTime> systems =
+            SystemTimes(open.score(), open.session(), fs::path(testing::TempDir()) / "systems.mid");
+        ASSERT_FALSE(systems.empty());
+        for (const SystemTime& system : systems) {
+            if (system.reported)
+                continue;
+            EXPECT_NEAR(system.shown, system.played, 0.01) << "system " << system.system;
+        }
+    }
+}
+
+// A note at the x of a bar line starts where the bar line stands as the
+// score plays it: the bar before ends there. Here the note is written
+// after the system's last bar line, music the next system's first bar
+// takes on.
+TEST(Bars, ANoteAtItsClosingBarLineStartsTheNextBar)
+{
+    const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    OpenScore open(data / "newcomer/satb_hymn_first_time_bar.scv");
+    ASSERT_TRUE(open.ok());
+    TStave& soprano = open.score().Stave(1);
+    const TScoreObject closing = soprano.objects[soprano.nobj];
+    ASSERT_EQ(closing.typ, otBarline);
+    TScoreObject note = soprano.objects[soprano.nobj - 1];
+    ASSERT_EQ(note.typ, otNote);
+    note.x = closing.x;
+    soprano.objects[++soprano.nobj] = note;
+    const std::vector<Bar> bars = Bars(open.score(), open.session(), fs::path(testing::TempDir()) / "bars.mid");
+    ASSERT_FALSE(bars.empty());
+    bool closingMet = false;
+    for (const Bar& bar : bars) {
+        closingMet = closingMet || (bar.stave == 1 && bar.x == closing.x);
+        if (bar.reported)
+            continue;
+        EXPECT_NEAR(bar.shown, bar.played, 0.01) << "the bar closed at x " << bar.x << " of stave " << bar.stave;
+    }
+    EXPECT_TRUE(closingMet);
 }
 
 } // namespace

@@ -409,6 +409,62 @@ TEST_F(BarCheckTest, CueNotesTakeTheirTimeAndGraceNotesNone)
     EXPECT_EQ(Check(1, 1), (std::vector<Found>{{1, 4, 1.0, 2.0, 0}}));
 }
 
+// A two-note tremolo writes each of its notes with the value of the whole
+// tremolo, as it plays: the pair lasts one of them.
+TEST_F(BarCheckTest, ATwoNoteTremoloLastsOneOfItsNotes)
+{
+    MakeSystems({1});
+    AddTime(1, 40, 4, 4);
+    Run(1, {100, 120, 140, 160});
+    AddBar(1, 180);
+    const int from = Add(1, {.x = 200, .d = durMinim});
+    const int to = Add(1, {.x = 220, .d = durMinim, .p = 2});
+    for (TNoteData* n : {&N(1, from), &N(1, to)}) {
+        n->tbars = 2;
+        n->btrem = 1;
+    }
+    N(1, from).b_rt = std::uint8_t(to);
+    N(1, to).b_lf = std::uint8_t(from);
+    Add(1, {.x = 240, .d = durMinim});
+    AddBar(1, 260);
+    Run(1, {280, 300, 320, 340});
+    AddBar(1, 360);
+    Run(1, {380});
+    EXPECT_EQ(Check(1, 1), std::vector<Found>{});
+}
+
+// Notes of a stave that stand within the score's proximity of each other
+// sound together, as a performance lines them up: one column, however
+// near; further apart they follow each other.
+TEST_F(BarCheckTest, NotesWithinTheProximityCountAsOneColumn)
+{
+    struct Case {
+        int proximity;
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {5, {}},
+        {1, {{1, 2, 5.0, 4.0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proximity);
+        FreshScore();
+        MakeSystems({1});
+        score.ScoreSettings.proximity = std::uint8_t(c.proximity);
+        AddTime(1, 40, 4, 4);
+        Run(1, {100, 120, 140, 160});
+        AddBar(1, 180);
+        Add(1, {.x = 200});
+        Add(1, {.x = 202, .p = 4});
+        Run(1, {220, 240, 260});
+        AddBar(1, 280);
+        Run(1, {300, 320, 340, 360});
+        AddBar(1, 380);
+        Run(1, {400});
+        EXPECT_EQ(Check(1, 1), c.expected);
+    }
+}
+
 TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
 {
     MakeSystems({2});

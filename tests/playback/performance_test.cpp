@@ -200,6 +200,32 @@ TEST_F(PerformanceDriverTest, SavingFindsTheUpbeatWhereTheMusicOpens)
     }
 }
 
+// A whole-bar rest starts its bar with the bar's first beat: the first
+// note that takes time, not a grace note before it, which sounds in that
+// note's time (played or not). The music is not held back by the rest.
+TEST_F(PerformanceDriverTest, AWholeBarRestStartsItsBarWithTheNoteAfterAGraceNote)
+{
+    for (const bool graceNotes : {false, true}) {
+        SCOPED_TRACE(graceNotes ? "grace notes played" : "grace notes not played");
+        FreshScore();
+        MakeSystems({2});
+        score.ScoreSettings.playgracenotes = graceNotes;
+        AddTime(1, 40, 4, 4);
+        AddTime(2, 40, 4, 4);
+        Add(1, {.x = 100, .nsize = 1});
+        Run(1, {120, 140, 160, 180});
+        AddBar(1, 200);
+        Add(2, {.x = 150, .d = durSemibreve, .rest = true});
+        Run(1, {220, 240, 260, 280});
+        Run(2, {220, 240, 260, 280});
+        PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
+        o.graceNotes = graceNotes;
+        ASSERT_TRUE(BuildPerformance(score, session, o));
+        EXPECT_DOUBLE_EQ(RowAt(120).time, 0.0);
+        EXPECT_DOUBLE_EQ(RowAt(220).time, 4.0);
+    }
+}
+
 class RepeatsTest : public PerformanceTest {
 protected:
     // A first-time bracket as the bracket tool draws it.
