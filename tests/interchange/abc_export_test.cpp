@@ -503,6 +503,7 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
         const char* name;
         std::vector<Spec> upper, lower;
         std::vector<std::string> music;
+        bool barInTwoFour = false;   // both staves in 2/4, a bar line at 250
     } cases[] = {
         {"a quaver standing right of the upper stave's second crotchet starts after it, not after the quaver "
          "before it",
@@ -517,15 +518,32 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
          {{.x = 200}, {.x = 240}},
          {{.x = 200, .d = durMinim}, {.x = 220, .d = durQuaver, .nsize = 1}, {.x = 260, .d = durQuaver, .nsize = 1}},
          {"[V:1] G2 x3 G2 x2", "[V:2] G4 z x3 z"}},
+        // A bar of 2/4 that adds up on both staves: each sounds by its own
+        // values, whatever the proximity setting makes of where they stand.
+        {"two crotchets a few units apart in a bar that adds up follow each other, not a chord",
+         {{.x = 200, .d = durMinim}, {.x = 300}},
+         {{.x = 200}, {.x = 203, .p = 0}, {.x = 300}},
+         {"[V:1] G4 | G2", "[V:2] G2 B2 | G2"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeSystems({2});
         score.ScoreSettings.proximity = 8;
+        if (c.barInTwoFour)
+            for (int n : {1, 2}) {
+                AddTime(n, 150, 2, 4);
+                AddBar(n, 250);
+            }
         for (const Spec& note : c.upper)
             Add(1, note);
         for (const Spec& note : c.lower)
             Add(2, note);
+        for (int n : {1, 2}) {
+            TStave& st = score.Stave(n);
+            std::stable_sort(&st.objects[1], &st.objects[1] + st.nobj,
+                             [](const TScoreObject& a, const TScoreObject& b) { return a.x < b.x; });
+        }
         const auto before = ScoreBytes();
         EXPECT_EQ(MusicLines(), c.music);
         EXPECT_TRUE(ScoreBytes() == before) << "the score changed";
