@@ -1467,8 +1467,10 @@ private:
             if (const auto bar = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_); bar != barXs_.end())
                 if (const auto at = timing_->bars.find(*bar); at != timing_->bars.end())
                     next = std::min(next.value_or(at->second), at->second);
+            // Where the system's columns start it, which may be before the
+            // first note ends (the note that times the voice is another).
             if (next)
-                room = std::max(room, *next - start->second);
+                room = *next - start->second;
         }
         const double span = std::min(longest, room);
         if (longest > span + 1e-6) {

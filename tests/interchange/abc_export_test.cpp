@@ -525,6 +525,12 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
          {{.x = 200}, {.x = 203, .p = 0}, {.x = 300}},
          {"[V:1] G4 | G2", "[V:2] G2 B2 | G2"},
          true},
+        // Playback goes on after the chord at the crotchet's end: the minim
+        // sounds on under the next note, held into its chord.
+        {"a minim and a crotchet a few units apart are one chord whose minim sounds on under the next note",
+         {{.x = 200, .d = durMinim, .p = -6, .s = stemDown}, {.x = 203}, {.x = 250, .p = -1}, {.x = 300, .p = 0}},
+         {{.x = 200}, {.x = 250}, {.x = 300}},
+         {"[V:1] [C2-G2] [C2A2] B2", "[V:2] G2 G2 G2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
