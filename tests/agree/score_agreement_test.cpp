@@ -169,9 +169,20 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
 // no repeat start before it in the line goes back to the line's first note
 // (the closing bar line of the copy before becomes a repeat start; where
 // music of that copy stands after it, a repeat start after that music), and
-// a repeat start that the line never closes is a plain bar line.
+// a repeat start that the line never closes is a plain bar line. A copy of
+// a system that holds neither a note nor a bar line (an empty system) is no
+// line of the tune, and plays nothing: the copy before is the last that
+// holds either.
 void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const std::vector<std::size_t>& copies)
 {
+    const auto holdsMusic = [&](std::size_t c) {
+        const std::size_t end = c + 1 < copies.size() ? copies[c + 1] : staves.size();
+        for (std::size_t n = copies[c]; n < end; ++n)
+            for (int j = 1; j <= staves[n]->nobj; ++j)
+                if (staves[n]->objects[j].typ == otNote || staves[n]->objects[j].typ == otBarline)
+                    return true;
+        return false;
+    };
     for (std::size_t c = 0; c < copies.size(); ++c) {
         TStave& top = *staves[copies[c]];
         bool started = false;
@@ -183,14 +194,17 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
             const std::uint8_t type = o.barline.btyp;
             const bool start = type == blRepeatStart || type == blRepeatBoth;
             const bool end = type == blRepeatEnd || type == blRepeatBoth;
-            if (end && !started && c > 0) {
-                TStave& before = *staves[copies[c - 1]];
+            std::size_t b = c;
+            while (b > 0 && !holdsMusic(b - 1))
+                --b;
+            if (end && !started && b > 0) {
+                TStave& before = *staves[copies[b - 1]];
                 int closing = 0;
                 for (int j = 1; j <= before.nobj; ++j)
                     if (before.objects[j].typ == otBarline)
                         closing = j;
                 int lastNote = INT_MIN;
-                for (std::size_t n = copies[c - 1]; n < copies[c]; ++n)
+                for (std::size_t n = copies[b - 1]; n < copies[b]; ++n)
                     for (int j = 1; j <= staves[n]->nobj; ++j)
                         if (staves[n]->objects[j].typ == otNote)
                             lastNote = std::max(lastNote, int(staves[n]->objects[j].x));
