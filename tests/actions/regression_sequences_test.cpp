@@ -752,6 +752,28 @@ const FoundSequence Found[] = {
      "first note, played its notes a quaver early",
      "key Z [answer OK]\n"
      "key Space\n"},
+    // Seed 7300001, sequence 30, by the agreement check, shrunk.
+    {"tests/data/regression/barline_styles.scv",
+     "agreement: a first-time bar made at a repeat start: the import, justifying the tune's line, moved the wide "
+     "bar line by its right edge past the bracket 2 units right of it, and the ending read back opened before the "
+     "repeat start",
+     "click 453,30 [answer Yes]\n"
+     "menu Bar > Make 1st time bar\n"},
+    // Seed 7300001, sequence 154, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: a minim put in 3 units before the Violin I's first crotchet sounds with it, and the next note "
+     "after the crotchet; the export wrote the chord for the minim's length and the next note a crotchet late",
+     "key Ctrl+Home\n"
+     "key Shift+G\n"
+     "key Space\n"},
+    // Seed 7300001, sequences 526 and 379, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_in_g_minor_clicked.scv",
+     "agreement: an empty system put in below the first: the tune is written as before, but the check's reading "
+     "of each voice's repeats took the empty system's copy, with no bar line, for the line before the repeat end, "
+     "and repeated from the beginning",
+     "menu System > Insert system below\n"},
+    {"tests/data/newcomer/brass_band_march.scv", "agreement: the same in the march",
+     "menu System > Insert system below [answer OK]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
