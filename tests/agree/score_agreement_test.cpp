@@ -32,7 +32,9 @@
 #include "model/systems.h"
 #include "model/tempo.h"
 #include "platform/paths.h"
+#include "playback/stave_voices.h"
 #include "playback/stem_timing.h"
+#include "playback/value_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +264,14 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
     const bool sounding = AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head == nhNormal; });
     std::vector<std::unique_ptr<TStave>> staves;
     std::vector<std::size_t> copies;   // the first stave of each copy
+    playback::StaveStartSignatures signatures(score);
     for (const StaveRange& system : systems) {
+        // The bars that every stave of the system times by its values (each
+        // copy's too: the heads silenced keep their values), where the last
+        // column's notes all end with the bar.
+        const SystemValues values = TimeSystemByValues(
+            score, session, system.first, system.last, score.ScoreSettings.proximity,
+            [&signatures](int stave) { return signatures.Before(stave); });
         std::vector<ByteSet> lower;
         for (int s = system.first; s <= system.last; ++s)
             lower.push_back(
@@ -308,6 +317,13 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                         o.typ == otBarline && o.x > lastNote && (lastBar == 0 || o.x < lastBar))
                         lastBar = o.x;
             if (lastNote == 0 || !sounding)
+                continue;
+            // Where the last bar that holds music is timed by values, the
+            // line lasts as long as it: a column in it would only keep it
+            // from being so timed.
+            if (std::any_of(values.bars.begin(), values.bars.end(), [&](const ValueBar& bar) {
+                    return bar.lined && bar.left < lastNote && lastNote < bar.right;
+                }))
                 continue;
             const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
                                                                                         : lastNote + 10;
