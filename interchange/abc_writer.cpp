@@ -473,6 +473,13 @@ public:
             if (k < score.tiesHoldingNothing.size())
                 tiesHoldingNothing_ = score.tiesHoldingNothing[k];
         }
+        // A tie within the stave holds on as playback finds it with the
+        // stave's columns lined up: a note of the other voice lined up with
+        // the tied note is not between the two.
+        for (int i = 1; i <= ObjectCount(*stave_); ++i)
+            if (const TScoreObject& o = stave_->objects[i]; o.typ == otNote && !o.note.rest && o.note.t_rt >= 1
+                                                             && o.note.t_rt <= ObjectCount(*stave_))
+                tiesHoldingNothing_.set(std::size_t(i), !TieHoldsOnInStave(*stave_, i));
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);

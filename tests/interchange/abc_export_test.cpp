@@ -556,6 +556,23 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
     }
 }
 
+// A tie holds its note on into the next note of its voice at its pitch, as
+// playback finds it on the stave lined up in its columns: a stem-down note a
+// few units before the tied note stands in its column, of the other voice,
+// not between the two.
+TEST_F(ExportedSystem, ATieHoldsOnPastANoteOfTheOtherVoiceInItsPartnersColumn)
+{
+    MakeSystems({2});
+    score.ScoreSettings.proximity = 8;
+    const int from = Add(1, {.x = 200, .p = 0});
+    Add(1, {.x = 250, .s = stemDown});
+    const int to = Add(1, {.x = 253, .p = 0});
+    N(1, from).t_rt = std::uint8_t(to);
+    N(1, to).t_lf = std::uint8_t(from);
+    Run(2, {200, 250});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] B2- [G2B2]", "[V:2] G2 G2"}));
+}
+
 // A bar ends where the system's columns start the music after its bar
 // line: here the upper stave's semibreve rest, in a column after the lower
 // stave's second crotchet, holds the bar two crotchets past the lower
