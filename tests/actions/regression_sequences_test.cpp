@@ -774,6 +774,20 @@ const FoundSequence Found[] = {
      "menu System > Insert system below\n"},
     {"tests/data/newcomer/brass_band_march.scv", "agreement: the same in the march",
      "menu System > Insert system below [answer OK]\n"},
+    // Seed 7300001, sequence 243, by the agreement check, shrunk.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: a stem-down G put in 3 units before the right hand's A tied over the bar line: playback, the "
+     "columns lined up, took the G for the other voice and held the A on; the export, reading the stave as it "
+     "stood, took the G for a note between the two and wrote the tie as a slur, and the A was struck again",
+     "key G\n"
+     "click 688,66\n"
+     "key Space\n"},
+    // Seed 7300001, sequence 292, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: the quartet reflowed, its staves' notes some units apart in bars that every stave fills: the "
+     "check's copy of the system for each voice ended in a column of rests inside the last bar, which kept it "
+     "from being timed by values, and the check placed the Violin I's last bar between the Violin II's notes",
+     "menu Tools > Reflow Music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
