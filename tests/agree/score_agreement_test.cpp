@@ -111,13 +111,15 @@ struct BarlineType {
 // Reads the repeat signs of the systems' top staves, where playback reads
 // them, as ABC readers do where playback refuses them: a repeat end with no
 // repeat start of its own (one is let pass at the score's beginning)
-// repeats from the repeat end before it, and of two repeat starts in a row
-// the second holds. The bar lines that playback would have to read
-// otherwise, each with the type that makes it read them so.
+// repeats from the repeat end before it, and a repeat start straight after
+// another ends the section the first began (it is a repeat end and start).
+// The bar lines that playback would have to read otherwise, each with the
+// type that makes it read them so.
 //
 // abc2midi reads them so in a tune of one voice; in a tune of several
-// voices (`inVoices`) it takes such a repeat end for a plain bar line, and a
-// repeat end and start there for a repeat start alone.
+// voices (`inVoices`) it takes such a repeat end for a plain bar line, a
+// repeat end and start there for a repeat start alone, and of two repeat
+// starts in a row lets the second hold.
 std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score, bool inVoices = false)
 {
     std::vector<BarlineType> changes;
@@ -129,14 +131,20 @@ std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score, bool inVoices
             const TScoreObject& o = score.Stave(top).objects[i];
             if (o.typ != otBarline)
                 continue;
-            const std::uint8_t type = o.barline.btyp;
+            std::uint8_t type = o.barline.btyp;
+            if (type == blRepeatStart && openStart.stave != 0) {
+                if (inVoices) {
+                    changes.push_back({openStart.stave, openStart.index,
+                                       std::uint8_t(openStart.type == blRepeatBoth ? blRepeatEnd : blNormal)});
+                } else {
+                    type = blRepeatBoth;
+                    changes.push_back({top, i, type});
+                }
+            }
             const bool start = type == blRepeatStart || type == blRepeatBoth;
             const bool end = type == blRepeatEnd || type == blRepeatBoth;
             if (!start && !end)
                 continue;
-            if (type == blRepeatStart && openStart.stave != 0)
-                changes.push_back({openStart.stave, openStart.index,
-                                   std::uint8_t(openStart.type == blRepeatBoth ? blRepeatEnd : blNormal)});
             if (end && !atBeginning && openStart.stave == 0 && lastEnd.stave != 0) {
                 if (inVoices) {
                     const std::uint8_t alone = type == blRepeatBoth ? blRepeatStart : blNormal;
