@@ -788,6 +788,12 @@ const FoundSequence Found[] = {
      "check's copy of the system for each voice ended in a column of rests inside the last bar, which kept it "
      "from being timed by values, and the check placed the Violin I's last bar between the Violin II's notes",
      "menu Tools > Reflow Music\n"},
+    // Seed 7300001, sequence 10, by the agreement check, shrunk.
+    {"tests/data/engraving.scv",
+     "agreement: the two staves unbound, each a system of its own, the tune holds a repeat start straight after "
+     "an end and start; the import reads it as ending the section the end and start began, as abc2midi does in "
+     "one voice, but the check let the second start hold",
+     "menu Stave > Bind to next stave\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
