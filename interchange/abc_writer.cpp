@@ -1177,9 +1177,10 @@ private:
             WriteClefIfChanged();
             WriteKeyIfChanged();
         }
-        // A ratio without its second number times the notes as written.
-        const bool tupletStarts = tupletCountdown_ == 0 && RatioFirst(n.note.dm) != 0 && RatioSecond(n.note.dm) != 0
-                                  && !SameFraction(n.note.dm, kDefaultRatio);
+        // A ratio without its second number times the notes as written; a
+        // grace note takes no time for a ratio to time.
+        const bool tupletStarts = tupletCountdown_ == 0 && !grace && RatioFirst(n.note.dm) != 0
+                                  && RatioSecond(n.note.dm) != 0 && !SameFraction(n.note.dm, kDefaultRatio);
         // A grace group is written close to the note it leads to.
         const bool closed = inGrace_ && !grace;
         if (closed)

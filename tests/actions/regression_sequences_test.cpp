@@ -794,6 +794,14 @@ const FoundSequence Found[] = {
      "an end and start; the import reads it as ending the section the end and start began, as abc2midi does in "
      "one voice, but the check let the second start hold",
      "menu Stave > Bind to next stave\n"},
+    // Seed 7300001, sequence 76, by the agreement check, shrunk.
+    {"tests/data/regression/barline_styles.scv",
+     "agreement: a grace minim made a triplet before the first note: the export wrote the tuplet mark before the "
+     "grace group, and the note after it was read back as a triplet, a third short",
+     "key Shift+G [answer Yes]\n"
+     "key 0\n"
+     "menu Notes > Make Triplet\n"
+     "key Return\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
