@@ -788,6 +788,21 @@ const FoundSequence Found[] = {
      "check's copy of the system for each voice ended in a column of rests inside the last bar, which kept it "
      "from being timed by values, and the check placed the Violin I's last bar between the Violin II's notes",
      "menu Tools > Reflow Music\n"},
+    // Seed 7300001, sequence 525, by the agreement check, shrunk: the same
+    // column of rests in a quartet reflowed and edited.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the same, the check's copy placing the Violin I's notes of its last bar a crotchet late",
+     "menu Tools > Reflow Music\n"
+     "key D\n"
+     "drag 748,50 782,69\n"
+     "key Shift+K\n"
+     "key Ctrl+Z\n"
+     "key 3 [answer Cancel]\n"
+     "key ~ [answer Yes]\n"
+     "key A [answer Yes]\n"
+     "key Shift+K\n"
+     "key F\n"
+     "key Ctrl+Z\n"},
     // Seed 7300001, sequence 10, by the agreement check, shrunk.
     {"tests/data/engraving.scv",
      "agreement: the two staves unbound, each a system of its own, the tune holds a repeat start straight after "
