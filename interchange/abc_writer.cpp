@@ -473,6 +473,13 @@ public:
             if (k < score.tiesHoldingNothing.size())
                 tiesHoldingNothing_ = score.tiesHoldingNothing[k];
         }
+        // A tie within the stave holds on as playback finds it with the
+        // stave's columns lined up: a note of the other voice lined up with
+        // the tied note is not between the two.
+        for (int i = 1; i <= ObjectCount(*stave_); ++i)
+            if (const TScoreObject& o = stave_->objects[i]; o.typ == otNote && !o.note.rest && o.note.t_rt >= 1
+                                                             && o.note.t_rt <= ObjectCount(*stave_))
+                tiesHoldingNothing_.set(std::size_t(i), !TieHoldsOnInStave(*stave_, i));
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
@@ -632,17 +639,27 @@ private:
     // The notes and rests of normal size that playback lines up as one
     // column (AlignNoteColumns: within the proximity of the first of the
     // column) take that first one's x, so that they are one event here as
-    // they are one there (and start when it starts).
+    // they are one there (and start when it starts). In a system timed as
+    // the score plays it, a note that starts at another time than the
+    // column's first (a bar timed by its values stands them in columns of
+    // their own) is not one of it.
     void LineUpColumns(int proximity)
     {
         if (proximity <= 0)
             return;
+        const auto sameTime = [this](int a, int b) {
+            if (!timing_)
+                return true;
+            const auto at = timing_->notes.find(a);
+            const auto bt = timing_->notes.find(b);
+            return at == timing_->notes.end() || bt == timing_->notes.end() || std::abs(at->second - bt->second) <= 1e-6;
+        };
         int first = INT_MIN;   // where the column opened
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             TScoreObject& o = stave_->objects[i];
             if (o.typ != otNote || o.note.nsize != 0)
                 continue;
-            if (first != INT_MIN && o.x >= first && o.x - first <= proximity) {
+            if (first != INT_MIN && o.x >= first && o.x - first <= proximity && sameTime(first, o.x)) {
                 o.x = std::int16_t(first);
             } else {
                 first = o.x;
@@ -1160,9 +1177,10 @@ private:
             WriteClefIfChanged();
             WriteKeyIfChanged();
         }
-        // A ratio without its second number times the notes as written.
-        const bool tupletStarts = tupletCountdown_ == 0 && RatioFirst(n.note.dm) != 0 && RatioSecond(n.note.dm) != 0
-                                  && !SameFraction(n.note.dm, kDefaultRatio);
+        // A ratio without its second number times the notes as written; a
+        // grace note takes no time for a ratio to time.
+        const bool tupletStarts = tupletCountdown_ == 0 && !grace && RatioFirst(n.note.dm) != 0
+                                  && RatioSecond(n.note.dm) != 0 && !SameFraction(n.note.dm, kDefaultRatio);
         // A grace group is written close to the note it leads to.
         const bool closed = inGrace_ && !grace;
         if (closed)
@@ -1457,8 +1475,10 @@ private:
             if (const auto bar = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_); bar != barXs_.end())
                 if (const auto at = timing_->bars.find(*bar); at != timing_->bars.end())
                     next = std::min(next.value_or(at->second), at->second);
+            // Where the system's columns start it, which may be before the
+            // first note ends (the note that times the voice is another).
             if (next)
-                room = std::max(room, *next - start->second);
+                room = *next - start->second;
         }
         const double span = std::min(longest, room);
         if (longest > span + 1e-6) {

@@ -283,6 +283,28 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
         for (int i = 1; i <= ObjectCount(s) && !before; ++i)
             if (s.objects[i].typ == otNote && s.objects[i].note.s == stemNone)
                 before = std::make_unique<const TStave>(s);
+        // A line, hairpin or text that opens on the ink of an object placed
+        // by its right edge (a bracket just right of a wide bar line) keeps
+        // its place against that object: scaled by its own x it would fall
+        // behind it. Each such start, with the object and its old x.
+        struct Opening {
+            int object = 0;
+            int at = 0;   // the object's x before the move
+        };
+        std::vector<Opening> openings(std::size_t(ObjectCount(s)) + 1);
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (!CarriesLength(o) || IsImmobileText(o) || o.x <= startX)
+                continue;
+            for (int j = 1; j <= ObjectCount(s); ++j) {
+                const TScoreObject& under = s.objects[std::size_t(j)];
+                if (under.typ == otNothing || under.typ == otNote || CarriesLength(under) || under.x <= startX
+                    || under.x > o.x || under.x < openings[std::size_t(i)].at)
+                    continue;
+                if (o.x <= ObjectRightEdge(score, n, j, false))
+                    openings[std::size_t(i)] = {j, under.x};
+            }
+        }
         // Pass 1: everything but the objects that carry a length (lines,
         // hairpins and texts). Stemmed notes and rests are placed by their
         // x, other objects by their right edge.
@@ -320,8 +342,12 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
             if (ObjectKind(o.typ).staveText && o.align == taCentre) {
                 const long long half = TextObjectWidth(score, n, i) / 2;
                 newX = x + half > startX ? scaled(x + half) - half : x;
+            } else if (const Opening& on = openings[std::size_t(i)]; on.object != 0) {
+                newX = s.objects[std::size_t(on.object)].x + (x - on.at);
             }
-            const long long newEnd = end > startX ? scaled(end) : end;
+            long long newEnd = end > startX ? scaled(end) : end;
+            if (length > 0)
+                newEnd = std::max(newEnd, newX);
             o.x = ClampX(newX);
             // A text without an extender line keeps none.
             SetObjectLength(o, length == 0 ? 0 : newEnd - newX);

@@ -207,6 +207,17 @@ std::optional<TiePartner> NextTiedNote(const Score& score, int stave, int i)
     return std::nullopt;
 }
 
+bool TieHoldsOnInStave(const TStave& st, int i)
+{
+    const int count = ObjectCount(st);
+    if (i < 1 || i > count || st.objects[i].typ != otNote)
+        return false;
+    const int partner = st.objects[i].note.t_rt;
+    if (partner < 1 || partner > count || st.objects[partner].typ != otNote || st.objects[partner].note.rest)
+        return false;
+    return st.objects[partner].note.p == st.objects[i].note.p && !VoiceNoteBetween(st, i, partner);
+}
+
 bool TiedFromPrevSystem(const Score& score, int stave, int i)
 {
     const TiePartner from = FindTiePartnerPrevSystem(score, stave, i);

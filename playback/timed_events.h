@@ -181,6 +181,10 @@ void ShareStaccatoInChords(Score& score, int stave);
 // before that note; nothing when the tie holds no note on (a link to
 // another pitch, or over notes between, is played as a slur).
 std::optional<TiePartner> NextTiedNote(const Score& score, int stave, int i);
+// The same for a tie to a note of its own stave, with the stave's notes
+// where they stand (a copy lined up in its columns, say): note i's tie
+// holds on into the note it links to.
+bool TieHoldsOnInStave(const TStave& st, int i);
 // Note i is held on from the system before: the tie over the break that
 // reaches it holds on into it.
 bool TiedFromPrevSystem(const Score& score, int stave, int i);

@@ -791,6 +791,71 @@ const FoundSequence Found[] = {
      "key 0\n"
      "key G\n"
      "key Space [answer Yes]\n"},
+    // Seed 7300001, sequence 30, by the agreement check, shrunk.
+    {"tests/data/regression/barline_styles.scv",
+     "agreement: a first-time bar made at a repeat start: the import, justifying the tune's line, moved the wide "
+     "bar line by its right edge past the bracket 2 units right of it, and the ending read back opened before the "
+     "repeat start",
+     "click 453,30 [answer Yes]\n"
+     "menu Bar > Make 1st time bar\n"},
+    // Seed 7300001, sequence 154, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: a minim put in 3 units before the Violin I's first crotchet sounds with it, and the next note "
+     "after the crotchet; the export wrote the chord for the minim's length and the next note a crotchet late",
+     "key Ctrl+Home\n"
+     "key Shift+G\n"
+     "key Space\n"},
+    // Seed 7300001, sequences 526 and 379, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_in_g_minor_clicked.scv",
+     "agreement: an empty system put in below the first: the tune is written as before, but the check's reading "
+     "of each voice's repeats took the empty system's copy, with no bar line, for the line before the repeat end, "
+     "and repeated from the beginning",
+     "menu System > Insert system below\n"},
+    {"tests/data/newcomer/brass_band_march.scv", "agreement: the same in the march",
+     "menu System > Insert system below [answer OK]\n"},
+    // Seed 7300001, sequence 243, by the agreement check, shrunk.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: a stem-down G put in 3 units before the right hand's A tied over the bar line: playback, the "
+     "columns lined up, took the G for the other voice and held the A on; the export, reading the stave as it "
+     "stood, took the G for a note between the two and wrote the tie as a slur, and the A was struck again",
+     "key G\n"
+     "click 688,66\n"
+     "key Space\n"},
+    // Seed 7300001, sequence 292, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_clicked.scv",
+     "agreement: the quartet reflowed, its staves' notes some units apart in bars that every stave fills: the "
+     "check's copy of the system for each voice ended in a column of rests inside the last bar, which kept it "
+     "from being timed by values, and the check placed the Violin I's last bar between the Violin II's notes",
+     "menu Tools > Reflow Music\n"},
+    // Seed 7300001, sequence 525, by the agreement check, shrunk: the same
+    // column of rests in a quartet reflowed and edited.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the same, the check's copy placing the Violin I's notes of its last bar a crotchet late",
+     "menu Tools > Reflow Music\n"
+     "key D\n"
+     "drag 748,50 782,69\n"
+     "key Shift+K\n"
+     "key Ctrl+Z\n"
+     "key 3 [answer Cancel]\n"
+     "key ~ [answer Yes]\n"
+     "key A [answer Yes]\n"
+     "key Shift+K\n"
+     "key F\n"
+     "key Ctrl+Z\n"},
+    // Seed 7300001, sequence 10, by the agreement check, shrunk.
+    {"tests/data/engraving.scv",
+     "agreement: the two staves unbound, each a system of its own, the tune holds a repeat start straight after "
+     "an end and start; the import reads it as ending the section the end and start began, as abc2midi does in "
+     "one voice, but the check let the second start hold",
+     "menu Stave > Bind to next stave\n"},
+    // Seed 7300001, sequence 76, by the agreement check, shrunk.
+    {"tests/data/regression/barline_styles.scv",
+     "agreement: a grace minim made a triplet before the first note: the export wrote the tuplet mark before the "
+     "grace group, and the note after it was read back as a triplet, a third short",
+     "key Shift+G [answer Yes]\n"
+     "key 0\n"
+     "menu Notes > Make Triplet\n"
+     "key Return\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -32,7 +32,9 @@
 #include "model/systems.h"
 #include "model/tempo.h"
 #include "platform/paths.h"
+#include "playback/stave_voices.h"
 #include "playback/stem_timing.h"
+#include "playback/value_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +111,15 @@ struct BarlineType {
 // Reads the repeat signs of the systems' top staves, where playback reads
 // them, as ABC readers do where playback refuses them: a repeat end with no
 // repeat start of its own (one is let pass at the score's beginning)
-// repeats from the repeat end before it, and of two repeat starts in a row
-// the second holds. The bar lines that playback would have to read
-// otherwise, each with the type that makes it read them so.
+// repeats from the repeat end before it, and a repeat start straight after
+// another ends the section the first began (it is a repeat end and start).
+// The bar lines that playback would have to read otherwise, each with the
+// type that makes it read them so.
 //
 // abc2midi reads them so in a tune of one voice; in a tune of several
-// voices (`inVoices`) it takes such a repeat end for a plain bar line, and a
-// repeat end and start there for a repeat start alone.
+// voices (`inVoices`) it takes such a repeat end for a plain bar line, a
+// repeat end and start there for a repeat start alone, and of two repeat
+// starts in a row lets the second hold.
 std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score, bool inVoices = false)
 {
     std::vector<BarlineType> changes;
@@ -127,14 +131,20 @@ std::vector<BarlineType> RepeatsAsAbcReadsThem(const Score& score, bool inVoices
             const TScoreObject& o = score.Stave(top).objects[i];
             if (o.typ != otBarline)
                 continue;
-            const std::uint8_t type = o.barline.btyp;
+            std::uint8_t type = o.barline.btyp;
+            if (type == blRepeatStart && openStart.stave != 0) {
+                if (inVoices) {
+                    changes.push_back({openStart.stave, openStart.index,
+                                       std::uint8_t(openStart.type == blRepeatBoth ? blRepeatEnd : blNormal)});
+                } else {
+                    type = blRepeatBoth;
+                    changes.push_back({top, i, type});
+                }
+            }
             const bool start = type == blRepeatStart || type == blRepeatBoth;
             const bool end = type == blRepeatEnd || type == blRepeatBoth;
             if (!start && !end)
                 continue;
-            if (type == blRepeatStart && openStart.stave != 0)
-                changes.push_back({openStart.stave, openStart.index,
-                                   std::uint8_t(openStart.type == blRepeatBoth ? blRepeatEnd : blNormal)});
             if (end && !atBeginning && openStart.stave == 0 && lastEnd.stave != 0) {
                 if (inVoices) {
                     const std::uint8_t alone = type == blRepeatBoth ? blRepeatStart : blNormal;
@@ -169,9 +179,20 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
 // no repeat start before it in the line goes back to the line's first note
 // (the closing bar line of the copy before becomes a repeat start; where
 // music of that copy stands after it, a repeat start after that music), and
-// a repeat start that the line never closes is a plain bar line.
+// a repeat start that the line never closes is a plain bar line. A copy of
+// a system that holds neither a note nor a bar line (an empty system) is no
+// line of the tune, and plays nothing: the copy before is the last that
+// holds either.
 void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const std::vector<std::size_t>& copies)
 {
+    const auto holdsMusic = [&](std::size_t c) {
+        const std::size_t end = c + 1 < copies.size() ? copies[c + 1] : staves.size();
+        for (std::size_t n = copies[c]; n < end; ++n)
+            for (int j = 1; j <= staves[n]->nobj; ++j)
+                if (staves[n]->objects[j].typ == otNote || staves[n]->objects[j].typ == otBarline)
+                    return true;
+        return false;
+    };
     for (std::size_t c = 0; c < copies.size(); ++c) {
         TStave& top = *staves[copies[c]];
         bool started = false;
@@ -183,14 +204,17 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
             const std::uint8_t type = o.barline.btyp;
             const bool start = type == blRepeatStart || type == blRepeatBoth;
             const bool end = type == blRepeatEnd || type == blRepeatBoth;
-            if (end && !started && c > 0) {
-                TStave& before = *staves[copies[c - 1]];
+            std::size_t b = c;
+            while (b > 0 && !holdsMusic(b - 1))
+                --b;
+            if (end && !started && b > 0) {
+                TStave& before = *staves[copies[b - 1]];
                 int closing = 0;
                 for (int j = 1; j <= before.nobj; ++j)
                     if (before.objects[j].typ == otBarline)
                         closing = j;
                 int lastNote = INT_MIN;
-                for (std::size_t n = copies[c - 1]; n < copies[c]; ++n)
+                for (std::size_t n = copies[b - 1]; n < copies[b]; ++n)
                     for (int j = 1; j <= staves[n]->nobj; ++j)
                         if (staves[n]->objects[j].typ == otNote)
                             lastNote = std::max(lastNote, int(staves[n]->objects[j].x));
@@ -248,7 +272,14 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
     const bool sounding = AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head == nhNormal; });
     std::vector<std::unique_ptr<TStave>> staves;
     std::vector<std::size_t> copies;   // the first stave of each copy
+    playback::StaveStartSignatures signatures(score);
     for (const StaveRange& system : systems) {
+        // The bars that every stave of the system times by its values (each
+        // copy's too: the heads silenced keep their values), where the last
+        // column's notes all end with the bar.
+        const SystemValues values = TimeSystemByValues(
+            score, session, system.first, system.last, score.ScoreSettings.proximity,
+            [&signatures](int stave) { return signatures.Before(stave); });
         std::vector<ByteSet> lower;
         for (int s = system.first; s <= system.last; ++s)
             lower.push_back(
@@ -294,6 +325,13 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                         o.typ == otBarline && o.x > lastNote && (lastBar == 0 || o.x < lastBar))
                         lastBar = o.x;
             if (lastNote == 0 || !sounding)
+                continue;
+            // Where the last bar that holds music is timed by values, the
+            // line lasts as long as it: a column in it would only keep it
+            // from being so timed.
+            if (std::any_of(values.bars.begin(), values.bars.end(), [&](const ValueBar& bar) {
+                    return bar.lined && bar.left < lastNote && lastNote < bar.right;
+                }))
                 continue;
             const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
                                                                                         : lastNote + 10;

@@ -503,6 +503,7 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
         const char* name;
         std::vector<Spec> upper, lower;
         std::vector<std::string> music;
+        bool barInTwoFour = false;   // both staves in 2/4, a bar line at 250
     } cases[] = {
         {"a quaver standing right of the upper stave's second crotchet starts after it, not after the quaver "
          "before it",
@@ -517,19 +518,59 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
          {{.x = 200}, {.x = 240}},
          {{.x = 200, .d = durMinim}, {.x = 220, .d = durQuaver, .nsize = 1}, {.x = 260, .d = durQuaver, .nsize = 1}},
          {"[V:1] G2 x3 G2 x2", "[V:2] G4 z x3 z"}},
+        // A bar of 2/4 that adds up on both staves: each sounds by its own
+        // values, whatever the proximity setting makes of where they stand.
+        {"two crotchets a few units apart in a bar that adds up follow each other, not a chord",
+         {{.x = 200, .d = durMinim}, {.x = 300}},
+         {{.x = 200}, {.x = 203, .p = 0}, {.x = 300}},
+         {"[V:1] G4 | G2", "[V:2] G2 B2 | G2"},
+         true},
+        // Playback goes on after the chord at the crotchet's end: the minim
+        // sounds on under the next note, held into its chord.
+        {"a minim and a crotchet a few units apart are one chord whose minim sounds on under the next note",
+         {{.x = 200, .d = durMinim, .p = -6, .s = stemDown}, {.x = 203}, {.x = 250, .p = -1}, {.x = 300, .p = 0}},
+         {{.x = 200}, {.x = 250}, {.x = 300}},
+         {"[V:1] [C2-G2] [C2A2] B2", "[V:2] G2 G2 G2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeSystems({2});
         score.ScoreSettings.proximity = 8;
+        if (c.barInTwoFour)
+            for (int n : {1, 2}) {
+                AddTime(n, 150, 2, 4);
+                AddBar(n, 250);
+            }
         for (const Spec& note : c.upper)
             Add(1, note);
         for (const Spec& note : c.lower)
             Add(2, note);
+        for (int n : {1, 2}) {
+            TStave& st = score.Stave(n);
+            std::stable_sort(&st.objects[1], &st.objects[1] + st.nobj,
+                             [](const TScoreObject& a, const TScoreObject& b) { return a.x < b.x; });
+        }
         const auto before = ScoreBytes();
         EXPECT_EQ(MusicLines(), c.music);
         EXPECT_TRUE(ScoreBytes() == before) << "the score changed";
     }
+}
+
+// A tie holds its note on into the next note of its voice at its pitch, as
+// playback finds it on the stave lined up in its columns: a stem-down note a
+// few units before the tied note stands in its column, of the other voice,
+// not between the two.
+TEST_F(ExportedSystem, ATieHoldsOnPastANoteOfTheOtherVoiceInItsPartnersColumn)
+{
+    MakeSystems({2});
+    score.ScoreSettings.proximity = 8;
+    const int from = Add(1, {.x = 200, .p = 0});
+    Add(1, {.x = 250, .s = stemDown});
+    const int to = Add(1, {.x = 253, .p = 0});
+    N(1, from).t_rt = std::uint8_t(to);
+    N(1, to).t_lf = std::uint8_t(from);
+    Run(2, {200, 250});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] B2- [G2B2]", "[V:2] G2 G2"}));
 }
 
 // A bar ends where the system's columns start the music after its bar

@@ -427,6 +427,8 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         // no note (a bar line, a rest or the end of the stave comes first)
         // is a cue, another instrument's music: its time is a rest.
         {"1/4g 2/4g -1/3", "{cd}A2"},
+        // A grace note takes no time: a tuplet ratio it carries times nothing.
+        {"1/4gt3:2 -1/3", "{c}A2"},
         {"1/4g |", "z |"},
         {"1/4g r/3", "z z2"},
         {"-1/3 1/4g", "A2 z"},

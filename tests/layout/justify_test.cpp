@@ -301,6 +301,30 @@ TEST_F(Justification, StemlessNoteFollowsTheStemmedNoteBesideIt)
     EXPECT_EQ(X(1, leftNeighbour), 104);
 }
 
+// A first- or second-time bracket opens just right of its bar line, within
+// the bar line's ink: however far the system spreads, it keeps its place
+// against the bar line (scaled by its own x it would fall behind a wide
+// one), while its end is scaled with the music.
+TEST_F(Justification, ABracketOpeningAtABarLineStaysRightOfIt)
+{
+    for (int style : {blNormal, blDouble, blRepeatStart, blRepeatBoth, blFinal}) {
+        SCOPED_TRACE(style);
+        FreshScore();
+        System(1);
+        AddNote(1, 120, 0, durCrotchet);
+        const int bar = AddStyledBar(1, 150, style);
+        AddLine(1, 152, 60);
+        AddNote(1, 170, 0, durCrotchet);
+        AddBar(1, 219);   // right edge 220: a factor of 400 / 120 about 100
+        ASSERT_TRUE(JustifyEdit(1, 100, false));
+        const int line = Find(1, OfType(otLine));
+        ASSERT_EQ(Find(1, OfType(otBarline)), bar);
+        ASSERT_GT(line, bar);
+        EXPECT_GE(X(1, line), X(1, bar) + 2);
+        EXPECT_EQ(X(1, line) + Val(score.Stave(1).objects[line].line.relx), 100 + 400 * 112 / 120);
+    }
+}
+
 TEST_F(Justification, NothingToDo)
 {
     System(2);
