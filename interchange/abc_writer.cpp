@@ -1195,7 +1195,10 @@ private:
     void WriteRest(int o, bool used = true)
     {
         const TScoreObject& r = stave_->objects[o];
-        if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter()) {
+        const double meterBar = BarCrotchets(tune_.meter);
+        const double played = PlayedBarLength(wholeBarRestEnds_[std::size_t(o)]);
+        const bool shorter = played > 1e-6 && played < meterBar - 1e-6;
+        if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter() && !shorter) {
             WriteBarsOfRest(o, 1);
             return;
         }
@@ -1203,13 +1206,16 @@ private:
             // Its bar lasts longer than the meter's (another voice holds
             // more), and a bar of rest with more after it would read back
             // as a rest of its own value: the meter's bar as rests, the
-            // bar then filled as any.
+            // bar then filled as any. Where the system's columns play the
+            // bar shorter than the meter's (the other staves' bar line
+            // comes early), the rest lasts that long.
+            const double length = shorter ? played : meterBar;
             CloseGrace();
             Start(r.x, true);
             WriteLead(o, false, DecorationsOf({o}));
             used_.set(std::size_t(o));
-            line_ += RestsText(BarCrotchets(tune_.meter), tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
-            barLength_ += BarCrotchets(tune_.meter);
+            line_ += RestsText(length, tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
+            barLength_ += length;
             line_ += SlurEnds({o});
             EndEvent();
             return;
@@ -1224,6 +1230,26 @@ private:
         barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The crotchets the system's columns play the bar being written for,
+    // from its last bar line (the system's first column before any) to the
+    // bar line at x; 0 where they do not time it.
+    double PlayedBarLength(int x) const
+    {
+        if (!timing_)
+            return 0;
+        const auto to = timing_->bars.find(x);
+        if (to == timing_->bars.end())
+            return 0;
+        double from = timing_->opening;
+        if (lastBarX_ != INT_MIN) {
+            const auto at = timing_->bars.find(lastBarX_);
+            if (at == timing_->bars.end())
+                return 0;
+            from = at->second;
+        }
+        return to->second - from;
     }
 
     // The bar being written is to last longer than a bar of the meter.
@@ -1258,6 +1284,7 @@ private:
     void MarkWholeBarRests(int fullBarRest)
     {
         wholeBarRests_.assign(ObjectSlots, false);
+        wholeBarRestEnds_.assign(ObjectSlots, INT_MIN);
         int notes = 0;
         int rest = 0;
         for (const StreamItem& item : stream_) {
@@ -1271,8 +1298,10 @@ private:
             } else if (o.typ == otSymbolRow && o.sy == SymMultiBarRest) {
                 notes += 2;   // the bar holds its own count of bars
             } else if (o.typ == otBarline) {
-                if (notes == 1 && rest != 0)
+                if (notes == 1 && rest != 0) {
                     wholeBarRests_[std::size_t(rest)] = true;
+                    wholeBarRestEnds_[std::size_t(rest)] = o.x;
+                }
                 notes = 0;
                 rest = 0;
             }
@@ -1759,6 +1788,7 @@ private:
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;
+    std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;
     std::vector<StreamItem> stream_;

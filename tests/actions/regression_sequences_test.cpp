@@ -752,6 +752,15 @@ const FoundSequence Found[] = {
      "first note, played its notes a quaver early",
      "key Z [answer OK]\n"
      "key Space\n"},
+    // Seed 7300001, sequence 156, shrunk.
+    {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv",
+     "agreement: a bar line put in the Violin I's first bar after two crotchets made the system's bar two "
+     "crotchets long; the Viola's whole-bar rest there was exported as a bar of the meter, and every voice "
+     "above waited a crotchet for it",
+     "drag 446,9 411,48\n"
+     "key Ctrl+F6\n"
+     "key /\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

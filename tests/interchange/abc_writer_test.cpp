@@ -17,6 +17,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -537,6 +538,41 @@ TEST(AbcWriter, RestsThatFillTheirBarsAreWholeBarsOfRest)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
+// In a system of several staves a whole-bar rest lasts its bar as the
+// system's columns play it: a bar of the meter where they play one, rests
+// of the bar's own length where the other staves' bar is shorter (a bar
+// line put in early), so that no voice is held back by a bar of the meter.
+TEST(AbcWriter, AWholeBarRestLastsItsBarAsTheSystemPlaysIt)
+{
+    struct Case {
+        const char* top;
+        const char* lower;
+        std::map<int, double> bars;
+        std::map<int, double> notes;
+        std::vector<std::string> music;
+    } cases[] = {
+        {"time:3/4 -1/3 -1/3 | -1/3 |", "time:3/4 r/1",
+         {{140, 2}, {180, 3}},
+         {{100, 0}, {120, 1}, {160, 2}},
+         {"[V:1] A2 A2 | A2 |", "[V:2] z4 | x2 |"}},
+        {"time:3/4 -1/3 -1/3 -1/3 | -1/3 -1/3 |", "time:3/4 r/1 _ _ _ ri/1",
+         {{160, 3}, {220, 5}},
+         {{100, 0}, {120, 1}, {140, 2}, {180, 3}, {200, 4}},
+         {"[V:1] A2 A2 A2 | A2 A2 |", "[V:2] Z | x4 |"}},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.top, c.lower});
+        score.source.systemTops = {0, 0};
+        AbcStaveTiming top;
+        top.bars = c.bars;
+        top.notes = c.notes;
+        score.source.timing = {top, top};
+        std::vector<std::string> music = {"V:1 clef=treble", "V:2 clef=treble"};
+        music.insert(music.end(), c.music.begin(), c.music.end());
+        EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})), music) << c.top << " over " << c.lower;
+    }
 }
 
 // A rest beside a note at its x (a voice resting while the other plays, in
