@@ -473,6 +473,7 @@ public:
             if (k < score.tiesHoldingNothing.size())
                 tiesHoldingNothing_ = score.tiesHoldingNothing[k];
         }
+        FindSignsAhead(score, barsFrom ? *barsFrom : stave);
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
@@ -562,7 +563,7 @@ public:
                 if (VoltaBracketX(o) >= 0) {
                     Flush();
                     CloseGrace();
-                    WriteEnding();
+                    WriteEnding(VoltaBracketX(o));
                 }
                 break;
             case otNote:
@@ -1057,13 +1058,55 @@ private:
         tune_.tempo = tempo;
     }
 
-    // "[1" or "[2" at the bracket of a first-time or second-time bar.
-    void WriteEnding()
+    // The repeat signs and brackets of the system's top stave, by x, and
+    // the first of each top stave after it (at INT_MAX): what playback reads
+    // after a bracket to tell a first-time bar.
+    void FindSignsAhead(const AbcScoreSource& score, const TStave& top)
+    {
+        const auto at = std::find(score.staves.begin(), score.staves.end(), &top);
+        if (at == score.staves.end())
+            return;
+        const auto first = std::size_t(at - score.staves.begin());
+        for (std::size_t n = first; n < score.staves.size(); ++n) {
+            if (!score.staves[n] || (n < score.systemTops.size() && score.systemTops[n] != n))
+                continue;
+            const TStave& t = *score.staves[n];
+            for (int i = 1; i <= ObjectCount(t); ++i) {
+                const TScoreObject& o = t.objects[i];
+                const bool repeat = o.typ == otBarline
+                                    && (o.barline.btyp == blRepeatStart || o.barline.btyp == blRepeatEnd
+                                        || o.barline.btyp == blRepeatBoth);
+                if (!repeat && VoltaBracketX(o) < 0)
+                    continue;
+                signsAhead_.push_back({n == first ? (repeat ? int(o.x) : VoltaBracketX(o)) : INT_MAX, !repeat,
+                                       repeat ? o.barline.btyp : std::uint8_t(0)});
+                if (n != first)
+                    break;
+            }
+        }
+        std::stable_sort(signsAhead_.begin(), signsAhead_.end(),
+                         [](const RepeatSign& a, const RepeatSign& b) { return a.x < b.x; });
+    }
+
+    // The bracket at x opens a first-time bar, as playback reads it: the
+    // next repeat sign or bracket after it is a repeat end.
+    bool OpensFirstTime(int x) const
+    {
+        for (const RepeatSign& sign : signsAhead_)
+            if (sign.x > x)
+                return !sign.bracket && (sign.type == blRepeatEnd || sign.type == blRepeatBoth);
+        return false;
+    }
+
+    // "[1" or "[2" at the bracket of a first-time or second-time bar; none
+    // at a bracket that is neither, which playback plays as any bar (a
+    // reader would skip a first-time bar on its way out of a repeat).
+    void WriteEnding(int x)
     {
         if (tune_.firstTimeClosed) {
             tune_.firstTimeClosed = false;
             line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[2" : " [2";
-        } else {
+        } else if (OpensFirstTime(x)) {
             tune_.firstTimeOpen = true;
             line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[1" : " [1";
         }
@@ -1788,6 +1831,12 @@ private:
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;
+    struct RepeatSign {
+        int x;
+        bool bracket;
+        std::uint8_t type;   // a bar line's
+    };
+    std::vector<RepeatSign> signsAhead_;
     std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;

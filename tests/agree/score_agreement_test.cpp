@@ -219,6 +219,55 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
     }
 }
 
+// The brackets of the systems' top staves that playback plays as any bar,
+// by stave and object: none opens a first-time bar (the next repeat sign or
+// bracket after it is no repeat end) or follows one closed by a repeat end.
+// The export writes them as plain bars.
+std::set<std::pair<int, int>> PlainBrackets(const Score& score)
+{
+    struct Sign {
+        int stave;
+        int index;
+        int x;
+        bool bracket;
+        bool end;
+    };
+    std::vector<Sign> signs;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
+        std::vector<Sign> system;
+        for (int i = 1; score.Staves[top] && i <= score.Stave(top).nobj; ++i) {
+            const TScoreObject& o = score.Stave(top).objects[i];
+            const std::uint8_t type = o.typ == otBarline ? o.barline.btyp : std::uint8_t(blNormal);
+            const bool repeat = type == blRepeatStart || type == blRepeatEnd || type == blRepeatBoth;
+            if (repeat || VoltaBracketX(o) >= 0)
+                system.push_back({top, i, repeat ? int(o.x) : VoltaBracketX(o), !repeat,
+                                  type == blRepeatEnd || type == blRepeatBoth});
+        }
+        std::stable_sort(system.begin(), system.end(), [](const Sign& a, const Sign& b) { return a.x < b.x; });
+        signs.insert(signs.end(), system.begin(), system.end());
+    }
+    std::set<std::pair<int, int>> plain;
+    bool firstTimeOpen = false;
+    bool firstTimeClosed = false;
+    for (std::size_t k = 0; k < signs.size(); ++k) {
+        if (!signs[k].bracket) {
+            if (signs[k].end) {
+                firstTimeClosed = firstTimeOpen;
+                firstTimeOpen = false;
+            }
+            continue;
+        }
+        if (firstTimeClosed) {
+            firstTimeClosed = false;
+        } else if (k + 1 < signs.size() && !signs[k + 1].bracket && signs[k + 1].end) {
+            firstTimeOpen = true;
+        } else {
+            plain.insert({signs[k].stave, signs[k].index});
+        }
+    }
+    return plain;
+}
+
 // Each system in place of as many copies of itself as the export writes
 // voices (each stave position of the systems, and the lower voice of a
 // position whose staves hold one somewhere), in each of which only that
@@ -246,6 +295,7 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
             voices.emplace_back(k, true);
     }
     const bool sounding = AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head == nhNormal; });
+    const std::set<std::pair<int, int>> plainBrackets = PlainBrackets(score);
     std::vector<std::unique_ptr<TStave>> staves;
     std::vector<std::size_t> copies;   // the first stave of each copy
     for (const StaveRange& system : systems) {
@@ -260,6 +310,11 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
             for (int s = system.first; s <= system.last && staves.size() < std::size_t(MaxStaves); ++s) {
                 staves.push_back(std::make_unique<TStave>(score.Stave(s)));
                 TStave& copy = *staves.back();
+                // A bracket the tune writes as a plain bar: the copies
+                // after it would read it against their own repeat signs.
+                for (int i = 1; i <= copy.nobj; ++i)
+                    if (plainBrackets.count({s, i}))
+                        copy.objects[i].line.legdir = 0;
                 for (int i = 1; i <= copy.nobj; ++i)
                     if (TScoreObject& o = copy.objects[i];
                         o.typ == otNote && !o.note.rest

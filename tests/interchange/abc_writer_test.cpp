@@ -858,6 +858,29 @@ TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
               "|: A2 |[1 A2 :|[2 A2 |]\n[1 A2 :|[2 G2 |]");
 }
 
+// A bracket that no repeat end closes and that follows no first-time bar
+// closed by one plays as any bar: it is no ending for readers to skip.
+TEST(AbcWriter, ABracketThatClosesNoRepeatIsAPlainBar)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"volta:2 -1/3 | -1/3 |]", "A2 | A2 |]"},
+        {"|: -1/3 :| volta:2 -1/3 |]", "|: A2 :| A2 |]"},
+        {"|: -1/3 | -1/3 :| -1/3 | volta:2 -1/3 |]", "|: A2 | A2 :| A2 | A2 |]"},
+        {"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "|: A2 |[1 A2 :|[2 A2 |]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+    // Nor on the staves below, which take the brackets of the system's top.
+    TuneStaves score({"|: -1/3 :| volta:2 -1/3 |]", "_ -2/3 _ _ -2/3"});
+    score.source.systemTops = {0, 0};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 :| A2 |]",
+                                        "[V:2] |: G2 :| G2 |]"}));
+}
+
 TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
 {
     TuneStaves score({"-1/3"});
