@@ -1058,9 +1058,10 @@ private:
         tune_.tempo = tempo;
     }
 
-    // The repeat signs and brackets of the system's top stave, by x, and
-    // the first of each top stave after it (at INT_MAX): what playback reads
-    // after a bracket to tell a first-time bar.
+    // The repeat signs, brackets and notes of the system's top stave, in
+    // its order, and the first repeat sign or bracket of each top stave
+    // after it: what playback reads around a bracket to tell a first-time
+    // or second-time bar.
     void FindSignsAhead(const AbcScoreSource& score, const TStave& top)
     {
         const auto at = std::find(score.staves.begin(), score.staves.end(), &top);
@@ -1073,29 +1074,49 @@ private:
             const TStave& t = *score.staves[n];
             for (int i = 1; i <= ObjectCount(t); ++i) {
                 const TScoreObject& o = t.objects[i];
-                const bool repeat = o.typ == otBarline
-                                    && (o.barline.btyp == blRepeatStart || o.barline.btyp == blRepeatEnd
-                                        || o.barline.btyp == blRepeatBoth);
-                if (!repeat && VoltaBracketX(o) < 0)
+                const std::uint8_t type = o.typ == otBarline ? o.barline.btyp : std::uint8_t(blNormal);
+                RepeatSign sign{VoltaBracketX(o), RepeatSign::Bracket};
+                if (type == blRepeatEnd || type == blRepeatBoth)
+                    sign.kind = RepeatSign::End;
+                else if (type == blRepeatStart)
+                    sign.kind = RepeatSign::Start;
+                else if (o.typ == otNote && n == first)
+                    sign.kind = RepeatSign::Note;
+                else if (sign.x < 0)
                     continue;
-                signsAhead_.push_back({n == first ? (repeat ? int(o.x) : VoltaBracketX(o)) : INT_MAX, !repeat,
-                                       repeat ? o.barline.btyp : std::uint8_t(0)});
-                if (n != first)
+                if (n != first) {
+                    sign.x = -1;
+                    signsAhead_.push_back(sign);
                     break;
+                }
+                signsAhead_.push_back(sign);
             }
         }
-        std::stable_sort(signsAhead_.begin(), signsAhead_.end(),
-                         [](const RepeatSign& a, const RepeatSign& b) { return a.x < b.x; });
     }
 
-    // The bracket at x opens a first-time bar, as playback reads it: the
-    // next repeat sign or bracket after it is a repeat end.
-    bool OpensFirstTime(int x) const
+    // What the bracket at x begins, as playback reads the top staves in
+    // their order: the second-time bar after a repeat end that closed a
+    // first-time bar (secondTime) with no note or rest between; else a
+    // first-time bar when the next repeat sign or bracket is a repeat end;
+    // else none, a bar played as any.
+    enum class Ending { None, First, Second };
+    Ending EndingAt(int x, bool secondTime) const
     {
-        for (const RepeatSign& sign : signsAhead_)
-            if (sign.x > x)
-                return !sign.bracket && (sign.type == blRepeatEnd || sign.type == blRepeatBoth);
-        return false;
+        const auto bracket = std::find_if(signsAhead_.begin(), signsAhead_.end(), [x](const RepeatSign& sign) {
+            return sign.kind == RepeatSign::Bracket && sign.x == x;
+        });
+        if (bracket == signsAhead_.end())
+            return secondTime ? Ending::Second : Ending::First;   // a lower stave's own bracket
+        if (secondTime) {
+            auto before = std::make_reverse_iterator(bracket);
+            while (before != signsAhead_.rend() && before->kind != RepeatSign::Note && before->kind != RepeatSign::End)
+                ++before;
+            if (before == signsAhead_.rend() || before->kind == RepeatSign::End)
+                return Ending::Second;
+        }
+        const auto next = std::find_if(std::next(bracket), signsAhead_.end(),
+                                       [](const RepeatSign& sign) { return sign.kind != RepeatSign::Note; });
+        return next != signsAhead_.end() && next->kind == RepeatSign::End ? Ending::First : Ending::None;
     }
 
     // "[1" or "[2" at the bracket of a first-time or second-time bar; none
@@ -1103,13 +1124,13 @@ private:
     // reader would skip a first-time bar on its way out of a repeat).
     void WriteEnding(int x)
     {
-        if (tune_.firstTimeClosed) {
-            tune_.firstTimeClosed = false;
-            line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[2" : " [2";
-        } else if (OpensFirstTime(x)) {
-            tune_.firstTimeOpen = true;
-            line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[1" : " [1";
-        }
+        const Ending ending = EndingAt(x, tune_.firstTimeClosed);
+        tune_.firstTimeClosed = false;
+        if (ending == Ending::None)
+            return;
+        tune_.firstTimeOpen = ending == Ending::First;
+        const char* mark = ending == Ending::First ? "[1" : "[2";
+        line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? mark : std::string(" ") + mark;
     }
 
     // The tie or slur a note starts: a tie link to a note of the same
@@ -1832,9 +1853,8 @@ private:
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;
     struct RepeatSign {
-        int x;
-        bool bracket;
-        std::uint8_t type;   // a bar line's
+        int x;   // a bracket's; -1 for the first sign of a later top stave
+        enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
     std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar

@@ -220,50 +220,55 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
 }
 
 // The brackets of the systems' top staves that playback plays as any bar,
-// by stave and object: none opens a first-time bar (the next repeat sign or
-// bracket after it is no repeat end) or follows one closed by a repeat end.
-// The export writes them as plain bars.
+// by stave and object, as it reads the top staves in their order: none
+// follows a repeat end that closed a first-time bar with no note or rest
+// between (a second-time bar) or has a repeat end as the next repeat sign or
+// bracket after it (a first-time bar). The export writes them as plain bars.
 std::set<std::pair<int, int>> PlainBrackets(const Score& score)
 {
+    enum Kind { Bracket, Start, End, Note };
     struct Sign {
         int stave;
         int index;
-        int x;
-        bool bracket;
-        bool end;
+        Kind kind;
     };
     std::vector<Sign> signs;
-    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
-        std::vector<Sign> system;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
         for (int i = 1; score.Staves[top] && i <= score.Stave(top).nobj; ++i) {
             const TScoreObject& o = score.Stave(top).objects[i];
             const std::uint8_t type = o.typ == otBarline ? o.barline.btyp : std::uint8_t(blNormal);
-            const bool repeat = type == blRepeatStart || type == blRepeatEnd || type == blRepeatBoth;
-            if (repeat || VoltaBracketX(o) >= 0)
-                system.push_back({top, i, repeat ? int(o.x) : VoltaBracketX(o), !repeat,
-                                  type == blRepeatEnd || type == blRepeatBoth});
+            if (type == blRepeatEnd || type == blRepeatBoth)
+                signs.push_back({top, i, End});
+            else if (type == blRepeatStart)
+                signs.push_back({top, i, Start});
+            else if (o.typ == otNote)
+                signs.push_back({top, i, Note});
+            else if (VoltaBracketX(o) >= 0)
+                signs.push_back({top, i, Bracket});
         }
-        std::stable_sort(system.begin(), system.end(), [](const Sign& a, const Sign& b) { return a.x < b.x; });
-        signs.insert(signs.end(), system.begin(), system.end());
-    }
     std::set<std::pair<int, int>> plain;
     bool firstTimeOpen = false;
     bool firstTimeClosed = false;
     for (std::size_t k = 0; k < signs.size(); ++k) {
-        if (!signs[k].bracket) {
-            if (signs[k].end) {
-                firstTimeClosed = firstTimeOpen;
-                firstTimeOpen = false;
-            }
-            continue;
-        }
-        if (firstTimeClosed) {
+        if (signs[k].kind == Note)
             firstTimeClosed = false;
-        } else if (k + 1 < signs.size() && !signs[k + 1].bracket && signs[k + 1].end) {
-            firstTimeOpen = true;
-        } else {
-            plain.insert({signs[k].stave, signs[k].index});
+        if (signs[k].kind == End) {
+            firstTimeClosed = firstTimeOpen;
+            firstTimeOpen = false;
         }
+        if (signs[k].kind != Bracket)
+            continue;
+        const bool second = firstTimeClosed;
+        firstTimeClosed = false;
+        if (second)
+            continue;
+        std::size_t next = k + 1;
+        while (next < signs.size() && signs[next].kind == Note)
+            ++next;
+        if (next < signs.size() && signs[next].kind == End)
+            firstTimeOpen = true;
+        else
+            plain.insert({signs[k].stave, signs[k].index});
     }
     return plain;
 }

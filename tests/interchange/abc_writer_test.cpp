@@ -870,6 +870,8 @@ TEST(AbcWriter, ABracketThatClosesNoRepeatIsAPlainBar)
         {"|: -1/3 :| volta:2 -1/3 |]", "|: A2 :| A2 |]"},
         {"|: -1/3 | -1/3 :| -1/3 | volta:2 -1/3 |]", "|: A2 | A2 :| A2 | A2 |]"},
         {"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "|: A2 |[1 A2 :|[2 A2 |]"},
+        // A note between the repeat end and the bracket: no second-time bar.
+        {"|: -1/3 | volta:1 -1/3 :| -1/3 volta:2 -1/3 |]", "|: A2 |[1 A2 :| A2 A2 |]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
