@@ -970,13 +970,14 @@ private:
             stream_.push_back({bars[next++], 0});
         // Playback takes the music after a bar line from the first column
         // right of it: the notes and rests at its x sound before it, as the
-        // top stave's bar lines merged in above stand after them.
+        // top stave's bar lines merged in above stand after them, and so do
+        // those left of it that the stave holds after it.
         for (std::size_t k = 0; k < stream_.size(); ++k) {
             if (stream_[k].object->typ != otBarline)
                 continue;
             std::size_t end = k + 1;
             while (end < stream_.size() && stream_[end].object->typ == otNote
-                   && stream_[end].object->x == stream_[k].object->x)
+                   && stream_[end].object->x <= stream_[k].object->x)
                 ++end;
             std::rotate(stream_.begin() + std::ptrdiff_t(k), stream_.begin() + std::ptrdiff_t(k + 1),
                         stream_.begin() + std::ptrdiff_t(end));

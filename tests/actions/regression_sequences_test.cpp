@@ -761,6 +761,15 @@ const FoundSequence Found[] = {
      "key Ctrl+F6\n"
      "key /\n"
      "key Space\n"},
+    // Seed 7300001, sequence 575, shrunk.
+    {"tests/data/newcomer/satb_carol.scv",
+     "agreement: a soprano note put in just left of the repeat end, after it in the stave, sounds in the "
+     "first-time bar, and the bracket after the repeat end is then no second-time bar but a bar played as "
+     "any; the export wrote the note after the repeat end and the bracket as the second-time bar, which "
+     "abc2midi skipped",
+     "drag 880,37 838,20 [answer No]\n"
+     "key F\n"
+     "key PgUp\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

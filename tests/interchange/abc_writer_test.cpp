@@ -837,6 +837,16 @@ TEST(AbcWriter, AGraceGroupStaysWithItsNoteAfterTheRestThatKeepsTheSystemsTime)
 TEST(AbcWriter, NotesAtABarLinesXAreWrittenBeforeIt)
 {
     EXPECT_EQ(MusicOf({"time:3/4 1/3 &| &-1/3 4/3 6/3 |"}), "[A2c2] | f2 a2 |");
+    // So are notes left of it that the stave holds after it (packing lets
+    // a note stand a little out of its x order).
+    {
+        TuneStaves score({"time:2/4 -1/3 :| -2/3 -1/3 |"});
+        score.staves[0]->objects[4].x = 119;
+        std::string joined;
+        for (const std::string& line : MusicLines(WriteAbcTune(score.source, AbcTuneFields{})))
+            joined += line;
+        EXPECT_EQ(joined, "A2 G2 :| A2 |");
+    }
 
     TuneStaves score({"time:3/4 1/3 &| &-1/3 4/3 6/3 |", "clef:bass &time:3/4 6/2."});
     score.source.systemTops = {0, 0};
