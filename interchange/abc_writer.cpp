@@ -1015,6 +1015,8 @@ private:
         if (!empty)
             return;
         double length = BarCrotchets(tune_.meter);
+        if (!timing_ && NoteAtBarLines(x))
+            return;
         if (timing_) {
             const auto from = timing_->bars.find(lastBarX_);
             const auto to = timing_->bars.find(x);
@@ -1025,6 +1027,19 @@ private:
         }
         line_ += RestsText(length, tune_.unitCode);
         barLength_ += length;
+    }
+
+    // A note of the system's one stave stands at the x of the bar line
+    // closing the bar at x or of the one opening it: playback does not fill
+    // the bar.
+    bool NoteAtBarLines(int x) const
+    {
+        const TStave& top = barsFrom_ ? *barsFrom_ : *stave_;
+        for (int i = 1; i <= ObjectCount(top); ++i)
+            if (const TScoreObject& o = top.objects[i];
+                o.typ == otNote && !o.note.rest && (o.x == x || o.x == lastBarX_))
+                return true;
+        return false;
     }
 
     // The end of a bar: filled to its target with an invisible rest when

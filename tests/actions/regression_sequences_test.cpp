@@ -770,6 +770,29 @@ const FoundSequence Found[] = {
      "drag 880,37 838,20 [answer No]\n"
      "key F\n"
      "key PgUp\n"},
+    // Seed 7300001, sequence 12, shrunk.
+    {"tests/data/newcomer/folk_song_3_4_e_minor_voice_violin_cello_two_verses_chords_tie.scv",
+     "agreement: a bar line put in at the x of the voice's third note, the voice a system of its own, left an "
+     "empty bar that playback passes in no time, the note at its bar line keeping it from being filled; the "
+     "export wrote it as a bar of the meter and every voice came in a bar late",
+     "key Shift+F9 [answer OK]\n"
+     "shift-click 13,133\n"
+     "move 689,87 [answer No]\n"
+     "menu Tools > Tidy Tools [answer Yes]\n"
+     "move 979,21\n"
+     "key Ctrl+Z\n"
+     "key Return\n"
+     "menu Stave > Bind to next stave\n"
+     "key F3\n"
+     "key F3 [answer Cancel]\n"
+     "click 291,28\n"
+     "key Shift+Backtab [answer No]\n"
+     "move 275,699\n"
+     "key /\n"
+     "key Shift+A\n"
+     "key Ctrl+Q\n"
+     "key Ctrl+Z\n"
+     "shift-click 637,423 [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

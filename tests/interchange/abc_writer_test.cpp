@@ -861,6 +861,29 @@ TEST(AbcWriter, NotesAtABarLinesXAreWrittenBeforeIt)
                                         "[V:2] C2- | C4 |"}));
 }
 
+// A bar that holds no note lasts a bar of the meter, as playback fills it,
+// but for one with a note at the x of one of its bar lines: that note keeps
+// playback from filling it, and the bar passes in no time.
+TEST(AbcWriter, AnEmptyBarLastsABarUnlessANoteStandsAtItsBarLine)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"time:3/4 -1/3 -1/3 -1/3 | | -1/3 -1/3 -1/3 |", "A2 A2 A2 | x6 | A2 A2 A2 |"},
+        {"time:3/4 -1/3 -1/3 -1/3 &| | -1/3 -1/3 -1/3 |", "A2 A2 A2 | | A2 A2 A2 |"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+    // So on a system of one stave in a tune of voices, for every voice.
+    TuneStaves score({"time:3/4 -1/3 -1/3 -1/3 &| | -1/3 -1/3 -1/3 |]", "time:3/4 -1/3 |]", "time:3/4 -2/3 |]"});
+    score.source.systemTops = {0, 1, 1};
+    const std::vector<std::string> lines = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "[V:1] A2 A2 A2 | | A2 A2 A2 |]");
+    EXPECT_EQ(lines[3], "[V:2] x6 | | x6 |]");
+}
+
 TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
 {
     // A stave that writes nothing gives no line: an empty line ends a tune.
