@@ -793,6 +793,25 @@ const FoundSequence Found[] = {
      "key Ctrl+Q\n"
      "key Ctrl+Z\n"
      "shift-click 637,423 [answer Cancel]\n"},
+    // Seed 7300001, sequence 169, shrunk.
+    {"tests/data/regression/beams.scv",
+     "agreement: a system of two staves opened with a bar line before its first notes; the "
+     "export timed the system with that stretch as a bar of rest, as page layout times it, where playback "
+     "starts at once, and held the first bar four crotchets too long",
+     "menu File > Save\n"
+     "key Ctrl+F10 [answer OK]\n"
+     "shift-click 23,681\n"
+     "menu Stave > Delete this stave [answer OK]\n"
+     "key /\n"
+     "key N [answer Cancel]\n"
+     "key Alt+Right\n"
+     "drag 814,17 816,-1 [answer OK]\n"
+     "key S\n"
+     "key Backspace\n"
+     "menu Play > Play System\n"
+     "key Tab [answer OK]\n"
+     "click 720,26 [answer OK]\n"
+     "menu Play > Play this page\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
