@@ -1002,8 +1002,8 @@ private:
 
     // A bar with no note or rest of any stave of its system, after a bar
     // line and closed by a plain or double one at x, lasts a bar of its time
-    // signature, as playback plays it: an invisible rest that long. In a
-    // system of several staves, where no voice wrote anything in the bar
+    // signature, as playback plays it: an invisible rest that long. Where
+    // the system's columns time the line, where no voice wrote anything in the bar
     // (its target is none), as long as the system's columns play it: none
     // where a note stands at the x of a bar line of the bar (written before
     // that bar line, it still keeps playback from filling the bar).
@@ -2376,7 +2376,10 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     std::vector<ByteSet> used(score.staves.size());
     if (melody) {
         for (const std::vector<std::size_t>& system : systems) {
-            StaveWriter writer(*score.staves[system.front()], nullptr, tune, score);
+            const std::size_t n = system.front();
+            const AbcStaveTiming* timing =
+                n < score.timing.size() && !score.timing[n].notes.empty() ? &score.timing[n] : nullptr;
+            StaveWriter writer(*score.staves[n], nullptr, tune, score, nullptr, VoicePart::Upper, nullptr, timing);
             // An empty line would end the tune.
             for (std::string& line : writer.Write())
                 if (!line.empty())
@@ -2438,12 +2441,10 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
         const auto top = indexOf.find(SystemTopOf(score, n));
         source.systemTops.push_back(top != indexOf.end() ? top->second : indexOf[n]);
     }
-    // Each system of several staves timed as the score plays it.
+    // Each system timed as the score plays it, a system of one stave too.
     source.timing.resize(source.staves.size());
     for (int top = 1, last = 0; top <= score.NStaves; top = last + 1) {
         last = GetStaveGroup(score, top).last;
-        if (last == top)
-            continue;
         const SystemNoteTiming system = TimedAsWritten(score, session, top, last);
         if (system.columns.empty())
             continue;

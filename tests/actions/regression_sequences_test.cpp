@@ -812,6 +812,15 @@ const FoundSequence Found[] = {
      "key Tab [answer OK]\n"
      "click 720,26 [answer OK]\n"
      "menu Play > Play this page\n"},
+    // Seed 7300001, sequence 175, shrunk.
+    {"tests/data/regression/rests_in_voices.scv",
+     "agreement: a note put in under a rest of the upper voice of a stave that is a system of its own; playback "
+     "started the upper voice's next rest after the note's column, and the export, which timed only systems of "
+     "several staves by their columns, wrote it straight after the rest",
+     "key Ctrl+F6 [answer No]\n"
+     "key Shift+C\n"
+     "click 492,83\n"
+     "key PgDown\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
