@@ -480,6 +480,7 @@ public:
             if (const TScoreObject& o = stave_->objects[i]; o.typ == otNote && !o.note.rest && o.note.t_rt >= 1
                                                              && o.note.t_rt <= ObjectCount(*stave_))
                 tiesHoldingNothing_.set(std::size_t(i), !TieHoldsOnInStave(*stave_, i));
+        FindSignsAhead(score, barsFrom ? *barsFrom : stave);
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
@@ -569,7 +570,7 @@ public:
                 if (VoltaBracketX(o) >= 0) {
                     Flush();
                     CloseGrace();
-                    WriteEnding();
+                    WriteEnding(VoltaBracketX(o));
                 }
                 break;
             case otNote:
@@ -986,13 +987,14 @@ private:
             stream_.push_back({bars[next++], 0});
         // Playback takes the music after a bar line from the first column
         // right of it: the notes and rests at its x sound before it, as the
-        // top stave's bar lines merged in above stand after them.
+        // top stave's bar lines merged in above stand after them, and so do
+        // those left of it that the stave holds after it.
         for (std::size_t k = 0; k < stream_.size(); ++k) {
             if (stream_[k].object->typ != otBarline)
                 continue;
             std::size_t end = k + 1;
             while (end < stream_.size() && stream_[end].object->typ == otNote
-                   && stream_[end].object->x == stream_[k].object->x)
+                   && stream_[end].object->x <= stream_[k].object->x)
                 ++end;
             std::rotate(stream_.begin() + std::ptrdiff_t(k), stream_.begin() + std::ptrdiff_t(k + 1),
                         stream_.begin() + std::ptrdiff_t(end));
@@ -1017,8 +1019,8 @@ private:
 
     // A bar with no note or rest of any stave of its system, after a bar
     // line and closed by a plain or double one at x, lasts a bar of its time
-    // signature, as playback plays it: an invisible rest that long. In a
-    // system of several staves, where no voice wrote anything in the bar
+    // signature, as playback plays it: an invisible rest that long. Where
+    // the system's columns time the line, where no voice wrote anything in the bar
     // (its target is none), as long as the system's columns play it: none
     // where a note stands at the x of a bar line of the bar (written before
     // that bar line, it still keeps playback from filling the bar).
@@ -1030,6 +1032,8 @@ private:
         if (!empty)
             return;
         double length = BarCrotchets(tune_.meter);
+        if (!timing_ && NoteAtBarLines(x))
+            return;
         if (timing_) {
             const auto from = timing_->bars.find(lastBarX_);
             const auto to = timing_->bars.find(x);
@@ -1040,6 +1044,19 @@ private:
         }
         line_ += RestsText(length, tune_.unitCode);
         barLength_ += length;
+    }
+
+    // A note of the system's one stave stands at the x of the bar line
+    // closing the bar at x or of the one opening it: playback does not fill
+    // the bar.
+    bool NoteAtBarLines(int x) const
+    {
+        const TStave& top = barsFrom_ ? *barsFrom_ : *stave_;
+        for (int i = 1; i <= ObjectCount(top); ++i)
+            if (const TScoreObject& o = top.objects[i];
+                o.typ == otNote && !o.note.rest && (o.x == x || o.x == lastBarX_))
+                return true;
+        return false;
     }
 
     // The end of a bar: filled to its target with an invisible rest when
@@ -1074,16 +1091,79 @@ private:
         tune_.tempo = tempo;
     }
 
-    // "[1" or "[2" at the bracket of a first-time or second-time bar.
-    void WriteEnding()
+    // The repeat signs, brackets and notes of the system's top stave, in
+    // its order, and the first repeat sign or bracket of each top stave
+    // after it: what playback reads around a bracket to tell a first-time
+    // or second-time bar.
+    void FindSignsAhead(const AbcScoreSource& score, const TStave& top)
     {
-        if (tune_.firstTimeClosed) {
-            tune_.firstTimeClosed = false;
-            line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[2" : " [2";
-        } else {
-            tune_.firstTimeOpen = true;
-            line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[1" : " [1";
+        const auto at = std::find(score.staves.begin(), score.staves.end(), &top);
+        if (at == score.staves.end())
+            return;
+        const auto first = std::size_t(at - score.staves.begin());
+        for (std::size_t n = first; n < score.staves.size(); ++n) {
+            if (!score.staves[n] || (n < score.systemTops.size() && score.systemTops[n] != n))
+                continue;
+            const TStave& t = *score.staves[n];
+            for (int i = 1; i <= ObjectCount(t); ++i) {
+                const TScoreObject& o = t.objects[i];
+                const std::uint8_t type = o.typ == otBarline ? o.barline.btyp : std::uint8_t(blNormal);
+                RepeatSign sign{VoltaBracketX(o), RepeatSign::Bracket};
+                if (type == blRepeatEnd || type == blRepeatBoth)
+                    sign.kind = RepeatSign::End;
+                else if (type == blRepeatStart)
+                    sign.kind = RepeatSign::Start;
+                else if (o.typ == otNote && n == first)
+                    sign.kind = RepeatSign::Note;
+                else if (sign.x < 0)
+                    continue;
+                if (n != first) {
+                    sign.x = -1;
+                    signsAhead_.push_back(sign);
+                    break;
+                }
+                signsAhead_.push_back(sign);
+            }
         }
+    }
+
+    // What the bracket at x begins, as playback reads the top staves in
+    // their order: the second-time bar after a repeat end that closed a
+    // first-time bar (secondTime) with no note or rest between; else a
+    // first-time bar when the next repeat sign or bracket is a repeat end;
+    // else none, a bar played as any.
+    enum class Ending { None, First, Second };
+    Ending EndingAt(int x, bool secondTime) const
+    {
+        const auto bracket = std::find_if(signsAhead_.begin(), signsAhead_.end(), [x](const RepeatSign& sign) {
+            return sign.kind == RepeatSign::Bracket && sign.x == x;
+        });
+        if (bracket == signsAhead_.end())
+            return secondTime ? Ending::Second : Ending::First;   // a lower stave's own bracket
+        if (secondTime) {
+            auto before = std::make_reverse_iterator(bracket);
+            while (before != signsAhead_.rend() && before->kind != RepeatSign::Note && before->kind != RepeatSign::End)
+                ++before;
+            if (before == signsAhead_.rend() || before->kind == RepeatSign::End)
+                return Ending::Second;
+        }
+        const auto next = std::find_if(std::next(bracket), signsAhead_.end(),
+                                       [](const RepeatSign& sign) { return sign.kind != RepeatSign::Note; });
+        return next != signsAhead_.end() && next->kind == RepeatSign::End ? Ending::First : Ending::None;
+    }
+
+    // "[1" or "[2" at the bracket of a first-time or second-time bar; none
+    // at a bracket that is neither, which playback plays as any bar (a
+    // reader would skip a first-time bar on its way out of a repeat).
+    void WriteEnding(int x)
+    {
+        const Ending ending = EndingAt(x, tune_.firstTimeClosed);
+        tune_.firstTimeClosed = false;
+        if (ending == Ending::None)
+            return;
+        tune_.firstTimeOpen = ending == Ending::First;
+        const char* mark = ending == Ending::First ? "[1" : "[2";
+        line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? mark : std::string(" ") + mark;
     }
 
     // The tie or slur a note starts: a tie link to a note of the same
@@ -1213,7 +1293,10 @@ private:
     void WriteRest(int o, bool used = true)
     {
         const TScoreObject& r = stave_->objects[o];
-        if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter()) {
+        const double meterBar = BarCrotchets(tune_.meter);
+        const double played = PlayedBarLength(wholeBarRestEnds_[std::size_t(o)]);
+        const bool shorter = played > 1e-6 && played < meterBar - 1e-6;
+        if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter() && !shorter) {
             WriteBarsOfRest(o, 1);
             return;
         }
@@ -1221,13 +1304,16 @@ private:
             // Its bar lasts longer than the meter's (another voice holds
             // more), and a bar of rest with more after it would read back
             // as a rest of its own value: the meter's bar as rests, the
-            // bar then filled as any.
+            // bar then filled as any. Where the system's columns play the
+            // bar shorter than the meter's (the other staves' bar line
+            // comes early), the rest lasts that long.
+            const double length = shorter ? played : meterBar;
             CloseGrace();
             Start(r.x, true);
             WriteLead(o, false, DecorationsOf({o}));
             used_.set(std::size_t(o));
-            line_ += RestsText(BarCrotchets(tune_.meter), tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
-            barLength_ += BarCrotchets(tune_.meter);
+            line_ += RestsText(length, tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
+            barLength_ += length;
             line_ += SlurEnds({o});
             EndEvent();
             return;
@@ -1242,6 +1328,26 @@ private:
         barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The crotchets the system's columns play the bar being written for,
+    // from its last bar line (the system's first column before any) to the
+    // bar line at x; 0 where they do not time it.
+    double PlayedBarLength(int x) const
+    {
+        if (!timing_)
+            return 0;
+        const auto to = timing_->bars.find(x);
+        if (to == timing_->bars.end())
+            return 0;
+        double from = timing_->opening;
+        if (lastBarX_ != INT_MIN) {
+            const auto at = timing_->bars.find(lastBarX_);
+            if (at == timing_->bars.end())
+                return 0;
+            from = at->second;
+        }
+        return to->second - from;
     }
 
     // The bar being written is to last longer than a bar of the meter.
@@ -1276,6 +1382,7 @@ private:
     void MarkWholeBarRests(int fullBarRest)
     {
         wholeBarRests_.assign(ObjectSlots, false);
+        wholeBarRestEnds_.assign(ObjectSlots, INT_MIN);
         int notes = 0;
         int rest = 0;
         for (const StreamItem& item : stream_) {
@@ -1289,8 +1396,10 @@ private:
             } else if (o.typ == otSymbolRow && o.sy == SymMultiBarRest) {
                 notes += 2;   // the bar holds its own count of bars
             } else if (o.typ == otBarline) {
-                if (notes == 1 && rest != 0)
+                if (notes == 1 && rest != 0) {
                     wholeBarRests_[std::size_t(rest)] = true;
+                    wholeBarRestEnds_[std::size_t(rest)] = o.x;
+                }
                 notes = 0;
                 rest = 0;
             }
@@ -1779,6 +1888,12 @@ private:
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;
+    struct RepeatSign {
+        int x;   // a bracket's; -1 for the first sign of a later top stave
+        enum Kind { Bracket, Start, End, Note } kind;
+    };
+    std::vector<RepeatSign> signsAhead_;
+    std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;
     std::vector<StreamItem> stream_;
@@ -2281,7 +2396,10 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     std::vector<ByteSet> used(score.staves.size());
     if (melody) {
         for (const std::vector<std::size_t>& system : systems) {
-            StaveWriter writer(*score.staves[system.front()], nullptr, tune, score);
+            const std::size_t n = system.front();
+            const AbcStaveTiming* timing =
+                n < score.timing.size() && !score.timing[n].notes.empty() ? &score.timing[n] : nullptr;
+            StaveWriter writer(*score.staves[n], nullptr, tune, score, nullptr, VoicePart::Upper, nullptr, timing);
             // An empty line would end the tune.
             for (std::string& line : writer.Write())
                 if (!line.empty())
@@ -2343,12 +2461,10 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
         const auto top = indexOf.find(SystemTopOf(score, n));
         source.systemTops.push_back(top != indexOf.end() ? top->second : indexOf[n]);
     }
-    // Each system of several staves timed as the score plays it.
+    // Each system timed as the score plays it, a system of one stave too.
     source.timing.resize(source.staves.size());
     for (int top = 1, last = 0; top <= score.NStaves; top = last + 1) {
         last = GetStaveGroup(score, top).last;
-        if (last == top)
-            continue;
         const SystemNoteTiming system = TimedAsWritten(score, session, top, last);
         if (system.columns.empty())
             continue;

@@ -368,7 +368,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     TEmissionSettings settings;
     settings.repeats = o.repeats;
     settings.graceNotes = o.graceNotes;
-    settings.openingBarFills = o.timingOnly;
+    settings.openingBarFills = o.timingOnly && o.openingBarFills;
     settings.sizes = o.graceNotes ? PlaySetOf({0, 1, 5}) : PlaySetOf({0});
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
     settings.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };

@@ -42,6 +42,7 @@ struct PerformanceOptions {
     bool graceNotes = false;         // small notes and acciaccaturas sound
     std::int32_t proximity = 0;      // notes closer than this in x sound together
     bool timingOnly = false;         // build the timing, write no file
+    bool openingBarFills = true;     // with timingOnly, a stave's stretch before its first bar line lasts a bar
     bool quiet = false;              // no warnings
     bool countRests = false;         // rests count as something to play
     bool multiRestsAsOneBar = false;

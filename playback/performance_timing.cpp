@@ -58,7 +58,11 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
     const ValueLineUp lineUp(score, TimeSystemByValues(score, session, first, last, score.ScoreSettings.proximity));
     // The map is read whatever the result: a build whose notes would not
     // sound (all silent heads, say) still times them.
-    BuildPerformance(score, session, PerformanceOptions::UpbeatTest(first, last, score.ScoreSettings.proximity, false));
+    // As the score is heard: a stave that opens with a bar line starts at
+    // once, its stretch before that bar line no bar of rest.
+    PerformanceOptions heard = PerformanceOptions::UpbeatTest(first, last, score.ScoreSettings.proximity, false);
+    heard.openingBarFills = false;
+    BuildPerformance(score, session, heard);
     for (int r = 1; r <= PlayXtoTCount(); ++r) {
         const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
         timing.columns.emplace(row.key % SystemKeyStep, row.time);

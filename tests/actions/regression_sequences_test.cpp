@@ -856,6 +856,75 @@ const FoundSequence Found[] = {
      "key 0\n"
      "menu Notes > Make Triplet\n"
      "key Return\n"},
+    // Seed 7300001, sequence 156, shrunk.
+    {"tests/data/newcomer/quartet_in_3_4_tidy_rests.scv",
+     "agreement: a bar line put in the Violin I's first bar after two crotchets made the system's bar two "
+     "crotchets long; the Viola's whole-bar rest there was exported as a bar of the meter, and every voice "
+     "above waited a crotchet for it",
+     "drag 446,9 411,48\n"
+     "key Ctrl+F6\n"
+     "key /\n"
+     "key Space\n"},
+    // Seed 7300001, sequence 575, shrunk.
+    {"tests/data/newcomer/satb_carol.scv",
+     "agreement: a soprano note put in just left of the repeat end, after it in the stave, sounds in the "
+     "first-time bar, and the bracket after the repeat end is then no second-time bar but a bar played as "
+     "any; the export wrote the note after the repeat end and the bracket as the second-time bar, which "
+     "abc2midi skipped",
+     "drag 880,37 838,20 [answer No]\n"
+     "key F\n"
+     "key PgUp\n"},
+    // Seed 7300001, sequence 12, shrunk.
+    {"tests/data/newcomer/folk_song_3_4_e_minor_voice_violin_cello_two_verses_chords_tie.scv",
+     "agreement: a bar line put in at the x of the voice's third note, the voice a system of its own, left an "
+     "empty bar that playback passes in no time, the note at its bar line keeping it from being filled; the "
+     "export wrote it as a bar of the meter and every voice came in a bar late",
+     "key Shift+F9 [answer OK]\n"
+     "shift-click 13,133\n"
+     "move 689,87 [answer No]\n"
+     "menu Tools > Tidy Tools [answer Yes]\n"
+     "move 979,21\n"
+     "key Ctrl+Z\n"
+     "key Return\n"
+     "menu Stave > Bind to next stave\n"
+     "key F3\n"
+     "key F3 [answer Cancel]\n"
+     "click 291,28\n"
+     "key Shift+Backtab [answer No]\n"
+     "move 275,699\n"
+     "key /\n"
+     "key Shift+A\n"
+     "key Ctrl+Q\n"
+     "key Ctrl+Z\n"
+     "shift-click 637,423 [answer Cancel]\n"},
+    // Seed 7300001, sequence 169, shrunk.
+    {"tests/data/regression/beams.scv",
+     "agreement: a system of two staves opened with a bar line before its first notes; the "
+     "export timed the system with that stretch as a bar of rest, as page layout times it, where playback "
+     "starts at once, and held the first bar four crotchets too long",
+     "menu File > Save\n"
+     "key Ctrl+F10 [answer OK]\n"
+     "shift-click 23,681\n"
+     "menu Stave > Delete this stave [answer OK]\n"
+     "key /\n"
+     "key N [answer Cancel]\n"
+     "key Alt+Right\n"
+     "drag 814,17 816,-1 [answer OK]\n"
+     "key S\n"
+     "key Backspace\n"
+     "menu Play > Play System\n"
+     "key Tab [answer OK]\n"
+     "click 720,26 [answer OK]\n"
+     "menu Play > Play this page\n"},
+    // Seed 7300001, sequence 175, shrunk.
+    {"tests/data/regression/rests_in_voices.scv",
+     "agreement: a note put in under a rest of the upper voice of a stave that is a system of its own; playback "
+     "started the upper voice's next rest after the note's column, and the export, which timed only systems of "
+     "several staves by their columns, wrote it straight after the rest",
+     "key Ctrl+F6 [answer No]\n"
+     "key Shift+C\n"
+     "click 492,83\n"
+     "key PgDown\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -243,6 +243,60 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
     }
 }
 
+// The brackets of the systems' top staves that playback plays as any bar,
+// by stave and object, as it reads the top staves in their order: none
+// follows a repeat end that closed a first-time bar with no note or rest
+// between (a second-time bar) or has a repeat end as the next repeat sign or
+// bracket after it (a first-time bar). The export writes them as plain bars.
+std::set<std::pair<int, int>> PlainBrackets(const Score& score)
+{
+    enum Kind { Bracket, Start, End, Note };
+    struct Sign {
+        int stave;
+        int index;
+        Kind kind;
+    };
+    std::vector<Sign> signs;
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1)
+        for (int i = 1; score.Staves[top] && i <= score.Stave(top).nobj; ++i) {
+            const TScoreObject& o = score.Stave(top).objects[i];
+            const std::uint8_t type = o.typ == otBarline ? o.barline.btyp : std::uint8_t(blNormal);
+            if (type == blRepeatEnd || type == blRepeatBoth)
+                signs.push_back({top, i, End});
+            else if (type == blRepeatStart)
+                signs.push_back({top, i, Start});
+            else if (o.typ == otNote)
+                signs.push_back({top, i, Note});
+            else if (VoltaBracketX(o) >= 0)
+                signs.push_back({top, i, Bracket});
+        }
+    std::set<std::pair<int, int>> plain;
+    bool firstTimeOpen = false;
+    bool firstTimeClosed = false;
+    for (std::size_t k = 0; k < signs.size(); ++k) {
+        if (signs[k].kind == Note)
+            firstTimeClosed = false;
+        if (signs[k].kind == End) {
+            firstTimeClosed = firstTimeOpen;
+            firstTimeOpen = false;
+        }
+        if (signs[k].kind != Bracket)
+            continue;
+        const bool second = firstTimeClosed;
+        firstTimeClosed = false;
+        if (second)
+            continue;
+        std::size_t next = k + 1;
+        while (next < signs.size() && signs[next].kind == Note)
+            ++next;
+        if (next < signs.size() && signs[next].kind == End)
+            firstTimeOpen = true;
+        else
+            plain.insert({signs[k].stave, signs[k].index});
+    }
+    return plain;
+}
+
 // Each system in place of as many copies of itself as the export writes
 // voices (each stave position of the systems, and the lower voice of a
 // position whose staves hold one somewhere), in each of which only that
@@ -270,6 +324,7 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
             voices.emplace_back(k, true);
     }
     const bool sounding = AnyNote(score, [](const TNoteData& n) { return !n.rest && n.head == nhNormal; });
+    const std::set<std::pair<int, int>> plainBrackets = PlainBrackets(score);
     std::vector<std::unique_ptr<TStave>> staves;
     std::vector<std::size_t> copies;   // the first stave of each copy
     playback::StaveStartSignatures signatures(score);
@@ -291,6 +346,11 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
             for (int s = system.first; s <= system.last && staves.size() < std::size_t(MaxStaves); ++s) {
                 staves.push_back(std::make_unique<TStave>(score.Stave(s)));
                 TStave& copy = *staves.back();
+                // A bracket the tune writes as a plain bar: the copies
+                // after it would read it against their own repeat signs.
+                for (int i = 1; i <= copy.nobj; ++i)
+                    if (plainBrackets.count({s, i}))
+                        copy.objects[i].line.legdir = 0;
                 for (int i = 1; i <= copy.nobj; ++i)
                     if (TScoreObject& o = copy.objects[i];
                         o.typ == otNote && !o.note.rest

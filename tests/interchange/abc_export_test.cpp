@@ -616,6 +616,22 @@ TEST_F(ExportedSystem, AnEmptyBarLastsABarUnlessANoteStandsAtItsBarLine)
     }
 }
 
+// A system that opens with a bar line before any note starts with its first
+// notes, as playback plays it: the empty stretch before that bar line is
+// no bar of rest.
+TEST_F(ExportedSystem, ASystemOpeningWithABarLineStartsWithItsFirstNotes)
+{
+    MakeSystems({2});
+    AddBar(1, 80);
+    Add(1, {.x = 120, .d = durQuaver});
+    Add(2, {.x = 170, .d = durQuaver});
+    Add(2, {.x = 220, .d = durQuaver});
+    AddBar(1, 300);
+    Add(1, {.x = 400});
+    Add(2, {.x = 400});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] | G x2 | G2", "[V:2] | x G G | G2"}));
+}
+
 // A tie over the end of a system holds its note on into the next system
 // only where playback finds the note it is tied to there (the same pitch,
 // tied from the left, on the stave of the next system, with no note of its

@@ -17,6 +17,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -541,6 +542,41 @@ TEST(AbcWriter, RestsThatFillTheirBarsAreWholeBarsOfRest)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
 }
 
+// In a system of several staves a whole-bar rest lasts its bar as the
+// system's columns play it: a bar of the meter where they play one, rests
+// of the bar's own length where the other staves' bar is shorter (a bar
+// line put in early), so that no voice is held back by a bar of the meter.
+TEST(AbcWriter, AWholeBarRestLastsItsBarAsTheSystemPlaysIt)
+{
+    struct Case {
+        const char* top;
+        const char* lower;
+        std::map<int, double> bars;
+        std::map<int, double> notes;
+        std::vector<std::string> music;
+    } cases[] = {
+        {"time:3/4 -1/3 -1/3 | -1/3 |", "time:3/4 r/1",
+         {{140, 2}, {180, 3}},
+         {{100, 0}, {120, 1}, {160, 2}},
+         {"[V:1] A2 A2 | A2 |", "[V:2] z4 | x2 |"}},
+        {"time:3/4 -1/3 -1/3 -1/3 | -1/3 -1/3 |", "time:3/4 r/1 _ _ _ ri/1",
+         {{160, 3}, {220, 5}},
+         {{100, 0}, {120, 1}, {140, 2}, {180, 3}, {200, 4}},
+         {"[V:1] A2 A2 A2 | A2 A2 |", "[V:2] Z | x4 |"}},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.top, c.lower});
+        score.source.systemTops = {0, 0};
+        AbcStaveTiming top;
+        top.bars = c.bars;
+        top.notes = c.notes;
+        score.source.timing = {top, top};
+        std::vector<std::string> music = {"V:1 clef=treble", "V:2 clef=treble"};
+        music.insert(music.end(), c.music.begin(), c.music.end());
+        EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})), music) << c.top << " over " << c.lower;
+    }
+}
+
 // A rest beside a note at its x (a voice resting while the other plays, in
 // one rhythm) sounds nothing while the note plays: the note is the event.
 TEST(AbcWriter, ARestAtTheXOfANoteOrRestIsPartOfItsEvent)
@@ -803,6 +839,16 @@ TEST(AbcWriter, AGraceGroupStaysWithItsNoteAfterTheRestThatKeepsTheSystemsTime)
 TEST(AbcWriter, NotesAtABarLinesXAreWrittenBeforeIt)
 {
     EXPECT_EQ(MusicOf({"time:3/4 1/3 &| &-1/3 4/3 6/3 |"}), "[A2c2] | f2 a2 |");
+    // So are notes left of it that the stave holds after it (packing lets
+    // a note stand a little out of its x order).
+    {
+        TuneStaves score({"time:2/4 -1/3 :| -2/3 -1/3 |"});
+        score.staves[0]->objects[4].x = 119;
+        std::string joined;
+        for (const std::string& line : MusicLines(WriteAbcTune(score.source, AbcTuneFields{})))
+            joined += line;
+        EXPECT_EQ(joined, "A2 G2 :| A2 |");
+    }
 
     TuneStaves score({"time:3/4 1/3 &| &-1/3 4/3 6/3 |", "clef:bass &time:3/4 6/2."});
     score.source.systemTops = {0, 0};
@@ -817,11 +863,59 @@ TEST(AbcWriter, NotesAtABarLinesXAreWrittenBeforeIt)
                                         "[V:2] C2- | C4 |"}));
 }
 
+// A bar that holds no note lasts a bar of the meter, as playback fills it,
+// but for one with a note at the x of one of its bar lines: that note keeps
+// playback from filling it, and the bar passes in no time.
+TEST(AbcWriter, AnEmptyBarLastsABarUnlessANoteStandsAtItsBarLine)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"time:3/4 -1/3 -1/3 -1/3 | | -1/3 -1/3 -1/3 |", "A2 A2 A2 | x6 | A2 A2 A2 |"},
+        {"time:3/4 -1/3 -1/3 -1/3 &| | -1/3 -1/3 -1/3 |", "A2 A2 A2 | | A2 A2 A2 |"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+    // So on a system of one stave in a tune of voices, for every voice.
+    TuneStaves score({"time:3/4 -1/3 -1/3 -1/3 &| | -1/3 -1/3 -1/3 |]", "time:3/4 -1/3 |]", "time:3/4 -2/3 |]"});
+    score.source.systemTops = {0, 1, 1};
+    const std::vector<std::string> lines = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "[V:1] A2 A2 A2 | | A2 A2 A2 |]");
+    EXPECT_EQ(lines[3], "[V:2] x6 | | x6 |]");
+}
+
 TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
 {
     // A stave that writes nothing gives no line: an empty line ends a tune.
     EXPECT_EQ(MusicOf({"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "key:0", "volta:1 -1/3 :| volta:2 -2/3 |]"}),
               "|: A2 |[1 A2 :|[2 A2 |]\n[1 A2 :|[2 G2 |]");
+}
+
+// A bracket that no repeat end closes and that follows no first-time bar
+// closed by one plays as any bar: it is no ending for readers to skip.
+TEST(AbcWriter, ABracketThatClosesNoRepeatIsAPlainBar)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"volta:2 -1/3 | -1/3 |]", "A2 | A2 |]"},
+        {"|: -1/3 :| volta:2 -1/3 |]", "|: A2 :| A2 |]"},
+        {"|: -1/3 | -1/3 :| -1/3 | volta:2 -1/3 |]", "|: A2 | A2 :| A2 | A2 |]"},
+        {"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "|: A2 |[1 A2 :|[2 A2 |]"},
+        // A note between the repeat end and the bracket: no second-time bar.
+        {"|: -1/3 | volta:1 -1/3 :| -1/3 volta:2 -1/3 |]", "|: A2 |[1 A2 :| A2 A2 |]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+    // Nor on the staves below, which take the brackets of the system's top.
+    TuneStaves score({"|: -1/3 :| volta:2 -1/3 |]", "_ -2/3 _ _ -2/3"});
+    score.source.systemTops = {0, 0};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 :| A2 |]",
+                                        "[V:2] |: G2 :| G2 |]"}));
 }
 
 TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
