@@ -752,6 +752,21 @@ const FoundSequence Found[] = {
      "first note, played its notes a quaver early",
      "key Z [answer OK]\n"
      "key Space\n"},
+    // Seed 7300001, sequence 117, after 150 actions.
+    {"tests/data/newcomer/school_song_endings_over_empty_bars.scv",
+     "agreement: a grace note put in before the Soprano's first note started the first bar: the Glockenspiel's "
+     "whole-bar rest went to it and the system played three crotchets of silence before its first beat",
+     "key 0\n"
+     "key G\n"
+     "key Space [answer Yes]\n"},
+    // Seed 7300001, sequence 387, after 150 actions.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the same after a grace note before Violin I's first note, the bars neatened: the score played "
+     "silence before its first beat, and the parts came in two crotchets before it",
+     "key 0\n"
+     "key E\n"
+     "key Space\n"
+     "menu Bar > Neaten Bars\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
