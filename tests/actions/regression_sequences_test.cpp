@@ -767,6 +767,15 @@ const FoundSequence Found[] = {
      "key E\n"
      "key Space\n"
      "menu Bar > Neaten Bars\n"},
+    // Seed 7300001, sequence 434, after 150 actions.
+    {"tests/data/newcomer/quartet_in_g_minor_clicked.scv",
+     "agreement: a quaver of Violin I's part sounded a tick shorter than in the score: the file rounded the end of "
+     "a note of 45.5 ticks as a time, so its length hung on whether it started on an even tick or an odd one",
+     "key F [answer Yes]\n"
+     "menu Notes > Make Triplet [answer Yes]\n"
+     "key Z\n"
+     "key Shift+K\n"
+     "key Ctrl+Z [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
