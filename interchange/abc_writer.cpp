@@ -632,17 +632,26 @@ private:
     // The notes and rests of normal size that playback lines up as one
     // column (AlignNoteColumns: within the proximity of the first of the
     // column) take that first one's x, so that they are one event here as
-    // they are one there (and start when it starts).
+    // they are one there (and start when it starts). Where the system's
+    // timing starts them apart (a bar timed by values stood them in the
+    // columns of their beats first), they stay apart.
     void LineUpColumns(int proximity)
     {
         if (proximity <= 0)
             return;
+        const auto timedApart = [this](int a, int b) {
+            if (!timing_)
+                return false;
+            const auto at = timing_->notes.find(a);
+            const auto bt = timing_->notes.find(b);
+            return at != timing_->notes.end() && bt != timing_->notes.end() && at->second != bt->second;
+        };
         int first = INT_MIN;   // where the column opened
         for (int i = 1; i <= ObjectCount(*stave_); ++i) {
             TScoreObject& o = stave_->objects[i];
             if (o.typ != otNote || o.note.nsize != 0)
                 continue;
-            if (first != INT_MIN && o.x >= first && o.x - first <= proximity) {
+            if (first != INT_MIN && o.x >= first && o.x - first <= proximity && !timedApart(first, o.x)) {
                 o.x = std::int16_t(first);
             } else {
                 first = o.x;

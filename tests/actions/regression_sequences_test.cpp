@@ -776,6 +776,14 @@ const FoundSequence Found[] = {
      "key Z\n"
      "key Shift+K\n"
      "key Ctrl+Z [answer Cancel]\n"},
+    // Seed 7300001, sequence 436, after 150 actions.
+    {"tests/data/newcomer/quartet_tidy_rests.scv",
+     "agreement: Violin II's third crotchet dragged close after its second sounded on the third beat in the score, "
+     "whose staves add up, but with the second in the part, timed alone by where its notes stand, and in the "
+     "export, which wrote the two as a chord",
+     "menu View > With Rulers [answer Cancel]\n"
+     "click 463,633\n"
+     "drag 173,140 150,115\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

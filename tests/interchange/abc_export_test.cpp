@@ -532,6 +532,21 @@ TEST_F(ExportedSystem, EachNoteStartsWhereTheSystemsColumnsPlaceIt)
     }
 }
 
+// A note typed a few units after the one before it on its stave, in a bar
+// that adds up on every stave, sounds on the beat its values give it, not
+// with that note: it is written after it.
+TEST_F(ExportedSystem, ANoteTypedCloseAfterAnotherInABarThatAddsUpIsWrittenAfterIt)
+{
+    MakeSystems({2});
+    score.ScoreSettings.proximity = 8;
+    for (int s : {1, 2})
+        AddTime(s, 60, 4, 4);
+    Run(1, {100, 120, 140, 160});
+    AddBar(1, 200);
+    Run(2, {100, 120, 124, 160});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] G2 G2 G2 G2 |", "[V:2] G2 G2 G2 G2 |"}));
+}
+
 // A bar ends where the system's columns start the music after its bar
 // line: here the upper stave's semibreve rest, in a column after the lower
 // stave's second crotchet, holds the bar two crotchets past the lower
