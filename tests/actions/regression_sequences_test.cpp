@@ -784,6 +784,17 @@ const FoundSequence Found[] = {
      "menu View > With Rulers [answer Cancel]\n"
      "click 463,633\n"
      "drag 173,140 150,115\n"},
+    // Seed 7300001, sequence 129, after 150 actions.
+    {"tests/data/regression/rests_in_voices.scv",
+     "agreement: a semiquaver A put in with the semiquaver rest at its x, transposed a semitone up, came to the "
+     "rest's place; packing took it for a duplicate of the rest and deleted it, and it was missing transposed back",
+     "key 6\n"
+     "key Shift+E\n"
+     "click 342,118\n"
+     "key Esc\n"
+     "key Backspace\n"
+     "key A\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
