@@ -795,6 +795,13 @@ const FoundSequence Found[] = {
      "key Backspace\n"
      "key A\n"
      "key Space\n"},
+    // Seed 7300001, sequence 92, after 150 actions.
+    {"new",
+     "agreement: a new score whose only note is an acciaccatura has nothing to play while grace notes are not "
+     "played, and Save MIDI rightly wrote no file; the check counted the grace note and awaited one",
+     "key Shift+E\n"
+     "key %\n"
+     "key Return\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

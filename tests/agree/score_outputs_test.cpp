@@ -4,7 +4,11 @@
 // both.
 #include "agree/score_outputs.h"
 
+#include "playback/performance_fixture.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -50,6 +54,26 @@ TEST(SoundDifferences, ATempoChangeCountsInTheSystemsCompared)
         const std::vector<std::string> lines = SoundDifferences(score, c.played, how);
         EXPECT_EQ(!lines.empty(), c.differs) << testing::PrintToString(lines);
     }
+}
+
+// A score whose only note is a grace note has nothing to play while grace
+// notes are not played: Save MIDI writes no file of it, and its sound is
+// no notes and no error. Played, the grace note sounds.
+class ScoreSound : public PerformanceTest {};
+
+TEST_F(ScoreSound, AGraceNoteAloneSoundsOnlyWhenGraceNotesArePlayed)
+{
+    MakeSystems({1});
+    Add(1, {.x = 100, .d = durQuaver, .nsize = AcciaccaturaSize});
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "grace_alone.mid";
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "grace notes played" : "grace notes silent");
+        score.ScoreSettings.playgracenotes = played;
+        const Sounding sound = Sound(score, session, file);
+        EXPECT_EQ(sound.midi.error, "");
+        EXPECT_EQ(sound.midi.notes.size(), played ? 1u : 0u);
+    }
+    std::filesystem::remove(file);
 }
 
 } // namespace
