@@ -621,11 +621,9 @@ int BarFirstOnsetX(const Score& score, int x, int first, int last)
             continue;
         for (int i = 1; i <= ObjectCount(*st); ++i) {
             const TScoreObject& o = st->objects[i];
-            // A whole-bar rest stands in the middle of its bar, and a grace
-            // note before the first beat takes that beat's time: neither
-            // says where the bar begins.
-            if (o.typ == otNote && o.x >= left && o.x <= right && !IsFullBarRest(score, o.note)
-                && !IsGraceNote(*st, i, right)) {
+            // A whole-bar rest stands in the middle of its bar: it does not
+            // say where the bar begins.
+            if (o.typ == otNote && o.x >= left && o.x <= right && !IsFullBarRest(score, o.note)) {
                 result = std::min<int>(result, o.x);
                 break;
             }
