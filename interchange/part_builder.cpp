@@ -28,6 +28,7 @@
 #include "playback/performance.h"
 #include "playback/stave_voices.h"
 #include "playback/timed_events.h"
+#include "playback/value_timing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -632,6 +633,19 @@ std::optional<SystemTiming> TimeSystem(Score& score, const EditSession& session,
     return SystemTiming{PlayEvents, PlayXtoTMap};
 }
 
+// Stands the notes of the score's system p where its performance times
+// them: in a bar that adds up on every stave, each at the column of its time
+// (playback/value_timing.h). A part's staves are timed on their own by
+// where their notes stand, so they are taken from there: a note typed close
+// after the one before it would sound with it in the part, after it in the
+// score.
+void StandSystemAsPlayed(Score& score, const EditSession& session, const PartSystem& p)
+{
+    playback::StaveStartSignatures signatures(score);
+    LineUpByValues(score, session, p.first, p.last, score.ScoreSettings.proximity,
+                   [&signatures](int stave) { return signatures.Before(stave); });
+}
+
 // A tempo mark of a system's top stave sounds with the column of the score
 // it stands over, which the part's staves first..last of the system may
 // not share: the mark then stands inside a note of the part. Each mark is
@@ -896,6 +910,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, FrameSettings& se
         std::vector<WaitingRest> waiting;
         std::int32_t above = 0;
         if (p.stave) {
+            StandSystemAsPlayed(score, session, p);
             if (const std::optional<SystemTiming> timing = TimeSystem(score, session, p)) {
                 const int last = std::min(p.stave + count - 1, p.last);
                 CarryTempoMarkTimes(score, *timing, p, p.stave, last);
@@ -970,6 +985,7 @@ PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, FrameSettin
         for (const PartSystem& p : FindPartSystems(score, name)) {
             std::unique_ptr<TStave> stave;
             if (p.stave) {
+                StandSystemAsPlayed(score, session, p);
                 if (HoldsTempoMark(score.Stave(p.first)))
                     if (const std::optional<SystemTiming> timing = TimeSystem(score, session, p))
                         CarryTempoMarkTimes(score, *timing, p, p.stave, p.stave);

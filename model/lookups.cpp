@@ -459,7 +459,7 @@ bool SameNote(const TNoteData& a, const TNoteData& b)
         sa = sb;
     if (sb == stemNone || sb == stemAuto)
         sb = sa;
-    if (a.p != b.p || sa != sb)
+    if (a.p != b.p || sa != sb || bool(a.rest) != bool(b.rest))
         return false;
     return a.d == b.d || ((a.d > 2) != (b.d > 2));
 }

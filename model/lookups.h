@@ -106,8 +106,9 @@ void ResolveBeamedStem(const Score& score, int stave, TNoteData& note);
 int FirstNoteAtPitch(const Score& score, int stave, int p);
 int LastNoteAtPitch(const Score& score, int stave, int p);
 int LastNoteInVoice(const Score& score, int stave, int s);
-// The duplicate test for notes: same pitch and stem, and the same duration
-// or one a crotchet or shorter against a minim or longer.
+// The duplicate test for notes: both notes or both rests, of the same pitch
+// and stem, and the same duration or one a crotchet or shorter against a
+// minim or longer. A note is no duplicate of a rest at its place.
 bool SameNote(const TNoteData& a, const TNoteData& b);
 void ClearNoteValidated(Score& score, int stave);
 

@@ -201,11 +201,10 @@ int GapToNextNote(const Score& score, int x, int stave)
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
             const TScoreObject& o = s.objects[i];
             // A whole-bar rest stands in the middle of its bar (Tidy Tools
-            // puts one there): it does not say where the bar begins. Nor
-            // does a grace note, which sounds in the time of the note after
-            // it (a small note that is no cue note, or a small rest).
+            // puts one there), and a grace note before the first beat takes
+            // that beat's time: neither says where the bar begins.
             if (o.x <= x || (o.typ != otNote && o.typ != otBarline)
-                || (o.typ == otNote && (IsFullBarRest(score, o.note) || (o.note.nsize != 0 && !IsCueNote(s, i)))))
+                || (o.typ == otNote && (IsFullBarRest(score, o.note) || IsGraceNote(s, i))))
                 continue;
             int candidate = o.typ == otNote ? o.x : o.x - 10;
             best = std::min<long long>(best, candidate - x);

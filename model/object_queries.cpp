@@ -147,6 +147,14 @@ bool IsCueNote(const TStave& stave, int i, int barEnd)
     return true;
 }
 
+bool IsGraceNote(const TStave& stave, int i, int barEnd)
+{
+    if (i < 1 || i > std::min<int>(stave.nobj, MaxObjects))
+        return false;
+    const TScoreObject& o = stave.objects[i];
+    return o.typ == otNote && o.note.nsize != 0 && !IsCueNote(stave, i, barEnd);
+}
+
 int SetChordDots(Score& score, int stave, int i, std::uint8_t dots)
 {
     const TScoreObject* note = NotePtr(score, stave, i);

@@ -35,6 +35,11 @@ TObjectSet GraceNotesAtX(const Score& score, int stave, int x);
 // note takes its own time in the bar and is never heard.
 bool IsCueNote(const TStave& stave, int i, int barEnd = std::numeric_limits<int>::max());
 
+// A grace note: a note or rest of any size but normal that is not a cue
+// note. It takes no time of its own in its bar: when small notes are played
+// it sounds in the time of the note it leads to, else not at all.
+bool IsGraceNote(const TStave& stave, int i, int barEnd = std::numeric_limits<int>::max());
+
 // The accidental of a note at x and stave position p: the accidental at
 // that position standing before it, from AccidentalReach pixels left of x
 // to its packing lead right of it, with no other note column between them

@@ -87,10 +87,14 @@ private:
         out_.push_back(TMidiEvent{time, track, kind, value, value2, velocity, tempo, std::uint32_t(out_.size())});
     }
 
+    // A note sounds a whole number of ticks, its length rounded once: were
+    // its end rounded as a time, a length that ends in half a tick (91/96 of
+    // a quaver is 45.5 ticks) would come out a tick longer from an even tick
+    // than from an odd one.
     void Note(double t, int track, MemberPitch pitch, std::uint8_t velocity, double sounding)
     {
         Add(t, track, mkNoteOn, pitch.key, pitch.quarterTone, velocity);
-        Add(t + sounding, track, mkNoteOff, pitch.key, pitch.quarterTone);
+        Add(t + std::round(sounding * Division) / Division, track, mkNoteOff, pitch.key, pitch.quarterTone);
     }
 
     void Convert(const TPlayEvent& e, double t, double offset, bool& keySeen, bool& timeSeen)

@@ -925,6 +925,56 @@ const FoundSequence Found[] = {
      "key Shift+C\n"
      "click 492,83\n"
      "key PgDown\n"},
+    // Seed 7300001, sequence 117, after 150 actions.
+    {"tests/data/newcomer/school_song_endings_over_empty_bars.scv",
+     "agreement: a grace note put in before the Soprano's first note started the first bar: the Glockenspiel's "
+     "whole-bar rest went to it and the system played three crotchets of silence before its first beat",
+     "key 0\n"
+     "key G\n"
+     "key Space [answer Yes]\n"},
+    // Seed 7300001, sequence 387, after 150 actions.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the same after a grace note before Violin I's first note, the bars neatened: the score played "
+     "silence before its first beat, and the parts came in two crotchets before it",
+     "key 0\n"
+     "key E\n"
+     "key Space\n"
+     "menu Bar > Neaten Bars\n"},
+    // Seed 7300001, sequence 434, after 150 actions.
+    {"tests/data/newcomer/quartet_in_g_minor_clicked.scv",
+     "agreement: a quaver of Violin I's part sounded a tick shorter than in the score: the file rounded the end of "
+     "a note of 45.5 ticks as a time, so its length hung on whether it started on an even tick or an odd one",
+     "key F [answer Yes]\n"
+     "menu Notes > Make Triplet [answer Yes]\n"
+     "key Z\n"
+     "key Shift+K\n"
+     "key Ctrl+Z [answer Cancel]\n"},
+    // Seed 7300001, sequence 436, after 150 actions.
+    {"tests/data/newcomer/quartet_tidy_rests.scv",
+     "agreement: Violin II's third crotchet dragged close after its second sounded on the third beat in the score, "
+     "whose staves add up, but with the second in the part, timed alone by where its notes stand, and in the "
+     "export, which wrote the two as a chord",
+     "menu View > With Rulers [answer Cancel]\n"
+     "click 463,633\n"
+     "drag 173,140 150,115\n"},
+    // Seed 7300001, sequence 129, after 150 actions.
+    {"tests/data/regression/rests_in_voices.scv",
+     "agreement: a semiquaver A put in with the semiquaver rest at its x, transposed a semitone up, came to the "
+     "rest's place; packing took it for a duplicate of the rest and deleted it, and it was missing transposed back",
+     "key 6\n"
+     "key Shift+E\n"
+     "click 342,118\n"
+     "key Esc\n"
+     "key Backspace\n"
+     "key A\n"
+     "key Space\n"},
+    // Seed 7300001, sequence 92, after 150 actions.
+    {"new",
+     "agreement: a new score whose only note is an acciaccatura has nothing to play while grace notes are not "
+     "played, and Save MIDI rightly wrote no file; the check counted the grace note and awaited one",
+     "key Shift+E\n"
+     "key %\n"
+     "key Return\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -11,6 +11,7 @@
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/musical_state.h"
+#include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/strings.h"
 #include "model/text_utils.h"
@@ -51,11 +52,14 @@ int SystemNumber(const Score& score, int stave)
     return number;
 }
 
+// A note that the score plays or times: a grace note is left out when the
+// score does not play grace notes (it is then no event of the performance).
 bool HasNotes(const Score& score)
 {
     for (int s = 1; s <= score.NStaves; ++s)
         for (int i = 1; score.Staves[s] && i <= score.Staves[s]->nobj; ++i)
-            if (score.Staves[s]->objects[i].typ == otNote && !score.Staves[s]->objects[i].note.rest)
+            if (score.Staves[s]->objects[i].typ == otNote && !score.Staves[s]->objects[i].note.rest
+                && (score.ScoreSettings.playgracenotes || !IsGraceNote(*score.Staves[s], i)))
                 return true;
     return false;
 }

@@ -8,6 +8,7 @@
 #include "model/edit_transaction.h"
 #include "model/packing.h"
 #include "platform/paths.h"
+#include "playback/performance_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,24 @@ TEST(Bars, ANoteAtItsClosingBarLineStartsTheNextBar)
         EXPECT_NEAR(bar.shown, bar.played, 0.01) << "the bar closed at x " << bar.x << " of stave " << bar.stave;
     }
     EXPECT_TRUE(closingMet);
+// A score whose only note is a grace note has nothing to play while grace
+// notes are not played: Save MIDI writes no file of it, and its sound is
+// no notes and no error. Played, the grace note sounds.
+class ScoreSound : public PerformanceTest {};
+
+TEST_F(ScoreSound, AGraceNoteAloneSoundsOnlyWhenGraceNotesArePlayed)
+{
+    MakeSystems({1});
+    Add(1, {.x = 100, .d = durQuaver, .nsize = AcciaccaturaSize});
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "grace_alone.mid";
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "grace notes played" : "grace notes silent");
+        score.ScoreSettings.playgracenotes = played;
+        const Sounding sound = Sound(score, session, file);
+        EXPECT_EQ(sound.midi.error, "");
+        EXPECT_EQ(sound.midi.notes.size(), played ? 1u : 0u);
+    }
+    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -571,6 +571,19 @@ TEST_F(ExportedSystem, ATieHoldsOnPastANoteOfTheOtherVoiceInItsPartnersColumn)
     N(1, to).t_lf = std::uint8_t(from);
     Run(2, {200, 250});
     EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] B2- [G2B2]", "[V:2] G2 G2"}));
+// A note typed a few units after the one before it on its stave, in a bar
+// that adds up on every stave, sounds on the beat its values give it, not
+// with that note: it is written after it.
+TEST_F(ExportedSystem, ANoteTypedCloseAfterAnotherInABarThatAddsUpIsWrittenAfterIt)
+{
+    MakeSystems({2});
+    score.ScoreSettings.proximity = 8;
+    for (int s : {1, 2})
+        AddTime(s, 60, 4, 4);
+    Run(1, {100, 120, 140, 160});
+    AddBar(1, 200);
+    Run(2, {100, 120, 124, 160});
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] G2 G2 G2 G2 |", "[V:2] G2 G2 G2 G2 |"}));
 }
 
 // A bar ends where the system's columns start the music after its bar

@@ -566,6 +566,33 @@ TEST_F(PartScoreTest, APartWaitsWithRestsWhereTheScoreHoldsItBack)
     }
 }
 
+// A note typed just after the one before it (within the score's proximity)
+// sounds in the score on the beat its stave's values give it, where every
+// stave of the bar adds up; the part, timed alone by where its notes
+// stand, has it stand on that beat's column, so that it does not sound
+// with the note before it.
+TEST_F(PartScoreTest, ANoteTypedCloseAfterAnotherSoundsOnItsOwnBeatInThePart)
+{
+    score.ScoreSettings.proximity = 4;
+    for (int i = 1; i <= score.Stave(1).nobj; ++i)
+        if (TScoreObject& o = score.Stave(1).objects[i]; o.typ == otNote && o.x == 160)
+            o.x = 142;
+    ExtractEveryPart(false);
+
+    LoadPart(score, session, PartPath("Score (Flute).SCV"));
+    PerformanceOptions o = PerformanceOptions::WholeScore(score, "", false);
+    o.timingOnly = true;
+    o.proximity = score.ScoreSettings.proximity;
+    ASSERT_TRUE(BuildPerformance(score, session, o));
+    std::vector<double> starts;   // of the first bar
+    for (int k = 1; k <= PlayEventCount(); ++k)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(k)];
+            e.kind == pkNote && e.stave == 1 && !e.repeatMarker && e.startTime < 4)
+            starts.push_back(e.startTime);
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(starts, (std::vector<double>{0, 1, 2, 3}));
+}
+
 // A bar where the part rests while the others play stands empty on its
 // stave in the score; in the part, alone on its system, an empty bar before
 // the first bar line would be no bar at all and the music after it would

@@ -342,6 +342,7 @@ TEST(Notes, SameNote)
         const char* name;
         int da, sa, pa, db, sb, pb;
         bool same;
+        bool restA = false, restB = false;   // a rest, not a note
     };
     const Case cases[] = {
         {"minim and crotchet", durMinim, stemUp, 2, durCrotchet, stemUp, 2, true},
@@ -352,6 +353,8 @@ TEST(Notes, SameNote)
         {"other stem", durQuaver, stemUp, 2, durQuaver, stemDown, 2, false},
         {"automatic takes the other's stem", durQuaver, stemAuto, 2, durQuaver, stemDown, 2, true},
         {"no stem on the second", durQuaver, stemDown, 2, durQuaver, stemNone, 2, true},
+        {"a note and a rest where it stands", durQuaver, stemAuto, 0, durQuaver, stemAuto, 0, false, false, true},
+        {"two rests", durQuaver, stemAuto, 0, durQuaver, stemAuto, 0, true, true, true},
     };
     for (const Case& c : cases) {
         TNoteData a{}, b{};
@@ -361,6 +364,8 @@ TEST(Notes, SameNote)
         b.d = std::uint8_t(c.db);
         b.s = std::uint8_t(c.sb);
         b.p = std::int8_t(c.pb);
+        a.rest = c.restA;
+        b.rest = c.restB;
         EXPECT_EQ(SameNote(a, b), c.same) << c.name;
         EXPECT_EQ(SameNote(b, a), c.same) << c.name;
     }

@@ -197,6 +197,34 @@ TEST_F(BarRestsTest, ATempoMarkAfterTheRestsOfASilentBarTakesEffectAtTheNextBar)
     }
 }
 
+// A grace note before the first beat sounds, when small notes are played,
+// in the time of the note it leads to: the whole-bar rests of the other
+// staves start with that note, and no silent bar is played before it.
+TEST_F(BarRestsTest, AGraceNoteBeforeTheFirstBeatDoesNotStartTheBar)
+{
+    for (const bool graceNotes : {false, true}) {
+        SCOPED_TRACE(graceNotes ? "small notes played" : "small notes silent");
+        FreshScore();
+        MakeSystems({2});
+        for (int s : {1, 2})
+            AddTime(s, 40, 3, 4);
+        Add(1, {.x = 108, .d = durQuaver, .nsize = 1});
+        Run(1, {121, 165, 228});
+        AddBar(1, 264);
+        Run(1, {280, 310, 333});
+        AddBar(1, 369);
+        Add(2, {.x = 183, .d = durSemibreve, .rest = true});
+        Add(2, {.x = 300, .d = durMinim, .dots = 1});
+
+        PerformanceOptions o = PerformanceOptions::WholeScore(score, "", false);
+        o.timingOnly = true;
+        o.graceNotes = graceNotes;
+        ASSERT_TRUE(BuildPerformance(score, session, o));
+        EXPECT_DOUBLE_EQ(RowAt(121).time, 0.0);
+        EXPECT_DOUBLE_EQ(RowAt(280).time, 3.0);
+    }
+}
+
 // The bar timing engine (the bar-length check's, part extraction's) times
 // those rests the same way: the bar starts with its first note, and the
 // system lasts as long as its notes say.

@@ -558,6 +558,24 @@ TEST_F(MidiFileTest, SoundingLengthsByArticulation)
     }
 }
 
+// A note sounds as many ticks wherever it starts: a quaver plays 91/96 of
+// its 48 ticks, which the file rounds once, to 46, whether the quaver
+// starts on an even tick or an odd one (here after a dotted
+// hemidemisemiquaver of 9 ticks).
+TEST_F(MidiFileTest, ANoteSoundsAsManyTicksWhereverItStarts)
+{
+    OneStave();
+    Run(1, {100, 120}, durQuaver);
+    Add(1, {.x = 140, .d = durHemidemisemiquaver, .dots = 1});
+    Run(1, {160, 180}, durQuaver);
+    const std::vector<Sounding> notes = Notes(Save(Whole()));
+    std::vector<std::pair<int, int>> quavers;   // start tick, length
+    for (const Sounding& n : notes)
+        if (n.tick != 96)
+            quavers.emplace_back(n.tick, n.length);
+    EXPECT_EQ(quavers, (std::vector<std::pair<int, int>>{{0, 46}, {48, 46}, {105, 46}, {153, 46}}));
+}
+
 TEST_F(MidiFileTest, DownbeatsSoundAtFullVelocityOtherNotesAtNinetyPercent)
 {
     OneStave();
