@@ -152,6 +152,8 @@ TEST(Bars, ANoteAtItsClosingBarLineStartsTheNextBar)
         EXPECT_NEAR(bar.shown, bar.played, 0.01) << "the bar closed at x " << bar.x << " of stave " << bar.stave;
     }
     EXPECT_TRUE(closingMet);
+}
+
 // A score whose only note is a grace note has nothing to play while grace
 // notes are not played: Save MIDI writes no file of it, and its sound is
 // no notes and no error. Played, the grace note sounds.

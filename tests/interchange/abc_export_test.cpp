@@ -571,6 +571,8 @@ TEST_F(ExportedSystem, ATieHoldsOnPastANoteOfTheOtherVoiceInItsPartnersColumn)
     N(1, to).t_lf = std::uint8_t(from);
     Run(2, {200, 250});
     EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] B2- [G2B2]", "[V:2] G2 G2"}));
+}
+
 // A note typed a few units after the one before it on its stave, in a bar
 // that adds up on every stave, sounds on the beat its values give it, not
 // with that note: it is written after it.
