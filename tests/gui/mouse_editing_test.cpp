@@ -886,33 +886,46 @@ TEST_F(MouseEditingTest, ASelectionCommandGreyedSaysWhatToSelect)
     EXPECT_FALSE(triplets->toolTip().contains("Shift+click")) << triplets->toolTip().toStdString();
 }
 
-// Two notes Shift+clicked on either side of a system break: Slur stays
-// greyed and says how such a slur is drawn, and U, which slurs two notes of
-// one stave, says the same in the status line until the selection ends, and
-// leaves the score alone.
-TEST_F(MouseEditingTest, ASlurOverASystemBreakIsRefusedWithAWord)
+// U slurs two notes of one stave. Two notes Shift+clicked on either side of
+// a system break: Slur stays greyed and says how such a slur is drawn, and U
+// says the same in the status line until the selection ends, and leaves the
+// score alone. A single note Shift+clicked has no partner: U says what to
+// select, where it used to end the selection without a word.
+TEST_F(MouseEditingTest, ASlurUCannotMakeIsRefusedWithAWord)
 {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> notes;   // stave, x
+        const char* says;                         // a part of the word
+    };
+    const Case cases[] = {
+        {"over a system break", {{2, 260}, {3, 130}}, "system break"},
+        {"one note alone", {{1, 130}}, "Shift+click the two notes"},
+    };
     Score& score = window_->EditedScore();
     EditSession& session = window_->Session();
     ASSERT_EQ(GetStaveGroup(score, 3).first, 3) << "staves 2 and 3 stand in two systems";
-    Click(NoteHandle(2, Find(2, otNote, 260)), Qt::LeftButton, Qt::ShiftModifier);
-    Click(NoteHandle(3, Find(3, otNote, 130)), Qt::LeftButton, Qt::ShiftModifier);
-    ASSERT_EQ(session.SelectionCount, 2);
-    window_->UpdateMenus();
-    QAction* slur = window_->Commands().Action("tbslur");
-    ASSERT_NE(slur, nullptr);
-    EXPECT_FALSE(slur->isEnabled());
-    EXPECT_TRUE(slur->toolTip().contains("system break")) << slur->toolTip().toStdString();
-    StatusLineShown status;
-    const auto before = ScoreBytes(score);
-    QKeyEvent u(QEvent::KeyPress, Qt::Key_U, Qt::ShiftModifier, "U");
-    QApplication::sendEvent(window_.data(), &u);
-    EXPECT_EQ(status.shown, slur->toolTip().toStdString());
-    EXPECT_TRUE(ScoreBytes(score) == before);
-    // The word goes with the selection.
-    Click(QPoint(600, score.Stave(1).sy + 60));
-    EXPECT_EQ(session.EditMode, emMusic);
-    EXPECT_EQ(status.shown, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [stave, x] : c.notes)
+            Click(NoteHandle(stave, Find(stave, otNote, x)), Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(session.SelectionCount, int(c.notes.size()));
+        window_->UpdateMenus();
+        QAction* slur = window_->Commands().Action("tbslur");
+        ASSERT_NE(slur, nullptr);
+        EXPECT_FALSE(slur->isEnabled());
+        EXPECT_TRUE(slur->toolTip().contains(c.says)) << slur->toolTip().toStdString();
+        StatusLineShown status;
+        const auto before = ScoreBytes(score);
+        QKeyEvent u(QEvent::KeyPress, Qt::Key_U, Qt::ShiftModifier, "U");
+        QApplication::sendEvent(window_.data(), &u);
+        EXPECT_EQ(status.shown, slur->toolTip().toStdString());
+        EXPECT_TRUE(ScoreBytes(score) == before);
+        // The word goes with the selection.
+        Click(QPoint(600, score.Stave(1).sy + 60));
+        EXPECT_EQ(session.EditMode, emMusic);
+        EXPECT_EQ(status.shown, "");
+    }
 }
 
 // Esc abandons a Shift+click selection whole, as it ends the edit of the

@@ -165,6 +165,9 @@ void SlurSelectedNotes(const CommandContext& context, bool over)
         session.FocusStave = stave;
         session.FocusObject = second;
     }
+    // One note selected and in focus has no partner to slur to.
+    if (second == first)
+        return refuse();
     DrawSelection(context.settings.PaperColour, false);
     SlurNotes(context.score, context.session, stave, first, second, over);
     DrawSelection(context.settings.SelectingColour, false);
