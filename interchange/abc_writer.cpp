@@ -1213,6 +1213,20 @@ private:
     void WriteRest(int o, bool used = true)
     {
         const TScoreObject& r = stave_->objects[o];
+        if (const double played = wholeBarRests_[std::size_t(o)] ? PlayedBarLength(r.x) : 0;
+            played > 1e-6 && played < BarCrotchets(tune_.meter) - 1e-6) {
+            // The system plays its bar shorter than a bar of the meter (the
+            // other staves' notes fill less): a rest as long as that.
+            CloseGrace();
+            Start(r.x, true);
+            WriteLead(o, false, DecorationsOf({o}));
+            used_.set(std::size_t(o));
+            line_ += RestsText(played, tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
+            barLength_ += played;
+            line_ += SlurEnds({o});
+            EndEvent();
+            return;
+        }
         if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter()) {
             WriteBarsOfRest(o, 1);
             return;
@@ -1242,6 +1256,28 @@ private:
         barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The crotchets the system plays the bar that holds x for, from where
+    // the music after its opening bar line (or the system's first column)
+    // starts to where the music after its closing one does; 0 when the
+    // system's timing does not say.
+    double PlayedBarLength(int x) const
+    {
+        if (!timing_)
+            return 0;
+        const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), x);
+        if (next == barXs_.end())
+            return 0;
+        const auto to = timing_->bars.find(*next);
+        double from = timing_->opening;
+        if (lastBarX_ != INT_MIN) {
+            const auto at = timing_->bars.find(lastBarX_);
+            if (at == timing_->bars.end())
+                return 0;
+            from = at->second;
+        }
+        return to != timing_->bars.end() ? to->second - from : 0;
     }
 
     // The bar being written is to last longer than a bar of the meter.
