@@ -975,6 +975,17 @@ const FoundSequence Found[] = {
      "key Shift+E\n"
      "key %\n"
      "key Return\n"},
+    // Seed 7300001, sequence 619, by the agreement check, shrunk.
+    {"tests/data/newcomer/quartet_page_break.scv",
+     "agreement: the last bar moved down left three crotchets in the violins' first bar over the viola's and "
+     "cello's whole-bar rests, which the system plays for those three; the export wrote the rests as bars of the "
+     "meter, \"Z\", and filled the violins' bar to four",
+     "click 564,178\n"
+     "menu Bar > Move last bar down [answer OK]\n"
+     "key / [answer Cancel]\n"
+     "key B [answer OK]\n"
+     "key /\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
