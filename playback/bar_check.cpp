@@ -5,7 +5,6 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
-#include "model/note_columns.h"
 #include "model/packing.h"
 #include "model/strings.h"
 #include "model/systems.h"
@@ -29,23 +28,6 @@ std::vector<TBadBarEntry> BadBarList(1);
 int BadBarCount()
 {
     return int(BadBarList.size()) - 1;
-}
-
-void AlignPlayedColumns(Score& score, const EditSession& session, int first, int last)
-{
-    const int proximity = score.ScoreSettings.proximity;
-    std::vector<int> xs;
-    for (int s = first; s <= last; ++s)
-        if (const TStave* st = StaveOrNull(score, s))
-            for (int i = 1; i <= ObjectCount(*st); ++i)
-                if (st->objects[i].typ == otNote)
-                    xs.push_back(st->objects[i].x);
-    std::sort(xs.begin(), xs.end());
-    for (std::size_t k = 1; k < xs.size(); ++k)
-        if (xs[k] != xs[k - 1] && xs[k] - xs[k - 1] <= proximity) {
-            AlignNoteColumns(score, session, first, last, proximity, true, score.ScoreSettings.playgracenotes, true);
-            return;
-        }
 }
 
 namespace {
@@ -150,7 +132,6 @@ OpeningTiming TimeOpeningSystem(Score& score, const EditSession& session, NoteHe
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     WorkingStaves working(score);
     working.Cover(system.first, system.last);
-    AlignPlayedColumns(score, session, system.first, system.last);
     for (int k = system.first + 1; k <= system.last; ++k)
         if (StaveOrNull(score, k)) {
             CopyBarlinesBetween(score, system.first, k, false);
@@ -312,7 +293,6 @@ CheckPagesResult CheckPages(Score& score, const EditSession& session, int first,
             // back as the block ends, also when an exception leaves it.
             WorkingStaves working(score);
             working.Cover(part.first, part.last);
-            AlignPlayedColumns(score, session, part.first, part.last);
             for (int k = part.first; k <= part.last; ++k)
                 if (k != system.first && StaveOrNull(score, k)) {
                     CopyBarlinesBetween(score, system.first, k, false);

@@ -43,14 +43,6 @@ struct CheckPagesResult {
 CheckPagesResult CheckPages(Score& score, const EditSession& session, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough);
 
-// Notes of staves first..last (working copies) within the score's
-// proximity of each other take one x, as a performance lines up the note
-// columns of a system before it times it, so that they are timed as they
-// sound together; the staves are left alone (unpacked) when no two notes
-// stand near enough to share a column. The bar-length check times its
-// copies so.
-void AlignPlayedColumns(Score& score, const EditSession& session, int first, int last);
-
 // The upbeat the piece opens with, in crotchets: the music before the
 // first bar line of its opening system (timed as one part, on copies of its
 // staves) when shorter than a bar; 0 when the piece opens with a whole bar.

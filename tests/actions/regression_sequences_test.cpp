@@ -777,13 +777,6 @@ const FoundSequence Found[] = {
      "key A\n"
      "key End [answer OK]\n"
      "key Space\n"},
-    // Seed 7300001, sequence 440, by the agreement check, shrunk.
-    {"tests/data/newcomer/silent_note_at_system_end.scv",
-     "agreement: a crotchet put in a unit right of another sounds with it, the two within the score's proximity; "
-     "the bar-length check timed them one after the other and the system showed five crotchets where it plays four",
-     "key Space [answer No]\n"
-     "key C [answer OK]\n"
-     "key PgUp [answer Cancel]\n"},
     // Seed 7300001, sequence 571, by the agreement check, shrunk.
     {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
      "agreement: a small note put before the Violin I's first note made the viola's and the cello's whole-bar "

@@ -381,7 +381,6 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
                 continue;
             WorkingStaves copies(score);
             copies.Cover(range.first, range.last);
-            AlignPlayedColumns(score, session, range.first, range.last);
             if (stave != top) {
                 CopyBarlinesBetween(score, top, stave, false);
                 PackStave(score, session, stave, false);

@@ -6,7 +6,6 @@
 
 #include "layout/stave_structure.h"
 #include "model/edit_transaction.h"
-#include "model/packing.h"
 #include "platform/paths.h"
 #include "playback/performance_fixture.h"
 
@@ -66,8 +65,7 @@ TEST(SoundDifferences, ATempoChangeCountsInTheSystemsCompared)
 // rests, whatever time signature (none, here) it would time its bars by;
 // a bar that holds only a grace note on one stave lasts as long as the
 // other staves' music there (the hymn's closing bar, which completes its
-// upbeat, three crotchets in 4/4). And notes that sound together show
-// so.
+// upbeat, three crotchets in 4/4).
 TEST(SystemTimes, AStaveThatHoldsNothingShowsWhatTheOthersHold)
 {
     struct Case {
@@ -92,20 +90,6 @@ TEST(SystemTimes, AStaveThatHoldsNothingShowsWhatTheOthersHold)
              if (last.typ != otNote || last.note.d != durMinim)
                  return false;
              last.note.nsize = 5;
-             return true;
-         }},
-        // Within the score's proximity of the note before, a step below it,
-        // it sounds with it.
-        {"a crotchet a unit right of another", "newcomer/silent_note_at_system_end.scv",
-         [](Score& score, EditSession& session) {
-             TStave& stave = score.Stave(1);
-             TScoreObject note = stave.objects[2];
-             if (note.typ != otNote || score.ScoreSettings.proximity < 1)
-                 return false;
-             note.x = std::int16_t(note.x + 1);
-             note.note.p = std::int8_t(note.note.p - 1);
-             stave.objects[++stave.nobj] = note;
-             PackStave(score, session, 1, true);
              return true;
          }},
     };

@@ -433,38 +433,6 @@ TEST_F(BarCheckTest, ATwoNoteTremoloLastsOneOfItsNotes)
     EXPECT_EQ(Check(1, 1), std::vector<Found>{});
 }
 
-// Notes of a stave that stand within the score's proximity of each other
-// sound together, as a performance lines them up: one column, however
-// near; further apart they follow each other.
-TEST_F(BarCheckTest, NotesWithinTheProximityCountAsOneColumn)
-{
-    struct Case {
-        int proximity;
-        std::vector<Found> expected;
-    };
-    const Case cases[] = {
-        {5, {}},
-        {1, {{1, 2, 5.0, 4.0, 0}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.proximity);
-        FreshScore();
-        MakeSystems({1});
-        score.ScoreSettings.proximity = std::uint8_t(c.proximity);
-        AddTime(1, 40, 4, 4);
-        Run(1, {100, 120, 140, 160});
-        AddBar(1, 180);
-        Add(1, {.x = 200});
-        Add(1, {.x = 202, .p = 4});
-        Run(1, {220, 240, 260});
-        AddBar(1, 280);
-        Run(1, {300, 320, 340, 360});
-        AddBar(1, 380);
-        Run(1, {400});
-        EXPECT_EQ(Check(1, 1), c.expected);
-    }
-}
-
 TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
 {
     MakeSystems({2});
