@@ -553,14 +553,27 @@ public:
                 if (timing_)
                     if (const auto bar = timing_->bars.find(o.x); bar != timing_->bars.end())
                         Played(bar->second);
-                WriteCarriedOver();
                 if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
                     tune_.firstTimeClosed = tune_.firstTimeOpen;
                     tune_.firstTimeOpen = false;
                 }
+                // The notes sounding on into a bar that a bracket begins
+                // sound there in its ending: its mark comes first.
+                if (carried_)
+                    for (std::size_t j = streamAt_ + 1; j < stream_.size(); ++j) {
+                        const TScoreObject& next = *stream_[j].object;
+                        if (next.typ == otNote || next.typ == otBarline)
+                            break;
+                        if (VoltaBracketX(next) >= 0) {
+                            WriteEnding(VoltaBracketX(next));
+                            endingWritten_ = j;
+                            break;
+                        }
+                    }
+                WriteCarriedOver();
                 break;
             case otLine:
-                if (VoltaBracketX(o) >= 0) {
+                if (VoltaBracketX(o) >= 0 && endingWritten_ != streamAt_) {
                     Flush();
                     CloseGrace();
                     WriteEnding(VoltaBracketX(o));
@@ -1873,6 +1886,7 @@ private:
         enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
+    std::size_t endingWritten_ = SIZE_MAX;   // the stream item of a bracket whose mark is written
     std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;

@@ -821,6 +821,12 @@ const FoundSequence Found[] = {
      "key Shift+C\n"
      "click 492,83\n"
      "key PgDown\n"},
+    // Seed 7300001, sequence 149, shrunk.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "agreement: the bass's minim dragged from the first-time bar to the end of the bar before it sounds on "
+     "into the first-time bar; the export wrote its tied time after the bar line before the first-time mark, "
+     "which readers then played on the way to the second time too, a crotchet late from there on",
+     "drag 566,379 530,354 [answer OK]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
