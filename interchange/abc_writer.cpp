@@ -843,8 +843,27 @@ private:
             return;
         const double wanted = columnElapsed_ + bar->second - columnStart_;
         const double elapsed = Elapsed();
-        if (wanted > elapsed + 1e-6)
+        if (wanted > elapsed + 1e-6 && !HoldTiedOn(wanted - elapsed))
             WriteWait(wanted - elapsed);
+    }
+
+    // The note just written alone, tied on, holds on for that many
+    // crotchets more, tied on still, where its bar waits before its bar
+    // line: an invisible rest would end it for readers. False, writing
+    // nothing, when something was written after it or no values readers
+    // can set make up the time.
+    bool HoldTiedOn(double crotchets)
+    {
+        if (tiedOnName_.empty() || line_.size() != tiedOnEnd_ || inGrace_ || tupletCountdown_ != 0)
+            return false;
+        const auto values = PlainLengths(crotchets, tune_.unitCode);
+        if (values.empty())
+            return false;
+        for (const auto& [num, den] : values)
+            line_ += " " + tiedOnName_ + FractionText(num, den) + "-";
+        tiedOnEnd_ = line_.size();
+        barLength_ += crotchets;
+        return true;
     }
 
     // A note or rest starts at x: in the lower voice, after invisible rests
@@ -1061,7 +1080,7 @@ private:
     {
         if (barTargets_ && barLengths_.size() < barTargets_->size()) {
             const double missing = (*barTargets_)[barLengths_.size()] - barLength_;
-            if (missing > 1e-6) {
+            if (missing > 1e-6 && !HoldTiedOn(missing)) {
                 line_ += RestsText(missing, tune_.unitCode);
                 barLength_ += missing;
             }
@@ -1490,6 +1509,10 @@ private:
             line_ += tieOf[p];
             if (!second)
                 line_ += BrokenMarkText(mark);
+            if (tieOf[p] == "-" && mark == 0) {
+                tiedOnName_ = NoteName(p, staveClef_, OctavesUnderSign(k));
+                tiedOnEnd_ = line_.size();
+            }
         } else if (const double span = PiecesSpan(); span > 0) {
             WritePieces(span, tieOf);
         } else {
@@ -1886,7 +1909,11 @@ private:
         enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
-    std::size_t endingWritten_ = SIZE_MAX;   // the stream item of a bracket whose mark is written
+    std::size_t endingWritten_ = SIZE_MAX;
+    // The name of the note last written alone and tied on, and where the
+    // line ended after it.
+    std::string tiedOnName_;
+    std::size_t tiedOnEnd_ = 0;   // the stream item of a bracket whose mark is written
     std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;
