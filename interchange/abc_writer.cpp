@@ -560,14 +560,27 @@ public:
                 if (timing_)
                     if (const auto bar = timing_->bars.find(o.x); bar != timing_->bars.end())
                         Played(bar->second);
-                WriteCarriedOver();
                 if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
                     tune_.firstTimeClosed = tune_.firstTimeOpen;
                     tune_.firstTimeOpen = false;
                 }
+                // The notes sounding on into a bar that a bracket begins
+                // sound there in its ending: its mark comes first.
+                if (carried_)
+                    for (std::size_t j = streamAt_ + 1; j < stream_.size(); ++j) {
+                        const TScoreObject& next = *stream_[j].object;
+                        if (next.typ == otNote || next.typ == otBarline)
+                            break;
+                        if (VoltaBracketX(next) >= 0) {
+                            WriteEnding(VoltaBracketX(next));
+                            endingWritten_ = j;
+                            break;
+                        }
+                    }
+                WriteCarriedOver();
                 break;
             case otLine:
-                if (VoltaBracketX(o) >= 0) {
+                if (VoltaBracketX(o) >= 0 && endingWritten_ != streamAt_) {
                     Flush();
                     CloseGrace();
                     WriteEnding(VoltaBracketX(o));
@@ -847,8 +860,27 @@ private:
             return;
         const double wanted = columnElapsed_ + bar->second - columnStart_;
         const double elapsed = Elapsed();
-        if (wanted > elapsed + 1e-6)
+        if (wanted > elapsed + 1e-6 && !HoldTiedOn(wanted - elapsed))
             WriteWait(wanted - elapsed);
+    }
+
+    // The note just written alone, tied on, holds on for that many
+    // crotchets more, tied on still, where its bar waits before its bar
+    // line: an invisible rest would end it for readers. False, writing
+    // nothing, when something was written after it or no values readers
+    // can set make up the time.
+    bool HoldTiedOn(double crotchets)
+    {
+        if (tiedOnName_.empty() || line_.size() != tiedOnEnd_ || inGrace_ || tupletCountdown_ != 0)
+            return false;
+        const auto values = PlainLengths(crotchets, tune_.unitCode);
+        if (values.empty())
+            return false;
+        for (const auto& [num, den] : values)
+            line_ += " " + tiedOnName_ + FractionText(num, den) + "-";
+        tiedOnEnd_ = line_.size();
+        barLength_ += crotchets;
+        return true;
     }
 
     // A note or rest starts at x: in the lower voice, after invisible rests
@@ -1065,7 +1097,7 @@ private:
     {
         if (barTargets_ && barLengths_.size() < barTargets_->size()) {
             const double missing = (*barTargets_)[barLengths_.size()] - barLength_;
-            if (missing > 1e-6) {
+            if (missing > 1e-6 && !HoldTiedOn(missing)) {
                 line_ += RestsText(missing, tune_.unitCode);
                 barLength_ += missing;
             }
@@ -1495,6 +1527,10 @@ private:
             line_ += tieOf[p];
             if (!second)
                 line_ += BrokenMarkText(mark);
+            if (tieOf[p] == "-" && mark == 0) {
+                tiedOnName_ = NoteName(p, staveClef_, OctavesUnderSign(k));
+                tiedOnEnd_ = line_.size();
+            }
         } else if (const double span = PiecesSpan(); span > 0) {
             WritePieces(span, tieOf);
         } else {
@@ -1893,6 +1929,11 @@ private:
         enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
+    std::size_t endingWritten_ = SIZE_MAX;
+    // The name of the note last written alone and tied on, and where the
+    // line ended after it.
+    std::string tiedOnName_;
+    std::size_t tiedOnEnd_ = 0;   // the stream item of a bracket whose mark is written
     std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;

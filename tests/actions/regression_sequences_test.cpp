@@ -979,6 +979,20 @@ const FoundSequence Found[] = {
      "key B [answer OK]\n"
      "key /\n"
      "key Ctrl+Z\n"},
+    // Seed 7300001, sequence 149, shrunk.
+    {"tests/data/newcomer/brass_band_march.scv",
+     "agreement: the bass's minim dragged from the first-time bar to the end of the bar before it sounds on "
+     "into the first-time bar; the export wrote its tied time after the bar line before the first-time mark, "
+     "which readers then played on the way to the second time too, a crotchet late from there on",
+     "drag 566,379 530,354 [answer OK]\n"},
+    // Seed 7300001, sequence 335, shrunk.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: a crotchet put in the opening bar of the top stave made the bar four crotchets long; the "
+     "pedal's dotted minim, tied on into the next bar, was exported tied and then an invisible rest to the "
+     "bar's end, which ended it for readers, and the note it was tied to was struck again",
+     "key C\n"
+     "drag 274,688 234,715\n"
+     "key Return [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -776,6 +776,41 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
     }
 }
 
+// A note sounding on into a first-time bar: the bracket's mark comes
+// before its time after the bar line, which belongs to the first time.
+TEST(AbcWriter, ANoteTiedIntoAFirstTimeBarIsTiedAfterItsMark)
+{
+    TuneStaves score({"time:3/4 |: -1/3 -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "time:3/4 _ -1/3 -2/2"});
+    score.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.bars = {{100, 0}, {160, 2}, {220, 3}, {280, 4}};
+    top.notes = {{120, 0}, {140, 1}, {200, 2}, {260, 3}};
+    AbcStaveTiming lower = top;
+    lower.notes = {{120, 0}, {140, 1}};
+    score.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A2 :|[2 A2 |]",
+                                        "[V:2] |: A2 G2- |[1 G2 :|[2 x2 |]"}));
+}
+
+// A note tied on to the next bar holds on through the time its bar waits
+// for the other voices: an invisible rest there would end it for readers,
+// which strike the note it is tied to again.
+TEST(AbcWriter, ANoteTiedOnHoldsThroughItsBarsWait)
+{
+    TuneStaves score({"time:3/4 -1/2- _ _ | -1/3 |", "time:3/4 -2/3 -2/3 -2/3 _ -2/3"});
+    score.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.bars = {{160, 3}, {200, 4}};
+    top.notes = {{100, 0}, {180, 3}};
+    AbcStaveTiming lower = top;
+    lower.notes = {{100, 0}, {120, 1}, {140, 2}, {180, 3}};
+    score.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A4- A2- | A2 |",
+                                        "[V:2] G2 G2 G2 | G2 |"}));
+}
+
 // A chord whose first note is its shortest lasts, as the system's columns
 // place the stave's next note or bar line, as long as its longest: its notes
 // are written as chords of one length each, the longer tied on, so that
