@@ -556,7 +556,8 @@ TEditOutcome SetFocusStem(Score& score, EditSession& session, int stem)
     if (!o || stem < stemUp || stem > stemAuto)
         return out;
     const int s = session.FocusStave;
-    StaveSnapshot snapshot(score, session, s, s);
+    // Cutting a beam to a note of another size may cut one across staves.
+    StaveSnapshot snapshot = SnapshotAround(score, session, s);
     TNoteData& n = o->note;
     n.s = std::uint8_t(stem);
     ResolveStemAuto(n);
@@ -581,7 +582,9 @@ TEditOutcome ToggleFocusAcciaccatura(Score& score, EditSession& session)
     if (!o)
         return out;
     const int s = session.FocusStave;
-    StaveSnapshot snapshot(score, session, s, s);
+    // The beams cut to notes of the other size may cross to the stave
+    // above or below.
+    StaveSnapshot snapshot = SnapshotAround(score, session, s);
     TNoteData& n = o->note;
     n.d = durQuaver;
     ResolveStemAuto(n);
@@ -641,7 +644,8 @@ TEditOutcome ToggleFocusSize(Score& score, EditSession& session)
     const auto toggleSize = ObjectKind(o->typ).toggleSize;
     if (!toggleSize)
         return out;
-    StaveSnapshot snapshot(score, session, s, s);
+    // A note's beams cut to notes of the other size may cross staves.
+    StaveSnapshot snapshot = SnapshotAround(score, session, s);
     toggleSize(score, s, session.FocusObject, *o);
     return FinishFocusEdit(score, session, snapshot, out, s, *o);
 }

@@ -993,6 +993,13 @@ const FoundSequence Found[] = {
      "key C\n"
      "drag 274,688 234,715\n"
      "key Return [answer Yes]\n"},
+    // Seed 7300002, sequence 445, after 87 actions, shrunk.
+    {"tests/data/regression/beams.scv",
+     "undo: % made the bass stave's first quaver a grace note, which cut its beam from the treble stave's note "
+     "above; the undo record held the bass stave only, and Ctrl+Z left the treble note's half of the beam cut",
+     "move 240,372 [answer Yes]\n"
+     "key % [answer Yes]\n"
+     "key Ctrl+Z [answer OK]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
