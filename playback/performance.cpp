@@ -255,6 +255,8 @@ struct PendingFile {
     MidiFileSettings settings;
 };
 
+const char* const NothingToPlay = "No notes to play in these staves!";
+
 bool Build(Score& score, const EditSession& session, const PerformanceOptions& o, WorkingStaves& working,
            PendingFile& pending)
 {
@@ -279,7 +281,7 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
     const int countTo = o.continueToEnd ? score.NStaves : last;
     if ((o.countRests ? CountNoteObjects(score, first, countTo) : CountNotes(score, first, countTo)) == 0) {
         if (!o.quiet)
-            WarningBox("No notes to play in these staves!");
+            WarningBox(NothingToPlay);
         return false;
     }
     // The part links of the whole score, as the staves stand: each stave
@@ -417,8 +419,13 @@ bool Build(Score& score, const EditSession& session, const PerformanceOptions& o
         }
         SortPlayEventsByPosition();
     }
-    if (PlayEventCount() == 0)
+    // The notes there are may all be left out (small notes while grace
+    // notes are not played).
+    if (PlayEventCount() == 0) {
+        if (!o.quiet)
+            WarningBox(NothingToPlay);
         return false;
+    }
     if (o.timingOnly)
         return EventsWouldSound(score);
 

@@ -149,6 +149,20 @@ TEST_F(PerformanceDriverTest, NothingToPlay)
     EXPECT_FALSE(BuildPerformance(score, session, o));
     EXPECT_EQ(PlayXtoTCount(), 1);
     EXPECT_TRUE(boxes.messages().empty());
+
+    // A grace note alone while grace notes are not played sounds nothing:
+    // Save MIDI says so, where it used to write no file without a word.
+    boxes.clear();
+    FreshScore();
+    MakeSystems({1});
+    Add(1, {.x = 100, .d = durQuaver, .nsize = AcciaccaturaSize});
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "grace_alone.mid";
+    PerformanceOptions save = PerformanceOptions::WholeScore(score, file.string(), false);
+    save.quiet = false;
+    save.graceNotes = false;
+    EXPECT_FALSE(BuildPerformance(score, session, save));
+    EXPECT_EQ(boxes.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to play in these staves!"}));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(PerformanceDriverTest, ARefusedBuildLeavesNoMapBehind)
