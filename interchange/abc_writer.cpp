@@ -1066,11 +1066,8 @@ private:
         double length = BarCrotchets(tune_.meter);
         if (!timing_ && NoteAtBarLines(x))
             return;
-        if (timing_) {
-            const auto from = timing_->bars.find(lastBarX_);
-            const auto to = timing_->bars.find(x);
-            if (from != timing_->bars.end() && to != timing_->bars.end())
-                length = to->second - from->second;
+        if (const std::optional<double> played = PlayedBarLength(x)) {
+            length = *played;
             if (length < 1e-6)
                 return;
         }
@@ -1326,7 +1323,7 @@ private:
     {
         const TScoreObject& r = stave_->objects[o];
         const double meterBar = BarCrotchets(tune_.meter);
-        const double played = PlayedBarLength(wholeBarRestEnds_[std::size_t(o)]);
+        const double played = PlayedBarLength(wholeBarRestEnds_[std::size_t(o)]).value_or(0);
         const bool shorter = played > 1e-6 && played < meterBar - 1e-6;
         if (wholeBarRests_[std::size_t(o)] && !BarLongerThanItsMeter() && !shorter) {
             WriteBarsOfRest(o, 1);
@@ -1364,19 +1361,19 @@ private:
 
     // The crotchets the system's columns play the bar being written for,
     // from its last bar line (the system's first column before any) to the
-    // bar line at x; 0 where they do not time it.
-    double PlayedBarLength(int x) const
+    // bar line at x; none where they do not time it.
+    std::optional<double> PlayedBarLength(int x) const
     {
         if (!timing_)
-            return 0;
+            return std::nullopt;
         const auto to = timing_->bars.find(x);
         if (to == timing_->bars.end())
-            return 0;
+            return std::nullopt;
         double from = timing_->opening;
         if (lastBarX_ != INT_MIN) {
             const auto at = timing_->bars.find(lastBarX_);
             if (at == timing_->bars.end())
-                return 0;
+                return std::nullopt;
             from = at->second;
         }
         return to->second - from;
@@ -1929,11 +1926,11 @@ private:
         enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
-    std::size_t endingWritten_ = SIZE_MAX;
+    std::size_t endingWritten_ = SIZE_MAX;   // the stream item of a bracket whose mark is written
     // The name of the note last written alone and tied on, and where the
     // line ended after it.
     std::string tiedOnName_;
-    std::size_t tiedOnEnd_ = 0;   // the stream item of a bracket whose mark is written
+    std::size_t tiedOnEnd_ = 0;
     std::vector<int> wholeBarRestEnds_;   // the x of the bar line closing each whole-bar rest's bar
     std::string line_;
     std::vector<std::size_t> breaks_;
