@@ -302,6 +302,9 @@ const char* const LyricGuidance = "Lyrics: Space goes on to the next note, - end
 const char* const ChordGuidance = "Chord names: Space goes on to the next note (the line from the stave shows which); "
                                   "Ctrl+Enter starts a new line of them; Enter stores them and returns to music mode.";
 
+const char* const NothingToTakeBack = "Nothing typed to take back: Backspace removes letters not yet stored. To remove a "
+                                     "stored word, press Enter, point at the word and press Delete.";
+
 std::string NoNoteFollows(const TTextEntry& s)
 {
     return std::string("No note follows on this stave in this system: a click ") + (s.chords ? "over" : "under")
@@ -550,8 +553,12 @@ bool TypeUnicodeCharacter(Score& score, EditSession& session, TextEntryView& vie
 void TypedBackspace(EditSession& session, TextEntryView& view)
 {
     TTextEntry& s = view.Edit().text;
-    if (s.buffer.empty())
+    if (s.buffer.empty()) {
+        // The words already stored are objects of the stave now; say so
+        // rather than let the key go without a word.
+        ShowGuidance(view.Edit(), NothingToTakeBack);
         return;
+    }
     const int w = Width(s, s.buffer.substr(s.buffer.size() - 1));
     s.runWidth -= w;
     s.buffer.pop_back();

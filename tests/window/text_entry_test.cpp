@@ -293,6 +293,7 @@ TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
     TypedBackspace(session, view_);   // nothing typed since the syllable went in
     EXPECT_EQ(s.caret.x, caret);
     ASSERT_EQ(Texts(1).size(), 1u);
+    EXPECT_NE(view_.edit.guidance.find("Nothing typed to take back"), std::string::npos) << view_.edit.guidance;
     Type("vx");
     TypedBackspace(session, view_);
     EXPECT_EQ(s.buffer, "v");
