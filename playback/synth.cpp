@@ -273,7 +273,8 @@ void MidiPlayer::Run(std::vector<std::uint8_t> midi)
         if (!synth->noDevice)
             driver = std::make_unique<FluidDriver>(synth->settings.p, s);
         if (!driver || !driver->p) {
-            Fail("There is no sound device to play the music on. Save Midi still writes the MIDI file.");
+            Fail("There is no sound device to play the music on. The Save Midi button of the Play music window "
+                 "(Play - Play, F2) still writes the MIDI file.");
             return;
         }
     }
