@@ -481,6 +481,7 @@ public:
                                                              && o.note.t_rt <= ObjectCount(*stave_))
                 tiesHoldingNothing_.set(std::size_t(i), !TieHoldsOnInStave(*stave_, i));
         FindSignsAhead(score, barsFrom ? *barsFrom : stave);
+        bracketsOwn_ = !barsFrom || barsFrom == &stave;
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
@@ -571,7 +572,7 @@ public:
                         const TScoreObject& next = *stream_[j].object;
                         if (next.typ == otNote || next.typ == otBarline)
                             break;
-                        if (VoltaBracketX(next) >= 0) {
+                        if (BracketPlays(stream_[j])) {
                             WriteEnding(VoltaBracketX(next));
                             endingWritten_ = j;
                             break;
@@ -580,7 +581,7 @@ public:
                 WriteCarriedOver();
                 break;
             case otLine:
-                if (VoltaBracketX(o) >= 0 && endingWritten_ != streamAt_) {
+                if (BracketPlays(item) && endingWritten_ != streamAt_) {
                     Flush();
                     CloseGrace();
                     WriteEnding(VoltaBracketX(o));
@@ -696,6 +697,14 @@ private:
             if (IsCueNote(*stave_, i, end != bars.end() ? *end : INT_MAX))
                 cueNotes_.set(std::size_t(i));
         }
+    }
+
+    // The item is a first-time or second-time bracket that playback plays:
+    // one of the system's top stave (merged in on a lower stave). Playback
+    // reads the repeats of a system from its top stave only.
+    bool BracketPlays(const StreamItem& item) const
+    {
+        return VoltaBracketX(*item.object) >= 0 && (item.index == 0 || bracketsOwn_);
     }
 
     // The note or rest at object i is written by this part.
@@ -985,27 +994,21 @@ private:
 
     // The stave's objects with the bar lines of its system's top stave
     // merged in by x, but for those the stave has one of its own near; and,
-    // on a stave without brackets of its own, the top stave's first-time and
-    // second-time brackets before the first note or rest at or right of
-    // where each begins, or the first bar line right of it.
+    // on a lower stave, the top stave's first-time and second-time brackets
+    // before the first note or rest at or right of where each begins, or the
+    // first bar line right of it (a lower stave's own brackets play nothing:
+    // BracketPlays).
     void BuildStream(const TStave* barsFrom)
     {
         const TStave& s = *stave_;
         std::vector<const TScoreObject*> bars;
         std::vector<const TScoreObject*> brackets;
-        const auto hasBrackets = [](const TStave& t) {
-            for (int i = 1; i <= ObjectCount(t); ++i)
-                if (VoltaBracketX(t.objects[i]) >= 0)
-                    return true;
-            return false;
-        };
         if (barsFrom) {
-            const bool ownBrackets = hasBrackets(s);
             for (int i = 1; i <= ObjectCount(*barsFrom); ++i) {
                 const TScoreObject& o = barsFrom->objects[i];
                 if (o.typ == otBarline && NoBarlineNear(s, o.x))
                     bars.push_back(&o);
-                else if (!ownBrackets && VoltaBracketX(o) >= 0)
+                else if (!bracketsOwn_ && VoltaBracketX(o) >= 0)
                     brackets.push_back(&o);
             }
         }
@@ -1926,6 +1929,7 @@ private:
         enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
+    bool bracketsOwn_ = true;   // the stave is its system's top: its own brackets play
     std::size_t endingWritten_ = SIZE_MAX;   // the stream item of a bracket whose mark is written
     // The name of the note last written alone and tied on, and where the
     // line ended after it.

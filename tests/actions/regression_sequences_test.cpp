@@ -1000,6 +1000,14 @@ const FoundSequence Found[] = {
      "move 240,372 [answer Yes]\n"
      "key % [answer Yes]\n"
      "key Ctrl+Z [answer OK]\n"},
+    // Seed 1, sequence 14, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: a second-time bracket made on the left hand's stave, which playback does not read (a system's "
+     "repeats are its top stave's), was exported as a first-time bar of the left hand's voice, which readers "
+     "skipped the second time through",
+     "drag 402,211 375,175\n"
+     "menu System > Delete System\n"
+     "menu Bar > Make 2nd time bar\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

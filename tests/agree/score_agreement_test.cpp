@@ -348,8 +348,11 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                 TStave& copy = *staves.back();
                 // A bracket the tune writes as a plain bar: the copies
                 // after it would read it against their own repeat signs.
+                // A lower stave's bracket likewise: playback reads a
+                // system's repeats from its top stave only, and the tune
+                // writes none for it.
                 for (int i = 1; i <= copy.nobj; ++i)
-                    if (plainBrackets.count({s, i}))
+                    if (plainBrackets.count({s, i}) || (s != system.first && VoltaBracketX(copy.objects[i]) >= 0))
                         copy.objects[i].line.legdir = 0;
                 for (int i = 1; i <= copy.nobj; ++i)
                     if (TScoreObject& o = copy.objects[i];

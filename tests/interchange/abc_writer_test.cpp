@@ -725,6 +725,19 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
          {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]", "time:2/4"},
          {0, 0},
          {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]", "[V:2] |: x4 |[1 x4 :|[2 x4 |]"}},
+        // Playback reads a system's repeats from its top stave only: a
+        // lower stave's own brackets are no endings, and where it has
+        // brackets as well as the top stave, the top stave's are its endings.
+        {"a lower stave's own bracket where the top stave has none",
+         {"time:2/4 -1/3 -1/3 | -1/2 :|", "time:2/4 1/3 1/3 volta:2 0/2"},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A4 :|", "[V:2] c2 c2 | B4 :|"}},
+        {"a lower stave with brackets of its own as well as the top stave's",
+         {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]",
+          "time:2/4 volta:1 1/3 1/3 _ _ 0/2 _ _ 0/2"},
+         {0, 0},
+         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]",
+          "[V:2] |: c2 c2 |[1 B4 :|[2 B4 |]"}},
         // A bar of rest followed by more rest would read back as a rest
         // of its own value, not a bar's.
         {"a whole-bar rest under a bar longer than its meter: the meter's bar of rest, then the rest of the bar",
