@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct EditSession;
 struct FrameSettings;
@@ -57,6 +58,10 @@ struct TEditState {
     // key-up acts with the modifiers held then, also when the user let go
     // of Shift or Ctrl first.
     TPressedKey pressedKey;
+    // The keys (Qt key codes) whose press came to the window and that have
+    // not come up yet. A key whose press went elsewhere (the Esc that closed
+    // a menu, the key that closed a box) does nothing as it comes up here.
+    std::vector<int> keysDown;
     // A focus object is selected for key editing.
     bool focusSelected = false;
     // An object is pending (the provisional object follows the pointer).

@@ -304,6 +304,45 @@ TEST_F(KeyboardEntryTest, EscAbandonsAndLeavesThePageImageAsItWas)
     }
 }
 
+// A key whose press went to something else over the window (the Esc that
+// closed an open menu, a letter that closed a box) comes up at the window:
+// it neither drops the object in hand nor types. Keys rolled one into the
+// next while typing still act as each comes up.
+TEST_F(KeyboardEntryTest, AKeyComingUpWhosePressWentElsewhereDoesNothing)
+{
+    TMDIChild& window = NewScore();
+    EditSession& session = window.Session();
+    Type("d");
+    ASSERT_TRUE(session.ObjectPending);
+    const int p = session.PendingObject.note.p;
+    Release(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_TRUE(session.ObjectPending);
+    Release('F', Qt::NoModifier, "f");
+    EXPECT_EQ(session.PendingObject.note.p, p);
+
+    Press('E', Qt::NoModifier, "e");
+    Press('G', Qt::NoModifier, "g");
+    Release('E', Qt::NoModifier, "e");
+    EXPECT_EQ(session.PendingObject.note.p, 3);
+    Release('G', Qt::NoModifier, "g");
+    EXPECT_EQ(session.PendingObject.note.p, 5);
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_FALSE(session.ObjectPending);
+}
+
+// The shortcut of a command greyed while a note is in hand says why on the
+// status line, where the key went without a word.
+TEST_F(KeyboardEntryTest, TheShortcutOfAGreyedCommandSaysWhyItIsGreyed)
+{
+    TMDIChild& window = NewScore();
+    Type("d");
+    ASSERT_TRUE(window.Session().ObjectPending);
+    ASSERT_FALSE(window.Commands().IsEnabled("FileSaveItem"));
+    Click(Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+    EXPECT_NE(window.Edit().guidance.find("Finish or abandon"), std::string::npos) << window.Edit().guidance;
+    EXPECT_TRUE(window.Session().ObjectPending);
+}
+
 TEST_F(KeyboardEntryTest, KeysOfEachKindStartAndStepTheirObject)
 {
     TMDIChild& window = NewScore();

@@ -126,6 +126,29 @@ bool TakenByShortcut(const CommandContext& context, QKeyCombination keys)
     return false;
 }
 
+// The greyed command whose shortcut the keys are, with why it is greyed:
+// the key would go without a word otherwise (Ctrl+S with a note in hand).
+// None where the window has a use of its own for the keys.
+std::string GreyedShortcutSays(const CommandContext& context, QKeyCombination keys)
+{
+    if (ScoreWindowKeyActs(keys))
+        return {};
+    const QKeySequence pressed(keys);
+    const ScoreCommands& commands = context.view.Commands();
+    for (const std::string& name : commands.Names()) {
+        const ScoreCommand* command = commands.Find(name);
+        if (!command || command->shortcut.isEmpty() || commands.IsEnabled(name))
+            continue;
+        const CommandState state = commands.State(name);
+        if (state.reason.empty())
+            continue;
+        for (const QString& text : command->shortcut.split(';', Qt::SkipEmptyParts))
+            if (QKeySequence(text.trimmed()) == pressed)
+                return QString(command->caption).remove('&').toStdString() + ": " + state.reason;
+    }
+    return {};
+}
+
 // "0" in music mode: the size of the focus object, of the pending object or
 // of the next note.
 void ToggleSizeKey(const CommandContext& context)
@@ -711,8 +734,26 @@ namespace keyboard_detail {
 void NotePressed(TEditState& edit, const QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
-    if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
+    if (event.isAutoRepeat())
+        return;
+    if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
         edit.pressedKey = {key, ShiftStateOf(event) & ModifierKeys, std::uint32_t(event.modifiers().toInt())};
+    if (std::find(edit.keysDown.begin(), edit.keysDown.end(), event.key()) == edit.keysDown.end())
+        edit.keysDown.push_back(event.key());
+}
+
+// The key comes up with its press seen by the window (taken off the keys
+// held), or is a modifier, whose coming up always counts.
+bool PressCameHere(TEditState& edit, const QKeyEvent& event)
+{
+    const auto at = std::find(edit.keysDown.begin(), edit.keysDown.end(), event.key());
+    if (at != edit.keysDown.end()) {
+        edit.keysDown.erase(at);
+        return true;
+    }
+    const int key = event.key();
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr;
 }
 
 } // namespace keyboard_detail
@@ -785,6 +826,12 @@ bool ScoreKeyDown(const CommandContext& context, QKeyEvent& event)
             break;
         }
     });
+    const bool commandKey = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                            || (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35);
+    if (context.session.EditMode != emText && commandKey)
+        if (const std::string says = keyboard_detail::GreyedShortcutSays(context, event.keyCombination());
+            !says.empty())
+            ShowGuidance(context.view.Edit(), says);
     if (QWidget* image = PageWidget(context.view))
         image->update();
     return true;
@@ -794,6 +841,10 @@ bool ScoreKeyUp(const CommandContext& context, QKeyEvent& event)
 {
     // A held key repeats its press, but comes up once.
     if (event.isAutoRepeat())
+        return true;
+    // The Esc that closed a menu, or the key that closed a box over the
+    // window, comes up here after acting there: it drops nothing here.
+    if (!keyboard_detail::PressCameHere(context.view.Edit(), event))
         return true;
     const int key = VirtualKeyOf(event);
     unsigned shift = ShiftStateOf(event);
