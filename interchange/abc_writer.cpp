@@ -1355,11 +1355,42 @@ private:
         WriteLead(o, false, DecorationsOf({o}));
         if (used)
             used_.set(std::size_t(o));
-        line_ += r.has(oaInvisible) ? "x" : "z";
-        line_ += LengthText(r.note, tune_.unitCode, false);
-        barLength_ += NoteLength(r.note);
+        const double length = NoteLength(r.note);
+        const double plays = RestPlays(r.x, length);
+        if (plays < length - 1e-6) {
+            line_ += RestsText(plays, tune_.unitCode, r.has(oaInvisible) ? 'x' : 'z').substr(1);
+            barLength_ += plays;
+        } else {
+            line_ += r.has(oaInvisible) ? "x" : "z";
+            line_ += LengthText(r.note, tune_.unitCode, false);
+            barLength_ += length;
+        }
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The crotchets the rest at x lasts as the score plays its system: up
+    // to where the system's columns start the music after the bar line that
+    // closes its bar, when that comes before the rest would end (a long
+    // rest from an earlier column outlasts the bar its last column ends;
+    // playback goes on there, and no reader holds a rest over a bar line);
+    // else its own length.
+    double RestPlays(int x, double length) const
+    {
+        if (!timing_ || tupletCountdown_ != 0)
+            return length;
+        const auto start = timing_->notes.find(x);
+        // A bar line at the rest's x comes after it (BuildStream).
+        const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), x);
+        if (start == timing_->notes.end() || next == barXs_.end())
+            return length;
+        const auto bar = timing_->bars.find(*next);
+        if (bar == timing_->bars.end())
+            return length;
+        const double inBar = bar->second - start->second;
+        if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty())
+            return length;
+        return inBar;
     }
 
     // The crotchets the system's columns play the bar being written for,

@@ -789,6 +789,25 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
     }
 }
 
+// A rest that would outlast the bar its system's columns end (playback goes
+// on to the next bar when the last column's notes end, a long rest from an
+// earlier column cut off there) lasts until the next bar starts: a reader
+// would hold every voice for the rest's whole length.
+TEST(AbcWriter, ARestOutlastingItsBarAsTheSystemPlaysItEndsWhereTheNextBarStarts)
+{
+    TuneStaves score({"time:3/4 -1/3 -1/3 | -1/3 | -1/3 |", "time:3/4 r/2."});
+    score.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.bars = {{140, 2}, {180, 3}, {220, 4}};
+    top.notes = {{100, 0}, {120, 1}, {160, 2}, {200, 3}};
+    AbcStaveTiming lower = top;
+    lower.notes = {{100, 0}};
+    score.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |",
+                                        "[V:2] z4 | x2 | x2 |"}));
+}
+
 // A note sounding on into a first-time bar: the bracket's mark comes
 // before its time after the bar line, which belongs to the first time.
 TEST(AbcWriter, ANoteTiedIntoAFirstTimeBarIsTiedAfterItsMark)
