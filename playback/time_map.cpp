@@ -239,6 +239,22 @@ void BuildPlayTimeMap()
     if (rows > 0)
         PlayXtoTMap[1].time = 0;
 
+    // The repeat signs stand on the top stave's bar lines, in its voice, but
+    // a bar line is the whole system's: every voice that passes one without
+    // a note there has reached it once its note before it ends.
+    std::vector<std::int32_t> barlineKeys;
+    for (int i = 1; i <= count; ++i)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(i)]; e.repeatMarker)
+            barlineKeys.push_back(e.positionKey);
+    const auto reachBarlines = [&barlineKeys](std::int32_t after, std::int32_t before, double t) {
+        for (auto k = std::upper_bound(barlineKeys.begin(), barlineKeys.end(), after);
+             k != barlineKeys.end() && *k < before; ++k) {
+            const int r = PlayXtoTRowOf(*k);
+            if (PlayXtoTMap[std::size_t(r)].time < t)
+                PushRows(r, t - PlayXtoTMap[std::size_t(r)].time);
+        }
+    };
+
     SortPlayEventsByVoice();
     for (int i = 1; i <= count;) {
         const int slot = PlayEvents[std::size_t(i)].voiceSlot;
@@ -254,6 +270,8 @@ void BuildPlayTimeMap()
             if (e.positionKey > lastKey) {
                 t = previousStart + previousLength;
                 noteAtKey = false;
+                if (lastKey != 0)
+                    reachBarlines(lastKey, e.positionKey, t);
             }
             const int r = PlayXtoTRowOf(e.positionKey);
             TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
@@ -270,6 +288,8 @@ void BuildPlayTimeMap()
                 previousLength = TimedLength(e);
             noteAtKey = noteAtKey || !e.note.rest;
         }
+        if (lastKey != 0)
+            reachBarlines(lastKey, (lastKey / SystemKeyStep + 1) * SystemKeyStep, previousStart + previousLength);
     }
 
     // A row not later than the one before starts where that one's shortest

@@ -1000,6 +1000,13 @@ const FoundSequence Found[] = {
      "move 240,372 [answer Yes]\n"
      "key % [answer Yes]\n"
      "key Ctrl+Z [answer OK]\n"},
+    // Seed 7400001, sequence 30, shrunk.
+    {"tests/data/regression/barline_styles.scv",
+     "agreement: the top stave's crotchet before a repeat start made a demisemiquaver, the bass's crotchet "
+     "under it sounding on; playback went back to where the demisemiquaver ends, not to the bar line where both "
+     "staves reach it, and played every repeat with a rest the export does not write",
+     "click 346,125\n"
+     "key 7\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
