@@ -1007,6 +1007,14 @@ const FoundSequence Found[] = {
      "staves reach it, and played every repeat with a rest the export does not write",
      "click 346,125\n"
      "key 7\n"},
+    // Seed 7400001, sequence 428, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: a bar line put after the repeat end that closes the first system left an empty bar, which "
+     "playback plays as a bar of rest and the export writes as one; the check, hearing each voice's line after "
+     "the one before, made that bar line the repeat start of the next line and so lost the bar",
+     "key End\n"
+     "key /\n"
+     "key #\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
