@@ -275,6 +275,20 @@ void BuildPlayTimeMap()
             }
             const int r = PlayXtoTRowOf(e.positionKey);
             TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+            // A voice that comes in at a column no voice before it timed
+            // starts where the system's last column before it ends, as the
+            // rows are kept rising, and its later notes follow from there:
+            // the columns other voices timed after it keep their time.
+            if (lastKey == 0 && row.time < 0)
+                for (int before = r - 1; before >= 1; --before) {
+                    const TPlayXtoTRow& b = PlayXtoTMap[std::size_t(before)];
+                    if (b.key / SystemKeyStep != e.positionKey / SystemKeyStep)
+                        break;
+                    if (b.time >= 0) {
+                        t = b.time + b.shortest;
+                        break;
+                    }
+                }
             if (row.time < 0)
                 row.time = t;
             else if (row.time < t)
