@@ -235,9 +235,10 @@ void BuildPlayTimeMap()
             PlayXtoTMap.push_back({e.positionKey, -1.0, length, length, e.downbeat});
         }
     }
+    // Every row is timed by the voices that reach it, the first one too: a
+    // voice coming in later than the others counts from a column a voice
+    // before it has timed, in a build of one system as in one of many.
     const int rows = PlayXtoTCount();
-    if (rows > 0)
-        PlayXtoTMap[1].time = 0;
 
     // The repeat signs stand on the top stave's bar lines, in its voice, but
     // a bar line is the whole system's: every voice that passes one without
