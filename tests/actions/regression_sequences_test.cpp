@@ -1015,6 +1015,12 @@ const FoundSequence Found[] = {
      "key End\n"
      "key /\n"
      "key #\n"},
+    // Seed 7400001, sequence 437, shrunk.
+    {"tests/data/newcomer/satb_carol.scv",
+     "agreement: formatted for bagpipe music, the piano's last chord, a dotted minim with two minims, had all "
+     "its stems down, one voice; the export took the system to end where the chord's minims end and wrote the "
+     "chord whole, which read back ended the piano's line a crotchet early, and the bass line after it with it",
+     "menu Tools > Format for bagpipe music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

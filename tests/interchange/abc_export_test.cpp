@@ -604,6 +604,23 @@ TEST_F(ExportedSystem, ABarLastsUntilTheSystemsColumnsStartTheNextBar)
     EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] z4 x4 z8 | G8", "[V:2] x4 G2 G2 x4 G2 x2 | G8"}));
 }
 
+// A chord whose notes have lengths of their own, in the system's last
+// column, is written in pieces of one length each up to its longest note:
+// its line lasts until the system's music ends, not only until the chord's
+// shortest note does.
+TEST_F(ExportedSystem, AMixedChordEndingTheSystemLastsUntilItsLongestNoteEnds)
+{
+    MakeSystems({2});
+    for (int n : {1, 2})
+        AddTime(n, 60, 3, 4);
+    Add(1, {.x = 100, .d = durMinim, .p = 2, .s = stemDown});
+    Add(1, {.x = 100, .d = durMinim, .p = 0, .s = stemDown});
+    Add(1, {.x = 100, .d = durMinim, .p = -2, .s = stemDown, .dots = 1});
+    Add(2, {.x = 100, .d = durMinim, .dots = 1});
+    AddBar(1, 200);
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] [G4-B4d4] G2 |", "[V:2] G6 |"}));
+}
+
 // A bar that holds nothing lasts a bar of its meter as playback plays it,
 // but a note at the x of its opening bar line (written before that bar
 // line) keeps playback from filling it: then it takes no time.
