@@ -240,22 +240,6 @@ void BuildPlayTimeMap()
     // before it has timed, in a build of one system as in one of many.
     const int rows = PlayXtoTCount();
 
-    // The repeat signs stand on the top stave's bar lines, in its voice, but
-    // a bar line is the whole system's: every voice that passes one without
-    // a note there has reached it once its note before it ends.
-    std::vector<std::int32_t> barlineKeys;
-    for (int i = 1; i <= count; ++i)
-        if (const TPlayEvent& e = PlayEvents[std::size_t(i)]; e.repeatMarker)
-            barlineKeys.push_back(e.positionKey);
-    const auto reachBarlines = [&barlineKeys](std::int32_t after, std::int32_t before, double t) {
-        for (auto k = std::upper_bound(barlineKeys.begin(), barlineKeys.end(), after);
-             k != barlineKeys.end() && *k < before; ++k) {
-            const int r = PlayXtoTRowOf(*k);
-            if (PlayXtoTMap[std::size_t(r)].time < t)
-                PushRows(r, t - PlayXtoTMap[std::size_t(r)].time);
-        }
-    };
-
     SortPlayEventsByVoice();
     for (int i = 1; i <= count;) {
         const int slot = PlayEvents[std::size_t(i)].voiceSlot;
@@ -271,8 +255,6 @@ void BuildPlayTimeMap()
             if (e.positionKey > lastKey) {
                 t = previousStart + previousLength;
                 noteAtKey = false;
-                if (lastKey != 0)
-                    reachBarlines(lastKey, e.positionKey, t);
             }
             const int r = PlayXtoTRowOf(e.positionKey);
             TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
@@ -303,8 +285,6 @@ void BuildPlayTimeMap()
                 previousLength = TimedLength(e);
             noteAtKey = noteAtKey || !e.note.rest;
         }
-        if (lastKey != 0)
-            reachBarlines(lastKey, (lastKey / SystemKeyStep + 1) * SystemKeyStep, previousStart + previousLength);
     }
 
     // A row not later than the one before starts where that one's shortest
@@ -319,6 +299,22 @@ void BuildPlayTimeMap()
             row.time += d;
             shift += d;
         }
+    }
+
+    // The repeat signs stand on the top stave's bar lines, in its voice, but
+    // a repeat goes back to, and on from, where the music after the bar line
+    // starts: the system's next column, which another stave's note sounding
+    // on past the top stave's last one may start later.
+    std::vector<int> markerOnly(std::size_t(rows) + 1, 0);
+    for (int i = 1; i <= count; ++i)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(i)]; e.kind == pkNote)
+            if (int& row = markerOnly[std::size_t(PlayXtoTRowOf(e.positionKey))]; row != -1)
+                row = e.repeatMarker ? 1 : -1;
+    for (int r = rows - 1; r >= 1; --r) {
+        const TPlayXtoTRow& next = PlayXtoTMap[std::size_t(r + 1)];
+        TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+        if (markerOnly[std::size_t(r)] == 1 && next.key / SystemKeyStep == row.key / SystemKeyStep)
+            row.time = std::max(row.time, next.time);
     }
 
     for (int i = 1; i <= count; ++i) {
