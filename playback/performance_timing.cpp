@@ -66,7 +66,7 @@ SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int 
     for (int r = 1; r <= PlayXtoTCount(); ++r) {
         const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
         timing.columns.emplace(row.key % SystemKeyStep, row.time);
-        timing.end = row.time + row.shortest;
+        timing.end = std::max(timing.end, row.time + row.longest);
     }
     // The build lines each note up with its column, so a note is found at
     // the column its stave has nearest to where the build stood it. A cue

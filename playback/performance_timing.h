@@ -35,9 +35,11 @@ struct SystemNoteTiming {
     std::vector<std::map<int, double>> notes;
     // The columns, by the x they were lined up at.
     std::map<int, double> columns;
-    // Where the music after x starts: the first column right of x (the
-    // end of the last column's shortest note when none is).
+    // Where the music after x starts: the first column right of x (where
+    // the system's music ends when none is).
     double After(int x) const;
-    double end = 0;   // where the last column's shortest note ends
+    // Where the system's music ends: where its last note to end ends, as
+    // each stave's line of the system lasts until then.
+    double end = 0;
 };
 SystemNoteTiming SystemNoteStarts(Score& score, const EditSession& session, int first, int last);

@@ -235,9 +235,10 @@ void BuildPlayTimeMap()
             PlayXtoTMap.push_back({e.positionKey, -1.0, length, length, e.downbeat});
         }
     }
+    // Every row is timed by the voices that reach it, the first one too: a
+    // voice coming in later than the others counts from a column a voice
+    // before it has timed, in a build of one system as in one of many.
     const int rows = PlayXtoTCount();
-    if (rows > 0)
-        PlayXtoTMap[1].time = 0;
 
     SortPlayEventsByVoice();
     for (int i = 1; i <= count;) {
@@ -257,6 +258,20 @@ void BuildPlayTimeMap()
             }
             const int r = PlayXtoTRowOf(e.positionKey);
             TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+            // A voice that comes in at a column no voice before it timed
+            // starts where the system's last column before it ends, as the
+            // rows are kept rising, and its later notes follow from there:
+            // the columns other voices timed after it keep their time.
+            if (lastKey == 0 && row.time < 0)
+                for (int before = r - 1; before >= 1; --before) {
+                    const TPlayXtoTRow& b = PlayXtoTMap[std::size_t(before)];
+                    if (b.key / SystemKeyStep != e.positionKey / SystemKeyStep)
+                        break;
+                    if (b.time >= 0) {
+                        t = b.time + b.shortest;
+                        break;
+                    }
+                }
             if (row.time < 0)
                 row.time = t;
             else if (row.time < t)
@@ -284,6 +299,22 @@ void BuildPlayTimeMap()
             row.time += d;
             shift += d;
         }
+    }
+
+    // The repeat signs stand on the top stave's bar lines, in its voice, but
+    // a repeat goes back to, and on from, where the music after the bar line
+    // starts: the system's next column, which another stave's note sounding
+    // on past the top stave's last one may start later.
+    std::vector<int> markerOnly(std::size_t(rows) + 1, 0);
+    for (int i = 1; i <= count; ++i)
+        if (const TPlayEvent& e = PlayEvents[std::size_t(i)]; e.kind == pkNote)
+            if (int& row = markerOnly[std::size_t(PlayXtoTRowOf(e.positionKey))]; row != -1)
+                row = e.repeatMarker ? 1 : -1;
+    for (int r = rows - 1; r >= 1; --r) {
+        const TPlayXtoTRow& next = PlayXtoTMap[std::size_t(r + 1)];
+        TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+        if (markerOnly[std::size_t(r)] == 1 && next.key / SystemKeyStep == row.key / SystemKeyStep)
+            row.time = std::max(row.time, next.time);
     }
 
     for (int i = 1; i <= count; ++i) {

@@ -1008,6 +1008,27 @@ const FoundSequence Found[] = {
      "drag 402,211 375,175\n"
      "menu System > Delete System\n"
      "menu Bar > Make 2nd time bar\n"},
+    // Seed 7400001, sequence 30, shrunk.
+    {"tests/data/regression/barline_styles.scv",
+     "agreement: the top stave's crotchet before a repeat start made a demisemiquaver, the bass's crotchet "
+     "under it sounding on; playback went back to where the demisemiquaver ends, not to the bar line where both "
+     "staves reach it, and played every repeat with a rest the export does not write",
+     "click 346,125\n"
+     "key 7\n"},
+    // Seed 7400001, sequence 428, shrunk.
+    {"tests/data/newcomer/piano_waltz_inner_voice_triplet_grace_6_8_change.scv",
+     "agreement: a bar line put after the repeat end that closes the first system left an empty bar, which "
+     "playback plays as a bar of rest and the export writes as one; the check, hearing each voice's line after "
+     "the one before, made that bar line the repeat start of the next line and so lost the bar",
+     "key End\n"
+     "key /\n"
+     "key #\n"},
+    // Seed 7400001, sequence 437, shrunk.
+    {"tests/data/newcomer/satb_carol.scv",
+     "agreement: formatted for bagpipe music, the piano's last chord, a dotted minim with two minims, had all "
+     "its stems down, one voice; the export took the system to end where the chord's minims end and wrote the "
+     "chord whole, which read back ended the piano's line a crotchet early, and the bass line after it with it",
+     "menu Tools > Format for bagpipe music\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

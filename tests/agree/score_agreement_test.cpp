@@ -178,7 +178,9 @@ std::set<int> PositionsWithLowerVoice(const Score& score)
 // Each copy of a system (its first stave at `copies`) repeats as the import reads a voice's line: a repeat end with
 // no repeat start before it in the line goes back to the line's first note
 // (the closing bar line of the copy before becomes a repeat start; where
-// music of that copy stands after it, a repeat start after that music), and
+// music of that copy stands after it, a repeat start after that music, and
+// where it is a plain bar line closing a bar with no note, which playback
+// fills as a bar of rest, a repeat start straight after it), and
 // a repeat start that the line never closes is a plain bar line. A copy of
 // a system that holds neither a note nor a bar line (an empty system) is no
 // line of the tune, and plays nothing: the copy before is the last that
@@ -218,10 +220,19 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
                     for (int j = 1; j <= staves[n]->nobj; ++j)
                         if (staves[n]->objects[j].typ == otNote)
                             lastNote = std::max(lastNote, int(staves[n]->objects[j].x));
-                if (closing != 0 && lastNote > before.objects[closing].x) {
+                // A plain bar line that closes a bar with no note lets
+                // playback fill that bar; a repeat sign would not.
+                int opening = INT_MIN;
+                for (int j = 1; j < closing; ++j)
+                    if (before.objects[j].typ == otBarline)
+                        opening = before.objects[j].x;
+                const std::uint8_t closingType = closing != 0 ? before.objects[closing].barline.btyp : std::uint8_t(blNormal);
+                const bool fillsEmptyBar = closing != 0 && opening != INT_MIN && lastNote < opening
+                                           && (closingType == blNormal || closingType == blDouble);
+                if (closing != 0 && (lastNote > before.objects[closing].x || fillsEmptyBar)) {
                     TScoreObject repeat{};
                     repeat.typ = otBarline;
-                    repeat.x = std::int16_t(lastNote + 1);
+                    repeat.x = std::int16_t(std::max(lastNote, int(before.objects[closing].x)) + 1);
                     repeat.barline.btyp = blRepeatStart;
                     AppendObject(before, repeat);
                 } else if (closing != 0) {

@@ -590,8 +590,8 @@ TEST_F(ExportedSystem, ANoteTypedCloseAfterAnotherInABarThatAddsUpIsWrittenAfter
 
 // A bar ends where the system's columns start the music after its bar
 // line: here the upper stave's semibreve rest, in a column after the lower
-// stave's second crotchet, holds the bar two crotchets past the lower
-// stave's last note, and both voices wait for it before the bar line.
+// stave's second crotchet, holds the bar a crotchet past the lower stave's
+// last note, and the lower voice waits for it before the bar line.
 TEST_F(ExportedSystem, ABarLastsUntilTheSystemsColumnsStartTheNextBar)
 {
     MakeSystems({2});
@@ -599,9 +599,26 @@ TEST_F(ExportedSystem, ABarLastsUntilTheSystemsColumnsStartTheNextBar)
     Add(1, {.x = 150, .d = durSemibreve, .rest = true});
     AddBar(1, 200);
     Add(1, {.x = 230, .d = durSemibreve});
-    Run(2, {110, 140, 160, 180});
+    Run(2, {110, 140, 160});
     Add(2, {.x = 230, .d = durSemibreve});
-    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] z4 x4 z8 x8 | G8", "[V:2] x4 G2 G2 x8 G2 G2 x4 | G8"}));
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] z4 x4 z8 | G8", "[V:2] x4 G2 G2 x4 G2 x2 | G8"}));
+}
+
+// A chord whose notes have lengths of their own, in the system's last
+// column, is written in pieces of one length each up to its longest note:
+// its line lasts until the system's music ends, not only until the chord's
+// shortest note does.
+TEST_F(ExportedSystem, AMixedChordEndingTheSystemLastsUntilItsLongestNoteEnds)
+{
+    MakeSystems({2});
+    for (int n : {1, 2})
+        AddTime(n, 60, 3, 4);
+    Add(1, {.x = 100, .d = durMinim, .p = 2, .s = stemDown});
+    Add(1, {.x = 100, .d = durMinim, .p = 0, .s = stemDown});
+    Add(1, {.x = 100, .d = durMinim, .p = -2, .s = stemDown, .dots = 1});
+    Add(2, {.x = 100, .d = durMinim, .dots = 1});
+    AddBar(1, 200);
+    EXPECT_EQ(MusicLines(), (std::vector<std::string>{"[V:1] [G4-B4d4] G2 |", "[V:2] G6 |"}));
 }
 
 // A bar that holds nothing lasts a bar of its meter as playback plays it,

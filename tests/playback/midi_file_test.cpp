@@ -692,6 +692,68 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
     }
 }
 
+// The bar lines of the top stave stand for the whole system: a repeat goes
+// back to, and from, where every stave has reached the bar line, however
+// short the top stave's last note before it.
+TEST_F(MidiFileTest, ARepeatTakesTheBarLineWhereEveryStaveReachesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> build;   // the top stave's notes and bar lines
+        std::vector<int> upper;        // the top stave's pitches as they sound, one a crotchet
+        int lower;                     // crotchets the lower stave sounds, one a crotchet
+    };
+    const std::vector<Case> cases = {
+        {"a repeat start after a semiquaver",
+         [this] {
+             Add(1, {.x = 100, .d = durSemiquaver, .p = 0});
+             AddBar(1, 150, blRepeatStart);
+             Add(1, {.x = 200, .p = 1});
+             AddBar(1, 250, blRepeatEnd);
+             Add(1, {.x = 300, .p = 2});
+         },
+         {0, 1, 1, 2}, 4},
+        {"a repeat end after a semiquaver",
+         [this] {
+             Add(1, {.x = 100, .p = 0});
+             Add(1, {.x = 200, .d = durSemiquaver, .p = 1});
+             AddBar(1, 250, blRepeatEnd);
+             Add(1, {.x = 300, .p = 2});
+         },
+         {0, 1, 0, 1, 2}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshScore();
+        MakeSystems({2});
+        for (int s : {1, 2}) {
+            AddClef(s, 20, ckTreble);
+            AddTime(s, 40, 1, 4);   // no upbeat to shift
+        }
+        c.build();
+        Run(2, {100, 200, 300});
+        for (int i = 1; i <= score.Stave(2).nobj; ++i)
+            if (score.Stave(2).objects[i].typ == otNote)
+                score.Stave(2).objects[i].note.p = -4;
+        std::vector<std::pair<int, int>> upper;   // tick, pitch
+        std::vector<int> lower;                   // ticks
+        for (const Sounding& n : Notes(Save(Whole(true)))) {
+            if (n.key >= B4)
+                upper.emplace_back(n.tick, n.key);
+            else
+                lower.push_back(n.tick);
+        }
+        std::vector<std::pair<int, int>> expectedUpper;
+        for (std::size_t k = 0; k < c.upper.size(); ++k)
+            expectedUpper.emplace_back(int(96 * k), B4 + std::vector<int>{0, 1, 3}[std::size_t(c.upper[k])]);
+        std::vector<int> expectedLower;
+        for (int k = 0; k < c.lower; ++k)
+            expectedLower.push_back(96 * k);
+        EXPECT_EQ(upper, expectedUpper);
+        EXPECT_EQ(lower, expectedLower);
+    }
+}
+
 TEST_F(MidiFileTest, AFirstTimeBarWithoutASecondIsRefusedOnlyWhenNothingFollows)
 {
     OneStave();

@@ -87,6 +87,14 @@ TEST_F(TimeMapTest, SmallSystems)
              Run(2, {100, 120});
          },
          {{100, 0}, {120, 1}, {140, 2}, {180, 4}}},
+        // The columns the other staves time after it keep their time: only
+        // the notes that follow the one coming in move with it.
+        {"a stave coming in after the others' columns starts where the column before it ends", {2},
+         [this] {
+             Run(1, {100, 200, 300, 400, 500});
+             Run(2, {450, 500});
+         },
+         {{100, 0}, {200, 1}, {300, 2}, {400, 3}, {450, 4}, {500, 5}}},
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
