@@ -1000,6 +1000,17 @@ const FoundSequence Found[] = {
      "move 240,372 [answer Yes]\n"
      "key % [answer Yes]\n"
      "key Ctrl+Z [answer OK]\n"},
+    // Seed 7400001, sequence 698, shrunk.
+    {"tests/data/abc_export/lead_sheet.scv",
+     "agreement: a bar line put into the last bar left the piece's closing bar empty; the printed-bars check "
+     "took that silent bar after the last note as music the last system shows, twelve crotchets where it "
+     "plays eight",
+     "click 503,140\n"
+     "key PgDown [answer Yes]\n"
+     "key / [answer OK]\n"
+     "key Shift+A\n"
+     "key U\n"
+     "key Ctrl+Z [answer Yes]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
