@@ -206,7 +206,9 @@ int GapToNextNote(const Score& score, int x, int stave)
             if (o.x <= x || (o.typ != otNote && o.typ != otBarline)
                 || (o.typ == otNote && (IsFullBarRest(score, o.note) || IsGraceNote(s, i))))
                 continue;
-            int candidate = o.typ == otNote ? o.x : o.x - 10;
+            // A bar line stands for the note just before it; one nearer
+            // than that (the close of a narrow bar) for one halfway to it.
+            const int candidate = o.typ == otNote ? o.x : std::max(o.x - 10, x + (o.x - x + 1) / 2);
             best = std::min<long long>(best, candidate - x);
             break;
         }

@@ -65,8 +65,9 @@ bool SelectionLengthDivisible(const Score& score, EditSession& session, int k);
 void UnifyChordNoteValues(Score& score, int stave, int x, std::uint8_t stem);
 
 // Over the system of the stave, the leftmost of each stave's first Note or
-// bar line right of x (a bar line counts 10 units before itself), whole-bar
-// rests and grace notes passed over. x itself when no stave has one.
+// bar line right of x (a bar line counts 10 units before itself, or halfway
+// to itself when nearer to x than that), whole-bar rests and grace notes
+// passed over. x itself when no stave has one.
 int GapToNextNote(const Score& score, int x, int stave);
 
 // The time signature in force left of every object of the stave.

@@ -1011,6 +1011,13 @@ const FoundSequence Found[] = {
      "key Shift+A\n"
      "key U\n"
      "key Ctrl+Z [answer Yes]\n"},
+    // Seed 7400001, sequence 157, shrunk.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the quartet's two systems bound into one, without a time signature; the second violin waits "
+     "over the empty bar between the two close bar lines, and its part took two minims for the wait, one "
+     "each side of the bar line, which made it play the next bar two crotchets early",
+     "click 191,388\n"
+     "menu Stave > Bind to next stave\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
