@@ -1002,9 +1002,9 @@ const FoundSequence Found[] = {
      "key Ctrl+Z [answer OK]\n"},
     // Seed 7400001, sequence 698, shrunk.
     {"tests/data/abc_export/lead_sheet.scv",
-     "agreement: a bar line put into the last bar left the piece's closing bar empty; the printed-bars check "
-     "took that silent bar after the last note as music the last system shows, twelve crotchets where it "
-     "plays eight",
+     "agreement: a bar line put into the last bar left the piece's closing bar empty; closed by the final bar "
+     "line, playback gave it no time, where an empty bar lasts a bar: the system showed twelve crotchets and "
+     "played eight",
      "click 503,140\n"
      "key PgDown [answer Yes]\n"
      "key / [answer OK]\n"

@@ -366,10 +366,7 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
         // system's. A bar that holds nothing on a stave, which the timing
         // fills with a bar of its signature, lasts as long as the music the
         // other staves hold there; only bars that hold nothing on every
-        // stave last their signature's bars, at the system's end too; but
-        // those after the piece's last note are silent: the last system
-        // plays up to the end of its longest note.
-        const bool lastSystem = next == sound.systemStarts.end();
+        // stave last their signature's bars, at the system's end too.
         const StaveRange range = GetStaveGroup(score, top);
         auto holdsMusic = [&score](int s) {
             for (int i = 1; score.Staves[s] && i <= score.Stave(s).nobj; ++i)
@@ -398,13 +395,10 @@ std::vector<SystemTime> SystemTimes(Score& score, EditSession& session, const fs
                 if (r.kind != tkNote)
                     continue;
                 first = first < 0 ? r.time : std::min(first, r.time);
+                end = std::max(end, r.time + r.length);
                 if (r.object != 0)   // not the filler of an empty bar
                     endOfMusic = std::max(endOfMusic, r.time + r.length);
             }
-            for (int k = 1; k <= timeline.RecordCount(); ++k)
-                if (const TTimedRecord& r = timeline.records[std::size_t(k)];
-                    r.kind == tkNote && (r.object != 0 || !lastSystem || r.time < endOfMusic))
-                    end = std::max(end, r.time + r.length);
             if (first < 0)
                 continue;
             music = std::max(music, endOfMusic - first);
