@@ -229,6 +229,12 @@ std::uint32_t MakeTimeSig(int numerator, int denominator)
     return std::uint32_t(numerator & 0xFF) | std::uint32_t(denominator & 0xFF) << 8;
 }
 
+bool EmptyBarLastsABar(int barlineType)
+{
+    return barlineType == blNormal || barlineType == blDouble || barlineType == blFinal || barlineType == blDotted
+        || barlineType == blDoubleDotted || barlineType == blHalf;
+}
+
 double BarQuarters(std::uint32_t packed)
 {
     if ((packed >> 24) != 0)

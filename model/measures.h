@@ -84,6 +84,10 @@ std::uint32_t MakeTimeSig(int numerator, int denominator);
 // denominator (a denominator of 0 counts as 1).
 double BarQuarters(std::uint32_t packed);
 
+// A bar that holds nothing on any stave still lasts a bar where a bar line
+// of this type closes it: whatever its look, one that is no repeat sign.
+bool EmptyBarLastsABar(int barlineType);
+
 // The glyphs that stand for digits, and the value each stands for (0 for
 // every other code).
 bool IsDigitGlyph(std::uint8_t code);

@@ -472,9 +472,7 @@ private:
         const std::int32_t key = Key(o.x);
         const int type = o.barline.btyp;
         const bool ordinary = type == blNormal || type == blDouble;
-        // Whatever its look, a bar line that is no repeat sign closes a bar.
-        const bool closesBar = ordinary || type == blFinal || type == blDotted || type == blDoubleDotted || type == blHalf;
-        if (downbeat_ && closesBar && top_ && (barSeen_ || settings_.openingBarFills)
+        if (downbeat_ && EmptyBarLastsABar(type) && top_ && (barSeen_ || settings_.openingBarFills)
             && NoNotesInXRange(score_, system_.first, system_.last, lastBarX_, false, o.x)) {
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);
