@@ -546,7 +546,7 @@ public:
                 Flush();
                 CloseGrace();
                 WaitForBarLine(o.x);
-                if (!barHeldMusic_ && barLineSeen_ && (o.barline.btyp == blNormal || o.barline.btyp == blDouble))
+                if (!barHeldMusic_ && barLineSeen_ && EmptyBarLastsABar(o.barline.btyp))
                     FillEmptyBar(o.x);
                 lastBarX_ = o.x;
                 barHeldMusic_ = false;

@@ -754,7 +754,9 @@ std::vector<WaitingRest> WaitingRests(const Score& score, const SystemTiming& ti
         if (const TPlayEvent& e = timing.Event(k); e.kind == pkTimeSig && e.stave == p.first)
             barLengths.emplace_back(e.positionKey, e.soundingLength);
     std::sort(barLengths.begin(), barLengths.end());
-    const double opening = BarQuarters(playback::TimeSigBeforeStave(score, p.first));
+    // A system without a time signature plays its bars in 4/4.
+    const std::uint32_t before = playback::TimeSigBeforeStave(score, p.first);
+    const double opening = TimeSigTop(before) == 0 && (before >> 24) == 0 ? 4.0 : BarQuarters(before);
     const auto BarLengthAt = [&barLengths, opening](std::int32_t key) {
         double length = opening;
         for (const auto& [at, bar] : barLengths)

@@ -206,7 +206,9 @@ int GapToNextNote(const Score& score, int x, int stave)
             if (o.x <= x || (o.typ != otNote && o.typ != otBarline)
                 || (o.typ == otNote && (IsFullBarRest(score, o.note) || IsGraceNote(s, i))))
                 continue;
-            int candidate = o.typ == otNote ? o.x : o.x - 10;
+            // A bar line stands for the note just before it; one nearer
+            // than that (the close of a narrow bar) for one halfway to it.
+            const int candidate = o.typ == otNote ? o.x : std::max(o.x - 10, x + (o.x - x + 1) / 2);
             best = std::min<long long>(best, candidate - x);
             break;
         }
@@ -225,6 +227,12 @@ std::uint32_t TimeSigAtStaveStart(Score& score, int stave)
 std::uint32_t MakeTimeSig(int numerator, int denominator)
 {
     return std::uint32_t(numerator & 0xFF) | std::uint32_t(denominator & 0xFF) << 8;
+}
+
+bool EmptyBarLastsABar(int barlineType)
+{
+    return barlineType == blNormal || barlineType == blDouble || barlineType == blFinal || barlineType == blDotted
+        || barlineType == blDoubleDotted || barlineType == blHalf;
 }
 
 double BarQuarters(std::uint32_t packed)

@@ -65,8 +65,9 @@ bool SelectionLengthDivisible(const Score& score, EditSession& session, int k);
 void UnifyChordNoteValues(Score& score, int stave, int x, std::uint8_t stem);
 
 // Over the system of the stave, the leftmost of each stave's first Note or
-// bar line right of x (a bar line counts 10 units before itself), whole-bar
-// rests and grace notes passed over. x itself when no stave has one.
+// bar line right of x (a bar line counts 10 units before itself, or halfway
+// to itself when nearer to x than that), whole-bar rests and grace notes
+// passed over. x itself when no stave has one.
 int GapToNextNote(const Score& score, int x, int stave);
 
 // The time signature in force left of every object of the stave.
@@ -82,6 +83,10 @@ std::uint32_t MakeTimeSig(int numerator, int denominator);
 // Crotchets in a bar: 4.0 for common and cut time, else numerator x 4 /
 // denominator (a denominator of 0 counts as 1).
 double BarQuarters(std::uint32_t packed);
+
+// A bar that holds nothing on any stave still lasts a bar where a bar line
+// of this type closes it: whatever its look, one that is no repeat sign.
+bool EmptyBarLastsABar(int barlineType);
 
 // The glyphs that stand for digits, and the value each stands for (0 for
 // every other code).

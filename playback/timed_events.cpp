@@ -472,7 +472,7 @@ private:
         const std::int32_t key = Key(o.x);
         const int type = o.barline.btyp;
         const bool ordinary = type == blNormal || type == blDouble;
-        if (downbeat_ && ordinary && top_ && (barSeen_ || settings_.openingBarFills)
+        if (downbeat_ && EmptyBarLastsABar(type) && top_ && (barSeen_ || settings_.openingBarFills)
             && NoNotesInXRange(score_, system_.first, system_.last, lastBarX_, false, o.x)) {
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);

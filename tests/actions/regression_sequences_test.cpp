@@ -1029,6 +1029,24 @@ const FoundSequence Found[] = {
      "its stems down, one voice; the export took the system to end where the chord's minims end and wrote the "
      "chord whole, which read back ended the piano's line a crotchet early, and the bass line after it with it",
      "menu Tools > Format for bagpipe music\n"},
+    // Seed 7400001, sequence 698, shrunk.
+    {"tests/data/abc_export/lead_sheet.scv",
+     "agreement: a bar line put into the last bar left the piece's closing bar empty; closed by the final bar "
+     "line, playback gave it no time, where an empty bar lasts a bar: the system showed twelve crotchets and "
+     "played eight",
+     "click 503,140\n"
+     "key PgDown [answer Yes]\n"
+     "key / [answer OK]\n"
+     "key Shift+A\n"
+     "key U\n"
+     "key Ctrl+Z [answer Yes]\n"},
+    // Seed 7400001, sequence 157, shrunk.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the quartet's two systems bound into one, without a time signature; the second violin waits "
+     "over the empty bar between the two close bar lines, and its part took two minims for the wait, one "
+     "each side of the bar line, which made it play the next bar two crotchets early",
+     "click 191,388\n"
+     "menu Stave > Bind to next stave\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

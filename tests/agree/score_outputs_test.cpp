@@ -92,6 +92,22 @@ TEST(SystemTimes, AStaveThatHoldsNothingShowsWhatTheOthersHold)
              last.note.nsize = 5;
              return true;
          }},
+        // The piece ends with a bar that holds nothing: it is silent, and
+        // the piece ends with its last note.
+        {"a bar line put between the last note and the closing bar line", "abc_export/lead_sheet.scv",
+         [](Score& score, EditSession&) {
+             TStave& last = score.Stave(score.NStaves);
+             const TScoreObject closing = last.objects[last.nobj];
+             const TScoreObject note = last.objects[last.nobj - 1];
+             if (closing.typ != otBarline || note.typ != otNote || closing.x - note.x < 40)
+                 return false;
+             TScoreObject line = closing;
+             line.x = std::int16_t(closing.x - 20);
+             line.barline.btyp = blNormal;
+             last.objects[last.nobj] = line;
+             last.objects[++last.nobj] = closing;
+             return true;
+         }},
     };
     const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_kinds.h"
+#include "model/packing.h"
 #include "model/program_settings.h"
 #include "model/strings.h"
 #include "model/systems.h"
@@ -626,6 +627,56 @@ TEST_F(PartScoreTest, ThePartsEmptyOpeningBarGetsAWholeBarRest)
         const std::vector<std::tuple<int, int, bool>> lower = NotesOf(score, s + 1);
         EXPECT_EQ(std::count_if(lower.begin(), lower.end(), [](const auto& n) { return !std::get<2>(n); }), 4)
             << "the lower stave shares the bars and keeps its notes";
+    }
+}
+
+// Two bar lines close together with nothing between them on any stave make
+// a bar the score plays as a bar of rest, of the time signature in force or
+// of 4/4 where there is none. The piano, whose staves hold no bar lines of
+// their own, waits there; its part takes the score's whole-bar rest in that
+// bar on each stave, which plays there, and plays the bar after it where
+// the score does.
+TEST_F(PartScoreTest, AWaitOverAnEmptyNarrowBarRestsInsideThatBar)
+{
+    for (const bool timeSignatures : {true, false}) {
+        SCOPED_TRACE(timeSignatures ? "in 4/4" : "without a time signature");
+        ResetScore(score);
+        ResetSession(session);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        BuildScore();
+        Barline(1, 205);
+        PackStave(score, session, 1, true);
+        for (int s = 1; s <= score.NStaves; ++s)
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (TScoreObject& o = score.Stave(s).objects[i];
+                    (o.typ == otTimesig && !timeSignatures) || (s == 2 && o.typ == otNote && o.note.rest))
+                    o.typ = otNothing;
+        Crotchets(3, 220);
+        Crotchets(4, 220);
+        ASSERT_NO_FATAL_FAILURE(ExtractEveryPart(false));
+
+        ASSERT_NO_FATAL_FAILURE(LoadPart(score, session, PartPath("Score (Piano).SCV")));
+        for (int s : {1, 2})
+            for (int i = 1; i <= score.Stave(s).nobj; ++i)
+                if (const TScoreObject& o = score.Stave(s).objects[i]; o.typ == otNote && o.note.rest) {
+                    EXPECT_TRUE(IsFullBarRest(score, o.note)) << "stave " << s << ", a rest at x " << Val(o.x);
+                    EXPECT_GT(Val(o.x), 200) << "stave " << s;
+                    EXPECT_LT(Val(o.x), 205) << "stave " << s;
+                }
+        PerformanceOptions o = PerformanceOptions::WholeScore(score, "", false);
+        o.timingOnly = true;
+        o.proximity = score.ScoreSettings.proximity;
+        ASSERT_TRUE(BuildPerformance(score, session, o));
+        for (int s : {1, 2}) {
+            std::vector<double> starts;   // of the notes of the first system's stave
+            for (int k = 1; k <= PlayEventCount(); ++k)
+                if (const TPlayEvent& e = PlayEvents[std::size_t(k)];
+                    e.kind == pkNote && e.stave == s && !e.repeatMarker && !e.note.rest)
+                    starts.push_back(e.startTime);
+            std::sort(starts.begin(), starts.end());
+            EXPECT_EQ(starts, (std::vector<double>{0, 1, 2, 3, 8, 9, 10, 11})) << "stave " << s;
+        }
     }
 }
 

@@ -226,6 +226,10 @@ TEST_F(MeasuresTest, GapToNextNoteTakesTheNearestNoteOrBarLineOfTheSystem)
     Append(3, otNote, 205);
     EXPECT_EQ(GapToNextNote(score, 200, 1), 220);
     EXPECT_EQ(GapToNextNote(score, 200, 2), 220);
+    // A bar line nearer than that (two close together round a narrow bar)
+    // counts halfway to it: what goes there stays right of x.
+    EXPECT_EQ(GapToNextNote(score, 225, 1), 228);
+    EXPECT_EQ(GapToNextNote(score, 229, 1), 230);
 
     // A whole-bar rest drawn left of the other staves' first note is passed
     // over: the bar begins with that note.

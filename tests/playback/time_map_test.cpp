@@ -274,4 +274,22 @@ TEST_F(TimeMapTest, AnEmptyBarOfTheSystemLastsABar)
     EXPECT_EQ(RowAt(310).time, 4.0);
 }
 
+// However the bar line that closes it looks, the empty bar lasts a bar:
+// the piece's final bar line after it, or a dotted or half bar line.
+TEST_F(TimeMapTest, AnEmptyBarLastsABarWhateverBarLineClosesIt)
+{
+    for (const int type : {int(blNormal), int(blFinal), int(blDotted), int(blDoubleDotted), int(blHalf)}) {
+        SCOPED_TRACE(type);
+        ResetScore(score);
+        MakeSystems({1});
+        AddTime(1, 40, 3, 4);
+        Run(1, {100});
+        AddBar(1, 200);
+        AddBar(1, 300, type);
+        ASSERT_TRUE(Timing(1, 1));
+        EXPECT_EQ(RowAt(250).time, 1.0);
+        EXPECT_EQ(RowAt(250).longest, 3.0);
+    }
+}
+
 } // namespace
