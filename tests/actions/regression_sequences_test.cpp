@@ -1000,6 +1000,12 @@ const FoundSequence Found[] = {
      "move 240,372 [answer Yes]\n"
      "key % [answer Yes]\n"
      "key Ctrl+Z [answer OK]\n"},
+    // Seed 7400001, sequence 669, shrunk.
+    {"tests/data/newcomer/school_song_endings_over_empty_bars.scv",
+     "agreement: a second-time bracket put on the first bar, another bracket next: playback refuses the "
+     "repeats and the check played the score with none, where the export writes that bracket as a plain bar "
+     "and abc2midi plays the first-time and second-time bars after it",
+     "menu Bar > Make 2nd time bar [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

@@ -243,11 +243,13 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
     }
 }
 
-// The brackets of the systems' top staves that playback plays as any bar,
-// by stave and object, as it reads the top staves in their order: none
-// follows a repeat end that closed a first-time bar with no note or rest
-// between (a second-time bar) or has a repeat end as the next repeat sign or
-// bracket after it (a first-time bar). The export writes them as plain bars.
+// The brackets of the systems' top staves that begin neither a first-time
+// nor a second-time bar, by stave and object, as playback reads the top
+// staves in their order: none follows a repeat end that closed a first-time
+// bar with no note or rest between (a second-time bar) or has a repeat end
+// as the next repeat sign or bracket after it (a first-time bar). Playback
+// plays such a bracket as any bar, or refuses the score where another
+// bracket or a repeat start comes next; the export writes them as plain bars.
 std::set<std::pair<int, int>> PlainBrackets(const Score& score)
 {
     enum Kind { Bracket, Start, End, Note };
@@ -492,6 +494,17 @@ const std::vector<NamedDifference> kNamedDifferences = {
      "the score's grace-note option plays its small notes; an imported tune has the option off",
      [](const Score& score) { return score.ScoreSettings.playgracenotes; },
      [](Score& score, EditSession&) { score.ScoreSettings.playgracenotes = false; }},
+    {"a bracket that begins neither a first-time nor a second-time bar is a plain bar",
+     {Output::Export, Output::Abc2midi},
+     "playback refuses a first-time bracket that another bracket or a repeat start follows before any repeat end, "
+     "telling the user why, and the score is played as written; the export writes every bracket that begins "
+     "neither a first-time nor a second-time bar as a plain bar, and ABC readers, the import and abc2midi among "
+     "them, play the score's other repeats",
+     [](const Score& score) { return !PlainBrackets(score).empty(); },
+     [](Score& score, EditSession&) {
+         for (const auto& [stave, index] : PlainBrackets(score))
+             score.Stave(stave).objects[index].line.legdir = 0;
+     }},
     {"voices of an imported tune are played in sequence",
      {Output::Export},
      "the export writes each stave of a system as a voice of its own, line by line, each with the system's first- "
