@@ -1012,6 +1012,31 @@ const FoundSequence Found[] = {
      "endings of the top stave: the export gave the trombone's voice that bracket in place of the top stave's "
      "endings, and abc2midi and the import skipped six of its bars the second time",
      "right-click 208,397 item 6\n"},
+    // Seed 7400001, sequences 668, 530 and 575, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: the alto's last crotchet of the first system made a triplet: playback ends the system when that "
+     "note ends, a third of a crotchet before the other voices' notes; the export fills the alto's bar to theirs, "
+     "and abc2midi started the next line a third of a crotchet later",
+     "move 850,190\n"
+     "menu Notes > Make Triplet\n"},
+    // Seed 7400001, sequence 487, shrunk.
+    {"tests/data/newcomer/voice_and_b_flat_clarinet_song_two_verses_chords_dc_al_fine.scv",
+     "agreement: a minim rest put in at the voice's closing semibreve of the first system: playback ends the "
+     "system when the rest ends, and abc2midi, the voices' bars as long as the semibreve, two crotchets later",
+     "click 783,26 [answer No]\n"
+     "key Tab\n"
+     "key Shift+Z [answer Cancel]\n"
+     "key Tab\n"},
+    // Seed 7400001, sequence 573, shrunk.
+    {"tests/data/newcomer/quartet_page_break.scv",
+     "agreement: the violins' last crotchets of the first system end a sixty-fourth before the viola's whole "
+     "rest: playback ends the system when they end, and abc2midi, the voices' bars as long as the viola's, when "
+     "the rest ends",
+     "key 1 [answer OK]\n"
+     "menu Bar > Move last bar down\n"
+     "drag 532,285 529,316\n"
+     "key Shift+C\n"
+     "key PgUp\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
