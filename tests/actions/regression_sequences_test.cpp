@@ -1037,6 +1037,21 @@ const FoundSequence Found[] = {
      "drag 532,285 529,316\n"
      "key Shift+C\n"
      "key PgUp\n"},
+    // Seed 7400001, sequence 661, shrunk.
+    {"tests/data/newcomer/quartet_cues.scv",
+     "agreement: a minim flat put in a chord with the violin's crotchet before the next bar's tempo mark: the "
+     "export held the minim on into the next bar over no tempo mark, wrote the chord of mixed lengths, and "
+     "abc2midi and the import moved on after the minim, a crotchet late",
+     "click 699,32\n"
+     "key F\n"
+     "key Tab [answer OK]\n"
+     "key V\n"
+     "key 3\n"
+     "key Ctrl+Right\n"
+     "key Space [answer OK]\n"
+     "key Shift+K [answer OK]\n"
+     "key Ctrl+Q\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)
