@@ -464,7 +464,6 @@ public:
         lowerNotes_ = playback::LowerVoiceNotes(*stave_, barsFrom);
         LineUpColumns(score.proximity);
         barsFrom_ = barsFrom;
-        belowTop_ = barsFrom && barsFrom != &stave;
         if (const auto at = std::find(score.staves.begin(), score.staves.end(), &stave); at != score.staves.end()) {
             const auto k = std::size_t(at - score.staves.begin());
             if (k < score.hairpinsGoingOnFrom.size())
@@ -572,7 +571,7 @@ public:
                         const TScoreObject& next = *stream_[j].object;
                         if (next.typ == otNote || next.typ == otBarline)
                             break;
-                        if (BeginsEnding(stream_[j])) {
+                        if (VoltaBracketX(next) >= 0) {
                             WriteEnding(VoltaBracketX(next));
                             endingWritten_ = j;
                             break;
@@ -581,7 +580,7 @@ public:
                 WriteCarriedOver();
                 break;
             case otLine:
-                if (BeginsEnding(item) && endingWritten_ != streamAt_) {
+                if (VoltaBracketX(o) >= 0 && endingWritten_ != streamAt_) {
                     Flush();
                     CloseGrace();
                     WriteEnding(VoltaBracketX(o));
@@ -984,30 +983,29 @@ private:
         return false;
     }
 
-    // The item is a bracket that begins an ending as playback reads them:
-    // on a stave below the top, one of the top stave's merged in.
-    bool BeginsEnding(const StreamItem& item) const
-    {
-        return VoltaBracketX(*item.object) >= 0 && (!belowTop_ || item.index == 0);
-    }
-
     // The stave's objects with the bar lines of its system's top stave
     // merged in by x, but for those the stave has one of its own near; and,
-    // on a stave below the top, the top stave's first-time and second-time
-    // brackets before the first note or rest at or right of where each
-    // begins, or the first bar line right of it (playback reads the endings
-    // of the top stave only: a lower stave's own brackets begin none).
+    // on a stave without brackets of its own, the top stave's first-time and
+    // second-time brackets before the first note or rest at or right of
+    // where each begins, or the first bar line right of it.
     void BuildStream(const TStave* barsFrom)
     {
         const TStave& s = *stave_;
         std::vector<const TScoreObject*> bars;
         std::vector<const TScoreObject*> brackets;
+        const auto hasBrackets = [](const TStave& t) {
+            for (int i = 1; i <= ObjectCount(t); ++i)
+                if (VoltaBracketX(t.objects[i]) >= 0)
+                    return true;
+            return false;
+        };
         if (barsFrom) {
+            const bool ownBrackets = hasBrackets(s);
             for (int i = 1; i <= ObjectCount(*barsFrom); ++i) {
                 const TScoreObject& o = barsFrom->objects[i];
                 if (o.typ == otBarline && NoBarlineNear(s, o.x))
                     bars.push_back(&o);
-                else if (belowTop_ && VoltaBracketX(o) >= 0)
+                else if (!ownBrackets && VoltaBracketX(o) >= 0)
                     brackets.push_back(&o);
             }
         }
@@ -1908,7 +1906,6 @@ private:
     ByteSet cueNotes_;
     int cueX_ = INT_MIN;   // where the last cue's time was written
     const TStave* barsFrom_ = nullptr;   // the system's top stave, when another
-    bool belowTop_ = false;              // barsFrom_ is another stave than this one
     int previousTempo_ = 0;              // the last tempo mark's, on this stave
     const std::vector<double>* barTargets_;
     const bool alone_;

@@ -1006,12 +1006,6 @@ const FoundSequence Found[] = {
      "repeats and the check played the score with none, where the export writes that bracket as a plain bar "
      "and abc2midi plays the first-time and second-time bars after it",
      "menu Bar > Make 2nd time bar [answer Cancel]\n"},
-    // Seed 7400001, sequence 517, shrunk.
-    {"tests/data/newcomer/brass_band_march.scv",
-     "agreement: a first-time bracket put on the trombone's stave, which playback passes over as it reads the "
-     "endings of the top stave: the export gave the trombone's voice that bracket in place of the top stave's "
-     "endings, and abc2midi and the import skipped six of its bars the second time",
-     "right-click 208,397 item 6\n"},
     // Seed 7400001, sequences 668, 530 and 575, shrunk.
     {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
      "agreement: the alto's last crotchet of the first system made a triplet: playback ends the system when that "

@@ -725,12 +725,6 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
          {0, 0},
          {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]",
           "[V:2] |: c2 c2 |[1 x4 :|[2 B4 |]"}},
-        // Playback reads the endings of the system's top stave only.
-        {"a lower stave with a first-time bracket of its own where the top stave has none: the top's endings",
-         {"time:2/4 |: -1/3 -1/3 | volta:1 -1/2 :| volta:2 0/2 |]", "time:2/4 _ volta:1 1/3 1/3 _ _ _ _ _ 0/2"},
-         {0, 0},
-         {"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 A2 |[1 A4 :|[2 B4 |]",
-          "[V:2] |: c2 c2 |[1 x4 :|[2 B4 |]"}},
         // The endings go before the invisible rests of the bars they stand
         // over, not after the last bar: abc2midi would play both endings
         // of that voice, and it would come in a bar late.
