@@ -1685,8 +1685,9 @@ private:
     // until `until` from its start, past its span: the part's columns after
     // it, until then, are chords of notes of one length each, none at those
     // positions, each straight after the one before (bar lines between them
-    // where they end), with nothing else that writes between them; the held
-    // notes then go into those chords, tied on, in lengths readers can set.
+    // where they end), with nothing else that writes between them but tempo
+    // marks (a tie holds on over a tempo field); the held notes then go into
+    // those chords, tied on, in lengths readers can set.
     bool CanHoldOn(double span, double until, const std::set<int>& positions) const
     {
         if (part_ != VoicePart::Upper)
@@ -1742,7 +1743,7 @@ private:
                         return false;
                 }
             } else if (o.typ == otClef || o.typ == otKeysig || o.typ == otTimesig || o.typ == otAccidental
-                       || o.typ == otTempo || (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
+                       || (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
                        || VoltaBracketX(o) >= 0) {
                 return t >= until0 - 1e-6;
             }

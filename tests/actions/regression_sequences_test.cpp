@@ -1047,6 +1047,52 @@ const FoundSequence Found[] = {
      "each side of the bar line, which made it play the next bar two crotchets early",
      "click 191,388\n"
      "menu Stave > Bind to next stave\n"},
+    // Seed 7400001, sequence 669, shrunk.
+    {"tests/data/newcomer/school_song_endings_over_empty_bars.scv",
+     "agreement: a second-time bracket put on the first bar, another bracket next: playback refuses the "
+     "repeats and the check played the score with none, where the export writes that bracket as a plain bar "
+     "and abc2midi plays the first-time and second-time bars after it",
+     "menu Bar > Make 2nd time bar [answer Cancel]\n"},
+    // Seed 7400001, sequences 668, 530 and 575, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: the alto's last crotchet of the first system made a triplet: playback ends the system when that "
+     "note ends, a third of a crotchet before the other voices' notes; the export fills the alto's bar to theirs, "
+     "and abc2midi started the next line a third of a crotchet later",
+     "move 850,190\n"
+     "menu Notes > Make Triplet\n"},
+    // Seed 7400001, sequence 487, shrunk.
+    {"tests/data/newcomer/voice_and_b_flat_clarinet_song_two_verses_chords_dc_al_fine.scv",
+     "agreement: a minim rest put in at the voice's closing semibreve of the first system: playback ends the "
+     "system when the rest ends, and abc2midi, the voices' bars as long as the semibreve, two crotchets later",
+     "click 783,26 [answer No]\n"
+     "key Tab\n"
+     "key Shift+Z [answer Cancel]\n"
+     "key Tab\n"},
+    // Seed 7400001, sequence 573, shrunk.
+    {"tests/data/newcomer/quartet_page_break.scv",
+     "agreement: the violins' last crotchets of the first system end a sixty-fourth before the viola's whole "
+     "rest: playback ends the system when they end, and abc2midi, the voices' bars as long as the viola's, when "
+     "the rest ends",
+     "key 1 [answer OK]\n"
+     "menu Bar > Move last bar down\n"
+     "drag 532,285 529,316\n"
+     "key Shift+C\n"
+     "key PgUp\n"},
+    // Seed 7400001, sequence 661, shrunk.
+    {"tests/data/newcomer/quartet_cues.scv",
+     "agreement: a minim flat put in a chord with the violin's crotchet before the next bar's tempo mark: the "
+     "export held the minim on into the next bar over no tempo mark, wrote the chord of mixed lengths, and "
+     "abc2midi and the import moved on after the minim, a crotchet late",
+     "click 699,32\n"
+     "key F\n"
+     "key Tab [answer OK]\n"
+     "key V\n"
+     "key 3\n"
+     "key Ctrl+Right\n"
+     "key Space [answer OK]\n"
+     "key Shift+K [answer OK]\n"
+     "key Ctrl+Q\n"
+     "key Ctrl+Z\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

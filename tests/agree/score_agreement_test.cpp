@@ -254,11 +254,13 @@ void RepeatEachLineByItself(std::vector<std::unique_ptr<TStave>>& staves, const 
     }
 }
 
-// The brackets of the systems' top staves that playback plays as any bar,
-// by stave and object, as it reads the top staves in their order: none
-// follows a repeat end that closed a first-time bar with no note or rest
-// between (a second-time bar) or has a repeat end as the next repeat sign or
-// bracket after it (a first-time bar). The export writes them as plain bars.
+// The brackets of the systems' top staves that begin neither a first-time
+// nor a second-time bar, by stave and object, as playback reads the top
+// staves in their order: none follows a repeat end that closed a first-time
+// bar with no note or rest between (a second-time bar) or has a repeat end
+// as the next repeat sign or bracket after it (a first-time bar). Playback
+// plays such a bracket as any bar, or refuses the score where another
+// bracket or a repeat start comes next; the export writes them as plain bars.
 std::set<std::pair<int, int>> PlainBrackets(const Score& score)
 {
     enum Kind { Bracket, Start, End, Note };
@@ -308,17 +310,77 @@ std::set<std::pair<int, int>> PlainBrackets(const Score& score)
     return plain;
 }
 
+// Ends the music of the staves (a system, or a copy of one) where the
+// longest of their bars ends, where the system's last column lasts only
+// until its shortest note ends: a column, after all their music, of rests
+// without a value (both stems on every stave), which leave a cue note before
+// them a cue (a note there would make it a grace note, which takes no
+// time). `values`: the system's bars timed by values. The staves are left
+// unpacked.
+void EndWhereTheLongestBarEnds(const Score& score, const std::vector<TStave*>& staves, const SystemValues& values)
+{
+    // In the last bar that holds music, after its last note (music after the
+    // last bar line is not timed; a column in an empty bar after it would
+    // keep playback from filling that bar); none on a stave whose last bar
+    // holds a whole-bar rest alone, which lasts the bar only so.
+    int lastNote = 0;
+    for (const TStave* stave : staves)
+        for (int i = 1; i <= stave->nobj; ++i)
+            if (const TScoreObject& o = stave->objects[i]; o.typ == otNote)
+                lastNote = std::max(lastNote, int(o.x));
+    int lastBar = 0;
+    for (const TStave* stave : staves)
+        for (int i = 1; i <= stave->nobj; ++i)
+            if (const TScoreObject& o = stave->objects[i];
+                o.typ == otBarline && o.x > lastNote && (lastBar == 0 || o.x < lastBar))
+                lastBar = o.x;
+    if (lastNote == 0)
+        return;
+    // Where the last bar that holds music is timed by values, the music
+    // lasts as long as it: a column in it would only keep it from being so
+    // timed.
+    if (std::any_of(values.bars.begin(), values.bars.end(), [&](const ValueBar& bar) {
+            return bar.lined && bar.left < lastNote && lastNote < bar.right;
+        }))
+        return;
+    const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
+                                                                                : lastNote + 10;
+    for (TStave* stave : staves) {
+        int barStart = 0;
+        for (const TStave* other : staves)
+            for (int i = 1; i <= other->nobj; ++i)
+                if (const TScoreObject& o = other->objects[i]; o.typ == otBarline && o.x < end)
+                    barStart = std::max(barStart, int(o.x));
+        int notes = 0;
+        bool wholeBarRest = false;
+        for (int i = 1; i <= stave->nobj; ++i)
+            if (const TScoreObject& o = stave->objects[i]; o.typ == otNote && o.x > barStart) {
+                ++notes;
+                wholeBarRest = o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
+            }
+        if (notes == 1 && wholeBarRest)
+            continue;
+        for (const TStem stem : {stemUp, stemDown}) {
+            TScoreObject silent{};
+            silent.typ = otNote;
+            silent.x = end;
+            silent.note.d = DurationCount;   // no value: no time
+            silent.note.dm = kDefaultRatio;
+            silent.note.s = stem;
+            silent.note.rest = 1;
+            AppendObject(*stave, silent);
+        }
+    }
+}
+
 // Each system in place of as many copies of itself as the export writes
 // voices (each stave position of the systems, and the lower voice of a
 // position whose staves hold one somewhere), in each of which only that
 // voice sounds: the other notes silenced where they stand, so that every
 // note keeps the time the system's columns give it. The notes both voices
 // of a stave share sound with the upper. A voice's line lasts until the
-// longest of its system's bars ends, where the system's last column lasts
-// only until its shortest note ends: each copy ends in a column, after all
-// its music, of rests without a value (both stems on every stave), which
-// leave a cue note before them a cue (a note there would make it a grace
-// note, which takes no time). Each copy repeats as the import reads a voice's line.
+// longest of its system's bars ends (EndWhereTheLongestBarEnds). Each copy
+// repeats as the import reads a voice's line.
 void VoicesOneAfterAnother(Score& score, EditSession& session)
 {
     const std::set<int> lowerAt = PositionsWithLowerVoice(score);
@@ -382,59 +444,12 @@ void VoicesOneAfterAnother(Score& score, EditSession& session)
                             o.note.t_lf = 0;
                     }
             }
-            // In the last bar that holds music, after its last note (music
-            // after the last bar line is not timed; a column in an empty bar
-            // after it would keep playback from filling that bar); none on
-            // a stave whose last bar holds a whole-bar rest alone, which
-            // lasts the bar only so.
-            int lastNote = 0;
-            for (std::size_t n = copyStart; n < staves.size(); ++n)
-                for (int i = 1; i <= staves[n]->nobj; ++i)
-                    if (const TScoreObject& o = staves[n]->objects[i]; o.typ == otNote)
-                        lastNote = std::max(lastNote, int(o.x));
-            int lastBar = 0;
-            for (std::size_t n = copyStart; n < staves.size(); ++n)
-                for (int i = 1; i <= staves[n]->nobj; ++i)
-                    if (const TScoreObject& o = staves[n]->objects[i];
-                        o.typ == otBarline && o.x > lastNote && (lastBar == 0 || o.x < lastBar))
-                        lastBar = o.x;
-            if (lastNote == 0 || !sounding)
+            if (!sounding)
                 continue;
-            // Where the last bar that holds music is timed by values, the
-            // line lasts as long as it: a column in it would only keep it
-            // from being so timed.
-            if (std::any_of(values.bars.begin(), values.bars.end(), [&](const ValueBar& bar) {
-                    return bar.lined && bar.left < lastNote && lastNote < bar.right;
-                }))
-                continue;
-            const int end = lastBar > lastNote + 2 * score.ScoreSettings.proximity + 2 ? (lastNote + lastBar) / 2
-                                                                                        : lastNote + 10;
-            for (std::size_t n = copyStart; n < staves.size(); ++n) {
-                int barStart = 0;
-                for (std::size_t m = copyStart; m < staves.size(); ++m)
-                    for (int i = 1; i <= staves[m]->nobj; ++i)
-                        if (const TScoreObject& o = staves[m]->objects[i]; o.typ == otBarline && o.x < end)
-                            barStart = std::max(barStart, int(o.x));
-                int notes = 0;
-                bool wholeBarRest = false;
-                for (int i = 1; i <= staves[n]->nobj; ++i)
-                    if (const TScoreObject& o = staves[n]->objects[i]; o.typ == otNote && o.x > barStart) {
-                        ++notes;
-                        wholeBarRest = o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
-                    }
-                if (notes == 1 && wholeBarRest)
-                    continue;
-                for (const TStem stem : {stemUp, stemDown}) {
-                    TScoreObject silent{};
-                    silent.typ = otNote;
-                    silent.x = end;
-                    silent.note.d = DurationCount;   // no value: no time
-                    silent.note.dm = kDefaultRatio;
-                    silent.note.s = stem;
-                    silent.note.rest = 1;
-                    AppendObject(*staves[n], silent);
-                }
-            }
+            std::vector<TStave*> copy;
+            for (std::size_t n = copyStart; n < staves.size(); ++n)
+                copy.push_back(staves[n].get());
+            EndWhereTheLongestBarEnds(score, copy, values);
         }
     }
     RepeatEachLineByItself(staves, copies);
@@ -506,6 +521,17 @@ const std::vector<NamedDifference> kNamedDifferences = {
      "the score's grace-note option plays its small notes; an imported tune has the option off",
      [](const Score& score) { return score.ScoreSettings.playgracenotes; },
      [](Score& score, EditSession&) { score.ScoreSettings.playgracenotes = false; }},
+    {"a bracket that begins neither a first-time nor a second-time bar is a plain bar",
+     {Output::Export, Output::Abc2midi},
+     "playback refuses a first-time bracket that another bracket or a repeat start follows before any repeat end, "
+     "telling the user why, and the score is played as written; the export writes every bracket that begins "
+     "neither a first-time nor a second-time bar as a plain bar, and ABC readers, the import and abc2midi among "
+     "them, play the score's other repeats",
+     [](const Score& score) { return !PlainBrackets(score).empty(); },
+     [](Score& score, EditSession&) {
+         for (const auto& [stave, index] : PlainBrackets(score))
+             score.Stave(stave).objects[index].line.legdir = 0;
+     }},
     {"voices of an imported tune are played in sequence",
      {Output::Export},
      "the export writes each stave of a system as a voice of its own, line by line, each with the system's first- "
@@ -522,6 +548,32 @@ const std::vector<NamedDifference> kNamedDifferences = {
          return !PositionsWithLowerVoice(score).empty();
      },
      [](Score& score, EditSession& session) { VoicesOneAfterAnother(score, session); }},
+    {"a system's music ends where its longest bar ends",
+     {Output::Abc2midi},
+     "playback ends a system's last column when its shortest note ends, and starts the next system there while "
+     "the column's longer notes sound on; the export fills every voice's bar to the longest of the system's bars, "
+     "as a voice cannot start its next note before its note ends, and abc2midi starts the next line when that bar "
+     "ends",
+     [](const Score& score) { return ExportedInVoices(score); },
+     [](Score& score, EditSession& session) {
+         playback::StaveStartSignatures signatures(score);
+         std::vector<std::pair<StaveRange, SystemValues>> systems;
+         for (int top = 1; top <= score.NStaves; top = GetStaveGroup(score, top).last + 1) {
+             const StaveRange system = GetStaveGroup(score, top);
+             systems.emplace_back(system, TimeSystemByValues(score, session, system.first, system.last,
+                                                             score.ScoreSettings.proximity, [&signatures](int stave) {
+                                                                 return signatures.Before(stave);
+                                                             }));
+         }
+         for (const auto& [system, values] : systems) {
+             std::vector<TStave*> staves;
+             for (int s = system.first; s <= system.last; ++s)
+                 staves.push_back(&score.Stave(s));
+             EndWhereTheLongestBarEnds(score, staves, values);
+         }
+         for (int s = 1; s <= score.NStaves; ++s)
+             PackStave(score, session, s, false);
+     }},
     {"a wedge or a tenuto read back leaves the note's sound alone",
      {Output::Export},
      "the export writes a note's staccatissimo as !wedge! and its tenuto as !tenuto!; the import reads !wedge! as "

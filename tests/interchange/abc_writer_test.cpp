@@ -120,6 +120,12 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             o.x = std::int16_t(x - 5 * int(name.size()));
             x -= 20;
             continue;
+        } else if (word.rfind("tempo:", 0) == 0) {
+            // A tempo mark over the next object: crotchets a minute.
+            o.typ = otTempo;
+            o.tempo.tdur = durCrotchet;
+            o.tempo.tbpm = std::stoi(value("tempo:"));
+            x -= 20;
         } else if (word.rfind("row:", 0) == 0) {
             // A symbol centred on the next object.
             o.typ = otSymbolRow;
@@ -389,6 +395,7 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         // chords, tied on, over a bar line too (its accidental told again).
         {"-6/3 &-2/2 -4/3 |", "[C2G2-] [E2G2] |"},
         {"time:2/4 -4/3 acc:1@-2 -6/3 &-2/2 | -4/4 -3/4 |", "E2 [C2^G2-] | [E^G-] [FG] |"},
+        {"time:2/4 -4/3 acc:1@-2 -6/3 &-2/2 | tempo:60 -4/4 -3/4 |", "E2 [C2^G2-] | [E^G-] [FG] |"},
         // Beamed notes are written together; a dotted eighth and a
         // sixteenth as broken rhythm, either way round.
         {"-1/4 0/4b", "AB"},
