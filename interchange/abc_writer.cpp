@@ -571,8 +571,8 @@ public:
                         const TScoreObject& next = *stream_[j].object;
                         if (next.typ == otNote || next.typ == otBarline)
                             break;
-                        if (VoltaBracketX(next) >= 0) {
-                            WriteEnding(VoltaBracketX(next));
+                        if (EndingBracketX(stream_[j]) >= 0) {
+                            WriteEnding(EndingBracketX(stream_[j]));
                             endingWritten_ = j;
                             break;
                         }
@@ -580,10 +580,10 @@ public:
                 WriteCarriedOver();
                 break;
             case otLine:
-                if (VoltaBracketX(o) >= 0 && endingWritten_ != streamAt_) {
+                if (EndingBracketX(item) >= 0 && endingWritten_ != streamAt_) {
                     Flush();
                     CloseGrace();
-                    WriteEnding(VoltaBracketX(o));
+                    WriteEnding(EndingBracketX(item));
                 }
                 break;
             case otNote:
@@ -993,19 +993,12 @@ private:
         const TStave& s = *stave_;
         std::vector<const TScoreObject*> bars;
         std::vector<const TScoreObject*> brackets;
-        const auto hasBrackets = [](const TStave& t) {
-            for (int i = 1; i <= ObjectCount(t); ++i)
-                if (VoltaBracketX(t.objects[i]) >= 0)
-                    return true;
-            return false;
-        };
         if (barsFrom) {
-            const bool ownBrackets = hasBrackets(s);
             for (int i = 1; i <= ObjectCount(*barsFrom); ++i) {
                 const TScoreObject& o = barsFrom->objects[i];
                 if (o.typ == otBarline && NoBarlineNear(s, o.x))
                     bars.push_back(&o);
-                else if (!ownBrackets && VoltaBracketX(o) >= 0)
+                else if (VoltaBracketX(o) >= 0)
                     brackets.push_back(&o);
             }
         }
@@ -1168,7 +1161,7 @@ private:
             return sign.kind == RepeatSign::Bracket && sign.x == x;
         });
         if (bracket == signsAhead_.end())
-            return secondTime ? Ending::Second : Ending::First;   // a lower stave's own bracket
+            return Ending::None;
         if (secondTime) {
             auto before = std::make_reverse_iterator(bracket);
             while (before != signsAhead_.rend() && before->kind != RepeatSign::Note && before->kind != RepeatSign::End)
@@ -1179,6 +1172,14 @@ private:
         const auto next = std::find_if(std::next(bracket), signsAhead_.end(),
                                        [](const RepeatSign& sign) { return sign.kind != RepeatSign::Note; });
         return next != signsAhead_.end() && next->kind == RepeatSign::End ? Ending::First : Ending::None;
+    }
+
+    // The x of the bracket of an item as playback reads it: a bracket of
+    // the system's top stave, which holds for every stave of the system (a
+    // lower stave's own is none); -1 for none.
+    int EndingBracketX(const StreamItem& item) const
+    {
+        return barsFrom_ && item.index > 0 ? -1 : VoltaBracketX(*item.object);
     }
 
     // "[1" or "[2" at the bracket of a first-time or second-time bar; none

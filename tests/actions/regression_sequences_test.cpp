@@ -1000,6 +1000,12 @@ const FoundSequence Found[] = {
      "move 240,372 [answer Yes]\n"
      "key % [answer Yes]\n"
      "key Ctrl+Z [answer OK]\n"},
+    // Seed 7400001, sequence 24, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: a second-time bracket made on the alto stave, which playback does not read below a system's "
+     "top, was exported as a first-time bar of the alto's voice, which readers skipped on the second time",
+     "key Down\n"
+     "menu Bar > Make 2nd time bar\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

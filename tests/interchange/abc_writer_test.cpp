@@ -953,6 +953,31 @@ TEST(AbcWriter, ABracketThatClosesNoRepeatIsAPlainBar)
                                         "[V:2] |: G2 :| G2 |]"}));
 }
 
+// Playback reads the brackets of a system's top stave only: a lower stave's
+// own bracket is no ending, and the top's brackets hold for it as for the
+// staves without any.
+TEST(AbcWriter, ALowerStavesOwnBracketIsNoEnding)
+{
+    struct Case {
+        const char* top;
+        const char* lower;
+        const char* music;
+    } cases[] = {
+        {"-1/3 | -1/3 |]", "volta:2 &-2/3 _ -2/3", "[V:2] G2 | G2 |]"},
+        {"|: -1/3 | -1/3 :| -1/3 |]", "_ -2/3 _ volta:1 &-2/3 _ volta:2 &-2/3", "[V:2] |: G2 | G2 :| G2 |]"},
+        // The top's brackets where the lower stave has one of its own.
+        {"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "_ -2/3 _ _ -2/3 volta:2 _ -2/3",
+         "[V:2] |: G2 |[1 G2 :|[2 G2 |]"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.top, c.lower});
+        score.source.systemTops = {0, 0};
+        const std::vector<std::string> lines = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+        ASSERT_EQ(lines.size(), 4u) << c.lower;
+        EXPECT_EQ(lines[3], c.music) << c.lower;
+    }
+}
+
 TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
 {
     TuneStaves score({"-1/3"});
