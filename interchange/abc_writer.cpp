@@ -860,18 +860,20 @@ private:
             return;
         const double wanted = columnElapsed_ + bar->second - columnStart_;
         const double elapsed = Elapsed();
-        if (wanted > elapsed + 1e-6 && !HoldTiedOn(wanted - elapsed))
+        if (wanted > elapsed + 1e-6)
             WriteWait(wanted - elapsed);
     }
 
-    // The note just written alone, tied on, holds on for that many
+    // The note last written alone, tied on, holds on for that many
     // crotchets more, tied on still, where its bar waits before its bar
-    // line: an invisible rest would end it for readers. False, writing
-    // nothing, when something was written after it or no values readers
-    // can set make up the time.
+    // line or the next bar waits before the note it is tied to: an
+    // invisible rest would end it for readers. False, writing nothing, when
+    // anything but plain bar lines was written after it or no values
+    // readers can set make up the time.
     bool HoldTiedOn(double crotchets)
     {
-        if (tiedOnName_.empty() || line_.size() != tiedOnEnd_ || inGrace_ || tupletCountdown_ != 0)
+        if (tiedOnName_.empty() || line_.size() < tiedOnEnd_ || inGrace_ || tupletCountdown_ != 0
+            || line_.find_first_not_of(" |", tiedOnEnd_) != std::string::npos)
             return false;
         const auto values = PlainLengths(crotchets, tune_.unitCode);
         if (values.empty())
@@ -919,6 +921,8 @@ private:
     // rest for a cue of the rest's time).
     void WriteWait(double crotchets)
     {
+        if (HoldTiedOn(crotchets))
+            return;
         const std::string rests = RestsText(crotchets, tune_.unitCode);
         barLength_ += crotchets;
         if (!inGrace_) {

@@ -809,6 +809,18 @@ TEST(AbcWriter, ANoteTiedOnHoldsThroughItsBarsWait)
     EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
               (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A4- A2- | A2 |",
                                         "[V:2] G2 G2 G2 | G2 |"}));
+    // And through the wait that starts the next bar, before the note it is
+    // tied to.
+    TuneStaves next({"time:3/4 -1/3 -1/3 -1/3 | -1/3 -1/3 -1/3 |", "time:3/4 -2/2.- _ _ _ _ -2/3"});
+    next.source.systemTops = {0, 0};
+    top.bars = {{160, 3}, {240, 6}};
+    top.notes = {{100, 0}, {120, 1}, {140, 2}, {180, 3}, {200, 4}, {220, 5}};
+    lower = top;
+    lower.notes = {{100, 0}, {200, 4}};
+    next.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(next.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 | A2 A2 A2 |",
+                                        "[V:2] G6- | G2- G2 x2 |"}));
 }
 
 // A chord whose first note is its shortest lasts, as the system's columns
