@@ -1554,8 +1554,8 @@ private:
     // where the music after the next bar line starts (another stave's bar
     // is shorter than this one's): their time in this bar and after the
     // bar line, each in values readers can set. Nothing for grace notes,
-    // tuplets, broken rhythm, chords of mixed lengths and over the system's
-    // last bar line.
+    // tuplets, broken rhythm, chords of mixed lengths, and over the system's
+    // last bar line where no music of the system follows it.
     std::optional<std::pair<double, double>> OverTheBarLine() const
     {
         const TScoreObject& n = stave_->objects[last_];
@@ -1570,10 +1570,10 @@ private:
         // The first bar line after the notes: one at their x comes after
         // them (BuildStream).
         const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_);
-        if (start == timing_->notes.end() || next == barXs_.end() || std::next(next) == barXs_.end())
+        if (start == timing_->notes.end() || next == barXs_.end())
             return std::nullopt;
         const auto bar = timing_->bars.find(*next);
-        if (bar == timing_->bars.end())
+        if (bar == timing_->bars.end() || (std::next(next) == barXs_.end() && timing_->end <= bar->second + 1e-6))
             return std::nullopt;
         const double inBar = bar->second - start->second;
         if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty()
@@ -2525,6 +2525,7 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
                 continue;
             AbcStaveTiming& timing = source.timing[at->second];
             timing.opening = system.columns.begin()->second;
+            timing.end = system.end;
             timing.notes = system.notes[std::size_t(n - top)];
             timing.bars = topBars;
             if (n != top)

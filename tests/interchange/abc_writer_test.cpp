@@ -774,6 +774,20 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
                   (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |", c.music}))
             << c.lower;
     }
+    // Over the system's last bar line too, where the system has music after
+    // it; the music there is not held back.
+    TuneStaves last({"-1/3 -1/3 -1/3 -1/3 | -1/3", "-2/0"});
+    last.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.bars = {{160, 4}};
+    top.notes = {{80, 0}, {100, 1}, {120, 2}, {140, 3}, {180, 4}};
+    top.end = 5;
+    AbcStaveTiming lower = top;
+    lower.notes = {{80, 0}};
+    last.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(last.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2 | A2 x6",
+                                        "[V:2] G8- | G8"}));
 }
 
 // A note sounding on into a first-time bar: the bracket's mark comes
