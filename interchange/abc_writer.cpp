@@ -1352,6 +1352,10 @@ private:
             EndEvent();
             return;
         }
+        if (used && PlayedUnderTheNoteBefore(r)) {
+            used_.set(std::size_t(o));
+            return;
+        }
         CloseGrace();
         Start(r.x);
         WriteLead(o, false, DecorationsOf({o}));
@@ -1362,6 +1366,18 @@ private:
         barLength_ += NoteLength(r.note);
         line_ += SlurEnds({o});
         EndEvent();
+    }
+
+    // The system's columns start and end the rest before the line has come
+    // to where it ends: the note written before it sounds on over all of
+    // it, and the rest written after that note would hold back what follows.
+    bool PlayedUnderTheNoteBefore(const TScoreObject& r) const
+    {
+        if (!timing_ || !columnKnown_ || tupletCountdown_ != 0 || inGrace_ || NoteLength(r.note) <= 0)
+            return false;
+        const auto at = timing_->notes.find(r.x);
+        return at != timing_->notes.end()
+               && columnElapsed_ + at->second - columnStart_ + NoteLength(r.note) <= Elapsed() + 1e-6;
     }
 
     // The crotchets the system's columns play the bar being written for,

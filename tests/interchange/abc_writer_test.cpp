@@ -807,6 +807,24 @@ TEST(AbcWriter, ANoteTiedIntoAFirstTimeBarIsTiedAfterItsMark)
                                         "[V:2] |: A2 G2- |[1 G2 :|[2 x2 |]"}));
 }
 
+// A rest that the system's columns start and end while the stave's note
+// before it still sounds takes no time of the line: written after the note,
+// it would hold back all that follows.
+TEST(AbcWriter, ARestPlayedUnderTheNoteBeforeItIsNotWritten)
+{
+    TuneStaves score({"-1/3 -1/3 -1/3 -1/3", "-9/2. &-2/6 r/6 _ -2/3"});
+    score.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.notes = {{80, 0}, {100, 1}, {120, 2}, {140, 3}};
+    top.end = 4;
+    AbcStaveTiming lower = top;
+    lower.notes = {{80, 0}, {100, 0.125}, {140, 3}};
+    score.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2",
+                                        "[V:2] [G,6G/4] G2"}));
+}
+
 // A note tied on to the next bar holds on through the time its bar waits
 // for the other voices: an invisible rest there would end it for readers,
 // which strike the note it is tied to again.
