@@ -331,6 +331,9 @@ std::vector<std::string> NoteDecorations(const TNoteData& n)
 
 // No accidental: the key's.
 constexpr int NoAccidental = 127;
+// An accidental told before a new key in the bar, which readers hear
+// differently after it.
+constexpr int ToldBeforeTheKey = 126;
 
 std::array<int, 256> NoAccidentals()
 {
@@ -1259,8 +1262,13 @@ private:
         CloseGrace();
         line_ += " [K:" + AbcKeyName(staveKey_)
                  + (transposed ? " transpose=" + std::to_string(staveTranspose_) : std::string()) + "]";
-        told_.clear();
-        toldAt_.clear();
+        // abc2midi ends the accidentals told in the bar at a new key, the
+        // import holds them to the bar line: what either hears of a letter
+        // told before is unknown, and it is told again.
+        for (auto& entry : told_)
+            entry.second = ToldBeforeTheKey;
+        for (auto& entry : toldAt_)
+            entry.second = ToldBeforeTheKey;
         tune_.key = staveKey_;
         tune_.transpose = staveTranspose_;
     }

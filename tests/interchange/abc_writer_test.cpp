@@ -453,6 +453,9 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         // in force there: a new key between them is told off.
         {"key:0 0/3- key:-1 0/3", "B2- [K:F] =B2"},
         {"key:-1 0/3- key:0 0/3", "B2- [K:C] _B2"},
+        // Readers differ over whether a new key ends the accidentals told
+        // in the bar before it: a letter told there is told again.
+        {"acc:0@0 0/3 clef:treble key:-1 0/3 -1/3", "=B2 [K:F] _B2 A2"},
         // An accidental holds for its stave position to the bar line: told
         // again to the import, which holds it for that octave only, and to
         // abc2midi, which holds it for the letter in every octave.
