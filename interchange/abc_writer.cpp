@@ -331,6 +331,9 @@ std::vector<std::string> NoteDecorations(const TNoteData& n)
 
 // No accidental: the key's.
 constexpr int NoAccidental = 127;
+// An accidental told before a new key in the bar, which readers hear
+// differently after it.
+constexpr int ToldBeforeTheKey = 126;
 
 std::array<int, 256> NoAccidentals()
 {
@@ -481,7 +484,6 @@ public:
                                                              && o.note.t_rt <= ObjectCount(*stave_))
                 tiesHoldingNothing_.set(std::size_t(i), !TieHoldsOnInStave(*stave_, i));
         FindSignsAhead(score, barsFrom ? *barsFrom : stave);
-        bracketsOwn_ = !barsFrom || barsFrom == &stave;
         staveKey_ = ImpliedKey(stave);
         staveTranspose_ = stave.xpose;
         BuildStream(barsFrom);
@@ -572,8 +574,8 @@ public:
                         const TScoreObject& next = *stream_[j].object;
                         if (next.typ == otNote || next.typ == otBarline)
                             break;
-                        if (BracketPlays(stream_[j])) {
-                            WriteEnding(VoltaBracketX(next));
+                        if (EndingBracketX(stream_[j]) >= 0) {
+                            WriteEnding(EndingBracketX(stream_[j]));
                             endingWritten_ = j;
                             break;
                         }
@@ -581,10 +583,10 @@ public:
                 WriteCarriedOver();
                 break;
             case otLine:
-                if (BracketPlays(item) && endingWritten_ != streamAt_) {
+                if (EndingBracketX(item) >= 0 && endingWritten_ != streamAt_) {
                     Flush();
                     CloseGrace();
-                    WriteEnding(VoltaBracketX(o));
+                    WriteEnding(EndingBracketX(item));
                 }
                 break;
             case otNote:
@@ -697,14 +699,6 @@ private:
             if (IsCueNote(*stave_, i, end != bars.end() ? *end : INT_MAX))
                 cueNotes_.set(std::size_t(i));
         }
-    }
-
-    // The item is a first-time or second-time bracket that playback plays:
-    // one of the system's top stave (merged in on a lower stave). Playback
-    // reads the repeats of a system from its top stave only.
-    bool BracketPlays(const StreamItem& item) const
-    {
-        return VoltaBracketX(*item.object) >= 0 && (item.index == 0 || bracketsOwn_);
     }
 
     // The note or rest at object i is written by this part.
@@ -869,18 +863,20 @@ private:
             return;
         const double wanted = columnElapsed_ + bar->second - columnStart_;
         const double elapsed = Elapsed();
-        if (wanted > elapsed + 1e-6 && !HoldTiedOn(wanted - elapsed))
+        if (wanted > elapsed + 1e-6)
             WriteWait(wanted - elapsed);
     }
 
-    // The note just written alone, tied on, holds on for that many
+    // The note last written alone, tied on, holds on for that many
     // crotchets more, tied on still, where its bar waits before its bar
-    // line: an invisible rest would end it for readers. False, writing
-    // nothing, when something was written after it or no values readers
-    // can set make up the time.
+    // line or the next bar waits before the note it is tied to: an
+    // invisible rest would end it for readers. False, writing nothing, when
+    // anything but plain bar lines was written after it or no values
+    // readers can set make up the time.
     bool HoldTiedOn(double crotchets)
     {
-        if (tiedOnName_.empty() || line_.size() != tiedOnEnd_ || inGrace_ || tupletCountdown_ != 0)
+        if (tiedOnName_.empty() || line_.size() < tiedOnEnd_ || inGrace_ || tupletCountdown_ != 0
+            || line_.find_first_not_of(" |", tiedOnEnd_) != std::string::npos)
             return false;
         const auto values = PlainLengths(crotchets, tune_.unitCode);
         if (values.empty())
@@ -928,6 +924,8 @@ private:
     // rest for a cue of the rest's time).
     void WriteWait(double crotchets)
     {
+        if (HoldTiedOn(crotchets))
+            return;
         const std::string rests = RestsText(crotchets, tune_.unitCode);
         barLength_ += crotchets;
         if (!inGrace_) {
@@ -997,7 +995,7 @@ private:
     // on a lower stave, the top stave's first-time and second-time brackets
     // before the first note or rest at or right of where each begins, or the
     // first bar line right of it (a lower stave's own brackets play nothing:
-    // BracketPlays).
+    // EndingBracketX).
     void BuildStream(const TStave* barsFrom)
     {
         const TStave& s = *stave_;
@@ -1008,7 +1006,7 @@ private:
                 const TScoreObject& o = barsFrom->objects[i];
                 if (o.typ == otBarline && NoBarlineNear(s, o.x))
                     bars.push_back(&o);
-                else if (!bracketsOwn_ && VoltaBracketX(o) >= 0)
+                else if (VoltaBracketX(o) >= 0)
                     brackets.push_back(&o);
             }
         }
@@ -1171,7 +1169,7 @@ private:
             return sign.kind == RepeatSign::Bracket && sign.x == x;
         });
         if (bracket == signsAhead_.end())
-            return secondTime ? Ending::Second : Ending::First;   // a lower stave's own bracket
+            return Ending::None;
         if (secondTime) {
             auto before = std::make_reverse_iterator(bracket);
             while (before != signsAhead_.rend() && before->kind != RepeatSign::Note && before->kind != RepeatSign::End)
@@ -1182,6 +1180,14 @@ private:
         const auto next = std::find_if(std::next(bracket), signsAhead_.end(),
                                        [](const RepeatSign& sign) { return sign.kind != RepeatSign::Note; });
         return next != signsAhead_.end() && next->kind == RepeatSign::End ? Ending::First : Ending::None;
+    }
+
+    // The x of the bracket of an item as playback reads it: a bracket of
+    // the system's top stave, which holds for every stave of the system (a
+    // lower stave's own is none); -1 for none.
+    int EndingBracketX(const StreamItem& item) const
+    {
+        return barsFrom_ && item.index > 0 ? -1 : VoltaBracketX(*item.object);
     }
 
     // "[1" or "[2" at the bracket of a first-time or second-time bar; none
@@ -1257,8 +1263,13 @@ private:
         CloseGrace();
         line_ += " [K:" + AbcKeyName(staveKey_)
                  + (transposed ? " transpose=" + std::to_string(staveTranspose_) : std::string()) + "]";
-        told_.clear();
-        toldAt_.clear();
+        // abc2midi ends the accidentals told in the bar at a new key, the
+        // import holds them to the bar line: what either hears of a letter
+        // told before is unknown, and it is told again.
+        for (auto& entry : told_)
+            entry.second = ToldBeforeTheKey;
+        for (auto& entry : toldAt_)
+            entry.second = ToldBeforeTheKey;
         tune_.key = staveKey_;
         tune_.transpose = staveTranspose_;
     }
@@ -1350,6 +1361,10 @@ private:
             EndEvent();
             return;
         }
+        if (used && PlayedUnderTheNoteBefore(r)) {
+            used_.set(std::size_t(o));
+            return;
+        }
         CloseGrace();
         Start(r.x);
         WriteLead(o, false, DecorationsOf({o}));
@@ -1391,6 +1406,18 @@ private:
         if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty())
             return length;
         return inBar;
+    }
+
+    // The system's columns start and end the rest before the line has come
+    // to where it ends: the note written before it sounds on over all of
+    // it, and the rest written after that note would hold back what follows.
+    bool PlayedUnderTheNoteBefore(const TScoreObject& r) const
+    {
+        if (!timing_ || !columnKnown_ || tupletCountdown_ != 0 || inGrace_ || NoteLength(r.note) <= 0)
+            return false;
+        const auto at = timing_->notes.find(r.x);
+        return at != timing_->notes.end()
+               && columnElapsed_ + at->second - columnStart_ + NoteLength(r.note) <= Elapsed() + 1e-6;
     }
 
     // The crotchets the system's columns play the bar being written for,
@@ -1583,8 +1610,8 @@ private:
     // where the music after the next bar line starts (another stave's bar
     // is shorter than this one's): their time in this bar and after the
     // bar line, each in values readers can set. Nothing for grace notes,
-    // tuplets, broken rhythm, chords of mixed lengths and over the system's
-    // last bar line.
+    // tuplets, broken rhythm, chords of mixed lengths, and over the system's
+    // last bar line where no music of the system follows it.
     std::optional<std::pair<double, double>> OverTheBarLine() const
     {
         const TScoreObject& n = stave_->objects[last_];
@@ -1599,10 +1626,10 @@ private:
         // The first bar line after the notes: one at their x comes after
         // them (BuildStream).
         const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_);
-        if (start == timing_->notes.end() || next == barXs_.end() || std::next(next) == barXs_.end())
+        if (start == timing_->notes.end() || next == barXs_.end())
             return std::nullopt;
         const auto bar = timing_->bars.find(*next);
-        if (bar == timing_->bars.end())
+        if (bar == timing_->bars.end() || (std::next(next) == barXs_.end() && timing_->end <= bar->second + 1e-6))
             return std::nullopt;
         const double inBar = bar->second - start->second;
         if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty()
@@ -1961,7 +1988,6 @@ private:
         enum Kind { Bracket, Start, End, Note } kind;
     };
     std::vector<RepeatSign> signsAhead_;
-    bool bracketsOwn_ = true;   // the stave is its system's top: its own brackets play
     std::size_t endingWritten_ = SIZE_MAX;   // the stream item of a bracket whose mark is written
     // The name of the note last written alone and tied on, and where the
     // line ended after it.
@@ -2556,6 +2582,7 @@ AbcScoreSource AbcSourceOfScore(Score& score, const FrameSettings& frame, const 
                 continue;
             AbcStaveTiming& timing = source.timing[at->second];
             timing.opening = system.columns.begin()->second;
+            timing.end = system.end;
             timing.notes = system.notes[std::size_t(n - top)];
             timing.bars = topBars;
             if (n != top)

@@ -68,6 +68,7 @@ struct AbcStaveTiming {
     double opening = 0;              // the system's first column
     std::map<int, double> notes;     // each note and rest of normal size and each cue note, by its x
     std::map<int, double> bars;      // the music after each bar line, by the bar line's x
+    double end = 0;                  // where the system's last column ends
 };
 
 // What the writer reads of the score.

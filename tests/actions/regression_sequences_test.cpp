@@ -1093,6 +1093,20 @@ const FoundSequence Found[] = {
      "key Shift+K [answer OK]\n"
      "key Ctrl+Q\n"
      "key Ctrl+Z\n"},
+    // Seed 7400001, sequence 24, shrunk.
+    {"tests/data/newcomer/satb_hymn_first_time_bar.scv",
+     "agreement: a second-time bracket made on the alto stave, which playback does not read below a system's "
+     "top, was exported as a first-time bar of the alto's voice, which readers skipped on the second time",
+     "key Down\n"
+     "menu Bar > Make 2nd time bar\n"},
+    // Seed 7400001, sequence 381, shrunk.
+    {"tests/data/newcomer/organ_prelude_6_8_pedal_stave_endings_key_change_rall.scv",
+     "agreement: a crotchet put in before the first note of the top stave's second bar made the other staves wait "
+     "a crotchet at the bar's start; the pedal's dotted minim, tied on into that bar, was exported tied and then "
+     "an invisible rest, which ended it for readers, and the note it was tied to was struck again",
+     "key D [answer No]\n"
+     "click 322,401\n"
+     "key Space\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

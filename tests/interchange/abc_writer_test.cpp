@@ -460,6 +460,9 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         // in force there: a new key between them is told off.
         {"key:0 0/3- key:-1 0/3", "B2- [K:F] =B2"},
         {"key:-1 0/3- key:0 0/3", "B2- [K:C] _B2"},
+        // Readers differ over whether a new key ends the accidentals told
+        // in the bar before it: a letter told there is told again.
+        {"acc:0@0 0/3 clef:treble key:-1 0/3 -1/3", "=B2 [K:F] _B2 A2"},
         // An accidental holds for its stave position to the bar line: told
         // again to the import, which holds it for that octave only, and to
         // abc2midi, which holds it for the letter in every octave.
@@ -794,6 +797,20 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
                   (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |", c.music}))
             << c.lower;
     }
+    // Over the system's last bar line too, where the system has music after
+    // it; the music there is not held back.
+    TuneStaves last({"-1/3 -1/3 -1/3 -1/3 | -1/3", "-2/0"});
+    last.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.bars = {{160, 4}};
+    top.notes = {{80, 0}, {100, 1}, {120, 2}, {140, 3}, {180, 4}};
+    top.end = 5;
+    AbcStaveTiming lower = top;
+    lower.notes = {{80, 0}};
+    last.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(last.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2 | A2 x6",
+                                        "[V:2] G8- | G8"}));
 }
 
 // A rest that would outlast the bar its system's columns end (playback goes
@@ -832,6 +849,24 @@ TEST(AbcWriter, ANoteTiedIntoAFirstTimeBarIsTiedAfterItsMark)
                                         "[V:2] |: A2 G2- |[1 G2 :|[2 x2 |]"}));
 }
 
+// A rest that the system's columns start and end while the stave's note
+// before it still sounds takes no time of the line: written after the note,
+// it would hold back all that follows.
+TEST(AbcWriter, ARestPlayedUnderTheNoteBeforeItIsNotWritten)
+{
+    TuneStaves score({"-1/3 -1/3 -1/3 -1/3", "-9/2. &-2/6 r/6 _ -2/3"});
+    score.source.systemTops = {0, 0};
+    AbcStaveTiming top;
+    top.notes = {{80, 0}, {100, 1}, {120, 2}, {140, 3}};
+    top.end = 4;
+    AbcStaveTiming lower = top;
+    lower.notes = {{80, 0}, {100, 0.125}, {140, 3}};
+    score.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2",
+                                        "[V:2] [G,6G/4] G2"}));
+}
+
 // A note tied on to the next bar holds on through the time its bar waits
 // for the other voices: an invisible rest there would end it for readers,
 // which strike the note it is tied to again.
@@ -848,6 +883,18 @@ TEST(AbcWriter, ANoteTiedOnHoldsThroughItsBarsWait)
     EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
               (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A4- A2- | A2 |",
                                         "[V:2] G2 G2 G2 | G2 |"}));
+    // And through the wait that starts the next bar, before the note it is
+    // tied to.
+    TuneStaves next({"time:3/4 -1/3 -1/3 -1/3 | -1/3 -1/3 -1/3 |", "time:3/4 -2/2.- _ _ _ _ -2/3"});
+    next.source.systemTops = {0, 0};
+    top.bars = {{160, 3}, {240, 6}};
+    top.notes = {{100, 0}, {120, 1}, {140, 2}, {180, 3}, {200, 4}, {220, 5}};
+    lower = top;
+    lower.notes = {{100, 0}, {200, 4}};
+    next.source.timing = {top, lower};
+    EXPECT_EQ(MusicLines(WriteAbcTune(next.source, AbcTuneFields{})),
+              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 | A2 A2 A2 |",
+                                        "[V:2] G6- | G2- G2 x2 |"}));
 }
 
 // A chord whose first note is its shortest lasts, as the system's columns
@@ -990,6 +1037,31 @@ TEST(AbcWriter, ABracketThatClosesNoRepeatIsAPlainBar)
     EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
               (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] |: A2 :| A2 |]",
                                         "[V:2] |: G2 :| G2 |]"}));
+}
+
+// Playback reads the brackets of a system's top stave only: a lower stave's
+// own bracket is no ending, and the top's brackets hold for it as for the
+// staves without any.
+TEST(AbcWriter, ALowerStavesOwnBracketIsNoEnding)
+{
+    struct Case {
+        const char* top;
+        const char* lower;
+        const char* music;
+    } cases[] = {
+        {"-1/3 | -1/3 |]", "volta:2 &-2/3 _ -2/3", "[V:2] G2 | G2 |]"},
+        {"|: -1/3 | -1/3 :| -1/3 |]", "_ -2/3 _ volta:1 &-2/3 _ volta:2 &-2/3", "[V:2] |: G2 | G2 :| G2 |]"},
+        // The top's brackets where the lower stave has one of its own.
+        {"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "_ -2/3 _ _ -2/3 volta:2 _ -2/3",
+         "[V:2] |: G2 |[1 G2 :|[2 G2 |]"},
+    };
+    for (const Case& c : cases) {
+        TuneStaves score({c.top, c.lower});
+        score.source.systemTops = {0, 0};
+        const std::vector<std::string> lines = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+        ASSERT_EQ(lines.size(), 4u) << c.lower;
+        EXPECT_EQ(lines[3], c.music) << c.lower;
+    }
 }
 
 TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
