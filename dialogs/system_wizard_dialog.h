@@ -172,6 +172,11 @@ private:
     void ColourStaveTabs();
     void UpdateStaveCountLabel();
     void Finish(int result, int modalResult);
+    // What turning to the page does, however it was turned to.
+    void PageShown(int page);
+    void ShowPageButtons();
+    // One reset stave, shown.
+    void StartEmptySystem();
     // Normalises the definitions and draws the preview again.
     void DrawPreview();
     void ScrollToStave(int i);
@@ -185,6 +190,7 @@ private:
     FrameSettings& settings_;
     SystemWizard model_;
     bool showing_ = false;   // controls are being loaded from a definition
+    int page_ = InputPage;   // the page last turned to
     QImage preview_;
     WizardPreview previewRecords_;
 
