@@ -53,7 +53,8 @@ public:
     // The stave shown on the construction page.
     int CurrentStave() const;
     // Rebuilds the stave tabs for n staves, growing or shrinking the
-    // definitions (new ones reset), and redraws.
+    // definitions (new ones reset), and shows the stave selected, or the
+    // last when it is gone.
     void SetStaveCount(int n);
     // Selects stave i's tab and loads its definition into the controls.
     void ShowStave(int i);
