@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 namespace syswiz_detail {
@@ -81,8 +83,6 @@ TSysWizform::TSysWizform(Score& score, const EditSession& session, FrameSettings
 
     PageControl1_ = new QTabWidget(this);
     PageControl1_->setObjectName("PageControl1");
-    // Pages change by Back and Next only.
-    PageControl1_->tabBar()->setAttribute(Qt::WA_TransparentForMouseEvents);
     PageControl1_->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* input = new QWidget;
     auto* construction = new QWidget;
@@ -93,6 +93,8 @@ TSysWizform::TSysWizform(Score& score, const EditSession& session, FrameSettings
     PageControl1_->addTab(input, "Input");
     PageControl1_->addTab(construction, "Construction");
     PageControl1_->addTab(output, "Output");
+    // Back, Next, a click on a tab and Ctrl+Tab all turn the page here.
+    connect(PageControl1_, &QTabWidget::currentChanged, this, [this](int page) { PageShown(page); });
 
     bbBack_ = NamedButton("bbBack", "&Back", this);
     bbNext_ = NamedButton("bbNext", "&Next", this);
@@ -333,11 +335,10 @@ void TSysWizform::RebuildStaveTabs(int selected)
         TabControl_->removeTab(TabControl_->count() - 1);
     while (TabControl_->count() < StaveCount())
         TabControl_->addTab(syswiz_detail::StaveTabCaption(TabControl_->count() + 1));
-    TabControl_->setCurrentIndex(std::clamp(selected, 1, StaveCount()) - 1);
     showing_ = false;
     bbdel_->setEnabled(StaveCount() > 1);
     UpdateStaveCountLabel();
-    ColourStaveTabs();
+    ShowStave(selected);
 }
 
 void TSysWizform::ColourStaveTabs()
@@ -361,7 +362,6 @@ void TSysWizform::SetStaveCount(int n)
     const int selected = CurrentStave();
     model_.SetStaveCount(n);
     RebuildStaveTabs(std::min(selected, StaveCount()));
-    DrawPreview();
 }
 
 void TSysWizform::ShowStave(int i)
@@ -414,7 +414,6 @@ void TSysWizform::InsertStaveAfter(int i)
 {
     model_.InsertStaveAfter(i);
     RebuildStaveTabs(i + 1);
-    ShowStave(i + 1);
 }
 
 void TSysWizform::bbdelClick()
@@ -422,7 +421,6 @@ void TSysWizform::bbdelClick()
     const int i = CurrentStave();
     model_.DeleteStave(i);
     RebuildStaveTabs(std::min(i, StaveCount()));
-    ShowStave(std::min(i, StaveCount()));
 }
 
 void TSysWizform::Edited(const std::function<void(int stave)>& change)
@@ -569,12 +567,21 @@ void TSysWizform::rgsourceClick()
     bbLoad_->setText(k == 2 ? "&Load Template" : k == 3 ? "&Load File" : "Load");
     if (k == 0) {
         SetSourceFile("");
-        SetStaveCount(1);
+        StartEmptySystem();
     } else if (k == 1) {
         SetSourceFile("");
-        if (CurrentStaveExists())
-            SetStaveCount(SystemStaveCount(score_, session_.CurStave));
+        if (CurrentStaveExists()) {
+            model_.TakeSystem(score_, session_.CurStave);
+            RebuildStaveTabs(1);
+        }
     }
+}
+
+void TSysWizform::StartEmptySystem()
+{
+    model_.SetStaveCount(1);
+    model_.PutDefinition(1, SystemWizard::ResetDefinition(1, settings_.Terminology));
+    RebuildStaveTabs(1);
 }
 
 void TSysWizform::bbLoadClick()
@@ -609,7 +616,6 @@ bool TSysWizform::LoadSource(const std::string& fileName)
     if (!LoadWizardSource(score_, settings_, model_, fileName))
         return false;
     RebuildStaveTabs(1);
-    DrawPreview();
     return true;
 }
 
@@ -617,15 +623,16 @@ int TSysWizform::PageIndex() const { return PageControl1_->currentIndex(); }
 
 void TSysWizform::MovePage(int step)
 {
-    const int page = std::clamp(PageIndex() + step, 0, PageControl1_->count() - 1);
-    PageControl1_->setCurrentIndex(page);
-    // The empty system starts afresh as the Construction page is reached
-    // from the Input page; Back from the Output page returns to the
-    // system as built.
-    if (page == ConstructionPage && step > 0 && SourceChoice() == 0) {
-        SetStaveCount(1);
-        model_.PutDefinition(1, SystemWizard::ResetDefinition(1, settings_.Terminology));
-    }
+    PageControl1_->setCurrentIndex(std::clamp(PageIndex() + step, 0, PageControl1_->count() - 1));
+}
+
+void TSysWizform::PageShown(int page)
+{
+    const int from = std::exchange(page_, page);
+    // The empty system starts afresh as the Input page is left; Back from
+    // the Output page returns to the system as built.
+    if (from == InputPage && page != InputPage && SourceChoice() == 0)
+        StartEmptySystem();
     if (page == OutputPage) {
         if (model_.startingMode) {
             Finish(wrStartingSystem, QDialog::Accepted);
@@ -634,23 +641,28 @@ void TSysWizform::MovePage(int step)
         model_.result = wrUndecided;
     }
     ShowStave(1);
-    bbBack_->setVisible(page != InputPage && !(model_.startingMode && page == ConstructionPage));
+    ShowPageButtons();
+}
+
+void TSysWizform::ShowPageButtons()
+{
+    const int page = PageIndex();
+    const bool finishes = model_.startingMode && page == ConstructionPage;
+    bbBack_->setVisible(page != InputPage && !finishes);
     bbNext_->setVisible(page != OutputPage);
+    bbNext_->setText(finishes ? "Fi&nish" : "&Next");
 }
 
 void TSysWizform::showEvent(QShowEvent* event)
 {
     ApplyDialogLook(this);
-    if (model_.startingMode) {
-        PageControl1_->setCurrentIndex(ConstructionPage);
-        bbBack_->setVisible(false);
-        bbNext_->setText("Fi&nish");
-    } else {
-        PageControl1_->setCurrentIndex(InputPage);
-        bbBack_->setVisible(false);
-        bbNext_->setText("&Next");
+    // The wizard opens on its first page as set up, without turning to it.
+    {
+        const QSignalBlocker quiet(PageControl1_);
+        page_ = model_.startingMode ? ConstructionPage : InputPage;
+        PageControl1_->setCurrentIndex(page_);
     }
-    bbNext_->setVisible(true);
+    ShowPageButtons();
     ShowStave(CurrentStave());
     QDialog::showEvent(event);
 }
@@ -660,6 +672,9 @@ void TSysWizform::showEvent(QShowEvent* event)
 
 void TSysWizform::Finish(int result, int modalResult)
 {
+    // What the callers build has nothing carried on from its last stave.
+    model_.Normalise();
+    model_.ClearLastStaveLinks();
     model_.result = result;
     done(modalResult);
 }

@@ -53,7 +53,8 @@ public:
     // The stave shown on the construction page.
     int CurrentStave() const;
     // Rebuilds the stave tabs for n staves, growing or shrinking the
-    // definitions (new ones reset), and redraws.
+    // definitions (new ones reset), and shows the stave selected, or the
+    // last when it is gone.
     void SetStaveCount(int n);
     // Selects stave i's tab and loads its definition into the controls.
     void ShowStave(int i);
@@ -172,6 +173,11 @@ private:
     void ColourStaveTabs();
     void UpdateStaveCountLabel();
     void Finish(int result, int modalResult);
+    // What turning to the page does, however it was turned to.
+    void PageShown(int page);
+    void ShowPageButtons();
+    // One reset stave, shown.
+    void StartEmptySystem();
     // Normalises the definitions and draws the preview again.
     void DrawPreview();
     void ScrollToStave(int i);
@@ -185,6 +191,7 @@ private:
     FrameSettings& settings_;
     SystemWizard model_;
     bool showing_ = false;   // controls are being loaded from a definition
+    int page_ = InputPage;   // the page last turned to
     QImage preview_;
     WizardPreview previewRecords_;
 

@@ -29,8 +29,10 @@ SystemWizard::SystemWizard(std::uint8_t terminology) : terminology_(terminology)
 void SystemWizard::SetStaveCount(int n)
 {
     n = std::max(n, 1);
-    while (StaveCount() > n)
-        definitions_.pop_back();
+    if (StaveCount() > n) {
+        definitions_.resize(std::size_t(n));
+        ClearLastStaveLinks();
+    }
     while (StaveCount() < n)
         definitions_.push_back(ResetDefinition(StaveCount() + 1, terminology_));
 }
@@ -126,6 +128,14 @@ void SystemWizard::ClearLastStaveLinks()
     last.brace = false;
     last.squareBrace = false;
     last.barlinesThrough = false;
+}
+
+void SystemWizard::TakeSystem(const Score& score, int s)
+{
+    const StaveRange system = GetStaveGroup(score, s);
+    SetStaveCount(system.last - system.first + 1);
+    for (int k = 1; k <= StaveCount(); ++k)
+        PutDefinition(k, StaveDefinitionOf(score.Stave(system.first + k - 1)));
 }
 
 // ---------------------------------------------------------------------------

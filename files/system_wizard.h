@@ -64,7 +64,7 @@ public:
 
     int StaveCount() const { return int(definitions_.size()); }
     // Grows or shrinks the system to n staves (at least 1); new definitions
-    // are reset ones.
+    // are reset ones, and a stave left last carries nothing on.
     void SetStaveCount(int n);
     const TStaveDefinition& Definition(int i) const { return definitions_.at(std::size_t(i - 1)); }
     TStaveDefinition& Definition(int i) { return definitions_.at(std::size_t(i - 1)); }
@@ -104,6 +104,10 @@ public:
     // The last stave has nothing to carry on to: its bracket to the next,
     // brace and bar lines through are cleared.
     void ClearLastStaveLinks();
+
+    // The definitions become those of the staves of the system that holds
+    // the score's stave s.
+    void TakeSystem(const Score& score, int s);
 
     bool startingMode = false;   // building the first system of a new score
     int result = wrCancelled;

@@ -333,11 +333,8 @@ bool RunSystemWizard(Score& score, EditSession& session, FrameSettings& settings
 {
     if (s < 1 || s > score.NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(score, s);
     SystemWizard wizard(settings.Terminology);
-    wizard.SetStaveCount(system.last - system.first + 1);
-    for (int k = 1; k <= wizard.StaveCount(); ++k)
-        wizard.PutDefinition(k, StaveDefinitionOf(score.Stave(system.first + k - 1)));
+    wizard.TakeSystem(score, s);
     wizard.source = WizardSource::CurrentSystem;
     wizard.result = wrCancelled;
     show(wizard);

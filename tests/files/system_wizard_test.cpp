@@ -172,6 +172,25 @@ TEST(SystemWizard, TheLastStaveCarriesNothingOn)
     wizard.ClearLastStaveLinks();
     EXPECT_TRUE(last.bracket);
     EXPECT_FALSE(last.bracketToNext || last.brace || last.squareBrace || last.barlinesThrough);
+
+    // A stave left last as the system shrinks, or left alone, keeps the
+    // rule too; the staves above keep their links.
+    for (int kept : {2, 1}) {
+        SCOPED_TRACE(kept);
+        wizard.SetStaveCount(3);
+        for (int i = 1; i <= 3; ++i) {
+            TStaveDefinition& d = wizard.Definition(i);
+            d.bracket = d.bracketToNext = d.brace = d.squareBrace = d.barlinesThrough = true;
+        }
+        wizard.SetStaveCount(kept);
+        const TStaveDefinition& end = wizard.Definition(kept);
+        EXPECT_TRUE(end.bracket);
+        EXPECT_FALSE(end.bracketToNext || end.brace || end.squareBrace || end.barlinesThrough);
+        if (kept > 1) {
+            const TStaveDefinition& first = wizard.Definition(1);
+            EXPECT_TRUE(first.bracketToNext && first.brace && first.squareBrace && first.barlinesThrough);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

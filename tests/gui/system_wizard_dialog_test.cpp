@@ -26,10 +26,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -345,6 +347,114 @@ TEST_F(SystemWizardDialog, BackFromTheOutputPageKeepsTheSystemBuilt)
     ASSERT_EQ(wizard.StaveCount(), 3);
     EXPECT_EQ(wizard.GetStaveName(2), "Piano");
     EXPECT_EQ(wizard.staveTabs()->count(), 3);
+    wizard.reject();
+}
+
+// A click on a page's tab turns to it as Back and Next do: the buttons
+// follow, the empty system starts afresh as the Input page is left, and in
+// starting mode the Output page finishes the wizard.
+TEST_F(SystemWizardDialog, AClickOnAPageTabTurnsToItAsBackAndNextDo)
+{
+    // Through the window, as the user's click comes: the widget under the
+    // point takes it.
+    auto clickPage = [](TSysWizform& wizard, int page) {
+        QTabBar* tabs = wizard.findChild<QTabWidget*>("PageControl1")->tabBar();
+        QTest::mouseClick(wizard.windowHandle(), Qt::LeftButton, {},
+                          tabs->mapTo(&wizard, tabs->tabRect(page).center()));
+    };
+    {
+        TSysWizform wizard(score, session, settings);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        wizard.SetStaveCount(3);
+        clickPage(wizard, TSysWizform::ConstructionPage);
+        EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
+        EXPECT_EQ(wizard.StaveCount(), 1) << "the empty system starts again";
+        EXPECT_TRUE(wizard.backButton()->isVisible());
+        clickPage(wizard, TSysWizform::OutputPage);
+        EXPECT_EQ(wizard.PageIndex(), TSysWizform::OutputPage);
+        EXPECT_EQ(wizard.Result(), wrUndecided);
+        EXPECT_FALSE(wizard.nextButton()->isVisible());
+        clickPage(wizard, TSysWizform::InputPage);
+        EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
+        EXPECT_FALSE(wizard.backButton()->isVisible());
+        EXPECT_TRUE(wizard.nextButton()->isVisible());
+        wizard.reject();
+    }
+    {
+        TSysWizform wizard(score, session, settings);
+        wizard.SetStartingMode(true);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        clickPage(wizard, TSysWizform::InputPage);
+        EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
+        EXPECT_EQ(wizard.nextButton()->text(), "&Next");
+        clickPage(wizard, TSysWizform::ConstructionPage);
+        EXPECT_EQ(wizard.nextButton()->text(), "Fi&nish");
+        clickPage(wizard, TSysWizform::OutputPage);
+        EXPECT_EQ(wizard.Result(), wrStartingSystem);
+        EXPECT_FALSE(wizard.isVisible());
+    }
+}
+
+// Choosing the empty system on the Input page shows its one stave at once,
+// and that stave, the last, has no next stave to be braced to.
+TEST_F(SystemWizardDialog, TheEmptySystemShowsItsLoneStaveAndNothingCarriesOnFromIt)
+{
+    TSysWizform wizard(score, session, settings);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.nextButton()->click();
+    wizard.SetStaveCount(4);
+    wizard.ShowStave(3);
+    wizard.braceBox()->click();
+    ASSERT_TRUE(wizard.GetBrace(3));
+    wizard.backButton()->click();
+    wizard.sourceGroup()->Button(1)->click();
+    wizard.sourceGroup()->Button(0)->click();
+    auto expectLoneStave = [&] {
+        EXPECT_EQ(wizard.StaveCount(), 1);
+        EXPECT_EQ(wizard.titleLabel()->text(), "Stave 1 of 1");
+        EXPECT_FALSE(wizard.GetBrace(1));
+        EXPECT_FALSE(wizard.braceBox()->isChecked());
+        EXPECT_FALSE(wizard.braceBox()->isEnabled());
+    };
+    expectLoneStave();
+    QTest::keyClick(wizard.focusWidget() ? wizard.focusWidget() : &wizard, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
+    expectLoneStave();
+
+    // Whatever reaches the definitions, the system as used has no brace
+    // off its last stave.
+    TStaveDefinition braced = wizard.GetDefinition(1);
+    braced.brace = braced.squareBrace = braced.barlinesThrough = braced.bracketToNext = true;
+    wizard.PutDefinition(1, braced);
+    wizard.nextButton()->click();
+    wizard.findChild<QPushButton*>("bbSavetemplate")->click();
+    ASSERT_EQ(wizard.Result(), wrSaveTemplate);
+    const TStaveDefinition& used = wizard.GetDefinition(1);
+    EXPECT_FALSE(used.brace || used.squareBrace || used.barlinesThrough || used.bracketToNext);
+}
+
+// Coming back to the current system takes its staves as they are in the
+// score again, not what the wizard last held.
+TEST_F(SystemWizardDialog, TheCurrentSystemChosenAgainTakesItsStavesFromTheScore)
+{
+    MakeSystems({3, 2});
+    score.Stave(1).sname = "Flute";
+    score.Stave(2).sname = "Oboe";
+    score.Stave(2).brace = 1;
+    score.Stave(3).sname = "Horn";
+    score.Stave(3).lines = 1;
+    TSysWizform wizard(score, session, settings);
+    wizard.show();
+    wizard.sourceGroup()->Button(1)->click();
+    wizard.SetStaveName(1, "Edited");
+    wizard.sourceGroup()->Button(0)->click();
+    wizard.sourceGroup()->Button(1)->click();
+    ASSERT_EQ(wizard.StaveCount(), 3);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(wizard.GetDefinition(k), StaveDefinitionOf(score.Stave(k))) << k;
     wizard.reject();
 }
 
