@@ -1562,9 +1562,12 @@ TEST_F(BlockPagesTest, CtrlAndAltPageKeysTakeTheTargetToTheNextSystemOrPage)
     MarkBlock(QPoint(120, score.Stave(1).sy - 30), QPoint(205, score.Stave(1).sy + 30), 7);
     ASSERT_EQ(session.EditMode, 15);
     ASSERT_EQ(session.TargetFirstStave, 1);
+    // The keys act as they come up, after going down in the window.
     auto release = [this](int key, Qt::KeyboardModifiers mods) {
-        QKeyEvent event(QEvent::KeyRelease, key, mods);
-        QApplication::sendEvent(window_.data(), &event);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, mods);
+            QApplication::sendEvent(window_.data(), &event);
+        }
     };
 
     release(Qt::Key_PageDown, Qt::ControlModifier);
