@@ -17,7 +17,7 @@
 #      score, the program's rules checked after each action (the agreement
 #      of the outputs at the end of a sequence is left to the longer runs of
 #      scripts/action_fuzz.sh, while the export's disagreements found so far
-#      are mended: about one sequence in twenty still ends in one); a hang is an
+#      are mended: about one sequence in thirty still ends in one); a hang is an
 #      action that has not returned within the budget; every fault is
 #      counted by its kind, the first of each kind shrunk and printed as the
 #      keys and clicks that replay it;
