@@ -14,10 +14,10 @@
 #   2. the fuzzer of user actions (tests/actions/, in build/): a fixed
 #      number of random sequences of keys, clicks and menu commands from a
 #      fixed seed, played on the score window offscreen over every start
-#      score, the program's rules checked after each action (the agreement
-#      of the outputs at the end of a sequence is left to the longer runs of
-#      scripts/action_fuzz.sh, while the export's disagreements found so far
-#      are mended: about one sequence in thirty still ends in one); a hang is an
+#      score, the program's rules checked after each action and the
+#      agreement of the outputs at the end of each sequence (the longer runs
+#      of scripts/action_fuzz.sh find the disagreements still left: about
+#      one sequence in thirty ends in one); a hang is an
 #      action that has not returned within the budget; every fault is
 #      counted by its kind, the first of each kind shrunk and printed as the
 #      keys and clicks that replay it;
@@ -215,7 +215,7 @@ phase_start "Fuzzing user actions: seed $ACTION_SEED, $ACTION_SEQUENCES sequence
 action_log=$BUILD_DIR/logs/action_fuzz.log
 mkdir -p "$BUILD_DIR/logs"
 if (cd "$BUILD_DIR/tests" && QT_QPA_PLATFORM=offscreen ./action_tests --fuzz --seed "$ACTION_SEED" \
-      --sequences "$ACTION_SEQUENCES" --length 150 --jobs "$JOBS" --budget "$ACTION_BUDGET" --agree-every 0 --keep-going \
+      --sequences "$ACTION_SEQUENCES" --length 150 --jobs "$JOBS" --budget "$ACTION_BUDGET" --keep-going \
       >"$action_log" 2>&1); then
   pass
 else

@@ -1107,6 +1107,18 @@ const FoundSequence Found[] = {
      "key D [answer No]\n"
      "click 322,401\n"
      "key Space\n"},
+    // Seed 1, sequence 19, shrunk.
+    {"tests/data/newcomer/quartet_in_f_tidy_rests.scv",
+     "agreement: the viola's whole-bar rest made a breve in a 4/4 bar, after the bar's second column; playback "
+     "moves on where the bar's last column ends, but the export held every voice until the breve rest ended, "
+     "and the check heard the system end there too",
+     "click 664,71\n"
+     "key Z\n"
+     "key Ctrl+Q\n"
+     "key ~\n"
+     "key Ctrl+Z\n"
+     "click 318,284\n"
+     "key 1 [answer Cancel]\n"},
 };
 
 TEST(FoundSequences, EachPlaysClean)

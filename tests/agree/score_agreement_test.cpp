@@ -353,12 +353,20 @@ void EndWhereTheLongestBarEnds(const Score& score, const std::vector<TStave*>& s
                     barStart = std::max(barStart, int(o.x));
         int notes = 0;
         bool wholeBarRest = false;
+        const TScoreObject* before = nullptr;   // the stave's last note or rest before that bar
         for (int i = 1; i <= stave->nobj; ++i)
             if (const TScoreObject& o = stave->objects[i]; o.typ == otNote && o.x > barStart) {
                 ++notes;
                 wholeBarRest = o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
+            } else if (o.typ == otNote && (!before || o.x >= before->x)) {
+                before = &o;
             }
         if (notes == 1 && wholeBarRest)
+            continue;
+        // A stave silent in that bar after a rest: the export ends a rest
+        // where the next bar starts as the system plays it, so a long rest
+        // before holds nothing on.
+        if (notes == 0 && before && before->note.rest)
             continue;
         for (const TStem stem : {stemUp, stemDown}) {
             TScoreObject silent{};
