@@ -1392,17 +1392,10 @@ private:
     // else its own length.
     double RestPlays(int x, double length) const
     {
-        if (!timing_ || tupletCountdown_ != 0)
+        const std::optional<BarEnd> to = tupletCountdown_ == 0 ? ToBarEnd(x) : std::nullopt;
+        if (!to)
             return length;
-        const auto start = timing_->notes.find(x);
-        // A bar line at the rest's x comes after it (BuildStream).
-        const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), x);
-        if (start == timing_->notes.end() || next == barXs_.end())
-            return length;
-        const auto bar = timing_->bars.find(*next);
-        if (bar == timing_->bars.end())
-            return length;
-        const double inBar = bar->second - start->second;
+        const double inBar = to->inBar;
         if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty())
             return length;
         return inBar;
@@ -1606,6 +1599,30 @@ private:
         EndEvent();
     }
 
+    // Where the system's columns start the music after the bar line that
+    // closes the bar of the note or rest at x (the first bar line at or right
+    // of x: one at its x comes after it, BuildStream), how long after the
+    // music at x that is, and whether that bar line is the line's last. None
+    // where the columns do not time them.
+    struct BarEnd {
+        double inBar;
+        double after;
+        bool last;
+    };
+    std::optional<BarEnd> ToBarEnd(int x) const
+    {
+        if (!timing_)
+            return std::nullopt;
+        const auto start = timing_->notes.find(x);
+        const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), x);
+        if (start == timing_->notes.end() || next == barXs_.end())
+            return std::nullopt;
+        const auto bar = timing_->bars.find(*next);
+        if (bar == timing_->bars.end())
+            return std::nullopt;
+        return BarEnd{bar->second - start->second, bar->second, std::next(next) == barXs_.end()};
+    }
+
     // The notes collected, started as the system plays them, sound on past
     // where the music after the next bar line starts (another stave's bar
     // is shorter than this one's): their time in this bar and after the
@@ -1622,16 +1639,10 @@ private:
         for (const auto& entry : chord_)
             if (std::abs(NoteLength(stave_->objects[entry.second].note) - length) > 1e-9)
                 return std::nullopt;
-        const auto start = timing_->notes.find(chordX_);
-        // The first bar line after the notes: one at their x comes after
-        // them (BuildStream).
-        const auto next = std::lower_bound(barXs_.begin(), barXs_.end(), chordX_);
-        if (start == timing_->notes.end() || next == barXs_.end())
+        const std::optional<BarEnd> to = ToBarEnd(chordX_);
+        if (!to || (to->last && timing_->end <= to->after + 1e-6))
             return std::nullopt;
-        const auto bar = timing_->bars.find(*next);
-        if (bar == timing_->bars.end() || (std::next(next) == barXs_.end() && timing_->end <= bar->second + 1e-6))
-            return std::nullopt;
-        const double inBar = bar->second - start->second;
+        const double inBar = to->inBar;
         if (inBar < 1e-6 || length <= inBar + 1e-6 || PlainLengths(inBar, tune_.unitCode).empty()
             || PlainLengths(length - inBar, tune_.unitCode).empty())
             return std::nullopt;

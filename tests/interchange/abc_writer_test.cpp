@@ -774,7 +774,9 @@ TEST(AbcWriter, EachStavePositionOfTheSystemsIsAVoice)
 // A note that sounds on past where its system's next bar starts (the top
 // stave's bar is shorter than its meter, the lower stave's note longer) is
 // tied over that bar line, so that the voices' bars keep together as the
-// system plays them.
+// system plays them. A rest that long lasts until the next bar starts
+// (playback goes on when the last column's notes end, the rest cut off
+// there): a reader would hold every voice for the rest's whole length.
 TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
 {
     struct Case {
@@ -783,6 +785,7 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
     } cases[] = {
         {"time:3/4 -1/2.", "[V:2] A4- | A2 | x2 |"},
         {"time:3/4 acc:1@1 -1/2. &1/2.", "[V:2] [A4-^c4-] | [A2^c2] | x2 |"},
+        {"time:3/4 r/2.", "[V:2] z4 | x2 | x2 |"},
     };
     for (const Case& c : cases) {
         TuneStaves score({"time:3/4 -1/3 -1/3 | -1/3 | -1/3 |", c.lower});
@@ -811,25 +814,6 @@ TEST(AbcWriter, ANoteSoundingPastTheNextBarsStartIsTiedOverTheBarLine)
     EXPECT_EQ(MusicLines(WriteAbcTune(last.source, AbcTuneFields{})),
               (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 A2 A2 | A2 x6",
                                         "[V:2] G8- | G8"}));
-}
-
-// A rest that would outlast the bar its system's columns end (playback goes
-// on to the next bar when the last column's notes end, a long rest from an
-// earlier column cut off there) lasts until the next bar starts: a reader
-// would hold every voice for the rest's whole length.
-TEST(AbcWriter, ARestOutlastingItsBarAsTheSystemPlaysItEndsWhereTheNextBarStarts)
-{
-    TuneStaves score({"time:3/4 -1/3 -1/3 | -1/3 | -1/3 |", "time:3/4 r/2."});
-    score.source.systemTops = {0, 0};
-    AbcStaveTiming top;
-    top.bars = {{140, 2}, {180, 3}, {220, 4}};
-    top.notes = {{100, 0}, {120, 1}, {160, 2}, {200, 3}};
-    AbcStaveTiming lower = top;
-    lower.notes = {{100, 0}};
-    score.source.timing = {top, lower};
-    EXPECT_EQ(MusicLines(WriteAbcTune(score.source, AbcTuneFields{})),
-              (std::vector<std::string>{"V:1 clef=treble", "V:2 clef=treble", "[V:1] A2 A2 | A2 | A2 |",
-                                        "[V:2] z4 | x2 | x2 |"}));
 }
 
 // A note sounding on into a first-time bar: the bracket's mark comes
