@@ -108,6 +108,15 @@ void RefreshPalette()
     Frame().ShowModeText();
 }
 
+// The keys are one of the command's shortcuts.
+bool IsShortcutOf(const ScoreCommand& command, const QKeySequence& pressed)
+{
+    for (const QString& text : command.shortcut.split(';', Qt::SkipEmptyParts))
+        if (QKeySequence(text.trimmed()) == pressed)
+            return true;
+    return false;
+}
+
 // A command of the window already took this key combination through its
 // shortcut when the key went down; its key-up must not act again.
 bool TakenByShortcut(const CommandContext& context, QKeyCombination keys)
@@ -117,11 +126,8 @@ bool TakenByShortcut(const CommandContext& context, QKeyCombination keys)
     for (const std::string& name : commands.Names()) {
         const ScoreCommand* command = commands.Find(name);
         // A disabled command's shortcut does nothing: the key is the form's.
-        if (!command || command->shortcut.isEmpty() || !commands.IsEnabled(name))
-            continue;
-        for (const QString& text : command->shortcut.split(';', Qt::SkipEmptyParts))
-            if (QKeySequence(text.trimmed()) == pressed)
-                return true;
+        if (command && !command->shortcut.isEmpty() && commands.IsEnabled(name) && IsShortcutOf(*command, pressed))
+            return true;
     }
     return false;
 }
@@ -137,14 +143,10 @@ std::string GreyedShortcutSays(const CommandContext& context, QKeyCombination ke
     const ScoreCommands& commands = context.view.Commands();
     for (const std::string& name : commands.Names()) {
         const ScoreCommand* command = commands.Find(name);
-        if (!command || command->shortcut.isEmpty() || commands.IsEnabled(name))
+        if (!command || command->shortcut.isEmpty() || commands.IsEnabled(name) || !IsShortcutOf(*command, pressed))
             continue;
-        const CommandState state = commands.State(name);
-        if (state.reason.empty())
-            continue;
-        for (const QString& text : command->shortcut.split(';', Qt::SkipEmptyParts))
-            if (QKeySequence(text.trimmed()) == pressed)
-                return QString(command->caption).remove('&').toStdString() + ": " + state.reason;
+        if (const CommandState state = commands.State(name); !state.reason.empty())
+            return QString(command->caption).remove('&').toStdString() + ": " + state.reason;
     }
     return {};
 }
