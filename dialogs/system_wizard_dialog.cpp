@@ -563,6 +563,7 @@ void TSysWizform::rgsourceClick()
         return;
     const int k = SourceChoice();
     model_.source = WizardSource(k);
+    emptyStarted_ = false;
     bbLoad_->setEnabled(k >= 2);
     bbLoad_->setText(k == 2 ? "&Load Template" : k == 3 ? "&Load File" : "Load");
     if (k == 0) {
@@ -582,6 +583,7 @@ void TSysWizform::StartEmptySystem()
     model_.SetStaveCount(1);
     model_.PutDefinition(1, SystemWizard::ResetDefinition(1, settings_.Terminology));
     RebuildStaveTabs(1);
+    emptyStarted_ = true;
 }
 
 void TSysWizform::bbLoadClick()
@@ -629,9 +631,10 @@ void TSysWizform::MovePage(int step)
 void TSysWizform::PageShown(int page)
 {
     const int from = std::exchange(page_, page);
-    // The empty system starts afresh as the Input page is left; Back from
-    // the Output page returns to the system as built.
-    if (from == InputPage && page != InputPage && SourceChoice() == 0)
+    // The empty system starts afresh as the Input page is first left with it
+    // chosen; once started, what is built on it stays, whatever pages are
+    // looked at after (Input too), until another start is chosen.
+    if (from == InputPage && page != InputPage && SourceChoice() == 0 && !emptyStarted_)
         StartEmptySystem();
     if (page == OutputPage) {
         if (model_.startingMode) {

@@ -192,6 +192,7 @@ private:
     SystemWizard model_;
     bool showing_ = false;   // controls are being loaded from a definition
     int page_ = InputPage;   // the page last turned to
+    bool emptyStarted_ = false;   // the empty system chosen has been started: what is built on it stays
     QImage preview_;
     WizardPreview previewRecords_;
 

@@ -379,6 +379,13 @@ TEST_F(SystemWizardDialog, AClickOnAPageTabTurnsToItAsBackAndNextDo)
         EXPECT_EQ(wizard.PageIndex(), TSysWizform::InputPage);
         EXPECT_FALSE(wizard.backButton()->isVisible());
         EXPECT_TRUE(wizard.nextButton()->isVisible());
+        // The system built on the empty one stays when the Input page is
+        // only looked at on the way.
+        clickPage(wizard, TSysWizform::ConstructionPage);
+        wizard.SetStaveCount(2);
+        clickPage(wizard, TSysWizform::InputPage);
+        clickPage(wizard, TSysWizform::OutputPage);
+        EXPECT_EQ(wizard.StaveCount(), 2);
         wizard.reject();
     }
     {
